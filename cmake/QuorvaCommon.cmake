@@ -1,0 +1,23 @@
+# The settings every target of the project shares.
+add_library(quorva_common INTERFACE)
+target_compile_features(quorva_common INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(quorva_common INTERFACE -Wall -Wextra)
+target_compile_definitions(quorva_common INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_NO_URL_CAST_FROM_STRING
+    QT_USE_QSTRINGBUILDER
+    QT_DISABLE_DEPRECATED_BEFORE=0x060000
+    QUORVA_VERSION="${PROJECT_VERSION}"
+    QUORVA_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    QUORVA_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    QUORVA_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+
+if(QUORVA_SANITIZE)
+    set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_compile_options(${sanitize_flags})
+    add_link_options(${sanitize_flags})
+endif()
