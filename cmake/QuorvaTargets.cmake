@@ -1,5 +1,16 @@
 # Helpers that keep each folder's CMakeLists.txt to its name and dependencies.
 
+# Project libraries that a folder names but that hold no sources yet are left out of the link.
+function(quorva_link_dependencies target scope)
+    foreach(dep IN LISTS ARGN)
+        if(dep MATCHES "::")
+            target_link_libraries(${target} ${scope} ${dep})
+        else()
+            target_link_libraries(${target} ${scope} $<TARGET_NAME_IF_EXISTS:${dep}>)
+        endif()
+    endforeach()
+endfunction()
+
 function(quorva_add_subdirectories root)
     file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${root}/*/CMakeLists.txt)
     list(SORT lists)
@@ -9,13 +20,20 @@ function(quorva_add_subdirectories root)
     endforeach()
 endfunction()
 
-# A static library of the .cpp/.h files directly in the calling folder.
+# A static library of the .cpp/.h files directly in the calling folder. A folder that holds
+# no sources yet defines nothing.
 function(quorva_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(APPEND sources ${headers})
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC quorva_common ${ARG_DEPENDS})
+    target_link_libraries(${name} PUBLIC quorva_common)
+    quorva_link_dependencies(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
 # A program of the .cpp/.h files directly in the calling folder.
@@ -24,14 +42,20 @@ function(quorva_program name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PRIVATE quorva_common ${ARG_DEPENDS})
+    target_link_libraries(${name} PRIVATE quorva_common)
+    quorva_link_dependencies(${name} PRIVATE ${ARG_DEPENDS})
 endfunction()
 
 # One GoogleTest program per library, from the .cpp files of the calling folder.
 # Test data lies in the folder's data/ subfolder (TEST_DATA_DIR); GUI tests pass GUI.
 function(quorva_test name)
     cmake_parse_arguments(ARG "GUI" "" "DEPENDS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(APPEND sources ${headers})
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     if(ARG_GUI)
@@ -39,7 +63,8 @@ function(quorva_test name)
     else()
         set(main quorva_test_main)
     endif()
-    target_link_libraries(${name} PRIVATE quorva_common ${main} GTest::gtest GTest::gmock ${ARG_DEPENDS})
+    target_link_libraries(${name} PRIVATE quorva_common ${main} GTest::gtest GTest::gmock)
+    quorva_link_dependencies(${name} PRIVATE ${ARG_DEPENDS})
     target_compile_definitions(${name} PRIVATE
         TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         TEST_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
@@ -53,5 +78,6 @@ function(quorva_benchmark name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PRIVATE quorva_common benchmark::benchmark ${ARG_DEPENDS})
+    target_link_libraries(${name} PRIVATE quorva_common benchmark::benchmark)
+    quorva_link_dependencies(${name} PRIVATE ${ARG_DEPENDS})
 endfunction()

@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,10 @@ void PrepareTestEnvironment()
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create the test home folder");
     root = pattern;
+    std::atexit([] {
+        std::error_code Ignored;
+        std::filesystem::remove_all(root, Ignored);
+    });
     setenv("HOME", root.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
