@@ -101,12 +101,16 @@
     X(SPassword, u"Adgangskode") \
     X(SAccessDeniedInvalidPassword, u"Adgang nægtet: Ugyldigt kodeord") \
     X(SInvalidPassword, u"Ugyldig adgangskode.") \
-    X(SProjectInUse, u"Projektet redigeres i øjeblikket af en anden bruger.\rÆndringer kan ikke gemmes til den samme fil.") \
+    X(SProjectInUse, u"Projektet redigeres i øjeblikket af en anden bruger.\rÆndringer kan ikke gemmes " \
+        u"til den samme fil.") \
     X(SProjectReadOnly, u"Projektet er skrivebeskyttet.\rÆndringer kan ikke gemmes til den samme fil.") \
-    X(SOlderFileFormat, u"Det indlæste projekt er gemt i et ældre filformat.\r\rHvis projektet gemmes igen til den samme fil, vil filen ikke længere kunne åbnes med tidligere versioner af programmet.") \
+    X(SOlderFileFormat, u"Det indlæste projekt er gemt i et ældre filformat.\r\rHvis projektet gemmes " \
+        u"igen til den samme fil, vil filen ikke længere kunne åbnes med tidligere " \
+        u"versioner af programmet.") \
     X(SFileNotFound, u"Filen \"%s\" findes ikke") \
     X(SFileReadOnly, u"Filen \"%s\" er skrivebeskyttet") \
-    X(SFileDamaged, u"Filen \"%s\" er beskadiget.\rDu bør gemme dit projekt under et nyt navn og derefter genstarte programmet.\r\rFejl: %s") \
+    X(SFileDamaged, u"Filen \"%s\" er beskadiget.\rDu bør gemme dit projekt under et nyt navn og " \
+        u"derefter genstarte programmet.\r\rFejl: %s") \
     X(SUnknownFileFormat, u"Ukendt fil format: %s") \
     X(SFormatNotSupported, u"Formatet understøttes ikke: %s") \
     X(SSaveChanges, u"Skal ændringer i \"%s\" gemmes?") \
@@ -116,13 +120,17 @@
     X(SStandardDatabase, u"Standard database") \
     X(SProductDatabaseName, u"Quorva") \
     X(SPreparingDatabase, u"Databasen klargøres. Vent venligst.") \
-    X(SUpdatesAvailable, u"Der findes opdateringer til dine kartoteker.\r(Patch niveau %d til %d)\r\rØnsker du at opdatere nu?") \
+    X(SUpdatesAvailable, u"Der findes opdateringer til dine kartoteker.\r(Patch niveau %d til " \
+        u"%d)\r\rØnsker du at opdatere nu?") \
     X(SNewLocalDatabase, u"Der er oprettet en ny lokal database.\rSkal denne database tages i brug nu?") \
-    X(SOldDiscountAgreements, u"Der blev fundet en ældre udgave af rabataftaler i filen\r%s\r\rØnsker du at indlæse denne fil og erstatte de nuværende rabataftaler?") \
-    X(SDatabaseTooOld, u"Databasen \"%s\" er for gammel til denne version af programmet.\r\rSlet eller flyt filen for at hente den seneste database.") \
+    X(SOldDiscountAgreements, u"Der blev fundet en ældre udgave af rabataftaler i filen\r%s\r\r" \
+        u"Ønsker du at indlæse denne fil og erstatte de nuværende rabataftaler?") \
+    X(SDatabaseTooOld, u"Databasen \"%s\" er for gammel til denne version af programmet.\r\rSlet eller " \
+        u"flyt filen for at hente den seneste database.") \
     X(SSuppliersLocked, u"Leverandører kan ikke redigeres, mens Systemopdatering er aktiveret.") \
     X(SDisableSystemUpdate, u"Deaktiver Systemopdatering for at anvende egne rabatter og nettopriser.") \
-    X(SReenableSystemUpdate, u"Bemærk: Du skal selv genaktivere Systemopdatering, hvis du ønsker at bruge funktionen igen.") \
+    X(SReenableSystemUpdate, u"Bemærk: Du skal selv genaktivere Systemopdatering, hvis du ønsker at bruge " \
+        u"funktionen igen.") \
     X(SWebUpdatePath, u"/Update/Quorva16") \
     /* Searching, looking up and replacing subjects */ \
     X(SSubjectsFound, u"%d emner fundet") \

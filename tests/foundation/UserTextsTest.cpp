@@ -43,9 +43,9 @@ TEST(UserTexts, MessagesFormatWithLoneCarriageReturns)
     EXPECT_EQ(Format(SFileDamaged, u"/a/b.prj"_s, u"Ukendt tag"_s),
               u"Filen \"/a/b.prj\" er beskadiget.\rDu bør gemme dit projekt under et nyt navn og derefter "
               u"genstarte programmet.\r\rFejl: Ukendt tag"_s);
-    EXPECT_EQ(
-        Format(SUpdatesAvailable, 3, 5),
-        u"Der findes opdateringer til dine kartoteker.\r(Patch niveau 3 til 5)\r\rØnsker du at opdatere nu?"_s);
+    EXPECT_EQ(Format(SUpdatesAvailable, 3, 5),
+              u"Der findes opdateringer til dine kartoteker.\r(Patch niveau 3 til 5)\r\r"
+              u"Ønsker du at opdatere nu?"_s);
     EXPECT_EQ(Format(SReplaceAllOccurrences, u"A"_s, u"B"_s, u"Mappe"_s),
               u"Erstat alle forekomster\raf A\rmed B\ri mappen \"Mappe\"?"_s);
     EXPECT_EQ(DisplayText(SProjectReadOnly),
