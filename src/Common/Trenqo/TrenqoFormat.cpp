@@ -58,7 +58,7 @@ void RoundDigits(TDecimal& D, int Keep)
         while (!D.Digits.empty() && D.Digits.back() == '9')
             D.Digits.pop_back();
         if (D.Digits.empty()) {
-            D.Digits = "1";
+            D.Digits.assign(1, '1');
             ++D.Exponent;
         } else {
             ++D.Digits.back();
