@@ -10,13 +10,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The properties that settings walk: everything declared below QObject.
+// The properties that settings walk: everything declared below QObject. A property that a
+// descendant declares again (to change STORED, say) counts once, in its most derived form.
 template <typename Action>
 void ForEachProperty(const QObject& Instance, Action&& Do)
 {
     const QMetaObject* Meta = Instance.metaObject();
-    for (int I = QObject::staticMetaObject.propertyCount(); I < Meta->propertyCount(); ++I)
-        Do(Meta->property(I));
+    for (int I = QObject::staticMetaObject.propertyCount(); I < Meta->propertyCount(); ++I) {
+        const QMetaProperty Prop = Meta->property(I);
+        if (Meta->indexOfProperty(Prop.name()) == I)
+            Do(Prop);
+    }
 }
 
 void ReadPublishedProperty(TTrenqoFiler& Filer, QObject& Instance, const QMetaProperty& Prop)
@@ -123,7 +127,7 @@ void LoadPublishedProperties(TTrenqoFiler& Filer, QObject& Instance)
                     [&](const QMetaProperty& Prop) { ReadPublishedProperty(Filer, Instance, Prop); });
 }
 
-void StorePublishedProperties(TTrenqoFiler& Filer, QObject& Instance)
+void StorePublishedProperties(TTrenqoFiler& Filer, const QObject& Instance)
 {
     ForEachProperty(Instance,
                     [&](const QMetaProperty& Prop) { WritePublishedProperty(Filer, Instance, Prop); });

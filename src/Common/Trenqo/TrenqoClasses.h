@@ -24,7 +24,7 @@ void LoadPublishedProperties(TTrenqoFiler& Filer, QObject& Instance);
 // Writes every stored property of Instance. A value equal to the defaults object's (the
 // instance's own DefaultValues, else Filer.Defaults) is removed instead of written; without
 // a defaults object, a value equal to its declared default is removed.
-void StorePublishedProperties(TTrenqoFiler& Filer, QObject& Instance);
+void StorePublishedProperties(TTrenqoFiler& Filer, const QObject& Instance);
 
 // An object with published properties and defaults of its own.
 class TTrenqoPersistent : public QObject

@@ -1,5 +1,6 @@
 #include "Common/Trenqo/TrenqoIniFile.h"
 
+#include "Common/Trenqo/TrenqoCodePages.h"
 #include "Common/Trenqo/TrenqoExceptions.h"
 
 #include <QFile>
@@ -133,7 +134,7 @@ TTrenqoIniFile::TTrenqoIniFile(const QString& FileName)
     QStringDecoder Utf8(QStringDecoder::Utf8);
     QString Text = Utf8.decode(Bytes);
     if (Utf8.hasError())
-        Text = QString::fromLatin1(Bytes);
+        Text = AnsiToString(Bytes);
     Parse(Text);
 }
 

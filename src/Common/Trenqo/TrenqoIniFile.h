@@ -59,7 +59,8 @@ public:
 class TTrenqoIniFile : public TTrenqoCustomIniFile
 {
 public:
-    // Reads FileName when it exists (UTF-8, else Windows Latin-1).
+    // Reads FileName when it exists: UTF-8, or Windows-1252 as the Windows program wrote it.
+    // Written back as UTF-8.
     explicit TTrenqoIniFile(const QString& FileName);
     // An ini text held in memory only (UpdateFile raises).
     static TTrenqoIniFile FromText(const QString& Text);

@@ -103,6 +103,19 @@ TEST(TrenqoIniFile, NumbersAndDatesDoNotDependOnTheRegion)
     EXPECT_TRUE(Ini.ReadBool(u"S"_s, u"Hex"_s, false));
 }
 
+TEST(TrenqoIniFile, AnsiFilesOfTheWindowsProgramAreRead)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(u"Quorva.ini"_s);
+    WriteFile(FileName, "[Settings]\nFeedbackEmail=s\xf8ren@firma.dk \x80\n");
+    TTrenqoIniFile Ini(FileName);
+    EXPECT_EQ(Ini.ReadString(u"Settings"_s, u"FeedbackEmail"_s, {}), u"søren@firma.dk €"_s);
+    Ini.WriteString(u"Settings"_s, u"UpdatePath"_s, u"/srv/æøå"_s);
+    Ini.UpdateFile();
+    EXPECT_EQ(TTrenqoIniFile(FileName).ReadString(u"Settings"_s, u"FeedbackEmail"_s, {}),
+              u"søren@firma.dk €"_s);
+}
+
 TEST(TrenqoIniFile, AFileThatCannotBeWrittenRaises)
 {
     QTemporaryDir Dir;
