@@ -53,7 +53,9 @@ double TTrenqoCustomIniFile::ReadFloat(const QString& Section, const QString& Ke
     return Ok ? Value : Default;
 }
 
-QDateTime TTrenqoCustomIniFile::TextToDateTime(const QString& Text)
+namespace {
+
+QDateTime ReadDateTimeText(const QString& Text)
 {
     QDateTime Value = QDateTime::fromString(Text, Qt::ISODateWithMs);
     if (Value.isValid())
@@ -76,6 +78,15 @@ QDateTime TTrenqoCustomIniFile::TextToDateTime(const QString& Text)
             return Date.startOfDay();
     }
     return {};
+}
+
+} // namespace
+
+QDateTime TTrenqoCustomIniFile::TextToDateTime(const QString& Text)
+{
+    // The Windows program wrote its "no date" (day 0) as 30 December 1899.
+    const QDateTime Value = ReadDateTimeText(Text);
+    return Value == QDateTime(QDate(1899, 12, 30), QTime(0, 0)) ? QDateTime() : Value;
 }
 
 QString TTrenqoCustomIniFile::DateTimeToText(const QDateTime& Value)
@@ -298,7 +309,9 @@ void TTrenqoIniFile::UpdateFile()
     if (FFileName.isEmpty())
         throw Exception(u"Ini text without a file cannot be saved"_s);
     QSaveFile File(FFileName);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Text().toUtf8()) < 0 || !File.commit())
+    const bool Opened = File.open(QIODevice::WriteOnly);
+    if (!Opened || (FOwnerOnly && !File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
+        File.write(Text().toUtf8()) < 0 || !File.commit())
         throw Exception(u"Filen \"%1\" kan ikke gemmes: %2"_s.arg(FFileName, File.errorString()));
     FModified = false;
 }

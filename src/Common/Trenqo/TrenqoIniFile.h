@@ -77,6 +77,9 @@ public:
     void UpdateFile() override;
 
     bool Modified() const { return FModified; }
+    // Saved so that only the user may read it (for files in the user's own folders that may
+    // hold account details).
+    void SetOwnerOnly(bool Value) { FOwnerOnly = Value; }
     QString Text() const;
 
 private:
@@ -105,4 +108,5 @@ private:
     std::vector<TSection> FSections;
     QString FLineEnd = QStringLiteral("\n");
     bool FModified = false;
+    bool FOwnerOnly = false;
 };

@@ -39,6 +39,7 @@ TTrenqoOverlayIniFile::TTrenqoOverlayIniFile(const QString& FileName, const QStr
     , FOverlay(OverlayFileName)
     , FUseOverlay(UseOverlay)
 {
+    FOverlay.SetOwnerOnly(true);
 }
 
 QString TTrenqoOverlayIniFile::OverlayFileNameFor(const QString& FileName)

@@ -80,14 +80,17 @@ TEST(TrenqoIniFile, RewritingKeepsCommentsOrderAndUntouchedLines)
 
 TEST(TrenqoIniFile, NumbersAndDatesDoNotDependOnTheRegion)
 {
-    auto Ini = TTrenqoIniFile::FromText(u"[S]\nDanish=132,5\nNeutral=132.5\nHex=0x1F\nBad=abc\n"
-                                        "Iso=2026-03-01T14:30:00\nRegional=01-03-2026 14:30:00\n"_s);
+    auto Ini = TTrenqoIniFile::FromText(
+        u"[S]\nDanish=132,5\nNeutral=132.5\nHex=0x1F\nBad=abc\n"
+        "Iso=2026-03-01T14:30:00\nRegional=01-03-2026 14:30:00\nZero=30-12-1899\n"_s);
     {
         LocaleGuard Danish(QLocale(QLocale::Danish, QLocale::Denmark));
         EXPECT_EQ(Ini.ReadFloat(u"S"_s, u"Danish"_s, -1), 132.5);
         EXPECT_EQ(Ini.ReadFloat(u"S"_s, u"Neutral"_s, -1), 132.5);
         EXPECT_EQ(Ini.ReadFloat(u"S"_s, u"Bad"_s, -1), -1);
         EXPECT_EQ(Ini.ReadDateTime(u"S"_s, u"Regional"_s, {}), QDateTime(QDate(2026, 3, 1), QTime(14, 30)));
+        // Day 0 of the Windows program is "no date".
+        EXPECT_FALSE(Ini.ReadDateTime(u"S"_s, u"Zero"_s, {}).isValid());
         Ini.WriteFloat(u"S"_s, u"Written"_s, 0.1 + 0.2);
         Ini.WriteDateTime(u"S"_s, u"When"_s, QDateTime(QDate(2026, 12, 24), QTime(8, 5, 1)));
         EXPECT_EQ(Ini.ReadString(u"S"_s, u"Written"_s, {}), u"0.3"_s);
@@ -156,6 +159,8 @@ TEST(TrenqoOverlayIniFile, ChangesToAReadOnlyInstallationGoToTheUsersOverlay)
         Ini.UpdateFile();
     }
     EXPECT_EQ(ReadFile(Base).toUtf8(), Installed);
+    EXPECT_EQ(QFile::permissions(Overlay), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     TReadOnlyFolderIni Ini(Base, Overlay);
     EXPECT_EQ(Ini.ReadString(u"Settings"_s, u"UpdatePath"_s, {}), u"/srv/master"_s);
