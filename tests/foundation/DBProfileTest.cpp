@@ -60,9 +60,12 @@ TEST_F(ProfilesTest, RemovedProfilesDisappearAndNumbersStayWithoutGaps)
     EXPECT_EQ(Reread->GetCurrent()->GetName(), u"Hjem"_s);
     EXPECT_FALSE(Reread->GetCurrent()->FUpdateEnabled);
     EXPECT_EQ(Reread->FindByName(u"LAGER"_s), &Reread->Items(0));
-    // Values equal to a fresh profile's are left out.
     TRegistry Registry;
-    ASSERT_TRUE(Registry.OpenKeyReadOnly(Key + u"\\Profile0"_s));
+    ASSERT_TRUE(Registry.OpenKeyReadOnly(Key));
+    EXPECT_EQ(Registry.ReadInteger(u"ProfileCount"_s), 2);
+    EXPECT_EQ(Registry.ReadInteger(u"ProfileIndex"_s), 1);
+    // Values equal to a fresh profile's are left out.
+    ASSERT_TRUE(Registry.OpenKeyReadOnly(u"Profile0"_s));
     EXPECT_EQ(Registry.GetValueNames(), (QStringList{u"DatabasePath"_s, u"Name"_s}));
 }
 

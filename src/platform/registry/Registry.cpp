@@ -24,6 +24,41 @@ bool ValidName(const QString& Name)
     return true;
 }
 
+// A copy of the open key's value, taken under the store's lock.
+std::optional<TRegistryData> FetchValue(TRegistryRoot Root, const QStringList& Path, const QString& Name)
+{
+    TRegistryStore& Store = TRegistryStore::Instance(Root);
+    QMutexLocker Guard(&Store.Mutex());
+    const TRegistryNode* Node = Store.Root().Find(Path);
+    const TRegistryData* Data = Node != nullptr ? Node->FindValue(Name) : nullptr;
+    if (Data == nullptr)
+        return std::nullopt;
+    return *Data;
+}
+
+template <typename T>
+std::optional<T> ReadAs(TRegistryRoot Root, bool HasKey, const QStringList& Path, const QString& Name,
+                        QString& Error)
+{
+    const auto Data = HasKey ? FetchValue(Root, Path, Name) : std::nullopt;
+    if (!Data) {
+        Error = u"The value %1 does not exist"_s.arg(Name);
+        return std::nullopt;
+    }
+    if (const T* Value = std::get_if<T>(&*Data))
+        return *Value;
+    Error = u"Invalid data type for '%1'"_s.arg(Name);
+    return std::nullopt;
+}
+
+bool StoreValue(TRegistryRoot Root, const QStringList& Path, const QString& Name, const TRegistryData& Data)
+{
+    TRegistryStore& Store = TRegistryStore::Instance(Root);
+    QMutexLocker Guard(&Store.Mutex());
+    Store.SetValue(Path, Name, Data);
+    return true;
+}
+
 } // namespace
 
 TRegistry::TRegistry(TRegistryRoot Root)
@@ -146,22 +181,6 @@ bool TRegistry::HasSubKeys() const
     return Node != nullptr && !Node->SubKeys.empty();
 }
 
-namespace {
-
-// A copy of the open key's value, taken under the store's lock.
-std::optional<TRegistryData> FetchValue(TRegistryRoot Root, const QStringList& Path, const QString& Name)
-{
-    TRegistryStore& Store = TRegistryStore::Instance(Root);
-    QMutexLocker Guard(&Store.Mutex());
-    const TRegistryNode* Node = Store.Root().Find(Path);
-    const TRegistryData* Data = Node != nullptr ? Node->FindValue(Name) : nullptr;
-    if (Data == nullptr)
-        return std::nullopt;
-    return *Data;
-}
-
-} // namespace
-
 bool TRegistry::ValueExists(const QString& Name) const
 {
     return FHasKey && FetchValue(FRoot, FCurrent, Name).has_value();
@@ -197,25 +216,6 @@ int TRegistry::GetDataSize(const QString& Name) const
         return 4;
     return int(std::get<QByteArray>(*Data).size());
 }
-
-namespace {
-
-template <typename T>
-std::optional<T> ReadAs(TRegistryRoot Root, bool HasKey, const QStringList& Path, const QString& Name,
-                        QString& Error)
-{
-    const auto Data = HasKey ? FetchValue(Root, Path, Name) : std::nullopt;
-    if (!Data) {
-        Error = u"The value %1 does not exist"_s.arg(Name);
-        return std::nullopt;
-    }
-    if (const T* Value = std::get_if<T>(&*Data))
-        return *Value;
-    Error = u"Invalid data type for '%1'"_s.arg(Name);
-    return std::nullopt;
-}
-
-} // namespace
 
 std::optional<QString> TRegistry::ReadString(const QString& Name) const
 {
@@ -261,26 +261,14 @@ bool TRegistry::CanWrite(const QString& Name)
     return true;
 }
 
-namespace {
-
-bool Store(TRegistryRoot Root, const QStringList& Path, const QString& Name, const TRegistryData& Data)
-{
-    TRegistryStore& Store = TRegistryStore::Instance(Root);
-    QMutexLocker Guard(&Store.Mutex());
-    Store.SetValue(Path, Name, Data);
-    return true;
-}
-
-} // namespace
-
 bool TRegistry::WriteString(const QString& Name, const QString& Value)
 {
-    return CanWrite(Name) && Store(FRoot, FCurrent, Name, Value);
+    return CanWrite(Name) && StoreValue(FRoot, FCurrent, Name, Value);
 }
 
 bool TRegistry::WriteInteger(const QString& Name, qint32 Value)
 {
-    return CanWrite(Name) && Store(FRoot, FCurrent, Name, Value);
+    return CanWrite(Name) && StoreValue(FRoot, FCurrent, Name, Value);
 }
 
 bool TRegistry::WriteBool(const QString& Name, bool Value)
@@ -290,7 +278,7 @@ bool TRegistry::WriteBool(const QString& Name, bool Value)
 
 bool TRegistry::WriteBinaryData(const QString& Name, const QByteArray& Value)
 {
-    return CanWrite(Name) && Store(FRoot, FCurrent, Name, Value);
+    return CanWrite(Name) && StoreValue(FRoot, FCurrent, Name, Value);
 }
 
 bool TRegistry::WriteFloat(const QString& Name, double Value)
