@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// Dates in the record files are laid out by patterns of the old program: y, m and d runs
+// ("yyyymmdd", "dd/mm/yy") where "/" stands for the date separator and other characters are
+// copied.
+QString FormatDatePattern(QDate Date, const QString& Pattern, QChar Separator);
+
+// Reads Text as numbers split at Separator, in the order of year, month and day that the
+// first letter of Format gives (y: year first, m: month first, otherwise day first). A year
+// of one or two digits lies within 50 years of today; two numbers take the current year.
+// Raises EConvertError when Text forms no valid date.
+QDate ParseDateByOrder(const QString& Text, const QString& Format, QChar Separator);
+
+// A two-digit year placed in the century that lies within 50 years of today.
+int ExpandTwoDigitYear(int Year);

@@ -1,0 +1,28 @@
+#include "FixedFiles.h"
+
+using namespace Qt::StringLiterals;
+
+QString TFixedScheme::GetRecordType() const
+{
+    return FLine.left(1);
+}
+
+void TFixedScheme::NewRecord(const QString& RecordType)
+{
+    if (RecordType.isEmpty())
+        return;
+    const TTextSchemeLayout* Layout = Layouts().Find(RecordType);
+    if (Layout == nullptr)
+        throw Exception(u"Unsupported record type: "_s + RecordType);
+    FLine = RecordType;
+    const int Length = Layout->RecordLength();
+    if (FLine.size() < Length)
+        FLine.append(QString(Length - FLine.size(), QLatin1Char(' ')));
+}
+
+QString TFixedScheme::GetFieldText(const TTextSchemeField& Field) const
+{
+    if (Field.Position() < 1 || Field.Position() > FLine.size())
+        return QString();
+    return FLine.mid(Field.Position() - 1, Field.Length());
+}
