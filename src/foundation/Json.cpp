@@ -93,11 +93,14 @@ bool AppendValue(QString& Out, const QVariant& Value)
         Out += QString::number(Value.toChar().unicode());
         return true;
     case QMetaType::QDateTime:
-        Out += FloatToStr(DateTimeToDays(Value.toDateTime()), QLocale::c());
+    case QMetaType::QDate: {
+        // A date that was never set is left out, so that reading keeps it unset.
+        const QDateTime Moment = Value.toDateTime();
+        if (!Moment.isValid())
+            return false;
+        Out += FloatToStr(DateTimeToDays(Moment), QLocale::c());
         return true;
-    case QMetaType::QDate:
-        Out += FloatToStr(DateTimeToDays(Value.toDate().startOfDay()), QLocale::c());
-        return true;
+    }
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -477,7 +480,7 @@ QString QuoteJsonString(QStringView S)
             break;
         default:
             if (C.unicode() < 32)
-                Result.append(u"\\u%1"_s.arg(C.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+                Result.append(u"\\u"_s + u"%1"_s.arg(C.unicode(), 4, 16, QLatin1Char('0')).toUpper());
             else
                 Result.append(C);
         }
