@@ -11,16 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QChar UserDateSeparator()
-{
-    const QString Format = QLocale().dateFormat(QLocale::ShortFormat);
-    for (QChar C : Format) {
-        if (!C.isLetter())
-            return C;
-    }
-    return QLatin1Char('-');
-}
-
 qint64 ParseInteger(const QString& Text, qint64 Min, qint64 Max)
 {
     bool Ok = false;

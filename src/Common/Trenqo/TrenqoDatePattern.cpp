@@ -2,6 +2,7 @@
 
 #include "TrenqoExceptions.h"
 
+#include <QLocale>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,16 @@ QString FormatDatePattern(QDate Date, const QString& Pattern, QChar Separator)
         I += Run;
     }
     return Result;
+}
+
+QChar UserDateSeparator()
+{
+    const QString Format = QLocale().dateFormat(QLocale::ShortFormat);
+    for (QChar C : Format) {
+        if (!C.isLetter())
+            return C;
+    }
+    return QLatin1Char('-');
 }
 
 int ExpandTwoDigitYear(int Year)

@@ -14,5 +14,8 @@ QString FormatDatePattern(QDate Date, const QString& Pattern, QChar Separator);
 // Raises EConvertError when Text forms no valid date.
 QDate ParseDateByOrder(const QString& Text, const QString& Format, QChar Separator);
 
+// The date separator of the user's short date format.
+QChar UserDateSeparator();
+
 // A two-digit year placed in the century that lies within 50 years of today.
 int ExpandTwoDigitYear(int Year);
