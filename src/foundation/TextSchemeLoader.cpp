@@ -1,4 +1,5 @@
 #include "Common/Trenqo/TrenqoCodePages.h"
+#include "Common/Trenqo/TrenqoStrUtils.h"
 #include "DelimitedFiles.h"
 #include "FixedFiles.h"
 #include "TextReaders.h"
@@ -147,8 +148,8 @@ void LoadTextSchemes(TTextSchemeCollection& Collection, const QString& FileName)
         return;
     for (const TSchemeIniFile::TEntry& Entry : Schemes->Entries) {
         const QString Value = TSchemeIniFile::ValueOf(*Schemes, Entry.Key);
-        const QString BaseName = Value.section(QLatin1Char(';'), 1, 1);
-        TTextScheme& Scheme = Collection.Add(CreateScheme(Value.section(QLatin1Char(';'), 0, 0), Entry.Key));
+        const QString BaseName = ExtractWord(Value, 2, QLatin1Char(';'));
+        TTextScheme& Scheme = Collection.Add(CreateScheme(ExtractWord(Value, 1, QLatin1Char(';')), Entry.Key));
         try {
             if (!BaseName.isEmpty())
                 ReadLayouts(Scheme, Ini, BaseName);

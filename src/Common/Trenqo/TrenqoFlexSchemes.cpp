@@ -1,6 +1,8 @@
 #include "TrenqoFlexSchemes.h"
 
 #include "TrenqoExceptions.h"
+#include "TrenqoStrUtils.h"
+#include "TrenqoStrUtils.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +44,7 @@ std::unique_ptr<TTrenqoFlexSchemes> TTrenqoFlexSchemes::FromLines(const QStringL
     Rows.reserve(size_t(Lines.size()));
     for (const QString& Line : Lines) {
         const auto Part = [&Line](int N) {
-            return Line.section(QLatin1Char(';'), N, N);
+            return ExtractWord(Line, N + 1, QLatin1Char(';'));
         };
         Rows.push_back({Part(0), 0, Part(1), Part(2), ReadSchemeInteger(Part(3)), ReadSchemeInteger(Part(4)),
                         ReadSchemeInteger(Part(5))});
