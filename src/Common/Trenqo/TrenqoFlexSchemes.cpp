@@ -2,7 +2,6 @@
 
 #include "TrenqoExceptions.h"
 #include "TrenqoStrUtils.h"
-#include "TrenqoStrUtils.h"
 
 using namespace Qt::StringLiterals;
 
