@@ -13,33 +13,45 @@ using namespace Qt::StringLiterals;
 void TCsvParser::Split(QStringView Line, QStringList& Strings, QChar Delimiter, QChar Quote)
 {
     Strings.clear();
+    // Plain runs of the line are copied whole; only quotes make the field text differ from it.
     QString Field;
+    qsizetype Run = 0;
     bool InQuotes = false;
     bool FieldStart = true;
     const qsizetype Count = Line.size();
+    const auto TakeRun = [&](qsizetype End) {
+        if (End > Run)
+            Field.append(Line.sliced(Run, End - Run));
+    };
     for (qsizetype I = 0; I < Count; ++I) {
         const QChar C = Line[I];
         if (C == Quote && FieldStart && !InQuotes) {
             InQuotes = true;
             FieldStart = false;
+            Run = I + 1;
         } else if (C == Quote && InQuotes) {
+            TakeRun(I);
             if (I + 1 < Count && Line[I + 1] == Quote) {
-                Field.append(Quote);
+                // A doubled quote: the second one starts the next run and stays as text.
                 ++I;
+                Run = I;
             } else {
                 InQuotes = false;
+                Run = I + 1;
             }
         } else if (C == Delimiter && !InQuotes) {
-            Strings.append(Field);
-            Field.clear();
+            TakeRun(I);
+            Strings.append(std::move(Field));
+            Field = QString();
             FieldStart = true;
+            Run = I + 1;
         } else {
-            Field.append(C);
             FieldStart = false;
         }
     }
+    TakeRun(Count);
     if (!Field.isEmpty())
-        Strings.append(Field);
+        Strings.append(std::move(Field));
 }
 
 TCsvValues::TCsvValues(QChar Delimiter, QChar Quote)

@@ -32,7 +32,7 @@ QString TDelimitedScheme::GetRecordType() const
     return FValues.isEmpty() ? QString() : FValues.first();
 }
 
-TTextSchemeLayout& TDelimitedScheme::GetLayout()
+TTextSchemeLayout& TDelimitedScheme::LookupLayout()
 {
     if (TTextSchemeLayout* Layout = Layouts().Find(GetRecordType()))
         return *Layout;
@@ -41,10 +41,10 @@ TTextSchemeLayout& TDelimitedScheme::GetLayout()
     return Layouts().Item(0);
 }
 
-QString TDelimitedScheme::GetFieldText(const TTextSchemeField& Field) const
+QStringView TDelimitedScheme::GetFieldView(const TTextSchemeField& Field) const
 {
     const int Index = Field.Position() - 1;
-    return Index >= 0 && Index < FValues.size() ? FValues[Index] : QString();
+    return Index >= 0 && Index < FValues.size() ? QStringView(FValues[Index]) : QStringView();
 }
 
 TDelimitedUnquotedScheme::TDelimitedUnquotedScheme(QString Name)

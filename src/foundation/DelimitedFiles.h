@@ -16,12 +16,13 @@ public:
 
     void SetLine(const QString& S) override;
     QString GetRecordType() const override;
-    // A record type without a layout of its own uses the first layout.
-    TTextSchemeLayout& GetLayout() override;
     void NewRecord(const QString&) override {}
-    QString GetFieldText(const TTextSchemeField& Field) const override;
+    QStringView GetFieldView(const TTextSchemeField& Field) const override;
 
 protected:
+    // A record type without a layout of its own uses the first layout.
+    TTextSchemeLayout& LookupLayout() override;
+
     bool FQuoted = true;
 
 private:

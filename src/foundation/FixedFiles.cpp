@@ -15,14 +15,17 @@ void TFixedScheme::NewRecord(const QString& RecordType)
     if (Layout == nullptr)
         throw Exception(u"Unsupported record type: "_s + RecordType);
     FLine = RecordType;
+    InvalidateLayout();
     const int Length = Layout->RecordLength();
     if (FLine.size() < Length)
         FLine.append(QString(Length - FLine.size(), QLatin1Char(' ')));
 }
 
-QString TFixedScheme::GetFieldText(const TTextSchemeField& Field) const
+QStringView TFixedScheme::GetFieldView(const TTextSchemeField& Field) const
 {
     if (Field.Position() < 1 || Field.Position() > FLine.size())
-        return QString();
-    return FLine.mid(Field.Position() - 1, Field.Length());
+        return {};
+    return QStringView(FLine)
+        .sliced(Field.Position() - 1)
+        .first(std::min<qsizetype>(Field.Length(), FLine.size() - Field.Position() + 1));
 }

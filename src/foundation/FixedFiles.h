@@ -12,6 +12,6 @@ public:
     QString GetRecordType() const override;
     // A new line of RecordType padded with blanks to the layout's record length.
     void NewRecord(const QString& RecordType) override;
-    QString GetFieldText(const TTextSchemeField& Field) const override;
+    QStringView GetFieldView(const TTextSchemeField& Field) const override;
     bool HasImpliedDecimals() const override { return true; }
 };

@@ -75,9 +75,11 @@ TTextReader::TTextReader(QIODevice* Stream)
 {
 }
 
-bool TTextReader::EndOfText() const
+bool TTextReader::EndOfText()
 {
-    return Position() >= FStream->size();
+    // Asking the buffer spares a size query of the file for every line.
+    char C;
+    return !FChars.PeekChar(C);
 }
 
 char TTextReader::PeekChar()

@@ -42,7 +42,7 @@ class TTextReader
 public:
     explicit TTextReader(QIODevice* Stream);
 
-    bool EndOfText() const;
+    bool EndOfText();
     qint64 Position() const { return FChars.Position(); }
     void Seek(qint64 Position) { FChars.Seek(Position); }
     char PeekChar();

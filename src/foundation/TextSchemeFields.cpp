@@ -11,12 +11,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-qint64 ParseInteger(const QString& Text, qint64 Min, qint64 Max)
+qint64 ParseInteger(QStringView Text, qint64 Min, qint64 Max)
 {
     bool Ok = false;
     const qint64 Value = Text.toLongLong(&Ok);
     if (!Ok || Value < Min || Value > Max)
-        throw EConvertError(u"Not an integer value: "_s + Text);
+        throw EConvertError(u"Not an integer value: "_s + Text.toString());
     return Value;
 }
 
@@ -26,23 +26,6 @@ long double PowerOfTen(int Decimals)
     for (int I = 0; I < Decimals; ++I)
         Factor *= 10;
     return Factor;
-}
-
-// Inserts the separator wherever the letter of the format changes, in the format and in the
-// text alike: yyyymmdd and 20240131 become yyyy-mm-dd and 2024-01-31.
-void InsertDateSeparators(const QString& Format, const QString& Text, QChar Separator, QString& OutFormat,
-                          QString& OutText)
-{
-    const qsizetype Count = std::min(Format.size(), Text.size());
-    for (qsizetype I = 0; I < Count; ++I) {
-        if (I > 0 && Format[I].toLower() != Format[I - 1].toLower()) {
-            OutFormat.append(Separator);
-            OutText.append(Separator);
-        }
-        OutFormat.append(Format[I]);
-        OutText.append(Text[I]);
-    }
-    OutFormat.append(Format.mid(Count));
 }
 
 } // namespace
@@ -105,7 +88,7 @@ bool TryParseLocaleFloat(QStringView Text, const QLocale& Locale, double& Value)
 
 QVariant TTextSchemeStringField::InternalGetValue() const
 {
-    return TrimRightControls(AsText()).toString();
+    return TrimRightControls(View()).toString();
 }
 
 void TTextSchemeStringField::InternalSetValue(const QVariant& Value)
@@ -115,7 +98,7 @@ void TTextSchemeStringField::InternalSetValue(const QVariant& Value)
 
 QVariant TTextSchemeIntegerField::InternalGetValue() const
 {
-    const QString Text = TrimmedText();
+    const QStringView Text = TrimmedView();
     if (Text.isEmpty())
         return 0;
     return int(ParseInteger(Text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -152,7 +135,7 @@ void TTextSchemeFloatField::ReadParameters(TTextReader& Reader)
 
 QVariant TTextSchemeFloatField::InternalGetValue() const
 {
-    const QString Text = TrimmedText();
+    const QStringView Text = TrimmedView();
     if (Text.isEmpty())
         return 0;
     if (Scheme().HasImpliedDecimals()) {
@@ -163,7 +146,7 @@ QVariant TTextSchemeFloatField::InternalGetValue() const
     }
     double Value = 0;
     if (!TryParseLocaleFloat(Text, QLocale(), Value))
-        throw EConvertError(u"Not a float value: "_s + Text);
+        throw EConvertError(u"Not a float value: "_s + Text.toString());
     return Value;
 }
 
@@ -187,22 +170,33 @@ void TTextSchemeDateField::ReadParameters(TTextReader& Reader)
         if (Reader.PeekChar() == '"')
             FDateFormat = QString::fromUtf8(Reader.ReadQuoted());
     }
+    FPartEnds.clear();
+    for (qsizetype I = 1; I <= FDateFormat.size(); ++I) {
+        if (I == FDateFormat.size() || FDateFormat[I].toLower() != FDateFormat[I - 1].toLower())
+            FPartEnds.push_back(I);
+    }
 }
 
 QVariant TTextSchemeDateField::InternalGetValue() const
 {
-    const QString Text = AsText();
+    const QStringView Text = View();
     if (TrimControls(Text).isEmpty())
         return 0;
     const QChar Separator = UserDateSeparator();
-    QString Format = FDateFormat;
-    QString DateText = Text;
-    if (!Text.contains(Separator)) {
-        Format.clear();
-        DateText.clear();
-        InsertDateSeparators(FDateFormat, Text, Separator, Format, DateText);
+    if (Text.contains(Separator))
+        return ParseDateByOrder(TrimControls(Text), FDateFormat, Separator);
+    // Without separators the text is split where the letter of the format changes (yyyymmdd
+    // splits 20240131 into 2024, 01 and 31); characters beyond the format are dropped.
+    QStringView Parts[4];
+    int Count = 0;
+    qsizetype Start = 0;
+    for (const qsizetype End : FPartEnds) {
+        if (Start >= Text.size() || Count == 4)
+            break;
+        Parts[Count++] = Text.sliced(Start, std::min(End, Text.size()) - Start);
+        Start = End;
     }
-    return ParseDateByOrder(TrimControls(DateText).toString(), Format, Separator);
+    return DateFromParts(Parts, Count, FDateFormat, Separator);
 }
 
 void TTextSchemeDateField::InternalSetValue(const QVariant& Value)

@@ -2,6 +2,8 @@
 
 #include "TextSchemes.h"
 
+#include <vector>
+
 class TTextSchemeStringField : public TTextSchemeField
 {
 public:
@@ -58,6 +60,8 @@ protected:
 
 private:
     QString FDateFormat;
+    // Where the letter of the format changes: the ends of its year, month and day parts.
+    std::vector<qsizetype> FPartEnds;
 };
 
 // Text in the user's number format: the decimal separator once, group separators only

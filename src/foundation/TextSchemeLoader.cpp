@@ -149,7 +149,8 @@ void LoadTextSchemes(TTextSchemeCollection& Collection, const QString& FileName)
     for (const TSchemeIniFile::TEntry& Entry : Schemes->Entries) {
         const QString Value = TSchemeIniFile::ValueOf(*Schemes, Entry.Key);
         const QString BaseName = ExtractWord(Value, 2, QLatin1Char(';'));
-        TTextScheme& Scheme = Collection.Add(CreateScheme(ExtractWord(Value, 1, QLatin1Char(';')), Entry.Key));
+        TTextScheme& Scheme =
+            Collection.Add(CreateScheme(ExtractWord(Value, 1, QLatin1Char(';')), Entry.Key));
         try {
             if (!BaseName.isEmpty())
                 ReadLayouts(Scheme, Ini, BaseName);

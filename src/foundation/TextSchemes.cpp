@@ -19,9 +19,9 @@ TTextScheme& TTextSchemeField::Scheme() const
     return FLayout->Scheme();
 }
 
-QString TTextSchemeField::AsText() const
+QStringView TTextSchemeField::View() const
 {
-    return Scheme().GetFieldText(*this);
+    return Scheme().GetFieldView(*this);
 }
 
 QStringView TrimRightControls(QStringView S)
@@ -41,14 +41,14 @@ QStringView TrimControls(QStringView S)
     return S.sliced(Start);
 }
 
-QString TTextSchemeField::TrimmedText() const
+QStringView TTextSchemeField::TrimmedView() const
 {
-    return TrimControls(AsText()).toString();
+    return TrimControls(View());
 }
 
 bool TTextSchemeField::IsEmpty() const
 {
-    const QString Text = AsText();
+    const QStringView Text = View();
     return std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() <= 32; });
 }
 
@@ -163,6 +163,7 @@ TTextSchemeLayout& TTextSchemeLayoutCollection::Add(const QString& RecordType)
     if (Exists(RecordType))
         throw Exception(u"Layout for record type already exists: "_s + RecordType);
     FItems.push_back(std::make_unique<TTextSchemeLayout>(FScheme, RecordType));
+    FScheme->InvalidateLayout();
     return *FItems.back();
 }
 
@@ -184,6 +185,7 @@ TTextSchemeLayout& TTextSchemeLayoutCollection::FindOrAdd(const QString& RecordT
 
 void TTextSchemeLayoutCollection::Remove(const TTextSchemeLayout* Layout)
 {
+    FScheme->InvalidateLayout();
     std::erase_if(FItems, [Layout](const auto& Item) { return Item.get() == Layout; });
 }
 
@@ -195,9 +197,17 @@ TTextScheme::TTextScheme(QString Name)
 void TTextScheme::SetLine(const QString& S)
 {
     FLine = S;
+    InvalidateLayout();
 }
 
 TTextSchemeLayout& TTextScheme::GetLayout()
+{
+    if (FLayout == nullptr)
+        FLayout = &LookupLayout();
+    return *FLayout;
+}
+
+TTextSchemeLayout& TTextScheme::LookupLayout()
 {
     const QString RecordType = GetRecordType();
     if (TTextSchemeLayout* Layout = FLayouts.Find(RecordType))
@@ -220,6 +230,7 @@ void TTextScheme::SetChar(int Position, QChar C)
     if (FLine.size() < Position)
         FLine.append(QString(Position - FLine.size(), QLatin1Char(' ')));
     FLine[Position - 1] = C;
+    InvalidateLayout();
 }
 
 TTextScheme* TTextSchemeCollection::FindScheme(const QString& Name) const

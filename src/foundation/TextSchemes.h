@@ -32,7 +32,9 @@ public:
     TTextSchemeLayout& Layout() const { return *FLayout; }
     TTextScheme& Scheme() const;
 
-    QString AsText() const;
+    QString AsText() const { return View().toString(); }
+    // The field's characters in the current line, valid until the line changes.
+    QStringView View() const;
     virtual bool IsEmpty() const;
     // The value (text, integer, float or date; 0 for an empty non-text field); errors name
     // the field.
@@ -50,7 +52,7 @@ protected:
     virtual void InternalSetValue(const QVariant& Value);
     virtual const char* ClassName() const = 0;
     // The field's text of the current line without surrounding blanks and control characters.
-    QString TrimmedText() const;
+    QStringView TrimmedView() const;
     // Writes S, which must fit the field's columns.
     void WriteFitting(const QString& S);
 
@@ -121,9 +123,13 @@ public:
 
     virtual void SetLine(const QString& S);
     virtual QString GetRecordType() const = 0;
-    virtual TTextSchemeLayout& GetLayout();
+    // The layout of the current line, looked up once per line.
+    TTextSchemeLayout& GetLayout();
     virtual void NewRecord(const QString& RecordType) = 0;
-    virtual QString GetFieldText(const TTextSchemeField& Field) const = 0;
+    QString GetFieldText(const TTextSchemeField& Field) const { return GetFieldView(Field).toString(); }
+    virtual QStringView GetFieldView(const TTextSchemeField& Field) const = 0;
+    // Forgets the layout found for the line (the line or the layouts changed).
+    void InvalidateLayout() { FLayout = nullptr; }
     // Fixed-width float fields hold their decimals implied in the digits.
     virtual bool HasImpliedDecimals() const { return false; }
 
@@ -132,10 +138,13 @@ public:
     void SetChar(int Position, QChar C);
 
 protected:
+    virtual TTextSchemeLayout& LookupLayout();
+
     QString FLine;
 
 private:
     QString FName;
+    TTextSchemeLayout* FLayout = nullptr;
     TTextSchemeLayoutCollection FLayouts{this};
 };
 

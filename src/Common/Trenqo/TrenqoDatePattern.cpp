@@ -35,12 +35,20 @@ QString FormatDatePattern(QDate Date, const QString& Pattern, QChar Separator)
 
 QChar UserDateSeparator()
 {
-    const QString Format = QLocale().dateFormat(QLocale::ShortFormat);
-    for (QChar C : Format) {
-        if (!C.isLetter())
-            return C;
+    thread_local QLocale Cached = QLocale::c();
+    thread_local QChar Separator = QLatin1Char('/');
+    const QLocale Current;
+    if (Current != Cached) {
+        Cached = Current;
+        Separator = QLatin1Char('-');
+        for (QChar C : Current.dateFormat(QLocale::ShortFormat)) {
+            if (!C.isLetter()) {
+                Separator = C;
+                break;
+            }
+        }
     }
-    return QLatin1Char('-');
+    return Separator;
 }
 
 int ExpandTwoDigitYear(int Year)
@@ -52,28 +60,47 @@ int ExpandTwoDigitYear(int Year)
     return Year;
 }
 
-QDate ParseDateByOrder(const QString& Text, const QString& Format, QChar Separator)
+QDate ParseDateByOrder(QStringView Text, QStringView Format, QChar Separator)
 {
-    const auto Fail = [&Text]() {
+    QStringView Parts[4];
+    int Count = 0;
+    qsizetype Start = 0;
+    for (qsizetype I = 0; I <= Text.size() && Count < 4; ++I) {
+        if (I == Text.size() || Text[I] == Separator) {
+            Parts[Count++] = Text.sliced(Start, I - Start);
+            Start = I + 1;
+        }
+    }
+    return DateFromParts(Parts, Count, Format, Separator);
+}
+
+QDate DateFromParts(const QStringView* Parts, int Count, QStringView Format, QChar Separator)
+{
+    const auto Fail = [&]() {
+        QString Text;
+        for (int I = 0; I < Count; ++I)
+            Text += (I > 0 ? QString(Separator) : QString()) + Parts[I].toString();
         return EConvertError(u"'%1' is not a valid date"_s.arg(Text));
     };
-    const QStringList Parts = Text.split(Separator);
-    if (Parts.size() < 2 || Parts.size() > 3)
+    if (Count < 2 || Count > 3)
         throw Fail();
     int Numbers[3] = {0, 0, 0};
-    for (qsizetype I = 0; I < Parts.size(); ++I) {
-        const QString Part = Parts[I].trimmed();
-        bool Ok = !Part.isEmpty() && Part.size() <= 4;
-        for (QChar C : Part)
-            Ok = Ok && C >= QLatin1Char('0') && C <= QLatin1Char('9');
-        if (!Ok)
+    int Digits[3] = {0, 0, 0};
+    for (int I = 0; I < Count; ++I) {
+        const QStringView Part = Parts[I].trimmed();
+        if (Part.isEmpty() || Part.size() > 4)
             throw Fail();
-        Numbers[I] = Part.toInt();
+        for (QChar C : Part) {
+            if (C < QLatin1Char('0') || C > QLatin1Char('9'))
+                throw Fail();
+            Numbers[I] = Numbers[I] * 10 + (C.unicode() - '0');
+        }
+        Digits[I] = int(Part.size());
     }
     const QChar Order = Format.isEmpty() ? QLatin1Char('d') : Format[0].toLower();
     int Year = 0, Month = 0, Day = 0;
-    qsizetype YearIndex = -1;
-    if (Parts.size() == 2) {
+    int YearIndex = -1;
+    if (Count == 2) {
         Year = QDate::currentDate().year();
         Month = Order == QLatin1Char('d') ? Numbers[1] : Numbers[0];
         Day = Order == QLatin1Char('d') ? Numbers[0] : Numbers[1];
@@ -92,7 +119,7 @@ QDate ParseDateByOrder(const QString& Text, const QString& Format, QChar Separat
     }
     if (YearIndex >= 0) {
         Year = Numbers[YearIndex];
-        if (Parts[YearIndex].trimmed().size() <= 2)
+        if (Digits[YearIndex] <= 2)
             Year = ExpandTwoDigitYear(Year);
     }
     const QDate Date(Year, Month, Day);

@@ -12,9 +12,12 @@ QString FormatDatePattern(QDate Date, const QString& Pattern, QChar Separator);
 // first letter of Format gives (y: year first, m: month first, otherwise day first). A year
 // of one or two digits lies within 50 years of today; two numbers take the current year.
 // Raises EConvertError when Text forms no valid date.
-QDate ParseDateByOrder(const QString& Text, const QString& Format, QChar Separator);
+QDate ParseDateByOrder(QStringView Text, QStringView Format, QChar Separator);
+// The same for a text already split into Count parts (what stood between the separators).
+QDate DateFromParts(const QStringView* Parts, int Count, QStringView Format, QChar Separator);
 
-// The date separator of the user's short date format.
+// The date separator of the user's short date format (looked up again when the default
+// locale changes).
 QChar UserDateSeparator();
 
 // A two-digit year placed in the century that lies within 50 years of today.
