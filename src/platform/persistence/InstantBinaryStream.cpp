@@ -250,14 +250,27 @@ void TInstantBinaryReader::ReadObject(TInstantObject* Target)
     End();
 }
 
+bool TInstantBinaryReader::AtEnd()
+{
+    Load();
+    return FData.isEmpty() || FPosition >= FData.size();
+}
+
+void TInstantBinaryReader::Load()
+{
+    if (FLoaded)
+        return;
+    if (!FDevice || !FDevice->isReadable())
+        throw EInstantStreamError(u"Missing stream"_s);
+    FDeviceStart = FDevice->isSequential() ? 0 : FDevice->pos();
+    FData = FDevice->readAll();
+    FLoaded = true;
+}
+
 void TInstantBinaryReader::Begin()
 {
-    if (!FLoaded) {
-        if (!FDevice || !FDevice->isReadable())
-            throw EInstantStreamError(u"Missing stream"_s);
-        FDeviceStart = FDevice->isSequential() ? 0 : FDevice->pos();
-        FData = FDevice->readAll();
-        FLoaded = true;
+    Load();
+    if (FPosition == 0) {
         const char* Header = ReadBytes(sizeof(Magic) + 2);
         if (std::memcmp(Header, Magic, sizeof(Magic)) != 0)
             Fail(u"not an object stream"_s);

@@ -82,8 +82,11 @@ public:
     TInstantPtr<TInstantObject> ReadObject();
     // Reads the next object into Target, whose class must be the stream's or related to it.
     void ReadObject(TInstantObject* Target);
+    // No object follows (also for an empty device, which holds no header either).
+    bool AtEnd();
 
 private:
+    void Load();
     void Begin();
     void End();
     const TInstantClassMetadata& ReadClass();
