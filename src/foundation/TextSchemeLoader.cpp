@@ -1,4 +1,4 @@
-#include "Common/Trenqo/TrenqoCodePages.h"
+#include "Common/Trenqo/TrenqoIniFile.h"
 #include "Common/Trenqo/TrenqoStrUtils.h"
 #include "DelimitedFiles.h"
 #include "FixedFiles.h"
@@ -6,78 +6,11 @@
 #include "TextSchemes.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QRegularExpression>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The scheme file's own ini dialect: entry order and repeated keys matter, a repeated key
-// reads the value of its first occurrence, and sections are found without regard to case.
-class TSchemeIniFile
-{
-public:
-    struct TEntry
-    {
-        QString Key;
-        QString Value;
-    };
-    struct TSection
-    {
-        QString Name;
-        std::vector<TEntry> Entries;
-    };
-
-    explicit TSchemeIniFile(const QString& Text);
-
-    const std::vector<TSection>& Sections() const { return FSections; }
-    const TSection* FindSection(const QString& Name) const;
-    static QString ValueOf(const TSection& Section, const QString& Key);
-
-private:
-    std::vector<TSection> FSections;
-};
-
-TSchemeIniFile::TSchemeIniFile(const QString& Text)
-{
-    const QStringList Lines = Text.split(QRegularExpression(u"\r\n|\r|\n"_s));
-    for (const QString& RawLine : Lines) {
-        const QString Line = RawLine.trimmed();
-        if (Line.isEmpty() || Line.startsWith(QLatin1Char(';')))
-            continue;
-        if (Line.startsWith(QLatin1Char('[')) && Line.endsWith(QLatin1Char(']'))) {
-            FSections.push_back({Line.mid(1, Line.size() - 2).trimmed(), {}});
-            continue;
-        }
-        if (FSections.empty())
-            continue;
-        const qsizetype Equals = Line.indexOf(QLatin1Char('='));
-        if (Equals < 0)
-            FSections.back().Entries.push_back({QString(), QString()});
-        else
-            FSections.back().Entries.push_back(
-                {Line.left(Equals).trimmed(), Line.mid(Equals + 1).trimmed()});
-    }
-}
-
-const TSchemeIniFile::TSection* TSchemeIniFile::FindSection(const QString& Name) const
-{
-    for (const TSection& Section : FSections) {
-        if (Section.Name.compare(Name, Qt::CaseInsensitive) == 0)
-            return &Section;
-    }
-    return nullptr;
-}
-
-QString TSchemeIniFile::ValueOf(const TSection& Section, const QString& Key)
-{
-    for (const TEntry& Entry : Section.Entries) {
-        if (Entry.Key.compare(Key, Qt::CaseInsensitive) == 0)
-            return Entry.Value;
-    }
-    return QString();
-}
 
 std::unique_ptr<TTextScheme> CreateScheme(const QString& ClassWord, const QString& Name)
 {
@@ -109,26 +42,26 @@ void ReadField(TTextSchemeLayout& Layout, const QString& Name, const QString& De
     Field->ReadParameters(Reader);
 }
 
-void ReadLayout(TTextScheme& Scheme, const TSchemeIniFile& Ini, const QString& SectionName)
+void ReadLayout(TTextScheme& Scheme, const TTrenqoIniFile& Ini, const QString& SectionName)
 {
     const qsizetype Dot = SectionName.indexOf(QLatin1Char('.'));
     const QString RecordType = Dot < 0 ? QString() : SectionName.mid(Dot + 1);
     TTextSchemeLayout& Layout = Scheme.Layouts().FindOrAdd(RecordType);
     try {
-        const TSchemeIniFile::TSection* Section = Ini.FindSection(SectionName);
-        for (const TSchemeIniFile::TEntry& Entry : Section->Entries)
-            ReadField(Layout, Entry.Key, TSchemeIniFile::ValueOf(*Section, Entry.Key));
+        // A repeated field name reads the definition of its first occurrence.
+        for (const QString& Name : Ini.ReadSection(SectionName))
+            ReadField(Layout, Name, Ini.ReadString(SectionName, Name, QString()));
     } catch (...) {
         Scheme.Layouts().Remove(&Layout);
         throw;
     }
 }
 
-void ReadLayouts(TTextScheme& Scheme, const TSchemeIniFile& Ini, const QString& Name)
+void ReadLayouts(TTextScheme& Scheme, const TTrenqoIniFile& Ini, const QString& Name)
 {
-    for (const TSchemeIniFile::TSection& Section : Ini.Sections()) {
-        if (Section.Name == Name || Section.Name.startsWith(Name + QLatin1Char('.')))
-            ReadLayout(Scheme, Ini, Section.Name);
+    for (const QString& Section : Ini.ReadSections()) {
+        if (Section == Name || Section.startsWith(Name + QLatin1Char('.')))
+            ReadLayout(Scheme, Ini, Section);
     }
 }
 
@@ -136,25 +69,21 @@ void ReadLayouts(TTextScheme& Scheme, const TSchemeIniFile& Ini, const QString& 
 
 void LoadTextSchemes(TTextSchemeCollection& Collection, const QString& FileName)
 {
-    QFile File(FileName);
-    if (!File.exists())
+    const QFileInfo Info(FileName);
+    if (!Info.exists())
         return;
-    if (!File.open(QIODevice::ReadOnly))
-        throw Exception(u"Cannot open file %1: %2"_s.arg(FileName, File.errorString()));
-    const TSchemeIniFile Ini(AnsiToString(File.readAll()));
-    File.close();
-    const TSchemeIniFile::TSection* Schemes = Ini.FindSection(u"Schemes"_s);
-    if (Schemes == nullptr)
-        return;
-    for (const TSchemeIniFile::TEntry& Entry : Schemes->Entries) {
-        const QString Value = TSchemeIniFile::ValueOf(*Schemes, Entry.Key);
-        const QString BaseName = ExtractWord(Value, 2, QLatin1Char(';'));
-        TTextScheme& Scheme =
-            Collection.Add(CreateScheme(ExtractWord(Value, 1, QLatin1Char(';')), Entry.Key));
+    if (!Info.isReadable())
+        throw Exception(u"Cannot read the scheme file "_s + FileName);
+    const TTrenqoIniFile Ini(FileName);
+    const QString Schemes = u"Schemes"_s;
+    for (const QString& Name : Ini.ReadSection(Schemes)) {
+        const QString Value = Ini.ReadString(Schemes, Name, QString());
+        TTextScheme& Scheme = Collection.Add(CreateScheme(ExtractWord(Value, 1, QLatin1Char(';')), Name));
         try {
+            const QString BaseName = ExtractWord(Value, 2, QLatin1Char(';'));
             if (!BaseName.isEmpty())
                 ReadLayouts(Scheme, Ini, BaseName);
-            ReadLayouts(Scheme, Ini, Entry.Key);
+            ReadLayouts(Scheme, Ini, Name);
         } catch (...) {
             Collection.Remove(&Scheme);
             throw;
