@@ -53,9 +53,10 @@ QChar UserDateSeparator()
 
 int ExpandTwoDigitYear(int Year)
 {
-    const int ThisYear = QDate::currentDate().year();
-    Year += ThisYear / 100 * 100;
-    if (Year < ThisYear - 50)
+    // The hundred years from 50 years ago on, as the old program placed them.
+    const int WindowStart = QDate::currentDate().year() - 50;
+    Year += WindowStart / 100 * 100;
+    if (Year < WindowStart)
         Year += 100;
     return Year;
 }

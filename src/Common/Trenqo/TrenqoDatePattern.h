@@ -10,7 +10,7 @@ QString FormatDatePattern(QDate Date, const QString& Pattern, QChar Separator);
 
 // Reads Text as numbers split at Separator, in the order of year, month and day that the
 // first letter of Format gives (y: year first, m: month first, otherwise day first). A year
-// of one or two digits lies within 50 years of today; two numbers take the current year.
+// of one or two digits lies in the hundred years from 50 years ago on; two numbers take the current year.
 // Raises EConvertError when Text forms no valid date.
 QDate ParseDateByOrder(QStringView Text, QStringView Format, QChar Separator);
 // The same for a text already split into Count parts (what stood between the separators).
@@ -20,5 +20,5 @@ QDate DateFromParts(const QStringView* Parts, int Count, QStringView Format, QCh
 // locale changes).
 QChar UserDateSeparator();
 
-// A two-digit year placed in the century that lies within 50 years of today.
+// A two-digit year placed in the hundred years that begin 50 years before today.
 int ExpandTwoDigitYear(int Year);
