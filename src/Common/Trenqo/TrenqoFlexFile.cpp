@@ -86,6 +86,7 @@ void TTrenqoFlexFile::Open()
         for (const TTrenqoFlexSchemeField& Field : Scheme->Fields())
             FFields.push_back(std::make_unique<TTrenqoFlexField>(this, Scheme.get(), &Field, ++FieldNo));
     }
+    FRecordTypeField = FindField(FSchemes->Items().front()->RecordType() + u".Record type"_s);
     FRecordSize = FSchemes->MaxRecordLength() + 2;
     FState = TFlexState::Browse;
     First();
@@ -94,6 +95,7 @@ void TTrenqoFlexFile::Open()
 void TTrenqoFlexFile::Close()
 {
     FStream.close();
+    FRecordTypeField = nullptr;
     FFields.clear();
     FSchemes.reset();
     FState = TFlexState::Inactive;
@@ -362,9 +364,7 @@ TTrenqoFlexField& TTrenqoFlexFile::FieldByName(const QString& FieldName) const
 
 TTrenqoFlexField* TTrenqoFlexFile::RecordTypeField() const
 {
-    if (!FSchemes || FSchemes->Items().empty())
-        return nullptr;
-    return FindField(FSchemes->Items().front()->RecordType() + u".Record type"_s);
+    return FRecordTypeField;
 }
 
 QString TTrenqoFlexFile::RecordTypeOf(const QString& Record) const

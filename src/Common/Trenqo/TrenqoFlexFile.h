@@ -147,6 +147,7 @@ private:
     bool FHasSchemeData = false;
     std::unique_ptr<TTrenqoFlexSchemes> FSchemes;
     std::vector<std::unique_ptr<TTrenqoFlexField>> FFields;
+    TTrenqoFlexField* FRecordTypeField = nullptr;
     QFile FStream;
     TFlexState FState = TFlexState::Inactive;
     int FRecordSize = 0;
