@@ -3,10 +3,12 @@
 
 #include "Common/Trenqo/TrenqoExceptions.h"
 
+#include "support/ErrorMessage.h"
 #include <QBuffer>
 #include <QDateTime>
 #include <QLocale>
 #include <QObject>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -52,16 +54,6 @@ public:
     QVariant FExtra;
     TJsonPart FPart;
 };
-
-QString Error(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return u"no error"_s;
-}
 
 TEST(Json, ObjectToJsonWritesEveryPropertySortedAndCompact)
 {
@@ -134,7 +126,7 @@ TEST(Json, ReaderAcceptsTheCompactFormAndSkipsWhatItCannotPlace)
     };
     for (const TCase& C : Failures) {
         TJsonItem Target;
-        EXPECT_EQ(Error([&] { ReadJsonObject(&Target, C.Text); }), QStringView(C.Message).toString())
+        EXPECT_EQ(ErrorMessage([&] { ReadJsonObject(&Target, C.Text); }), QStringView(C.Message).toString())
             << QStringView(C.Text).toString().toStdString();
     }
 }
@@ -173,12 +165,12 @@ TEST(JsonHelpers, WrapUnwrapAndEscape)
     EXPECT_EQ(JoinStrings({u"a"_s, u"b"_s}), u"a,b"_s);
     EXPECT_EQ(Wrap(u"x"_s, u"[]"_s), u"[x]"_s);
     EXPECT_EQ(Unwrap(u"[x]"_s, u"[]"_s), u"x"_s);
-    EXPECT_EQ(Error([] { Wrap(u"x"_s, u"["_s); }), u"Wrap requires two characters"_s);
-    EXPECT_EQ(Error([] { Unwrap(u"x"_s, u"[]]"_s); }),
+    EXPECT_EQ(ErrorMessage([] { Wrap(u"x"_s, u"["_s); }), u"Wrap requires two characters"_s);
+    EXPECT_EQ(ErrorMessage([] { Unwrap(u"x"_s, u"[]]"_s); }),
               u"Unwrap requires exactly two characters, but []] was provided"_s);
-    EXPECT_EQ(Error([] { Unwrap(u"x"_s, u"[]"_s); }), u"Cannot remove surrounding [] from \"x\""_s);
-    EXPECT_EQ(Error([] { Unwrap(u"x]"_s, u"[]"_s); }), u"Cannot remove leading [ from \"x]\""_s);
-    EXPECT_EQ(Error([] { Unwrap(u"[x"_s, u"[]"_s); }), u"Cannot remove trailing ] from \"[x\""_s);
+    EXPECT_EQ(ErrorMessage([] { Unwrap(u"x"_s, u"[]"_s); }), u"Cannot remove surrounding [] from \"x\""_s);
+    EXPECT_EQ(ErrorMessage([] { Unwrap(u"x]"_s, u"[]"_s); }), u"Cannot remove leading [ from \"x]\""_s);
+    EXPECT_EQ(ErrorMessage([] { Unwrap(u"[x"_s, u"[]"_s); }), u"Cannot remove trailing ] from \"[x\""_s);
     EXPECT_EQ(QuoteJsonString(u"\f\b\t\n\r\"\\\x01\x1F é"), uR"("\f\b\t\n\r\"\\\u0001\u001F é")"_s);
 }
 
@@ -211,7 +203,7 @@ TEST(JsonSerializer, CompactVariantsAndErrors)
     Writer.EndObject();
     Writer.EndObject();
     EXPECT_EQ(Writer.Text(), uR"({"I": 3,"F": 0.3,"S": "a\tb","B": False,{}})"_s);
-    EXPECT_EQ(Error([&] { Writer.WriteVariant(u"D"_s, QDate(2024, 1, 31)); }),
+    EXPECT_EQ(ErrorMessage([&] { Writer.WriteVariant(u"D"_s, QDate(2024, 1, 31)); }),
               u"Unsupported variant type: 2024-01-31"_s);
     EXPECT_THROW(Writer.WriteVariant(u"Small"_s, QVariant::fromValue<short>(1)), Exception);
 }

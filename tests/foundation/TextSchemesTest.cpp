@@ -3,10 +3,12 @@
 #include "foundation/FixedFiles.h"
 #include "foundation/TextSchemeFields.h"
 
+#include "support/ErrorMessage.h"
 #include <QDate>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -84,15 +86,6 @@ protected:
         S.SetLine(Line);
         return S.FieldByName(Field).GetValue();
     }
-    QString Error(const std::function<void()>& Action)
-    {
-        try {
-            Action();
-        } catch (const Exception& E) {
-            return E.Message();
-        }
-        return u"no error"_s;
-    }
 
     QTemporaryDir FDir;
     int FFiles = 0;
@@ -167,14 +160,14 @@ TEST_F(TextSchemeTest, DerivedSchemeAppendsToTheBaseLayouts)
 TEST_F(TextSchemeTest, LoadingStopsAtTheFirstErrorAndKeepsTheSchemesBeforeIt)
 {
     TTextSchemeCollection Schemes;
-    EXPECT_EQ(Error([&] {
+    EXPECT_EQ(ErrorMessage([&] {
                   LoadTextSchemes(Schemes,
                                   WriteFile("[Schemes]\nA=Fixed\nB=Grid\nC=Fixed\n[A]\nX=String(1,1)\n"));
               }),
               u"Unknown scheme class: Grid"_s);
     ASSERT_EQ(Schemes.Count(), 1);
     EXPECT_EQ(Schemes.Item(0).Name(), u"A"_s);
-    EXPECT_EQ(Error([&] { LoadTextSchemes(Schemes, WriteFile("[schemes]\nno equals\n")); }),
+    EXPECT_EQ(ErrorMessage([&] { LoadTextSchemes(Schemes, WriteFile("[schemes]\nno equals\n")); }),
               u"Unknown scheme class: "_s);
     TTextSchemeCollection None;
     LoadTextSchemes(None, FDir.filePath(u"missing.sch"_s));
@@ -205,15 +198,16 @@ TEST_F(TextSchemeTest, FixedFieldsReadTheirColumns)
 
 TEST_F(TextSchemeTest, FieldErrorsNameTheField)
 {
-    EXPECT_EQ(Error([&] { Value(u"Discount"_s, u"1012a45"_s, u"Number"_s); }),
+    EXPECT_EQ(ErrorMessage([&] { Value(u"Discount"_s, u"1012a45"_s, u"Number"_s); }),
               u"Error in field Number: Not an integer value: 012a45"_s);
-    EXPECT_EQ(Error([&] {
+    EXPECT_EQ(ErrorMessage([&] {
                   Value(u"Discount"_s, u"1"_s + u"012345"_s + u"0000001250"_s + u"20241331"_s, u"Date"_s);
               }),
               u"Error in field Date: '2024.13.31' is not a valid date"_s);
-    EXPECT_EQ(Error([&] { Value(u"Discount"_s, u"9"_s, u"Number"_s); }),
+    EXPECT_EQ(ErrorMessage([&] { Value(u"Discount"_s, u"9"_s, u"Number"_s); }),
               u"No layout defined for record type \"9\" in scheme \"Discount\""_s);
-    EXPECT_EQ(Error([&] { Value(u"Discount"_s, u"1"_s, u"Nothing"_s); }), u"Field not found: Nothing"_s);
+    EXPECT_EQ(ErrorMessage([&] { Value(u"Discount"_s, u"1"_s, u"Nothing"_s); }),
+              u"Field not found: Nothing"_s);
     EXPECT_THROW(Value(u"Discount"_s, u"1x"_s, u"Number"_s), ETextSchemeFieldError);
 }
 
@@ -230,7 +224,7 @@ TEST_F(TextSchemeTest, WritingRecordsFillsTheColumnsExactly)
     S.FieldByName(u"Date"_s).SetValue(0);
     S.FieldByName(u"Price"_s).SetValue(-0.5);
     EXPECT_EQ(S.Line(), u"1-00005-000000050        To  linjer"_s);
-    EXPECT_EQ(Error([&] { S.NewRecord(u"7"_s); }), u"Unsupported record type: 7"_s);
+    EXPECT_EQ(ErrorMessage([&] { S.NewRecord(u"7"_s); }), u"Unsupported record type: 7"_s);
 }
 
 TEST_F(TextSchemeTest, ValuesThatDoNotFitRaiseInsteadOfBeingCut)
@@ -238,11 +232,11 @@ TEST_F(TextSchemeTest, ValuesThatDoNotFitRaiseInsteadOfBeingCut)
     TTextScheme& S = Scheme(u"Discount"_s);
     S.NewRecord(u"1"_s);
     const QString Before = S.Line();
-    EXPECT_EQ(Error([&] { S.FieldByName(u"Number"_s).SetValue(1000000); }),
+    EXPECT_EQ(ErrorMessage([&] { S.FieldByName(u"Number"_s).SetValue(1000000); }),
               u"Error in field Number: Value 1000000 does not fit in 6 characters"_s);
-    EXPECT_EQ(Error([&] { S.FieldByName(u"Number"_s).SetValue(-100000); }),
+    EXPECT_EQ(ErrorMessage([&] { S.FieldByName(u"Number"_s).SetValue(-100000); }),
               u"Error in field Number: Value -100000 does not fit in 6 characters"_s);
-    EXPECT_EQ(Error([&] { S.FieldByName(u"Price"_s).SetValue(100000000.0); }),
+    EXPECT_EQ(ErrorMessage([&] { S.FieldByName(u"Price"_s).SetValue(100000000.0); }),
               u"Error in field Price: Value 10000000000 does not fit in 10 characters"_s);
     EXPECT_EQ(S.Line(), Before);
     S.FieldByName(u"Number"_s).SetValue(999999);
@@ -290,7 +284,7 @@ TEST_F(TextSchemeTest, DelimitedNumbersAndDatesFollowTheUserFormatStrictly)
         if (C.Expected.isValid())
             EXPECT_EQ(Value(u"Semi"_s, Line, u"Amount"_s), C.Expected) << Line.toStdString();
         else
-            EXPECT_EQ(Error([&] { Value(u"Semi"_s, Line, u"Amount"_s); }),
+            EXPECT_EQ(ErrorMessage([&] { Value(u"Semi"_s, Line, u"Amount"_s); }),
                       u"Error in field Amount: Not a float value: "_s + QStringView(C.Amount).toString());
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -1,6 +1,8 @@
 #include "Common/Trenqo/TrenqoFlexFile.h"
 
+#include "support/ErrorMessage.h"
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -61,15 +63,6 @@ protected:
         QFile File(FFile.FileName);
         ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
         File.write(Bytes);
-    }
-    QString Error(const std::function<void()>& Action)
-    {
-        try {
-            Action();
-        } catch (const Exception& E) {
-            return E.Message();
-        }
-        return u"no error"_s;
     }
     // The three-line form every error of the dataset takes.
     QString Message(const QString& Text) const
@@ -146,7 +139,7 @@ TEST_F(FlexFileTest, NumbersAreRightAlignedWithImpliedDecimals)
     EXPECT_EQ(Amount.AsFloat(), -0.5);
     Amount.SetValue(0.125); // a true tie rounds to even
     EXPECT_EQ(Amount.AsFloat(), 0.12);
-    EXPECT_EQ(Error([&] { Amount.SetValue(100000.0); }),
+    EXPECT_EQ(ErrorMessage([&] { Amount.SetValue(100000.0); }),
               Message(u"Value 10000000 does not fit in field 0.Amount of 7 characters"_s));
     EXPECT_EQ(Amount.AsFloat(), 0.12);
     FFile.FieldByName(u"0.Name"_s).SetValue(u"Meget lang tekst"_s); // text may be cut
@@ -197,7 +190,7 @@ TEST_F(FlexFileTest, EditRewritesTheRecordInPlace)
     FFile.Post();
     FFile.Edit();
     FFile.SetCurrentRecordType(u"0"_s);
-    EXPECT_EQ(Error([&] { FFile.Post(); }),
+    EXPECT_EQ(ErrorMessage([&] { FFile.Post(); }),
               Message(u"The record type of a record cannot change from 1 to 0"_s));
     FFile.Cancel();
     FFile.Close();
@@ -219,17 +212,17 @@ TEST_F(FlexFileTest, MemoTextSpansConsecutiveRecords)
 TEST_F(FlexFileTest, SchemesAndOpeningErrors)
 {
     FFile.SetSchemeList({});
-    EXPECT_EQ(Error([&] { FFile.Open(); }), Message(u"No items in SchemeList"_s));
+    EXPECT_EQ(ErrorMessage([&] { FFile.Open(); }), Message(u"No items in SchemeList"_s));
     FFile.SetSchemeData({});
-    EXPECT_EQ(Error([&] { FFile.Open(); }), Message(u"No records in SchemeData"_s));
+    EXPECT_EQ(ErrorMessage([&] { FFile.Open(); }), Message(u"No records in SchemeData"_s));
     FFile.SetSchemeList({u"0;Record type;A;1;1;0"_s, u"0;Name;A;2;3;0"_s, u"0;name;A;5;3;0"_s});
-    EXPECT_EQ(Error([&] { FFile.Open(); }), Message(u"Duplicate field name: 0.name"_s));
+    EXPECT_EQ(ErrorMessage([&] { FFile.Open(); }), Message(u"Duplicate field name: 0.name"_s));
     FFile.SetSchemeList({u"0;Record type;A;1;x;0"_s});
     EXPECT_THROW(FFile.Open(), EConvertError);
     FFile.SetSchemeList(Scheme);
-    EXPECT_EQ(Error([&] { FFile.Open(); }), Message(u"Unable to open file"_s));
+    EXPECT_EQ(ErrorMessage([&] { FFile.Open(); }), Message(u"Unable to open file"_s));
     FFile.FileName.clear();
-    EXPECT_EQ(Error([&] { FFile.Open(); }), Message(u"FileName missing"_s));
+    EXPECT_EQ(ErrorMessage([&] { FFile.Open(); }), Message(u"FileName missing"_s));
     EXPECT_FALSE(FFile.Active());
 }
 
@@ -237,7 +230,7 @@ TEST_F(FlexFileTest, WritingNeedsAnEditStateAndAWritableFile)
 {
     WriteSample();
     FFile.Open();
-    EXPECT_EQ(Error([&] { FFile.FieldByName(u"0.Name"_s).SetValue(u"x"_s); }),
+    EXPECT_EQ(ErrorMessage([&] { FFile.FieldByName(u"0.Name"_s).SetValue(u"x"_s); }),
               Message(u"Not in edit mode"_s));
     EXPECT_THROW(FFile.FieldByRecordName(u"Nothing"_s), ETrenqoFlexFileError);
     EXPECT_EQ(FFile.FindRecordField(u"Nothing"_s), nullptr);
