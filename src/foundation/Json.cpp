@@ -14,6 +14,41 @@ using namespace Qt::StringLiterals;
 namespace {
 
 void AppendObject(QString& Out, const QObject* Obj);
+void AppendJsonString(QString& Result, QStringView S)
+{
+    Result.append(QLatin1Char('"'));
+    for (QChar C : S) {
+        switch (C.unicode()) {
+        case '\f':
+            Result.append(u"\\f");
+            break;
+        case '\b':
+            Result.append(u"\\b");
+            break;
+        case '\t':
+            Result.append(u"\\t");
+            break;
+        case '\n':
+            Result.append(u"\\n");
+            break;
+        case '\r':
+            Result.append(u"\\r");
+            break;
+        case '"':
+            Result.append(u"\\\"");
+            break;
+        case '\\':
+            Result.append(u"\\\\");
+            break;
+        default:
+            if (C.unicode() < 32)
+                Result.append(u"\\u"_s + u"%1"_s.arg(C.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+            else
+                Result.append(C);
+        }
+    }
+    Result.append(QLatin1Char('"'));
+}
 
 // False when the value is left out (an object-valued property that holds no object).
 bool AppendValue(QString& Out, const QVariant& Value)
@@ -23,7 +58,7 @@ bool AppendValue(QString& Out, const QVariant& Value)
         Out += u"null"_s;
         return true;
     case QMetaType::QString:
-        Out += QuoteJsonString(Value.toString());
+        AppendJsonString(Out, Value.toString());
         return true;
     case QMetaType::Double:
     case QMetaType::Float:
@@ -71,7 +106,7 @@ bool AppendValue(QString& Out, const QVariant& Value)
     }
     if (!Value.canConvert<QString>())
         return false;
-    Out += QuoteJsonString(Value.toString());
+    AppendJsonString(Out, Value.toString());
     return true;
 }
 
@@ -142,38 +177,7 @@ QString QuoteJsonString(QStringView S)
 {
     QString Result;
     Result.reserve(S.size() + 2);
-    Result.append(QLatin1Char('"'));
-    for (QChar C : S) {
-        switch (C.unicode()) {
-        case '\f':
-            Result.append(u"\\f");
-            break;
-        case '\b':
-            Result.append(u"\\b");
-            break;
-        case '\t':
-            Result.append(u"\\t");
-            break;
-        case '\n':
-            Result.append(u"\\n");
-            break;
-        case '\r':
-            Result.append(u"\\r");
-            break;
-        case '"':
-            Result.append(u"\\\"");
-            break;
-        case '\\':
-            Result.append(u"\\\\");
-            break;
-        default:
-            if (C.unicode() < 32)
-                Result.append(u"\\u"_s + u"%1"_s.arg(C.unicode(), 4, 16, QLatin1Char('0')).toUpper());
-            else
-                Result.append(C);
-        }
-    }
-    Result.append(QLatin1Char('"'));
+    AppendJsonString(Result, S);
     return Result;
 }
 
@@ -182,6 +186,11 @@ QString ObjectToJson(const QObject* Obj)
     QString Out;
     AppendObject(Out, Obj);
     return Out;
+}
+
+void AppendObjectToJson(QString& Out, const QObject* Obj)
+{
+    AppendObject(Out, Obj);
 }
 
 void SaveObjectToJsonStream(const QObject* Obj, QIODevice* Stream)

@@ -25,6 +25,8 @@ QString QuoteJsonString(QStringView S);
 // are the bare words True and False; an object-valued property is written as a nested object,
 // or left out when it holds none.
 QString ObjectToJson(const QObject* Obj);
+// ObjectToJson(Obj) appended to Out.
+void AppendObjectToJson(QString& Out, const QObject* Obj);
 template <class TList>
 QString ObjectListToJson(const TList& List);
 // ObjectToJson(Obj) in the ANSI code page.
@@ -50,7 +52,7 @@ QString ObjectListToJson(const TList& List)
         if (!First)
             Text.append(QLatin1Char(','));
         First = false;
-        Text.append(ObjectToJson(&*Item));
+        AppendObjectToJson(Text, &*Item);
     }
     Text.append(QLatin1Char(']'));
     return Text;
