@@ -1,0 +1,201 @@
+#include "Json.h"
+
+#include "Common/Trenqo/TrenqoCodePages.h"
+#include "Common/Trenqo/TrenqoExceptions.h"
+#include "Common/Trenqo/TrenqoFilers.h"
+#include "Common/Trenqo/TrenqoFormat.h"
+#include "JsonProperties.h"
+
+#include <QIODevice>
+#include <QObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void AppendObject(QString& Out, const QObject* Obj);
+void AppendJsonString(QString& Result, QStringView S)
+{
+    Result.append(QLatin1Char('"'));
+    for (QChar C : S) {
+        switch (C.unicode()) {
+        case '\f':
+            Result.append(u"\\f");
+            break;
+        case '\b':
+            Result.append(u"\\b");
+            break;
+        case '\t':
+            Result.append(u"\\t");
+            break;
+        case '\n':
+            Result.append(u"\\n");
+            break;
+        case '\r':
+            Result.append(u"\\r");
+            break;
+        case '"':
+            Result.append(u"\\\"");
+            break;
+        case '\\':
+            Result.append(u"\\\\");
+            break;
+        default:
+            if (C.unicode() < 32)
+                Result.append(u"\\u"_s + u"%1"_s.arg(C.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+            else
+                Result.append(C);
+        }
+    }
+    Result.append(QLatin1Char('"'));
+}
+
+// False when the value is left out (an object-valued property that holds no object).
+bool AppendValue(QString& Out, const QVariant& Value)
+{
+    switch (Value.metaType().id()) {
+    case QMetaType::UnknownType:
+        Out += u"null"_s;
+        return true;
+    case QMetaType::QString:
+        AppendJsonString(Out, Value.toString());
+        return true;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        Out += FloatToStr(Value.toDouble(), QLocale::c());
+        return true;
+    case QMetaType::Bool:
+        Out += Value.toBool() ? u"True"_s : u"False"_s;
+        return true;
+    case QMetaType::QChar:
+        Out += QString::number(Value.toChar().unicode());
+        return true;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        // A date that was never set is left out, so that reading keeps it unset.
+        const QDateTime Moment = Value.toDateTime();
+        if (!Moment.isValid())
+            return false;
+        Out += FloatToStr(DateTimeToDays(Moment), QLocale::c());
+        return true;
+    }
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        Out += Value.toString();
+        return true;
+    case QMetaType::QVariant:
+        return AppendValue(Out, Value.value<QVariant>());
+    default:
+        break;
+    }
+    if (Value.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
+        const QObject* Child = JsonObjectOf(Value);
+        if (Child == nullptr)
+            return false;
+        AppendObject(Out, Child);
+        return true;
+    }
+    if (!Value.canConvert<QString>())
+        return false;
+    AppendJsonString(Out, Value.toString());
+    return true;
+}
+
+void AppendObject(QString& Out, const QObject* Obj)
+{
+    const TJsonPropertyTable& Table = JsonPropertiesOf(Obj->metaObject());
+    Out += QLatin1Char('{');
+    bool First = true;
+    for (size_t I = 0; I < Table.Sorted.size(); ++I) {
+        const QMetaProperty& Property = Table.Sorted[I];
+        QVariant Value = Property.read(Obj);
+        if (Property.isEnumType())
+            Value = Value.toInt();
+        const qsizetype Mark = Out.size();
+        if (!First)
+            Out += QLatin1Char(',');
+        Out += Table.Names[I];
+        if (AppendValue(Out, Value))
+            First = false;
+        else
+            Out.truncate(Mark);
+    }
+    Out += QLatin1Char('}');
+}
+
+// The reader of the compact form: blanks are skipped only where a name or a value may begin.
+
+} // namespace
+
+QString EscapeQuotes(QStringView S)
+{
+    QString Result;
+    Result.reserve(S.size());
+    for (QChar C : S) {
+        if (C == QLatin1Char('"'))
+            Result.append(QLatin1Char('\\'));
+        Result.append(C);
+    }
+    return Result;
+}
+
+QString JoinStrings(const QStringList& List)
+{
+    return List.join(QLatin1Char(','));
+}
+
+QString Wrap(const QString& S, const QString& Pair)
+{
+    if (Pair.size() < 2)
+        throw Exception(u"Wrap requires two characters"_s);
+    return Pair[0] + S + Pair[1];
+}
+
+QString Unwrap(const QString& S, const QString& Pair)
+{
+    if (Pair.size() != 2)
+        throw Exception(u"Unwrap requires exactly two characters, but %1 was provided"_s.arg(Pair));
+    if (S.size() < 2)
+        throw Exception(u"Cannot remove surrounding %1 from \"%2\""_s.arg(Pair, S));
+    if (S.front() != Pair[0])
+        throw Exception(u"Cannot remove leading %1 from \"%2\""_s.arg(Pair[0]).arg(S));
+    if (S.back() != Pair[1])
+        throw Exception(u"Cannot remove trailing %1 from \"%2\""_s.arg(Pair[1]).arg(S));
+    return S.mid(1, S.size() - 2);
+}
+
+QString QuoteJsonString(QStringView S)
+{
+    QString Result;
+    Result.reserve(S.size() + 2);
+    AppendJsonString(Result, S);
+    return Result;
+}
+
+QString ObjectToJson(const QObject* Obj)
+{
+    QString Out;
+    AppendObject(Out, Obj);
+    return Out;
+}
+
+void AppendObjectToJson(QString& Out, const QObject* Obj)
+{
+    AppendObject(Out, Obj);
+}
+
+void SaveObjectToJsonStream(const QObject* Obj, QIODevice* Stream)
+{
+    const QByteArray Bytes = StringToAnsi(ObjectToJson(Obj));
+    if (Stream->write(Bytes) != Bytes.size())
+        throw Exception(u"Error writing JSON: "_s + Stream->errorString());
+}

@@ -1,0 +1,90 @@
+#include "TextDataReaders.h"
+
+#include "Common/Trenqo/TrenqoCodePages.h"
+#include "TextSchemes.h"
+
+#include <QIODevice>
+
+TTextStreamReader::TTextStreamReader(QIODevice* Stream)
+    : FStream(Stream)
+    , FReader(Stream)
+{
+}
+
+qint64 TTextStreamReader::GetSize()
+{
+    return FStream->size();
+}
+
+QString TTextStreamReader::ReadLine()
+{
+    return AnsiToString(FReader.ReadRecordLine());
+}
+
+TTextCsvReader::TTextCsvReader(QIODevice* Stream, QChar Quote, QChar Delimiter)
+    : TTextStreamReader(Stream)
+    , FValues(Delimiter, Quote)
+{
+    TCsvParser::Split(ReadLine(), FHeader, Delimiter, Quote);
+}
+
+bool TTextCsvReader::IsNull(const QString& Name)
+{
+    return IndexOfField(Name) < 0;
+}
+
+QVariant TTextCsvReader::GetValue(const QString& Name)
+{
+    const int Index = IndexOfField(Name);
+    if (Index < 0)
+        return QVariant();
+    return Index < FValues.Count() ? FValues.Values(Index) : QString();
+}
+
+bool TTextCsvReader::ReadNext()
+{
+    if (Reader().EndOfText())
+        return false;
+    FValues.SetLine(AnsiToString(Reader().ReadLine()));
+    return true;
+}
+
+TTextDataReader::TTextDataReader(QIODevice* Stream, TTextScheme* Scheme)
+    : TTextStreamReader(Stream)
+    , FScheme(Scheme)
+{
+}
+
+QString TTextDataReader::GetRecordType()
+{
+    return FScheme->GetRecordType();
+}
+
+int TTextDataReader::GetFieldCount()
+{
+    return FScheme->GetLayout().FieldCount();
+}
+
+QString TTextDataReader::GetFieldName(int Index)
+{
+    return FScheme->GetLayout().Field(Index).Name();
+}
+
+bool TTextDataReader::IsNull(const QString& Name)
+{
+    const TTextSchemeField* Field = FScheme->GetLayout().FindField(Name);
+    return Field == nullptr || Field->IsEmpty();
+}
+
+QVariant TTextDataReader::GetValue(const QString& Name)
+{
+    return FScheme->FieldByName(Name).GetValue();
+}
+
+bool TTextDataReader::ReadNext()
+{
+    if (Reader().EndOfText())
+        return false;
+    FScheme->SetLine(ReadLine());
+    return true;
+}

@@ -1,0 +1,248 @@
+#include "foundation/Json.h"
+#include "foundation/JsonSerializer.h"
+
+#include "Common/Trenqo/TrenqoExceptions.h"
+
+#include "support/ErrorMessage.h"
+#include <QBuffer>
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TJsonPart : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(double Net MEMBER FNet)
+public:
+    double FNet = 0;
+};
+
+// A transfer object with a property of every kind the program streams.
+class TJsonItem : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text MEMBER FText)
+    Q_PROPERTY(double Amount MEMBER FAmount)
+    Q_PROPERTY(int Count MEMBER FCount)
+    Q_PROPERTY(qlonglong Big MEMBER FBig)
+    Q_PROPERTY(bool Active MEMBER FActive)
+    Q_PROPERTY(TKind Kind MEMBER FKind)
+    Q_PROPERTY(QDateTime When MEMBER FWhen)
+    Q_PROPERTY(QVariant Extra MEMBER FExtra)
+    Q_PROPERTY(TJsonPart* Part READ Part)
+    Q_PROPERTY(QObject* Missing READ Missing)
+public:
+    enum TKind { kNone, kProduct, kLabour };
+    Q_ENUM(TKind)
+
+    TJsonPart* Part() { return &FPart; }
+    QObject* Missing() const { return nullptr; }
+
+    QString FText;
+    double FAmount = 0;
+    int FCount = 0;
+    qlonglong FBig = 0;
+    bool FActive = false;
+    TKind FKind = kNone;
+    QDateTime FWhen;
+    QVariant FExtra;
+    TJsonPart FPart;
+};
+
+TEST(Json, ObjectToJsonWritesEveryPropertySortedAndCompact)
+{
+    QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+    TJsonItem Item;
+    Item.FText = u"Kabel \"3x1,5\" \\ ny\nlinje"_s;
+    Item.FAmount = 1234.5;
+    Item.FCount = -7;
+    Item.FBig = 12345678901234LL;
+    Item.FActive = true;
+    Item.FKind = TJsonItem::kLabour;
+    Item.FWhen = QDateTime(QDate(2024, 1, 31), QTime(12, 0));
+    Item.FExtra = u"x"_s;
+    Item.FPart.FNet = 0.1 + 0.2;
+    EXPECT_EQ(ObjectToJson(&Item),
+              uR"({"Active":True,"Amount":1234.5,"Big":12345678901234,"Count":-7,"Extra":"x","Kind":2,)"
+              uR"("Part":{"Net":0.3},"text":"Kabel \"3x1,5\" \\ ny\nlinje","When":45322.5})"_s);
+    QLocale::setDefault(QLocale::c());
+    TJsonPart Empty;
+    QObject Bare;
+    EXPECT_EQ(ObjectListToJson(std::vector<QObject*>{&Empty, &Bare}), uR"([{"Net":0},{}])"_s);
+}
+
+TEST(Json, ReaderReadsBackWhatTheWriterWrote)
+{
+    TJsonItem Item;
+    Item.FText = u"ends in a backslash \\"_s;
+    Item.FAmount = -1.5e-7;
+    Item.FCount = 42;
+    Item.FBig = -12345678901234LL;
+    Item.FActive = true;
+    Item.FKind = TJsonItem::kProduct;
+    Item.FWhen = QDateTime(QDate(1999, 12, 31), QTime(6, 30));
+    Item.FPart.FNet = 99.95;
+    TJsonItem Copy;
+    Copy.FExtra = 5;
+    ReadJsonObject(&Copy, ObjectToJson(&Item));
+    EXPECT_EQ(Copy.FText, Item.FText);
+    EXPECT_EQ(Copy.FAmount, Item.FAmount);
+    EXPECT_EQ(Copy.FCount, 42);
+    EXPECT_EQ(Copy.FBig, Item.FBig);
+    EXPECT_TRUE(Copy.FActive);
+    EXPECT_EQ(Copy.FKind, TJsonItem::kProduct);
+    EXPECT_EQ(Copy.FWhen, Item.FWhen);
+    EXPECT_FALSE(Copy.FExtra.isValid()); // null reads back as null
+    EXPECT_EQ(Copy.FPart.FNet, 99.95);
+}
+
+TEST(Json, ReaderAcceptsTheCompactFormAndSkipsWhatItCannotPlace)
+{
+    TJsonItem Item;
+    ReadJsonObject(&Item,
+                   uR"(  {"Count": 3 "Unknown":{"a":[1,{"b":2}]},"Rows":[{"x":1},{}],"text":"a\"b\\n"})");
+    EXPECT_EQ(Item.FCount, 3);
+    EXPECT_EQ(Item.FText, u"a\"b\\n"_s);
+    struct TCase
+    {
+        const char16_t* Text;
+        const char16_t* Message;
+    };
+    const TCase Failures[] = {
+        {uR"({"Count":1 ,"text":"x"})", uR"(Expected ", but found ,)"},
+        {uR"({"Count":1 })", uR"(Expected ", but found })"},
+        {uR"({Count:1})", uR"(Expected ", but found C)"},
+        {uR"({"Count":+1})", u"Unexpected value: +"},
+        {uR"({"Count":yes})", u"Unexpected value: y"},
+        {uR"({"Count":"many"})", u"Invalid value for property Count"},
+        {uR"({"text":"open)", u"Unterminated string"},
+        {uR"({"Count":1)", u"Expected \", but found end of text"},
+    };
+    for (const TCase& C : Failures) {
+        TJsonItem Target;
+        EXPECT_EQ(ErrorMessage([&] { ReadJsonObject(&Target, C.Text); }), QStringView(C.Message).toString())
+            << QStringView(C.Text).toString().toStdString();
+    }
+}
+
+TEST(Json, ObjectListReadsIntoNewItemsAndFreesThemOnError)
+{
+    const auto Items = ReadJsonObjectList<TJsonPart>(uR"([{"Net":1.5},{"Net":-2}, {"Net":3e2}])");
+    ASSERT_EQ(Items.size(), 3u);
+    EXPECT_EQ(Items[0]->FNet, 1.5);
+    EXPECT_EQ(Items[1]->FNet, -2.0);
+    EXPECT_EQ(Items[2]->FNet, 300.0);
+    EXPECT_TRUE(ReadJsonObjectList<TJsonPart>(u"[]").empty());
+    EXPECT_THROW(ReadJsonObjectList<TJsonPart>(uR"([{"Net":1},{"Net":x}])"), Exception);
+}
+
+TEST(Json, StreamsCarryAnsiBytes)
+{
+    TJsonPart Part;
+    TJsonItem Item;
+    Item.FText = u"Blå"_s;
+    QBuffer Buffer;
+    Buffer.open(QIODevice::ReadWrite);
+    SaveObjectToJsonStream(&Part, &Buffer);
+    const qint64 Start = Buffer.pos();
+    SaveObjectToJsonStream(&Item, &Buffer);
+    EXPECT_TRUE(Buffer.data().contains("\"text\":\"Bl\xE5\""));
+    Buffer.seek(Start);
+    TJsonItem Copy;
+    LoadObjectFromJsonStream(&Copy, &Buffer);
+    EXPECT_EQ(Copy.FText, u"Blå"_s);
+}
+
+TEST(JsonHelpers, WrapUnwrapAndEscape)
+{
+    EXPECT_EQ(EscapeQuotes(u"a\"b\\c"), u"a\\\"b\\c"_s);
+    EXPECT_EQ(JoinStrings({u"a"_s, u"b"_s}), u"a,b"_s);
+    EXPECT_EQ(Wrap(u"x"_s, u"[]"_s), u"[x]"_s);
+    EXPECT_EQ(Unwrap(u"[x]"_s, u"[]"_s), u"x"_s);
+    EXPECT_EQ(ErrorMessage([] { Wrap(u"x"_s, u"["_s); }), u"Wrap requires two characters"_s);
+    EXPECT_EQ(ErrorMessage([] { Unwrap(u"x"_s, u"[]]"_s); }),
+              u"Unwrap requires exactly two characters, but []] was provided"_s);
+    EXPECT_EQ(ErrorMessage([] { Unwrap(u"x"_s, u"[]"_s); }), u"Cannot remove surrounding [] from \"x\""_s);
+    EXPECT_EQ(ErrorMessage([] { Unwrap(u"x]"_s, u"[]"_s); }), u"Cannot remove leading [ from \"x]\""_s);
+    EXPECT_EQ(ErrorMessage([] { Unwrap(u"[x"_s, u"[]"_s); }), u"Cannot remove trailing ] from \"[x\""_s);
+    EXPECT_EQ(QuoteJsonString(u"\f\b\t\n\r\"\\\x01\x1F é"), uR"("\f\b\t\n\r\"\\\u0001\u001F é")"_s);
+}
+
+TEST(JsonSerializer, IndentedLayout)
+{
+    TJsonSerializer Writer;
+    Writer.Indent = true;
+    Writer.BeginObject();
+    Writer.WriteString(u"Name"_s, u"A");
+    Writer.BeginArray(u"Rows"_s);
+    Writer.BeginObject();
+    Writer.WriteInteger(u"N"_s, 1);
+    Writer.EndObject();
+    Writer.EndArray();
+    Writer.EndObject();
+    EXPECT_EQ(Writer.Text(),
+              u"{\r\n  \"Name\": \"A\",\r\n  \"Rows\": [\r\n    {\r\n      \"N\": 1\r\n    }\r\n"
+              u"  ]\r\n}"_s);
+}
+
+TEST(JsonSerializer, CompactVariantsAndErrors)
+{
+    TJsonSerializer Writer;
+    Writer.BeginObject();
+    Writer.WriteVariant(u"I"_s, 3);
+    Writer.WriteVariant(u"F"_s, 0.1 + 0.2);
+    Writer.WriteVariant(u"S"_s, u"a\tb"_s);
+    Writer.WriteVariant(u"B"_s, false);
+    Writer.BeginObject();
+    Writer.EndObject();
+    Writer.EndObject();
+    EXPECT_EQ(Writer.Text(), uR"({"I": 3,"F": 0.3,"S": "a\tb","B": False,{}})"_s);
+    EXPECT_EQ(ErrorMessage([&] { Writer.WriteVariant(u"D"_s, QDate(2024, 1, 31)); }),
+              u"Unsupported variant type: 2024-01-31"_s);
+    EXPECT_THROW(Writer.WriteVariant(u"Small"_s, QVariant::fromValue<short>(1)), Exception);
+}
+
+TEST(JsonSerializer, StreamOutputIsUtf8AndFlushedInPiecesWithoutLoss)
+{
+    // Counts the pieces the serializer hands to its stream.
+    class TCountingBuffer : public QBuffer
+    {
+    public:
+        int Writes = 0;
+
+    protected:
+        qint64 writeData(const char* Data, qint64 Size) override
+        {
+            ++Writes;
+            return QBuffer::writeData(Data, Size);
+        }
+    } Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    {
+        TJsonSerializer Writer;
+        Writer.Stream = &Buffer;
+        Writer.BeginArray(u"Rows"_s);
+        for (int I = 0; I < 5000; ++I) {
+            Writer.BeginObject();
+            Writer.WriteString(u"T"_s, u"Æble nr. %1"_s.arg(I));
+            Writer.EndObject();
+        }
+        Writer.EndArray();
+        EXPECT_TRUE(Writer.Text().isEmpty());
+    }
+    EXPECT_GT(Buffer.Writes, 1);
+    const QString Text = QString::fromUtf8(Buffer.data());
+    EXPECT_TRUE(Text.startsWith(uR"("Rows": [{"T": "Æble nr. 0"},{"T": "Æble nr. 1"})"_s));
+    EXPECT_TRUE(Text.endsWith(uR"({"T": "Æble nr. 4999"}])"_s));
+    EXPECT_EQ(Text.count(u"Æble"_s), 5000);
+}
+
+} // namespace
+
+#include "JsonTest.moc"
