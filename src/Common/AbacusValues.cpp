@@ -1,0 +1,189 @@
+#include "AbacusValues.h"
+
+#include "foundation/Utility.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The quotient is formed and rounded in extended precision, halves to even, as the old
+// engine did; only the product is stored as a double.
+double RoundToStep(double X, double Step)
+{
+    const long double Steps = std::nearbyintl(static_cast<long double>(X) / Step);
+    return static_cast<double>(Steps * Step);
+}
+
+} // namespace
+
+TAbacusSettings& AbacusSettings()
+{
+    static TAbacusSettings Instance;
+    return Instance;
+}
+
+double RoundIfEnabled(const TAbacusSettings& Settings, double X)
+{
+    return Settings.Rounding() ? RoundDecimals(X, 2) : X;
+}
+
+double TAbacusValues::GetLevelValue(TAbacusLevel Level) const
+{
+    return Level == lvBase ? FValues[lvBase] : RoundValue(FValues[Level]);
+}
+
+double TAbacusValues::RoundValue(double X) const
+{
+    if (AbacusSettings().Rounding() && FPrecision != 0)
+        return RoundToStep(X, FPrecision);
+    return X;
+}
+
+void TAbacusValues::Clear()
+{
+    FValues.fill(0);
+    FIncrease = 0;
+}
+
+void TAbacusValues::Assign(const TAbacusValues& Source)
+{
+    for (TAbacusLevel Level : AbacusLevels)
+        FValues[Level] = Source.GetLevelValue(Level);
+    FIncrease = Source.Increase();
+}
+
+void TAbacusValues::Add(const TAbacusValues& Other)
+{
+    for (TAbacusLevel Level : AbacusLevels)
+        FValues[Level] = GetLevelValue(Level) + Other.GetLevelValue(Level);
+    FIncrease = Increase() + Other.Increase();
+}
+
+void TAbacusValues::Multiply(double X)
+{
+    for (TAbacusLevel Level : AbacusLevels)
+        FValues[Level] = GetLevelValue(Level) * X;
+    FIncrease = Increase() * X;
+}
+
+void TAbacusValues::Divide(double X)
+{
+    if (X == 0)
+        return;
+    for (TAbacusLevel Level : AbacusLevels)
+        FValues[Level] = GetLevelValue(Level) / X;
+    FIncrease = Increase() / X;
+}
+
+void TAbacusValues::RoundToPrecision(double Step)
+{
+    if (!AbacusSettings().Rounding() || Step == 0)
+        return;
+    for (TAbacusLevel Level : {lvList, lvNet, lvCost, lvGross})
+        FValues[Level] = RoundToStep(GetLevelValue(Level), Step);
+    FIncrease = RoundToStep(Increase(), Step);
+}
+
+void TAbacusValues::ApplyFactor(const IAbacusFactor* Factor)
+{
+    if (!Factor)
+        return;
+    const std::optional<TAbacusLevel> Level = Factor->FactorLevel();
+    if (!Level)
+        return;
+    switch (*Level) {
+    case lvBase:
+        break;
+    case lvList:
+        FValues[lvList] = RoundIfEnabled(AbacusSettings(), Factor->Multiply(Base()));
+        break;
+    case lvNet:
+        FValues[lvNet] = Factor->Multiply(List()) + Increase();
+        break;
+    case lvCost:
+        FValues[lvCost] = Factor->Multiply(Net());
+        break;
+    case lvGross:
+        FValues[lvGross] = Factor->Multiply(Cost());
+        break;
+    }
+}
+
+TAbacusValues* TAbacusCombo::GetValues(TAbacusScope Scope)
+{
+    return const_cast<TAbacusValues*>(std::as_const(*this).GetValues(Scope));
+}
+
+const TAbacusValues* TAbacusCombo::GetValues(TAbacusScope Scope) const
+{
+    switch (Scope) {
+    case scArticle:
+        return &FArticle;
+    case scLabour:
+        return &FLabour;
+    }
+    return nullptr;
+}
+
+void TAbacusCombo::Assign(const TAbacusCombo& Source)
+{
+    FArticle.Assign(Source.FArticle);
+    FLabour.Assign(Source.FLabour);
+    FTime.Assign(Source.FTime);
+}
+
+void TAbacusCombo::Add(const TAbacusCombo& Other)
+{
+    FArticle.Add(Other.FArticle);
+    FLabour.Add(Other.FLabour);
+    FTime.Add(Other.FTime);
+}
+
+void TAbacusCombo::Clear()
+{
+    FArticle.Clear();
+    FLabour.Clear();
+    FTime.Clear();
+}
+
+void TAbacusCombo::Multiply(double X)
+{
+    FArticle.Multiply(X);
+    FLabour.Multiply(X);
+    FTime.Multiply(X);
+}
+
+void TAbacusCombo::Divide(double X)
+{
+    FArticle.Divide(X);
+    FLabour.Divide(X);
+    FTime.Divide(X);
+}
+
+TAbacusValues TAbacusPrice::Sum() const
+{
+    TAbacusValues Result;
+    Result.SetPrecision(FSumPrecision);
+    Result.Assign(Article());
+    Result.Add(Labour());
+    return Result;
+}
+
+double TAbacusPrice::Difference(TAbacusScope Scope, TAbacusLevel LevelA, TAbacusLevel LevelB) const
+{
+    const TAbacusValues* Values = GetValues(Scope);
+    return Values ? Values->GetLevelValue(LevelB) - Values->GetLevelValue(LevelA) : 0;
+}
+
+void TAbacusPrice::RoundToPrecision(double Step)
+{
+    Article().RoundToPrecision(Step);
+    Labour().RoundToPrecision(Step);
+}
+
+void TAbacusPrice::ApplyFactors(const IAbacusFactorSet* Factors)
+{
+    if (Factors)
+        Factors->ApplyTo(*this);
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <QMetaType>
+#include <QObject>
+#include <array>
+#include <optional>
+
+namespace AbacusTypes {
+Q_NAMESPACE
+
+// The five price levels in calculation order; their identifiers are used as text.
+enum TAbacusLevel : int { lvBase, lvList, lvNet, lvCost, lvGross };
+Q_ENUM_NS(TAbacusLevel)
+
+// Which part of a price a factor applies to.
+enum TAbacusScope : int { scArticle, scLabour };
+Q_ENUM_NS(TAbacusScope)
+
+} // namespace AbacusTypes
+
+using AbacusTypes::TAbacusLevel;
+using AbacusTypes::TAbacusScope;
+using enum AbacusTypes::TAbacusLevel;
+using enum AbacusTypes::TAbacusScope;
+
+inline constexpr std::array<TAbacusLevel, 5> AbacusLevels = {lvBase, lvList, lvNet, lvCost, lvGross};
+
+// The one engine-wide switch: whether price reads are rounded at their precision step.
+class TAbacusSettings
+{
+public:
+    bool Rounding() const { return FRounding; }
+    void SetRounding(bool Value) { FRounding = Value; }
+
+private:
+    bool FRounding = false;
+};
+
+TAbacusSettings& AbacusSettings();
+
+// RoundDecimals(X, 2) while rounding is on, else X.
+double RoundIfEnabled(const TAbacusSettings& Settings, double X);
+
+// What applying a factor needs of it; the calculation factors implement it.
+class IAbacusFactor
+{
+public:
+    // The level the factor writes; none for a factor whose level text names no level.
+    virtual std::optional<TAbacusLevel> FactorLevel() const = 0;
+    virtual double Multiply(double X) const = 0;
+
+protected:
+    ~IAbacusFactor() = default;
+};
+
+class TAbacusPrice;
+
+// What a price needs of the set of factors in effect for one node and scope.
+class IAbacusFactorSet
+{
+public:
+    virtual void ApplyTo(TAbacusPrice& Price) const = 0;
+
+protected:
+    ~IAbacusFactorSet() = default;
+};
+
+// One price part at the five levels, plus the tax increase added when Net is formed. Reads of
+// the levels above Base and of Increase are rounded to a multiple of Precision while rounding
+// is on; the stored values keep full precision. A C++ copy is a plain value copy; the model's
+// own copying goes through Assign, which reads rounded and keeps the target's precision.
+class TAbacusValues
+{
+    Q_GADGET
+    Q_PROPERTY(double Base READ Base WRITE SetBase)
+    Q_PROPERTY(double List READ List WRITE SetList)
+    Q_PROPERTY(double Net READ Net WRITE SetNet)
+    Q_PROPERTY(double Cost READ Cost WRITE SetCost)
+    Q_PROPERTY(double Gross READ Gross WRITE SetGross)
+    Q_PROPERTY(double Increase READ Increase WRITE SetIncrease)
+
+public:
+    double GetLevelValue(TAbacusLevel Level) const;
+    void SetLevelValue(TAbacusLevel Level, double X) { FValues[Level] = X; }
+
+    double Base() const { return FValues[lvBase]; }
+    void SetBase(double X) { FValues[lvBase] = X; }
+    double List() const { return GetLevelValue(lvList); }
+    void SetList(double X) { FValues[lvList] = X; }
+    double Net() const { return GetLevelValue(lvNet); }
+    void SetNet(double X) { FValues[lvNet] = X; }
+    double Cost() const { return GetLevelValue(lvCost); }
+    void SetCost(double X) { FValues[lvCost] = X; }
+    double Gross() const { return GetLevelValue(lvGross); }
+    void SetGross(double X) { FValues[lvGross] = X; }
+    double Increase() const { return RoundValue(FIncrease); }
+    void SetIncrease(double X) { FIncrease = X; }
+
+    double Precision() const { return FPrecision; }
+    void SetPrecision(double Step) { FPrecision = Step; }
+
+    // X at the precision step while rounding is on (a zero step leaves X as it is).
+    double RoundValue(double X) const;
+
+    // The levels and Increase to 0; Precision stays.
+    void Clear();
+    // The source's rounded reads into the raw fields; Precision stays.
+    void Assign(const TAbacusValues& Source);
+    void Add(const TAbacusValues& Other);
+    void Multiply(double X);
+    // Nothing for X = 0.
+    void Divide(double X);
+    // While rounding is on, List to Gross and Increase to multiples of Step; Base never.
+    void RoundToPrecision(double Step);
+    // Writes the factor's level from the level below it; nothing without a factor or level.
+    void ApplyFactor(const IAbacusFactor* Factor);
+
+private:
+    std::array<double, 5> FValues{};
+    double FIncrease = 0;
+    double FPrecision = 0.01;
+};
+
+// The article (money), labour (minutes) and time parts of a price.
+class TAbacusCombo
+{
+    Q_GADGET
+    Q_PROPERTY(TAbacusValues Article READ Article WRITE SetArticle)
+    Q_PROPERTY(TAbacusValues Labour READ Labour WRITE SetLabour)
+    Q_PROPERTY(TAbacusValues Time READ Time WRITE SetTime)
+
+public:
+    TAbacusValues& Article() { return FArticle; }
+    const TAbacusValues& Article() const { return FArticle; }
+    TAbacusValues& Labour() { return FLabour; }
+    const TAbacusValues& Labour() const { return FLabour; }
+    TAbacusValues& Time() { return FTime; }
+    const TAbacusValues& Time() const { return FTime; }
+    // The setters keep the parts and assign into them.
+    void SetArticle(const TAbacusValues& Values) { FArticle.Assign(Values); }
+    void SetLabour(const TAbacusValues& Values) { FLabour.Assign(Values); }
+    void SetTime(const TAbacusValues& Values) { FTime.Assign(Values); }
+
+    // The part of a scope; nothing for any other value.
+    TAbacusValues* GetValues(TAbacusScope Scope);
+    const TAbacusValues* GetValues(TAbacusScope Scope) const;
+
+    void Assign(const TAbacusCombo& Source);
+    void Add(const TAbacusCombo& Other);
+    void Clear();
+    void Multiply(double X);
+    void Divide(double X);
+    void SetArticlePrecision(double Step) { FArticle.SetPrecision(Step); }
+    void SetLabourPrecision(double Step) { FLabour.SetPrecision(Step); }
+
+private:
+    TAbacusValues FArticle;
+    TAbacusValues FLabour;
+    TAbacusValues FTime;
+};
+
+// A combo with its sum: Article plus Labour as they stand at the moment of each read.
+class TAbacusPrice : public TAbacusCombo
+{
+    Q_GADGET
+    Q_PROPERTY(TAbacusValues Sum READ Sum)
+
+public:
+    TAbacusValues Sum() const;
+    void SetSumPrecision(double Step) { FSumPrecision = Step; }
+
+    // Level B minus level A of the scope's part; 0 for a scope without a part.
+    double Difference(TAbacusScope Scope, TAbacusLevel LevelA, TAbacusLevel LevelB) const;
+    // Article and Labour; Time is never rounded here, and Sum follows from the two.
+    void RoundToPrecision(double Step);
+    // Nothing without a factor set.
+    void ApplyFactors(const IAbacusFactorSet* Factors);
+
+private:
+    double FSumPrecision = 0.01;
+};
