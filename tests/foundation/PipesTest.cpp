@@ -95,17 +95,15 @@ TEST(PipeFrames, LengthBytesAreBigEndianAndRoundTrip)
     for (const TCase& Case : {TCase{0, 0, 0}, TCase{300, 1, 44}, TCase{MaxPipeMessageSize, 0xFF, 0xFF}}) {
         TSocketPair Pair;
         const QByteArray Message(Case.Size, 'x');
-        std::thread Reader([&] {
-            const auto Read = TPipeReader(Pair.B.Fd(), u"p"_s).Read(QDeadlineTimer(5000));
-            ASSERT_TRUE(Read.has_value());
-            EXPECT_EQ(*Read, Message);
-        });
+        std::thread Writer([&] { TPipeWriter(Pair.A.Fd(), u"p"_s).Write(Message, QDeadlineTimer(5000)); });
         QByteArray Peeked(2, '\0');
-        TPipeWriter(Pair.A.Fd(), u"p"_s).Write(Message, QDeadlineTimer(5000));
-        ASSERT_EQ(recv(Pair.B.Fd(), Peeked.data(), 2, MSG_PEEK), 2);
+        EXPECT_EQ(recv(Pair.B.Fd(), Peeked.data(), 2, MSG_PEEK | MSG_WAITALL), 2);
         EXPECT_EQ(uchar(Peeked[0]), Case.High) << Case.Size;
         EXPECT_EQ(uchar(Peeked[1]), Case.Low) << Case.Size;
-        Reader.join();
+        const auto Read = TPipeReader(Pair.B.Fd(), u"p"_s).Read(QDeadlineTimer(5000));
+        Writer.join();
+        ASSERT_TRUE(Read.has_value());
+        EXPECT_EQ(*Read, Message);
     }
 }
 
