@@ -67,6 +67,9 @@ int main(int argc, char** argv)
 
     TBridgeService Service(Options.WithComponents);
     TPipeServer Server(Options.PipeName);
+    // The program writes its request right after connecting; one that stays silent must not
+    // hold up the next caller long.
+    Server.SetRequestTimeout(3000);
     Server.SetOnRequest([&Service](TPipeListener&, const QByteArray& Request, QByteArray& Response) {
         Response = Service.Handle(Request);
     });
