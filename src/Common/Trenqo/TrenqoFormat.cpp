@@ -58,7 +58,7 @@ void RoundDigits(TDecimal& D, int Keep)
         while (!D.Digits.empty() && D.Digits.back() == '9')
             D.Digits.pop_back();
         if (D.Digits.empty()) {
-            D.Digits = "1";
+            D.Digits.assign(1, '1');
             ++D.Exponent;
         } else {
             ++D.Digits.back();
@@ -217,7 +217,7 @@ QString FormatFixed(double Value, int Decimals, const QLocale& Locale)
 
 namespace {
 
-struct TSpec
+struct TDirective
 {
     bool Left = false;
     int Width = 0;
@@ -238,7 +238,7 @@ int ReadNumber(QStringView Pattern, qsizetype& I)
     return N;
 }
 
-QString IntegerText(const TSpec& S, qint64 Value)
+QString IntegerText(const TDirective& S, qint64 Value)
 {
     const QChar Type = S.Type.toLower();
     QString Digits = Type == QLatin1Char('x')   ? QString::number(static_cast<quint64>(Value), 16).toUpper()
@@ -250,7 +250,7 @@ QString IntegerText(const TSpec& S, qint64 Value)
     return Value < 0 && Type == QLatin1Char('d') ? QLatin1Char('-') + Digits : Digits;
 }
 
-QString FloatText(const TSpec& S, double Value, const QLocale& Locale)
+QString FloatText(const TDirective& S, double Value, const QLocale& Locale)
 {
     const QChar Type = S.Type.toLower();
     if (Type == QLatin1Char('g'))
@@ -262,7 +262,7 @@ QString FloatText(const TSpec& S, double Value, const QLocale& Locale)
     return FormatFloat(Pattern, Value, Locale);
 }
 
-QString ArgText(QStringView Pattern, const TSpec& S, const TFormatArg& Arg, const QLocale& Locale)
+QString ArgText(QStringView Pattern, const TDirective& S, const TFormatArg& Arg, const QLocale& Locale)
 {
     switch (S.Type.toLower().unicode()) {
     case 'd':
@@ -303,7 +303,7 @@ QString FormatArgs(QStringView Pattern, const QList<TFormatArg>& Args, const QLo
             Result.append(QLatin1Char('%'));
             continue;
         }
-        TSpec S;
+        TDirective S;
         const qsizetype Start = I;
         int Number = ReadNumber(Pattern, I);
         if (I < Pattern.size() && Pattern[I] == QLatin1Char(':') && I > Start) {
