@@ -2,33 +2,18 @@
 
 #include "Common/Trenqo/TrenqoExceptions.h"
 
+#include <cctype>
+
 using namespace Qt::StringLiterals;
-
-namespace {
-
-int HexDigitValue(QChar Digit)
-{
-    const char16_t C = Digit.unicode();
-    if (C >= u'0' && C <= u'9')
-        return C - u'0';
-    if (C >= u'a' && C <= u'f')
-        return C - u'a' + 10;
-    if (C >= u'A' && C <= u'F')
-        return C - u'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 QByteArray HexToBytes(const QString& Text)
 {
-    QByteArray Bytes(Text.size() / 2, Qt::Uninitialized);
-    for (qsizetype K = 0; K < Bytes.size(); ++K) {
-        const int High = HexDigitValue(Text[2 * K]);
-        const int Low = HexDigitValue(Text[2 * K + 1]);
-        if (High < 0 || Low < 0)
-            throw EConvertError(u"'%1' is not a hexadecimal byte"_s.arg(Text.mid(2 * K, 2)));
-        Bytes[K] = static_cast<char>(High << 4 | Low);
+    const QString Pairs = Text.left(Text.size() & ~qsizetype(1));
+    // QByteArray::fromHex skips what is no digit and would shift the bytes after it.
+    for (qsizetype I = 0; I < Pairs.size(); ++I) {
+        const char16_t C = Pairs[I].unicode();
+        if (C > 0x7F || !std::isxdigit(C))
+            throw EConvertError(u"'%1' is not a hexadecimal byte"_s.arg(Pairs.mid(I & ~qsizetype(1), 2)));
     }
-    return Bytes;
+    return QByteArray::fromHex(Pairs.toLatin1());
 }
