@@ -1,0 +1,181 @@
+#include "PipeServer.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+[[noreturn]] void RaiseCreateError(const QString& Path, int Error, const QString& Reason)
+{
+    throw EPipeError(u"Cannot create pipe %1: Error %2, %3"_s.arg(Path).arg(Error).arg(Reason));
+}
+
+QString ErrorText(int Error)
+{
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
+
+} // namespace
+
+TPipeServer::TPipeServer(QString Name)
+    : TPipeEnd(std::move(Name))
+{
+}
+
+TPipeServer::~TPipeServer()
+{
+    Stop();
+}
+
+void TPipeServer::Start()
+{
+    if (FListener)
+        return;
+    TPipeHandle Handle = CreatePipe();
+    FListener = std::make_unique<TPipeListener>(
+        std::move(Handle), GetPipePath(), FRequestTimeout,
+        [this](TPipeListener& Sender, const QByteArray& Request, QByteArray& Response) {
+            HandleRequest(Sender, Request, Response);
+        },
+        [this](const QString& Error) { ReportError(Error); });
+    FListener->start();
+}
+
+void TPipeServer::Stop()
+{
+    if (!FListener)
+        return;
+    FListener->RequestStop();
+    FListener->wait();
+    FListener.reset();
+    unlink(FSocketPath.constData());
+}
+
+TPipeHandle TPipeServer::CreatePipe()
+{
+    const QString Path = GetPipePath();
+    FSocketPath = SocketPath();
+    struct stat Info
+    {
+    };
+    if (lstat(FSocketPath.constData(), &Info) == 0) {
+        // Windows lets several servers share a name; a socket file has one owner. A file left
+        // by a server that ended without cleaning up is taken over, a live one is not.
+        if (!S_ISSOCK(Info.st_mode))
+            RaiseCreateError(Path, EEXIST, u"the name is taken by a file that is no pipe"_s);
+        int Error = 0;
+        if (ConnectPipeSocket(FSocketPath, Error).IsValid())
+            RaiseCreateError(Path, EADDRINUSE, u"another server is listening"_s);
+        unlink(FSocketPath.constData());
+    }
+    TPipeHandle Handle(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!Handle.IsValid())
+        RaiseCreateError(Path, errno, u"Invalid pipe handle"_s);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    std::memcpy(Address.sun_path, FSocketPath.constData(), FSocketPath.size());
+    if (bind(Handle.Fd(), reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0)
+        RaiseCreateError(Path, errno, ErrorText(errno));
+    if (listen(Handle.Fd(), 16) != 0) {
+        const int Error = errno;
+        unlink(FSocketPath.constData());
+        RaiseCreateError(Path, Error, ErrorText(Error));
+    }
+    return Handle;
+}
+
+void TPipeServer::HandleRequest(TPipeListener& Sender, const QByteArray& Request, QByteArray& Response)
+{
+    Response.clear();
+    if (FOnRequest)
+        FOnRequest(Sender, Request, Response);
+}
+
+void TPipeServer::ReportError(const QString& Error)
+{
+    if (!FOnError)
+        return;
+    // Queued, not blocking: a listener waiting for the GUI thread while that thread waits in
+    // Stop for the listener would hang both.
+    QMetaObject::invokeMethod(
+        &FErrorContext, [Handler = FOnError, Error] { Handler(Error); }, Qt::QueuedConnection);
+}
+
+TPipeListener::TPipeListener(TPipeHandle Handle, QString PipePath, int RequestTimeout, TServeEvent OnRequest,
+                             TFailEvent OnError)
+    : FHandle(std::move(Handle))
+    , FPipePath(std::move(PipePath))
+    , FRequestTimeout(RequestTimeout)
+    , FOnRequest(std::move(OnRequest))
+    , FOnError(std::move(OnError))
+{
+    int Ends[2];
+    if (pipe2(Ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw EPipeError(u"Cannot create the stop signal of pipe %1: %2"_s.arg(FPipePath, ErrorText(errno)));
+    FWakeRead = TPipeHandle(Ends[0]);
+    FWakeWrite = TPipeHandle(Ends[1]);
+}
+
+TPipeListener::~TPipeListener()
+{
+    RequestStop();
+    wait();
+}
+
+void TPipeListener::RequestStop()
+{
+    const char Signal = 1;
+    [[maybe_unused]] const ssize_t Ignored = write(FWakeWrite.Fd(), &Signal, 1);
+}
+
+void TPipeListener::run()
+{
+    for (;;) {
+        pollfd Polls[2] = {{FHandle.Fd(), POLLIN, 0}, {FWakeRead.Fd(), POLLIN, 0}};
+        if (poll(Polls, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            FOnError(u"Error %1 waiting for clients of pipe %2"_s.arg(errno).arg(FPipePath));
+            return;
+        }
+        if (Polls[1].revents != 0)
+            return;
+        TPipeHandle Client(accept4(FHandle.Fd(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (Client.IsValid()) {
+            Serve(std::move(Client));
+        } else if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
+            // Out of descriptors or the like: report, and give the system a moment.
+            FOnError(u"Error %1 accepting a client of pipe %2"_s.arg(errno).arg(FPipePath));
+            msleep(100);
+        }
+    }
+}
+
+void TPipeListener::Serve(TPipeHandle Client)
+{
+    try {
+        const uid_t Peer = PipePeerUid(Client.Fd());
+        if (Peer != getuid())
+            throw EPipeError(u"Refused a client of user %1 on pipe %2"_s.arg(Peer).arg(FPipePath));
+        const QDeadlineTimer Deadline(FRequestTimeout);
+        const std::optional<QByteArray> Request = TPipeReader(Client.Fd(), FPipePath).Read(Deadline);
+        if (!Request)
+            return; // only a look whether the server is there
+        QByteArray Response;
+        FOnRequest(*this, *Request, Response);
+        TPipeWriter(Client.Fd(), FPipePath).Write(Response, QDeadlineTimer(FRequestTimeout));
+    } catch (const Exception& Error) {
+        FOnError(Error.Message());
+    } catch (const std::exception& Error) {
+        FOnError(QString::fromUtf8(Error.what()));
+    }
+}

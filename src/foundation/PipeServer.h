@@ -1,0 +1,86 @@
+#pragma once
+
+#include "foundation/Pipes.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+class TPipeListener;
+
+// Handler of one request; runs on the listener thread. Response starts empty.
+using TPipeRequestEvent =
+    std::function<void(TPipeListener& Sender, const QByteArray& Request, QByteArray& Response)>;
+// Report of a failed request; runs on the thread that created the server.
+using TPipeErrorEvent = std::function<void(const QString& Error)>;
+
+// A pipe server: one socket and a listener thread that serves one client after another until
+// Stop. Only peers of this user are served.
+class TPipeServer : public TPipeEnd
+{
+public:
+    // How long a connected client may take to send its request or to take the response.
+    static constexpr int DefaultRequestTimeout = 10000;
+
+    explicit TPipeServer(QString Name);
+    ~TPipeServer() override;
+
+    // Set both before Start; OnRequest is called on the listener thread, so a handler that
+    // needs the GUI thread must hand the work over and wait for it with a time-out of its own.
+    void SetOnRequest(TPipeRequestEvent Handler) { FOnRequest = std::move(Handler); }
+    void SetOnError(TPipeErrorEvent Handler) { FOnError = std::move(Handler); }
+    void SetRequestTimeout(int Milliseconds) { FRequestTimeout = Milliseconds; }
+
+    // Creates the socket and starts the listener. Raises "Cannot create pipe ..." when the
+    // socket cannot be made, among others when a live server already holds the name.
+    void Start();
+    // Closes the socket, waits for the listener to finish the request it serves, and removes
+    // the socket file. Does nothing when the server is not listening.
+    void Stop();
+    bool IsListening() const { return FListener != nullptr; }
+
+private:
+    TPipeHandle CreatePipe();
+    void HandleRequest(TPipeListener& Sender, const QByteArray& Request, QByteArray& Response);
+    void ReportError(const QString& Error);
+
+    TPipeRequestEvent FOnRequest;
+    TPipeErrorEvent FOnError;
+    int FRequestTimeout = DefaultRequestTimeout;
+    std::unique_ptr<TPipeListener> FListener;
+    QByteArray FSocketPath;
+    // Lives on the creating thread; errors reach FOnError through its event queue.
+    QObject FErrorContext;
+};
+
+// The listener thread of a TPipeServer.
+class TPipeListener : public QThread
+{
+public:
+    using TServeEvent = std::function<void(TPipeListener&, const QByteArray&, QByteArray&)>;
+    using TFailEvent = std::function<void(const QString&)>;
+
+    TPipeListener(TPipeHandle Handle, QString PipePath, int RequestTimeout, TServeEvent OnRequest,
+                  TFailEvent OnError);
+    ~TPipeListener() override;
+
+    // Wakes the thread from waiting for a client; it ends after the current request.
+    void RequestStop();
+
+protected:
+    void run() override;
+
+private:
+    // Serves one accepted client; errors go to OnError.
+    void Serve(TPipeHandle Client);
+
+    TPipeHandle FHandle;
+    TPipeHandle FWakeRead;
+    TPipeHandle FWakeWrite;
+    QString FPipePath;
+    int FRequestTimeout;
+    TServeEvent FOnRequest;
+    TFailEvent FOnError;
+};

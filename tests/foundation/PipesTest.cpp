@@ -1,0 +1,345 @@
+#include "foundation/Encoding.h"
+#include "foundation/PipeServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString UniquePipeName()
+{
+    static int Counter = 0;
+    return u"Quorva.Test.%1.%2"_s.arg(getpid()).arg(++Counter);
+}
+
+struct TSocketPair
+{
+    TSocketPair()
+    {
+        int Ends[2];
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Ends), 0);
+        A = TPipeHandle(Ends[0]);
+        B = TPipeHandle(Ends[1]);
+    }
+    TPipeHandle A;
+    TPipeHandle B;
+};
+
+QByteArray ReadAvailable(int Fd)
+{
+    QByteArray Bytes(1 << 17, '\0');
+    const ssize_t Count = recv(Fd, Bytes.data(), Bytes.size(), MSG_DONTWAIT);
+    return Count > 0 ? Bytes.left(Count) : QByteArray();
+}
+
+// Runs the event loop until Done or a time limit, so that queued reports arrive.
+template <typename F>
+bool ProcessEventsUntil(F Done, int Milliseconds = 5000)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Done() && Clock.elapsed() < Milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Done();
+}
+
+class EchoServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Server = std::make_unique<TPipeServer>(UniquePipeName());
+        Server->SetOnRequest([this](TPipeListener&, const QByteArray& Request, QByteArray& Response) {
+            ++Served;
+            Response = "echo:" + Request;
+        });
+        Server->SetOnError([this](const QString& Error) { Errors << Error; });
+        Server->SetRequestTimeout(300);
+        Server->Start();
+    }
+
+    TPipeClient Client() const { return TPipeClient(Server->Name()); }
+
+    std::unique_ptr<TPipeServer> Server;
+    std::atomic<int> Served = 0;
+    QStringList Errors;
+};
+
+} // namespace
+
+TEST(PipeFrames, LengthBytesAreBigEndianAndRoundTrip)
+{
+    struct TCase
+    {
+        int Size;
+        uchar High, Low;
+    };
+    for (const TCase& Case : {TCase{0, 0, 0}, TCase{300, 1, 44}, TCase{MaxPipeMessageSize, 0xFF, 0xFF}}) {
+        TSocketPair Pair;
+        const QByteArray Message(Case.Size, 'x');
+        std::thread Writer([&] { TPipeWriter(Pair.A.Fd(), u"p"_s).Write(Message, QDeadlineTimer(5000)); });
+        QByteArray Peeked(2, '\0');
+        EXPECT_EQ(recv(Pair.B.Fd(), Peeked.data(), 2, MSG_PEEK | MSG_WAITALL), 2);
+        EXPECT_EQ(uchar(Peeked[0]), Case.High) << Case.Size;
+        EXPECT_EQ(uchar(Peeked[1]), Case.Low) << Case.Size;
+        const auto Read = TPipeReader(Pair.B.Fd(), u"p"_s).Read(QDeadlineTimer(5000));
+        Writer.join();
+        ASSERT_TRUE(Read.has_value());
+        EXPECT_EQ(*Read, Message);
+    }
+}
+
+TEST(PipeFrames, FrameSentOneByteAtATimeIsReassembled)
+{
+    TSocketPair Pair;
+    const QByteArray Message = "0;Ærlig talt\\ en lang besked"_ba;
+    QByteArray Frame;
+    Frame.append(char(0)).append(char(Message.size())).append(Message);
+    std::thread Writer([&] {
+        for (char Byte : Frame) {
+            ASSERT_EQ(send(Pair.A.Fd(), &Byte, 1, MSG_NOSIGNAL), 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto Read = TPipeReader(Pair.B.Fd(), u"p"_s).Read(QDeadlineTimer(5000));
+    Writer.join();
+    ASSERT_TRUE(Read.has_value());
+    EXPECT_EQ(*Read, Message);
+}
+
+TEST(PipeFrames, IncompleteOrSilentPeersEndTheRead)
+{
+    {
+        TSocketPair Pair;
+        Pair.A.Close();
+        EXPECT_FALSE(TPipeReader(Pair.B.Fd(), u"p"_s).Read(QDeadlineTimer(1000)).has_value())
+            << "a peer that closes without a byte sent no message";
+    }
+    for (const QByteArray& Partial : {"\x01"_ba, "\x00\x05"
+                                                 "abc"_ba}) {
+        TSocketPair Pair;
+        ASSERT_EQ(send(Pair.A.Fd(), Partial.constData(), Partial.size(), 0), Partial.size());
+        Pair.A.Close();
+        EXPECT_THROW(TPipeReader(Pair.B.Fd(), u"p"_s).Read(QDeadlineTimer(1000)), EPipeError);
+    }
+    TSocketPair Silent;
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_THROW(TPipeReader(Silent.B.Fd(), u"p"_s).Read(QDeadlineTimer(150)), EPipeError);
+    EXPECT_LT(Clock.elapsed(), 2000);
+}
+
+TEST(PipeFrames, OversizedMessageIsRefusedBeforeAnythingIsWritten)
+{
+    TSocketPair Pair;
+    EXPECT_THROW(TPipeWriter(Pair.A.Fd(), u"p"_s)
+                     .Write(QByteArray(MaxPipeMessageSize + 1, 'x'), QDeadlineTimer(1000)),
+                 EPipeError);
+    EXPECT_TRUE(ReadAvailable(Pair.B.Fd()).isEmpty());
+}
+
+TEST(PipeFolder, IsPrivateAndRefusesAFolderOfAnotherUser)
+{
+    struct stat Info
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(PipeFolder()).constData(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0700u);
+
+    if (getuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QByteArray Saved = qgetenv("XDG_RUNTIME_DIR");
+    const QString Runtime = QDir::tempPath() + u"/foreign-runtime"_s;
+    ASSERT_TRUE(QDir().mkpath(Runtime + u"/Quorva"_s));
+    ASSERT_EQ(chown(QFile::encodeName(Runtime + u"/Quorva"_s).constData(), 65534, 65534), 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Runtime));
+    EXPECT_THROW(PipeFolder(), EPipeError);
+    qputenv("XDG_RUNTIME_DIR", Saved);
+}
+
+TEST(HexToBytes, DecodesPairsOfDigits)
+{
+    EXPECT_EQ(HexToBytes(u"0aFF10"_s), QByteArray("\x0a\xff\x10", 3));
+    EXPECT_EQ(HexToBytes(u"ABC"_s), QByteArray("\xab", 1));
+    EXPECT_EQ(HexToBytes(QString()), QByteArray());
+    EXPECT_THROW(HexToBytes(u"0g"_s), EConvertError);
+}
+
+TEST_F(EchoServer, ServesClientsOneAfterAnother)
+{
+    for (const QByteArray& Request : {""_ba, "Ping(\"a\")"_ba, QByteArray(MaxPipeMessageSize - 5, 'y')})
+        EXPECT_EQ(Client().Request(Request, 5000), "echo:" + Request);
+    EXPECT_EQ(Served, 3);
+}
+
+TEST_F(EchoServer, RefusesOversizedRequestWithoutConnecting)
+{
+    EXPECT_THROW(Client().Request(QByteArray(MaxPipeMessageSize + 1, 'x'), 1000), EPipeError);
+    EXPECT_EQ(Client().Request("after", 5000), "echo:after");
+    EXPECT_EQ(Served, 1);
+}
+
+TEST_F(EchoServer, ClientThatSendsNothingDoesNotBlockTheListener)
+{
+    int Error = 0;
+    const TPipeHandle Silent = ConnectPipeSocket(QFile::encodeName(Server->GetPipePath()), Error);
+    ASSERT_TRUE(Silent.IsValid());
+    ASSERT_EQ(send(Silent.Fd(), "\x00", 1, 0), 1); // a length byte, then nothing
+    EXPECT_EQ(Client().Request("next", 5000), "echo:next");
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !Errors.isEmpty(); }));
+    EXPECT_TRUE(Errors.value(0).startsWith("Timeout reading"_L1)) << Errors.value(0).toStdString();
+}
+
+TEST_F(EchoServer, LookingForTheServerIsNoRequest)
+{
+    EXPECT_TRUE(Client().WaitForServer(0));
+    EXPECT_EQ(Client().Request("x", 5000), "echo:x");
+    EXPECT_EQ(Served, 1);
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(EchoServer, StopRemovesThePipeAndAServerCanStartAgain)
+{
+    Server->Stop();
+    EXPECT_FALSE(QFile::exists(Server->GetPipePath()));
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_FALSE(Client().WaitForServer(0));
+    EXPECT_LT(Clock.elapsed(), 1000);
+    EXPECT_THROW(Client().Request("x", 1000), EPipeError);
+    Server->Start();
+    EXPECT_EQ(Client().Request("again", 5000), "echo:again");
+}
+
+TEST_F(EchoServer, SecondServerOfTheSameNameIsRefusedButAStaleSocketIsTakenOver)
+{
+    TPipeServer Rival(Server->Name());
+    EXPECT_THROW(Rival.Start(), EPipeError);
+    EXPECT_EQ(Client().Request("still", 5000), "echo:still");
+
+    // A server that died leaves its socket file behind.
+    const QString Path = Server->GetPipePath();
+    Server->Stop();
+    {
+        TPipeHandle Dead(socket(AF_UNIX, SOCK_STREAM, 0));
+        sockaddr_un Address{};
+        Address.sun_family = AF_UNIX;
+        const QByteArray Encoded = QFile::encodeName(Path);
+        std::memcpy(Address.sun_path, Encoded.constData(), Encoded.size());
+        ASSERT_EQ(bind(Dead.Fd(), reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
+    }
+    ASSERT_TRUE(QFile::exists(Path));
+    Rival.SetOnRequest([](TPipeListener&, const QByteArray&, QByteArray& Response) { Response = "rival"; });
+    Rival.Start();
+    EXPECT_EQ(Client().Request("x", 5000), "rival");
+}
+
+TEST_F(EchoServer, FailedRequestIsReportedOnTheCreatingThreadAndTheClientGetsAnError)
+{
+    Server->Stop();
+    Server->SetOnRequest(
+        [](TPipeListener&, const QByteArray&, QByteArray&) { throw Exception(u"handler failed"_s); });
+    const Qt::HANDLE MainThread = QThread::currentThreadId();
+    Qt::HANDLE ReportThread = nullptr;
+    Server->SetOnError([&](const QString& Error) {
+        Errors << Error;
+        ReportThread = QThread::currentThreadId();
+    });
+    Server->Start();
+    try {
+        Client().Request("x", 5000);
+        FAIL() << "a request without response must fail";
+    } catch (const EPipeError& Error) {
+        EXPECT_TRUE(Error.Delivered());
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Errors.isEmpty(); }));
+    EXPECT_EQ(Errors, QStringList{u"handler failed"_s});
+    EXPECT_EQ(ReportThread, MainThread);
+}
+
+TEST_F(EchoServer, SilentServerTimesOutTheClient)
+{
+    Server->Stop();
+    Server->SetOnRequest([](TPipeListener&, const QByteArray&, QByteArray& Response) {
+        QThread::msleep(600);
+        Response = "late";
+    });
+    Server->Start();
+    QElapsedTimer Clock;
+    Clock.start();
+    try {
+        Client().Request("x", 200);
+        FAIL() << "the response came too late";
+    } catch (const EPipeError& Error) {
+        EXPECT_TRUE(Error.Delivered());
+    }
+    EXPECT_LT(Clock.elapsed(), 550);
+}
+
+TEST_F(EchoServer, PeerOfAnotherUserIsRefused)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user";
+    // Let the other user reach the socket, so that only the server's own check stands between.
+    const QByteArray Folder = QFile::encodeName(PipeFolder());
+    const QByteArray Encoded = QFile::encodeName(Server->GetPipePath());
+    for (const QByteArray& Dir : {QFile::encodeName(QDir::homePath()), qgetenv("XDG_RUNTIME_DIR")})
+        ASSERT_EQ(chmod(Dir.constData(), 0755), 0);
+    ASSERT_EQ(chmod(Folder.constData(), 0711), 0);
+    ASSERT_EQ(chmod(Encoded.constData(), 0777), 0);
+
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        // Only system calls from here on: 0 refused, 1 served, 2 could not try.
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const int Fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un Address{};
+        Address.sun_family = AF_UNIX;
+        std::memcpy(Address.sun_path, Encoded.constData(), Encoded.size());
+        if (connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0)
+            _exit(2);
+        const char Frame[] = {0, 1, 'x'};
+        if (send(Fd, Frame, 3, MSG_NOSIGNAL) != 3)
+            _exit(0);
+        char Answer[16];
+        alarm(5);
+        _exit(recv(Fd, Answer, sizeof Answer, 0) > 0 ? 1 : 0);
+    }
+    int Status = 0;
+    bool Ended = false;
+    for (int Wait = 0; Wait < 500 && !Ended; ++Wait) {
+        Ended = waitpid(Child, &Status, WNOHANG) == Child;
+        if (!Ended)
+            QThread::msleep(10);
+    }
+    if (!Ended) {
+        kill(Child, SIGKILL);
+        waitpid(Child, &Status, 0);
+    }
+    chmod(Folder.constData(), 0700);
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 0);
+    EXPECT_EQ(Served, 0);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !Errors.isEmpty(); }));
+    EXPECT_TRUE(Errors.value(0).startsWith("Refused a client of user 65534"_L1));
+}

@@ -1,0 +1,72 @@
+#include "StandInBridge.h"
+
+#include "foundation/Remoting.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StandInProtocol : public ::testing::Test
+{
+protected:
+    TPipeHandle Connect() const
+    {
+        int Error = 0;
+        TPipeHandle Handle = ConnectPipeSocket(QFile::encodeName(TPipeClient(Name).GetPipePath()), Error);
+        EXPECT_TRUE(Handle.IsValid()) << Error;
+        return Handle;
+    }
+
+    const QString Name = u"Quorva.Test.Protocol.%1"_s.arg(getpid());
+    TStandInBridge Bridge{Name};
+};
+
+} // namespace
+
+TEST_F(StandInProtocol, RequestWrittenOneByteAtATimeIsAnswered)
+{
+    const TPipeHandle Handle = Connect();
+    const QByteArray Request = R"(GetExtensionTitle("Quorva.OrderDrop"))";
+    QByteArray Frame;
+    Frame.append(char(0)).append(char(Request.size())).append(Request);
+    for (char Byte : Frame) {
+        ASSERT_EQ(send(Handle.Fd(), &Byte, 1, MSG_NOSIGNAL), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    const auto Response = TPipeReader(Handle.Fd(), u"bridge"_s).Read(QDeadlineTimer(10000));
+    ASSERT_TRUE(Response.has_value());
+    EXPECT_EQ(ParseRemoteResponse(*Response).Value, u"Ordre til mappe"_s);
+}
+
+TEST_F(StandInProtocol, SilentClientHoldsUpTheNextOnlyUntilItsTimeOut)
+{
+    const TPipeHandle Silent = Connect();
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_EQ(
+        ParseRemoteResponse(Bridge.Request(u"GetExtensionTitle"_s, {u"Quorva.Infrastructure"_s})).Value,
+        u"Infrastruktur"_s);
+    EXPECT_LT(Clock.elapsed(), 8000);
+}
+
+TEST_F(StandInProtocol, MalformedRequestsGetErrorAnswers)
+{
+    for (const QByteArray& Request : {"GetExtensionNames"_ba, "GetExtensionTitle(\"x)"_ba, ""_ba}) {
+        const TRemoteResult Result = ParseRemoteResponse(TPipeClient(Name).Request(Request, 10000));
+        EXPECT_EQ(Result.Code, 1) << Request.constData();
+        EXPECT_TRUE(Result.ErrorText.startsWith("Invalid request"_L1)) << Result.ErrorText.toStdString();
+    }
+    const TRemoteResult Wrong = ParseRemoteResponse(Bridge.Request(u"GetExtensionTitle"_s, {}));
+    EXPECT_EQ(Wrong.Code, 1);
+    EXPECT_EQ(ParseRemoteResponse(Bridge.Request(u"GetExtensionTitle"_s, {u"Nobody"_s})).Code, 1);
+}
