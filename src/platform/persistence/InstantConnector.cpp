@@ -1,0 +1,50 @@
+#include "InstantConnector.h"
+
+#include "InstantObject.h"
+
+namespace {
+TInstantConnector* GDefaultConnector = nullptr;
+}
+
+TInstantConnector::TInstantConnector() = default;
+
+TInstantConnector::~TInstantConnector()
+{
+    DetachAll();
+    if (GDefaultConnector == this)
+        GDefaultConnector = nullptr;
+}
+
+TInstantConnector* TInstantConnector::DefaultConnector()
+{
+    return GDefaultConnector;
+}
+
+void TInstantConnector::SetDefaultConnector(TInstantConnector* Connector)
+{
+    GDefaultConnector = Connector;
+}
+
+TInstantPtr<TInstantObject> TInstantConnector::RetrieveOrCreate(const QString& ClassName, const QString& Id)
+{
+    if (TInstantPtr<TInstantObject> Found = RetrieveObject(ClassName, Id))
+        return Found;
+    TInstantPtr<TInstantObject> Object = InstantCreateByName(ClassName, this);
+    Object->SetId(Id);
+    Object->Unchanged();
+    return Object;
+}
+
+void TInstantConnector::DetachAll()
+{
+    const QSet<TInstantObject*> Objects = std::exchange(FObjects, {});
+    for (TInstantObject* Object : Objects) {
+        Object->FConnector = nullptr;
+        Object->SetPersistent(false);
+    }
+}
+
+void TInstantConnector::SetPersistent(TInstantObject* Object, bool Persistent)
+{
+    Object->SetPersistent(Persistent);
+}

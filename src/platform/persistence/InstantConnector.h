@@ -1,0 +1,52 @@
+#pragma once
+
+#include "InstantTypes.h"
+
+#include <QSet>
+#include <QString>
+
+class TInstantObject;
+
+// Where objects are stored. The connector knows every object attached to it, so that objects
+// that outlive it are detached instead of pointing at freed memory.
+class TInstantConnector
+{
+public:
+    TInstantConnector();
+    virtual ~TInstantConnector();
+    TInstantConnector(const TInstantConnector&) = delete;
+    TInstantConnector& operator=(const TInstantConnector&) = delete;
+
+    // The connector of objects that name none.
+    static TInstantConnector* DefaultConnector();
+    static void SetDefaultConnector(TInstantConnector* Connector);
+
+    virtual bool IsConnected() const = 0;
+    virtual void Connect() = 0;
+    virtual void Disconnect() = 0;
+
+    virtual void StartTransaction() = 0;
+    virtual void CommitTransaction() = 0;
+    virtual void RollbackTransaction() = 0;
+    virtual bool InTransaction() const = 0;
+
+    // The object of ClassName (or of a descendant stored under it) with Id; nothing when absent.
+    virtual TInstantPtr<TInstantObject> RetrieveObject(const QString& ClassName, const QString& Id) = 0;
+    // As RetrieveObject; when absent, a new unsaved object of ClassName with that Id.
+    TInstantPtr<TInstantObject> RetrieveOrCreate(const QString& ClassName, const QString& Id);
+    virtual void StoreObject(TInstantObject* Object) = 0;
+    virtual void DisposeObject(TInstantObject* Object) = 0;
+    virtual void RefreshObject(TInstantObject* Object) = 0;
+
+protected:
+    friend class TInstantObject;
+    virtual void ObjectAttached(TInstantObject* Object) { FObjects.insert(Object); }
+    virtual void ObjectDetached(TInstantObject* Object) { FObjects.remove(Object); }
+    // Lets every attached object go; they keep their values and count as not stored.
+    void DetachAll();
+    static void SetPersistent(TInstantObject* Object, bool Persistent);
+    const QSet<TInstantObject*>& AttachedObjects() const { return FObjects; }
+
+private:
+    QSet<TInstantObject*> FObjects;
+};

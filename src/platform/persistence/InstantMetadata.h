@@ -1,0 +1,148 @@
+#pragma once
+
+#include "InstantTypes.h"
+
+#include <QHash>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class TInstantObject;
+class TInstantAttribute;
+struct QMetaObject;
+
+// What a class declares about one of its attributes. Offset locates the attribute inside
+// every object of the class, so that attributes need no table of their own per object.
+struct TInstantAttributeMetadata
+{
+    QString Name;
+    TInstantAttributeType AttributeType = TInstantAttributeType::String;
+    int Size = 0;
+    QVariant DefaultValue;
+    QString ObjectClassName;
+    int Index = 0;
+    std::ptrdiff_t Offset = 0;
+
+    bool IsContainer() const
+    {
+        return AttributeType == TInstantAttributeType::Parts ||
+               AttributeType == TInstantAttributeType::References;
+    }
+    bool IsObjectValued() const { return AttributeType >= TInstantAttributeType::Part; }
+};
+
+using TInstantObjectFactory = TInstantObject* (*)();
+
+// One registered persistent class: its name, parent, storage and attributes (inherited ones
+// first, in declaration order).
+class TInstantClassMetadata
+{
+public:
+    TInstantClassMetadata(const QMetaObject* MetaObject, TInstantObjectFactory Factory,
+                          TInstantStorageKind Storage);
+
+    const QString& Name() const { return FName; }
+    const QMetaObject* MetaObject() const { return FMetaObject; }
+    const TInstantClassMetadata* Parent() const;
+    TInstantStorageKind StorageKind() const { return FStorage; }
+    bool IsStored() const { return FStorage == TInstantStorageKind::Stored; }
+    // The table name: the class name without its leading "T".
+    QString StorageName() const;
+    bool IsAbstract() const { return FFactory == nullptr; }
+    bool InheritsFrom(const TInstantClassMetadata* Ancestor) const;
+
+    const std::vector<TInstantAttributeMetadata>& Attributes() const;
+    int AttributeCount() const { return int(Attributes().size()); }
+    // Nothing for a missing name.
+    const TInstantAttributeMetadata* FindAttribute(const QString& Name) const;
+    // Raises EInstantError for a missing name.
+    const TInstantAttributeMetadata& AttributeByName(const QString& Name) const;
+
+    // Declared defaults of published properties (Q_PROPERTY has none); inherited. An attribute's
+    // default is its own and does not make one.
+    void SetPropertyDefault(const QString& PropertyName, const QVariant& Value);
+    QVariant PropertyDefault(const QString& PropertyName) const;
+
+    // A new object of this class with its Initialize hook run; raises for an abstract class.
+    TInstantObject* CreateObject() const;
+
+private:
+    void BuildAttributes() const;
+
+    QString FName;
+    const QMetaObject* FMetaObject;
+    TInstantObjectFactory FFactory;
+    TInstantStorageKind FStorage;
+    mutable std::atomic<bool> FBuilt{false};
+    mutable std::vector<TInstantAttributeMetadata> FAttributes;
+    mutable QHash<QString, int> FAttributeIndex;
+    QHash<QString, QVariant> FPropertyDefaults;
+};
+
+// The registry of persistent classes (the model).
+class TInstantModel
+{
+public:
+    static TInstantModel& Instance();
+
+    TInstantClassMetadata& Register(const QMetaObject* MetaObject, TInstantObjectFactory Factory,
+                                    TInstantStorageKind Storage);
+    const TInstantClassMetadata* FindClass(const QString& ClassName) const;
+    // Raises EInstantError for an unknown name.
+    const TInstantClassMetadata& ClassByName(const QString& ClassName) const;
+    // The registered class of MetaObject or of its nearest registered ancestor.
+    const TInstantClassMetadata* FindByMetaObject(const QMetaObject* MetaObject) const;
+    // Every registered class, in order of registration.
+    std::vector<const TInstantClassMetadata*> Classes() const;
+    // Every registered class that inherits from Ancestor (itself included).
+    std::vector<const TInstantClassMetadata*> Descendants(const TInstantClassMetadata& Ancestor) const;
+
+private:
+    std::vector<std::unique_ptr<TInstantClassMetadata>> FClasses;
+    QHash<QString, TInstantClassMetadata*> FByName;
+    mutable QHash<const QMetaObject*, const TInstantClassMetadata*> FByMetaObject;
+    friend class TInstantClassMetadata;
+    // Metadata is built on first use, and the project validator reads objects on its own thread.
+    mutable QRecursiveMutex FMutex;
+};
+
+template <class T>
+TInstantObject* InstantConstruct()
+{
+    return new T;
+}
+
+// Registers T with the model; an abstract class gets no factory.
+template <class T>
+TInstantClassMetadata& InstantRegisterClass(TInstantStorageKind Storage = TInstantStorageKind::Embedded)
+{
+    TInstantObjectFactory Factory = nullptr;
+    if constexpr (!std::is_abstract_v<T>)
+        Factory = &InstantConstruct<T>;
+    return TInstantModel::Instance().Register(&T::staticMetaObject, Factory, Storage);
+}
+
+// Collects the attribute declarations of a prototype object while its class metadata is built.
+class TInstantAttributeCollector
+{
+public:
+    static TInstantAttributeCollector* Active();
+    TInstantAttributeCollector();
+    ~TInstantAttributeCollector();
+
+    // The first object constructed while collecting is the prototype; objects that its
+    // constructor makes in turn are not.
+    void ObjectConstructed(const TInstantObject* Object);
+
+    void Add(const TInstantAttribute* Attribute, TInstantAttributeMetadata Metadata);
+    std::vector<TInstantAttributeMetadata> Take() { return std::move(FAttributes); }
+
+private:
+    const TInstantObject* FPrototype;
+    TInstantAttributeCollector* FPrevious;
+    std::vector<TInstantAttributeMetadata> FAttributes;
+};

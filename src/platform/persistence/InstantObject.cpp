@@ -1,0 +1,236 @@
+#include "InstantObject.h"
+
+#include "InstantConnector.h"
+#include "InstantNotifiers.h"
+#include "InstantPart.h"
+
+using namespace Qt::StringLiterals;
+
+TInstantObject::TInstantObject()
+{
+    if (TInstantAttributeCollector* Collector = TInstantAttributeCollector::Active())
+        Collector->ObjectConstructed(this);
+}
+
+TInstantObject::~TInstantObject()
+{
+    if (FConnector)
+        FConnector->ObjectDetached(this);
+}
+
+void TInstantObject::Release()
+{
+    Q_ASSERT(FRefCount > 0);
+    if (--FRefCount > 0)
+        return;
+    // Hooks may take and drop counts of their own while the object goes; keep it alive.
+    FRefCount = 1;
+    Finalize();
+    FRefCount = 0;
+    delete this;
+}
+
+const TInstantClassMetadata& TInstantObject::ClassMetadata() const
+{
+    if (!FClassMetadata) {
+        FClassMetadata = TInstantModel::Instance().FindByMetaObject(metaObject());
+        if (!FClassMetadata)
+            throw EInstantError(
+                u"Class not registered: %1"_s.arg(QString::fromLatin1(metaObject()->className())));
+    }
+    return *FClassMetadata;
+}
+
+QString TInstantObject::ClassName() const
+{
+    return QString::fromLatin1(metaObject()->className());
+}
+
+void TInstantObject::SetId(const QString& Id)
+{
+    if (FId == Id)
+        return;
+    FId = Id;
+    Changed();
+}
+
+QString TInstantObject::Caption() const
+{
+    return FId;
+}
+
+TInstantConnector* TInstantObject::Connector() const
+{
+    for (const TInstantObject* Object = this; Object; Object = Object->FOwner)
+        if (Object->FConnector)
+            return Object->FConnector;
+    return TInstantConnector::DefaultConnector();
+}
+
+void TInstantObject::SetConnector(TInstantConnector* Connector)
+{
+    if (FConnector == Connector)
+        return;
+    if (FConnector)
+        FConnector->ObjectDetached(this);
+    FConnector = Connector;
+    FFlags &= ~fPersistent;
+    if (FConnector)
+        FConnector->ObjectAttached(this);
+}
+
+int TInstantObject::AttributeCount() const
+{
+    return ClassMetadata().AttributeCount();
+}
+
+TInstantAttribute& TInstantObject::AttributeAt(int Index) const
+{
+    const auto& List = ClassMetadata().Attributes();
+    if (Index < 0 || Index >= int(List.size()))
+        throw EInstantError(u"List index out of bounds (%1)"_s.arg(Index));
+    // The metadata was read from a prototype of this very class (or of an ancestor, whose
+    // attributes lie at the same place in every descendant).
+    const char* Base = reinterpret_cast<const char*>(this);
+    return *reinterpret_cast<TInstantAttribute*>(const_cast<char*>(Base + List[Index].Offset));
+}
+
+TInstantAttribute* TInstantObject::FindAttribute(const QString& Name) const
+{
+    const TInstantAttributeMetadata* Metadata = ClassMetadata().FindAttribute(Name);
+    return Metadata ? &AttributeAt(Metadata->Index) : nullptr;
+}
+
+TInstantAttribute& TInstantObject::AttributeByName(const QString& Name) const
+{
+    return AttributeAt(ClassMetadata().AttributeByName(Name).Index);
+}
+
+void TInstantObject::ResetAttributes()
+{
+    for (int I = 0, N = AttributeCount(); I < N; ++I)
+        AttributeAt(I).SetToDefault();
+}
+
+void TInstantObject::Changed()
+{
+    FFlags |= fChanged;
+    if (FChangesDisabled == 0)
+        NotifyChanged();
+}
+
+void TInstantObject::EnableChanges()
+{
+    if (FChangesDisabled > 0)
+        --FChangesDisabled;
+}
+
+void TInstantObject::HandleAttributeChanged(TInstantAttribute* Attribute)
+{
+    FFlags |= fChanged;
+    if (FChangesDisabled > 0)
+        return;
+    AttributeChanged(Attribute);
+    NotifyChanged();
+}
+
+void TInstantObject::HandleOwnedObjectChanged(TInstantObject* Part)
+{
+    FFlags |= fChanged;
+    if (FChangesDisabled > 0)
+        return;
+    OwnedObjectChanged(Part);
+    NotifyChanged();
+}
+
+void TInstantObject::NotifyChanged()
+{
+    if (FOnChange)
+        FOnChange(this);
+    TInstantObjectNotifiers::Notify(this, TInstantNotification::Changed);
+    if (FOwner)
+        FOwner->HandleOwnedObjectChanged(this);
+}
+
+void TInstantObject::SetOwner(TInstantObject* Owner, TInstantAttribute* Attribute, bool Silently)
+{
+    TInstantObject* OldOwner = FOwner;
+    TInstantAttribute* OldAttribute = FOwnerAttribute;
+    FOwner = Owner;
+    FOwnerAttribute = Attribute;
+    if (!Silently && (OldOwner != Owner || OldAttribute != Attribute))
+        OwnerChanged(OldOwner, OldAttribute);
+}
+
+void TInstantObject::SetPersistent(bool Persistent)
+{
+    if (Persistent)
+        FFlags |= fPersistent;
+    else
+        FFlags &= ~fPersistent;
+}
+
+void TInstantObject::Assign(const TInstantObject& Source)
+{
+    if (&Source == this)
+        return;
+    const TInstantClassMetadata& SourceClass = Source.ClassMetadata();
+    const TInstantClassMetadata& TargetClass = ClassMetadata();
+    for (const TInstantAttributeMetadata& Attribute : SourceClass.Attributes()) {
+        const TInstantAttributeMetadata* Target =
+            &SourceClass == &TargetClass ? &Attribute : TargetClass.FindAttribute(Attribute.Name);
+        if (Target && Target->AttributeType == Attribute.AttributeType)
+            AttributeAt(Target->Index).Assign(Source.AttributeAt(Attribute.Index));
+    }
+}
+
+TInstantPtr<TInstantObject> TInstantObject::Clone(TInstantConnector* Connector) const
+{
+    TInstantPtr<TInstantObject> Copy(ClassMetadata().CreateObject());
+    Copy->SetConnector(Connector);
+    Copy->Assign(*this);
+    return Copy;
+}
+
+static TInstantConnector& RequireConnector(const TInstantObject* Object)
+{
+    TInstantConnector* Connector = Object->Connector();
+    if (!Connector)
+        throw EInstantError(u"No connector for %1 \"%2\""_s.arg(Object->ClassName(), Object->Id()));
+    return *Connector;
+}
+
+void TInstantObject::Store()
+{
+    BeforeStore();
+    DoStore();
+}
+
+void TInstantObject::DoStore()
+{
+    RequireConnector(this).StoreObject(this);
+}
+
+void TInstantObject::Dispose()
+{
+    RequireConnector(this).DisposeObject(this);
+}
+
+void TInstantObject::Refresh()
+{
+    RequireConnector(this).RefreshObject(this);
+    AfterRefresh();
+}
+
+void TInstantObject::Init()
+{
+    Initialize();
+    TInstantObjectNotifiers::Notify(this, TInstantNotification::Created);
+}
+
+TInstantPtr<TInstantObject> InstantCreateByName(const QString& ClassName, TInstantConnector* Connector)
+{
+    TInstantPtr<TInstantObject> Object(TInstantModel::Instance().ClassByName(ClassName).CreateObject());
+    Object->SetConnector(Connector);
+    return Object;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "InstantAttribute.h"
+
+#include <vector>
+
+// A reference to another object by class name and id; the object is retrieved from the owner's
+// connector on first use. The reference holds one count of the object it has loaded.
+class TInstantReference : public TInstantAttribute
+{
+public:
+    TInstantReference(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
+    ~TInstantReference() override;
+
+    // The referenced object, loaded on demand; nothing when there is no reference or the
+    // target cannot be found.
+    virtual TInstantObject* Value();
+    virtual void SetValue(TInstantObject* Object);
+
+    // The class name and id the reference names (from the loaded object when there is one).
+    QString ObjectClassName() const;
+    QString ObjectId() const;
+    bool HasReference() const;
+    bool HasValue() const { return bool(FObject); }
+    // Points the reference at a class and id without loading anything.
+    void ReferenceObject(const QString& ClassName, const QString& Id);
+    // Drops the loaded object; the next read loads it again.
+    void Unload();
+    // A reference that names an object which cannot be loaded.
+    virtual bool IsBroken();
+
+    TInstantAttributeType AttributeType() const override { return TInstantAttributeType::Reference; }
+    // Takes the source's class name, id and loaded object.
+    void Assign(const TInstantAttribute& Source) override;
+    bool IsDefault() const override { return !HasReference(); }
+    void SetToDefault() override;
+
+protected:
+    // How the target is found; the default asks the owner's connector.
+    virtual TInstantPtr<TInstantObject> RetrieveObject();
+    TInstantObject* LoadedObject() const { return FObject.get(); }
+
+private:
+    QString FObjectClassName;
+    QString FObjectId;
+    TInstantPtr<TInstantObject> FObject;
+};
+
+template <class T>
+class TInstantReferenceOf final : public TInstantReference
+{
+public:
+    TInstantReferenceOf(TInstantObject* Owner, const char* Name)
+        : TInstantReference(Owner, Name, T::staticMetaObject.className())
+    {
+    }
+    T* Value() override { return qobject_cast<T*>(TInstantReference::Value()); }
+};
+
+// An ordered list of references, each loaded on demand.
+class TInstantReferences : public TInstantAttribute
+{
+public:
+    TInstantReferences(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
+    ~TInstantReferences() override;
+
+    int Count() const { return int(FItems.size()); }
+    TInstantObject* Items(int Index);
+    const QString& ItemClassName(int Index) const;
+    QString ItemId(int Index) const;
+    int Add(TInstantObject* Object);
+    int AddReference(const QString& ClassName, const QString& Id);
+    void Insert(int Index, TInstantObject* Object);
+    void Delete(int Index);
+    int Remove(TInstantObject* Object);
+    void Exchange(int Index1, int Index2);
+    void Clear();
+    int IndexOf(const TInstantObject* Object) const;
+
+    TInstantAttributeType AttributeType() const override { return TInstantAttributeType::References; }
+    void Assign(const TInstantAttribute& Source) override;
+    bool IsDefault() const override { return FItems.empty(); }
+    void SetToDefault() override { Clear(); }
+
+private:
+    struct TEntry
+    {
+        QString ClassName;
+        QString Id;
+        TInstantPtr<TInstantObject> Object;
+    };
+    void CheckIndex(int Index, int Limit) const;
+    static TEntry EntryOf(TInstantObject* Object);
+
+    std::vector<TEntry> FItems;
+};

@@ -1,0 +1,10 @@
+#include "TestModel.h"
+
+namespace {
+const bool Registered = [] {
+    InstantRegisterClass<TTestNote>();
+    InstantRegisterClass<TTestItem>(TInstantStorageKind::Stored);
+    InstantRegisterClass<TTestFolder>(TInstantStorageKind::Stored);
+    return true;
+}();
+} // namespace
