@@ -90,7 +90,8 @@ void TAbacusFactor::SetValue(double NewValue)
     TAbacusFactorDetail* Own = EnsureDetail(*MyLevel == lvCost ? u"Omkostninger"_s : u"Avance"_s);
     const double OwnRate = Own->Rate();
     const double Current = Value();
-    const double Rest = OwnRate != 0 ? Current / OwnRate : Current;
+    // With the own detail at -100 % the value says nothing about the others: take their product.
+    const double Rest = OwnRate != 0 ? Current / OwnRate : OtherRates(Own);
     Own->SetRate(Rest != 0 ? NewValue / Rest : NewValue);
 }
 
@@ -197,12 +198,18 @@ void TAbacusFactor::RemoveFromFolder()
         Folder->RemoveFactor(this);
 }
 
-void TAbacusFactor::RecalcValue()
+double TAbacusFactor::OtherRates(const TAbacusFactorDetail* Except) const
 {
     double Product = 1.0;
     for (int I = 0; I < DetailCount(); ++I)
-        Product *= Detail(I)->Rate();
-    FValue.SetValue(Product);
+        if (Detail(I) != Except)
+            Product *= Detail(I)->Rate();
+    return Product;
+}
+
+void TAbacusFactor::RecalcValue()
+{
+    FValue.SetValue(OtherRates(nullptr));
 }
 
 void TAbacusFactor::AttributeChanged(TInstantAttribute* Attribute)

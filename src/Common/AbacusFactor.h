@@ -107,6 +107,8 @@ protected:
 
 private:
     TAbacusLevel LevelOrBase() const { return Level().value_or(lvBase); }
+    // The product of the rates of all details but Except.
+    double OtherRates(const TAbacusFactorDetail* Except) const;
 
     TInstantPartsOf<TAbacusFactorDetail> FDetails{this, "Details"};
     TInstantString FLevel{this, "Level", 10};

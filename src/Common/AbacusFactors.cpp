@@ -56,10 +56,15 @@ bool TAbacusFactors::NeedsPreparation() const
 
 void TAbacusFactors::BeginPrepare()
 {
+    // Inside a preparation the set holds the prepared copies, which may need no preparation
+    // themselves; a nested begin still counts, so that only the outermost end restores.
+    if (FPrepareDepth > 0) {
+        ++FPrepareDepth;
+        return;
+    }
     if (!NeedsPreparation())
         return;
-    if (++FPrepareDepth > 1)
-        return;
+    FPrepareDepth = 1;
     if (!FBackup)
         FBackup = std::make_unique<TAbacusFactors>();
     FBackup->Assign(*this);
