@@ -42,10 +42,16 @@ constexpr std::array<char16_t, 128> Cp850High = {
 };
 // clang-format on
 
-const TCodePage Cp1252(Cp1252High);
-const TCodePage Cp850(Cp850High);
-
 } // namespace
+
+TCodePage::TCodePage(const std::array<char16_t, 128>& High)
+    : FHigh(High)
+    , FBytes(std::make_unique<std::array<unsigned char, 0x10000>>())
+{
+    FBytes->fill(0);
+    for (std::size_t I = 0; I < FHigh.size(); ++I)
+        (*FBytes)[FHigh[I]] = static_cast<unsigned char>(0x80 + I);
+}
 
 bool TCodePage::FromUnicode(char16_t Char, unsigned char& Byte) const
 {
@@ -53,14 +59,8 @@ bool TCodePage::FromUnicode(char16_t Char, unsigned char& Byte) const
         Byte = static_cast<unsigned char>(Char);
         return true;
     }
-    // 128 entries: a linear search is as fast as a map and needs no second table to keep in step.
-    for (std::size_t I = 0; I < FHigh.size(); ++I) {
-        if (FHigh[I] == Char) {
-            Byte = static_cast<unsigned char>(0x80 + I);
-            return true;
-        }
-    }
-    return false;
+    Byte = (*FBytes)[Char];
+    return Byte != 0;
 }
 
 QString TCodePage::Decode(QByteArrayView Bytes) const
@@ -90,37 +90,40 @@ QByteArray TCodePage::Encode(QStringView Text, char Replacement) const
     return Result;
 }
 
+// Made on first use, so that callers in other static initialisers find them ready.
 const TCodePage& AnsiCodePage()
 {
-    return Cp1252;
+    static const TCodePage Page(Cp1252High);
+    return Page;
 }
 
 const TCodePage& OemCodePage()
 {
-    return Cp850;
+    static const TCodePage Page(Cp850High);
+    return Page;
 }
 
 QString AnsiToString(QByteArrayView Bytes)
 {
-    return Cp1252.Decode(Bytes);
+    return AnsiCodePage().Decode(Bytes);
 }
 
 QByteArray StringToAnsi(QStringView Text)
 {
-    return Cp1252.Encode(Text);
+    return AnsiCodePage().Encode(Text);
 }
 
 QString OemToString(QByteArrayView Bytes)
 {
-    return Cp850.Decode(Bytes);
+    return OemCodePage().Decode(Bytes);
 }
 
 QByteArray StringToOem(QStringView Text)
 {
-    return Cp850.Encode(Text);
+    return OemCodePage().Encode(Text);
 }
 
 QByteArray OemToAnsi(QByteArrayView Bytes)
 {
-    return Cp1252.Encode(Cp850.Decode(Bytes));
+    return AnsiCodePage().Encode(OemCodePage().Decode(Bytes));
 }

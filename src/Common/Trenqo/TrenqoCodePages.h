@@ -5,16 +5,14 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <memory>
 
 // A single-byte code page as a table of our own, so that the bytes of "ANSI" and "OEM"
 // files are exactly those the Windows program wrote, whatever the system's iconv offers.
 class TCodePage
 {
 public:
-    explicit constexpr TCodePage(const std::array<char16_t, 128>& High)
-        : FHigh(High)
-    {
-    }
+    explicit TCodePage(const std::array<char16_t, 128>& High);
 
     // Every byte has a character (the bytes Windows leaves undefined map to the C1 control of
     // the same value), so decoding never fails.
@@ -28,6 +26,9 @@ public:
 
 private:
     const std::array<char16_t, 128>& FHigh;
+    // The byte of each character above 0x7F, 0 where the page lacks it: encoding large files
+    // must not search the table per character.
+    std::unique_ptr<std::array<unsigned char, 0x10000>> FBytes;
 };
 
 // Windows-1252, the "ANSI" code page of the Danish systems the files come from.

@@ -1,5 +1,7 @@
 #include "TrenqoFormat.h"
 
+#include "TrenqoExceptions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,7 +58,7 @@ void RoundDigits(TDecimal& D, int Keep)
         while (!D.Digits.empty() && D.Digits.back() == '9')
             D.Digits.pop_back();
         if (D.Digits.empty()) {
-            D.Digits = "1";
+            D.Digits.assign(1, '1');
             ++D.Exponent;
         } else {
             ++D.Digits.back();
@@ -211,4 +213,123 @@ QString FormatFixed(double Value, int Decimals, const QLocale& Locale)
     if (Decimals > 0)
         Pattern += QLatin1Char('.') + QString(Decimals, QLatin1Char('0'));
     return FormatFloat(Pattern, Value, Locale);
+}
+
+namespace {
+
+struct TDirective
+{
+    bool Left = false;
+    int Width = 0;
+    int Precision = -1;
+    QChar Type;
+};
+
+[[noreturn]] void FormatError(QStringView Pattern)
+{
+    throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(Pattern));
+}
+
+int ReadNumber(QStringView Pattern, qsizetype& I)
+{
+    int N = 0;
+    while (I < Pattern.size() && Pattern[I].isDigit() && N < 100000)
+        N = N * 10 + Pattern[I++].digitValue();
+    return N;
+}
+
+QString IntegerText(const TDirective& S, qint64 Value)
+{
+    const QChar Type = S.Type.toLower();
+    QString Digits = Type == QLatin1Char('x')   ? QString::number(static_cast<quint64>(Value), 16).toUpper()
+                     : Type == QLatin1Char('u') ? QString::number(static_cast<quint64>(Value))
+                                                : QString::number(Value < 0 ? -static_cast<quint64>(Value)
+                                                                            : static_cast<quint64>(Value));
+    if (Digits.size() < S.Precision)
+        Digits.prepend(QString(S.Precision - Digits.size(), QLatin1Char('0')));
+    return Value < 0 && Type == QLatin1Char('d') ? QLatin1Char('-') + Digits : Digits;
+}
+
+QString FloatText(const TDirective& S, double Value, const QLocale& Locale)
+{
+    const QChar Type = S.Type.toLower();
+    if (Type == QLatin1Char('g'))
+        return FormatGeneral(Value, S.Precision < 0 ? 15 : std::max(S.Precision, 1), Locale);
+    const int Decimals = std::clamp(S.Precision < 0 ? 2 : S.Precision, 0, 18);
+    QString Pattern = Type == QLatin1Char('n') ? QStringLiteral(",0") : QStringLiteral("0");
+    if (Decimals > 0)
+        Pattern += QLatin1Char('.') + QString(Decimals, QLatin1Char('0'));
+    return FormatFloat(Pattern, Value, Locale);
+}
+
+QString ArgText(QStringView Pattern, const TDirective& S, const TFormatArg& Arg, const QLocale& Locale)
+{
+    switch (S.Type.toLower().unicode()) {
+    case 'd':
+    case 'u':
+    case 'x':
+        if (const qint64* Integer = std::get_if<qint64>(&Arg))
+            return IntegerText(S, *Integer);
+        break;
+    case 'f':
+    case 'n':
+    case 'g':
+        if (const double* Float = std::get_if<double>(&Arg))
+            return FloatText(S, *Float, Locale);
+        break;
+    case 's':
+    case 'c':
+        if (const QString* Text = std::get_if<QString>(&Arg))
+            return S.Precision >= 0 ? Text->left(S.Precision) : *Text;
+        break;
+    }
+    FormatError(Pattern);
+}
+
+} // namespace
+
+QString FormatArgs(QStringView Pattern, const QList<TFormatArg>& Args, const QLocale& Locale)
+{
+    QString Result;
+    qsizetype Next = 0;
+    for (qsizetype I = 0; I < Pattern.size(); ++I) {
+        if (Pattern[I] != QLatin1Char('%')) {
+            Result.append(Pattern[I]);
+            continue;
+        }
+        if (++I >= Pattern.size())
+            FormatError(Pattern);
+        if (Pattern[I] == QLatin1Char('%')) {
+            Result.append(QLatin1Char('%'));
+            continue;
+        }
+        TDirective S;
+        const qsizetype Start = I;
+        int Number = ReadNumber(Pattern, I);
+        if (I < Pattern.size() && Pattern[I] == QLatin1Char(':') && I > Start) {
+            Next = Number;
+            ++I;
+        } else {
+            I = Start;
+        }
+        if (I < Pattern.size() && Pattern[I] == QLatin1Char('-')) {
+            S.Left = true;
+            ++I;
+        }
+        S.Width = ReadNumber(Pattern, I);
+        if (I < Pattern.size() && Pattern[I] == QLatin1Char('.')) {
+            ++I;
+            S.Precision = ReadNumber(Pattern, I);
+        }
+        if (I >= Pattern.size() || Next >= Args.size())
+            FormatError(Pattern);
+        S.Type = Pattern[I];
+        QString Text = ArgText(Pattern, S, Args[Next++], Locale);
+        if (Text.size() < S.Width) {
+            const QString Fill(S.Width - Text.size(), QLatin1Char(' '));
+            Text = S.Left ? Text + Fill : Fill + Text;
+        }
+        Result += Text;
+    }
+    return Result;
 }

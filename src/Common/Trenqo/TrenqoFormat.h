@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 #include <QStringView>
+#include <type_traits>
+#include <variant>
 
 // Number texts as the Windows program wrote them, so that shown, printed and stored numbers
 // keep their old form. The locale gives the decimal and thousands separators (the user's
@@ -26,3 +28,35 @@ QString FloatToStr(double Value, const QLocale& Locale = QLocale());
 
 // Exactly Decimals decimals and no thousands separators, as a "%.2f" format writes them.
 QString FormatFixed(double Value, int Decimals, const QLocale& Locale = QLocale());
+
+// One argument of Format: an integer, a floating-point value or a text.
+using TFormatArg = std::variant<qint64, double, QString>;
+
+// The old program's Format: "%" [index ":"] ["-"] [width] ["." precision] type, with the types
+// d, u, x (integers; the precision is the minimum number of digits, padded with zeros), f and n
+// (fixed decimals, 2 by default; n with thousands separators), g (general, 15 digits by
+// default), s and c (texts; the precision cuts) and "%%". The width pads with blanks in front
+// ("-": behind), so "%02d" of 7 gives " 7" as it did there. An argument of the wrong kind or a
+// missing one raises EConvertError.
+QString FormatArgs(QStringView Pattern, const QList<TFormatArg>& Args, const QLocale& Locale = QLocale());
+
+template <typename T>
+TFormatArg ToFormatArg(const T& Value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        static_assert(!std::is_same_v<T, bool>, "format a Boolean as a text");
+    else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>)
+        return TFormatArg(static_cast<qint64>(Value));
+    else if constexpr (std::is_floating_point_v<T>)
+        return TFormatArg(static_cast<double>(Value));
+    else if constexpr (std::is_convertible_v<const T&, QStringView>)
+        return TFormatArg(QStringView(Value).toString());
+    else
+        return TFormatArg(QString(Value));
+}
+
+template <typename... T>
+QString Format(QStringView Pattern, const T&... Args)
+{
+    return FormatArgs(Pattern, {ToFormatArg(Args)...});
+}

@@ -13,7 +13,11 @@ public:
         : FHandle(iconv_open(To, From))
     {
     }
-    ~TIconv() { iconv_close(FHandle); }
+    ~TIconv()
+    {
+        if (Valid())
+            iconv_close(FHandle);
+    }
     bool Valid() const { return FHandle != reinterpret_cast<iconv_t>(-1); }
 
     // The converted bytes, or nothing when the input cannot be converted.
@@ -87,8 +91,9 @@ TEST_P(CodePage, EveryCharacterEncodesAsTheReference)
         const bool Known = Page.FromUnicode(Char, Byte);
         const auto Reference = Encoder.Convert(Utf16(Char));
         ASSERT_EQ(Known, Reference.has_value()) << "U+" << std::hex << C;
-        if (Known)
+        if (Known) {
             EXPECT_EQ(*Reference, QByteArray(1, static_cast<char>(Byte))) << "U+" << std::hex << C;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Common/Trenqo/TrenqoFormat.h"
+#include "Common/Trenqo/TrenqoExceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +115,28 @@ TEST(FormatFixed, DecimalsWithoutGrouping)
     EXPECT_EQ(FormatFixed(2.0, 3, QLocale::c()), u"2.000"_s);
     EXPECT_EQ(FormatFixed(-0.0004, 3, QLocale::c()), u"0.000"_s);
     EXPECT_EQ(FormatFixed(2.5, 0, QLocale::c()), u"3"_s);
+}
+
+TEST(Format, SpecifiersOfTheOldFormat)
+{
+    const QLocale Saved;
+    QLocale::setDefault(Danish);
+    EXPECT_EQ(Format(u"Kopi af %s", u"Mappe 1"_s), u"Kopi af Mappe 1"_s);
+    EXPECT_EQ(Format(u"Side %d af %d", 2, 10), u"Side 2 af 10"_s);
+    EXPECT_EQ(Format(u"%02d:%02d:%02d", 1, 30, 0), u" 1:30: 0"_s); // blanks, as the old Format
+    EXPECT_EQ(Format(u"%.3d|%-4d|%4s|%.2s", 7, -3, u"ab", u"xyz"), u"007|-3  |  ab|xy"_s);
+    EXPECT_EQ(Format(u"%x %u %d", 255, 3, -12), u"FF 3 -12"_s);
+    EXPECT_EQ(Format(u" (%.3f %.3f)", 1.5, -0.0005), u" (1,500 -0,001)"_s);
+    EXPECT_EQ(Format(u"%.2f|%f|%n", 2.675, 3.0, 1234567.891), u"2,67|3,00|1.234.567,89"_s);
+    EXPECT_EQ(Format(u"%s, %s = %g", u"Tekst", u"Factor", 0.1 + 0.2), u"Tekst, Factor = 0,3"_s);
+    EXPECT_EQ(Format(u"%d;%s", 1, u"fejl"), u"1;fejl"_s);
+    EXPECT_EQ(Format(u"100%% %1:s %0:s %s", u"a", u"b"), u"100% b a b"_s);
+    EXPECT_EQ(Format(u"Cannot remove leading %c", QLatin1Char('"')), u"Cannot remove leading \""_s);
+    EXPECT_EQ(FormatArgs(u"%.1f", {2.25}, QLocale::c()), u"2.3"_s);
+    QLocale::setDefault(Saved);
+
+    EXPECT_THROW(Format(u"%d", u"x"), EConvertError);
+    EXPECT_THROW(Format(u"%s", 1), EConvertError);
+    EXPECT_THROW(Format(u"%s %s", u"a"), EConvertError);
+    EXPECT_THROW(Format(u"50%", 1), EConvertError);
 }

@@ -1,0 +1,23 @@
+#include "TrenqoSysUtils.h"
+
+#include "TrenqoInteraction.h"
+
+namespace {
+
+int GBusyCursorDepth = 0;
+
+} // namespace
+
+void BusyCursorBegin()
+{
+    if (GBusyCursorDepth == 0)
+        UserInteraction().SetBusyCursor(true);
+    ++GBusyCursorDepth;
+    UserInteraction().ProcessMessages();
+}
+
+void BusyCursorEnd()
+{
+    if (--GBusyCursorDepth == 0)
+        UserInteraction().SetBusyCursor(false);
+}
