@@ -35,6 +35,14 @@ TInstantPtr<TInstantObject> TInstantConnector::RetrieveOrCreate(const QString& C
     return Object;
 }
 
+std::vector<TInstantPtr<TInstantObject>>
+TInstantConnector::ExecuteQuery(const QString& Command, const QVariantMap& Parameters, int MaxCount)
+{
+    Q_UNUSED(Parameters);
+    Q_UNUSED(MaxCount);
+    throw EInstantError(QStringLiteral("This storage runs no queries: %1").arg(Command));
+}
+
 void TInstantConnector::DetachAll()
 {
     const QSet<TInstantObject*> Objects = std::exchange(FObjects, {});

@@ -4,6 +4,9 @@
 
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
+
+#include <vector>
 
 class TInstantObject;
 
@@ -37,6 +40,10 @@ public:
     virtual void StoreObject(TInstantObject* Object) = 0;
     virtual void DisposeObject(TInstantObject* Object) = 0;
     virtual void RefreshObject(TInstantObject* Object) = 0;
+    // The objects a command of the query language selects, at most MaxCount (0: all); each
+    // entry holds one count. This connector raises EInstantError: it runs no queries.
+    virtual std::vector<TInstantPtr<TInstantObject>>
+    ExecuteQuery(const QString& Command, const QVariantMap& Parameters, int MaxCount);
 
 protected:
     friend class TInstantObject;

@@ -1,0 +1,542 @@
+#include "InstantStream.h"
+
+#include "InstantObject.h"
+#include "InstantPart.h"
+#include "InstantReference.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+// Layout: "QVOB", major and minor version byte, then objects. An object is its class symbol,
+// its Id string and attributes (name symbol, kind byte, value) ended by the symbol 0. Symbols
+// are varints: the next unused number defines a new one with the string that follows. Kinds
+// from 32 on carry a 32-bit length so that older readers can skip them.
+namespace {
+constexpr char Magic[4] = {'Q', 'V', 'O', 'B'};
+constexpr quint8 MajorVersion = 1;
+constexpr quint8 MinorVersion = 0;
+constexpr int MaxDepth = 200;
+constexpr int FirstLengthPrefixedKind = 32;
+
+bool Related(const TInstantClassMetadata& A, const TInstantClassMetadata& B)
+{
+    return A.InheritsFrom(&B) || B.InheritsFrom(&A);
+}
+
+bool HasLoneSurrogate(const QString& Text)
+{
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const char16_t C = Text[I].unicode();
+        if (!QChar::isSurrogate(C))
+            continue;
+        if (QChar::isHighSurrogate(C) && I + 1 < Text.size() && QChar::isLowSurrogate(Text[I + 1].unicode()))
+            ++I;
+        else
+            return true;
+    }
+    return false;
+}
+
+template <class T>
+void AppendRaw(QByteArray& Buffer, T Value)
+{
+    const T Little = qToLittleEndian(Value);
+    Buffer.append(reinterpret_cast<const char*>(&Little), sizeof(T));
+}
+} // namespace
+
+TInstantBinaryWriter::TInstantBinaryWriter(QIODevice* Device)
+    : FDevice(Device)
+{
+}
+
+TInstantBinaryWriter::~TInstantBinaryWriter() = default;
+
+void TInstantBinaryWriter::WriteObject(TInstantObject* Object)
+{
+    if (!FHeaderWritten) {
+        WriteHeader();
+        FHeaderWritten = true;
+    }
+    WriteObjectBody(Object);
+    Flush();
+}
+
+void TInstantBinaryWriter::WriteHeader()
+{
+    FBuffer.append(Magic, sizeof(Magic));
+    FBuffer.append(char(MajorVersion));
+    FBuffer.append(char(MinorVersion));
+}
+
+void TInstantBinaryWriter::WriteObjectBody(TInstantObject* Object)
+{
+    TInstantStreamAccess::BeforeWrite(Object);
+    const TInstantClassMetadata& Class = Object->ClassMetadata();
+    WriteSymbol(Class.Name());
+    WriteString(Object->Id());
+    for (const TInstantAttributeMetadata& Metadata : Class.Attributes())
+        if (!Object->AttributeAt(Metadata.Index).IsDefault())
+            WriteAttribute(Object, Metadata);
+    WriteVarint(0);
+    ReportProgress();
+}
+
+void TInstantBinaryWriter::WriteAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata)
+{
+    TInstantAttribute& Attribute = Object->AttributeAt(Metadata.Index);
+    WriteSymbol(Metadata.Name);
+    FBuffer.append(char(Metadata.AttributeType));
+    switch (Metadata.AttributeType) {
+    case TInstantAttributeType::String:
+        WriteString(static_cast<TInstantString&>(Attribute).Value());
+        break;
+    case TInstantAttributeType::Memo:
+        WriteString(static_cast<TInstantMemo&>(Attribute).Value());
+        break;
+    case TInstantAttributeType::Integer:
+        AppendRaw<qint32>(FBuffer, static_cast<TInstantInteger&>(Attribute).Value());
+        break;
+    case TInstantAttributeType::Float: {
+        quint64 Bits;
+        const double Value = static_cast<TInstantFloat&>(Attribute).Value();
+        std::memcpy(&Bits, &Value, sizeof(Bits));
+        AppendRaw<quint64>(FBuffer, Bits);
+        break;
+    }
+    case TInstantAttributeType::Boolean:
+        FBuffer.append(char(static_cast<TInstantBoolean&>(Attribute).Value() ? 1 : 0));
+        break;
+    case TInstantAttributeType::DateTime: {
+        const QDateTime& Value = static_cast<TInstantDateTime&>(Attribute).Value();
+        FBuffer.append(char(Value.isValid() ? 1 : 0));
+        if (Value.isValid()) {
+            AppendRaw<qint64>(FBuffer, Value.date().toJulianDay());
+            AppendRaw<qint32>(FBuffer, Value.time().msecsSinceStartOfDay());
+        }
+        break;
+    }
+    case TInstantAttributeType::Part: {
+        TInstantObject* Part = static_cast<TInstantPart&>(Attribute).Peek();
+        FBuffer.append(char(Part ? 1 : 0));
+        if (Part)
+            WriteObjectBody(Part);
+        break;
+    }
+    case TInstantAttributeType::Parts: {
+        auto& Parts = static_cast<TInstantParts&>(Attribute);
+        WriteVarint(quint64(Parts.Count()));
+        for (int I = 0; I < Parts.Count(); ++I)
+            WriteObjectBody(Parts.Items(I));
+        break;
+    }
+    case TInstantAttributeType::Reference: {
+        auto& Reference = static_cast<TInstantReference&>(Attribute);
+        WriteSymbol(Reference.ObjectClassName());
+        WriteString(Reference.ObjectId());
+        break;
+    }
+    case TInstantAttributeType::References: {
+        auto& References = static_cast<TInstantReferences&>(Attribute);
+        WriteVarint(quint64(References.Count()));
+        for (int I = 0; I < References.Count(); ++I) {
+            WriteSymbol(References.ItemClassName(I));
+            WriteString(References.ItemId(I));
+        }
+        break;
+    }
+    }
+}
+
+void TInstantBinaryWriter::WriteVarint(quint64 Value)
+{
+    while (Value >= 0x80) {
+        FBuffer.append(char(Value | 0x80));
+        Value >>= 7;
+    }
+    FBuffer.append(char(Value));
+}
+
+// Strings are UTF-8; the rare text that UTF-8 cannot hold (a lone surrogate) goes as UTF-16.
+// The lowest bit of the length tells which.
+void TInstantBinaryWriter::WriteString(const QString& Text)
+{
+    if (HasLoneSurrogate(Text)) {
+        const qsizetype Bytes = Text.size() * qsizetype(sizeof(char16_t));
+        WriteVarint(quint64(Bytes) << 1 | 1);
+        for (QChar C : Text)
+            AppendRaw<quint16>(FBuffer, C.unicode());
+        return;
+    }
+    const QByteArray Utf8 = Text.toUtf8();
+    WriteVarint(quint64(Utf8.size()) << 1);
+    FBuffer.append(Utf8);
+}
+
+void TInstantBinaryWriter::WriteSymbol(const QString& Text)
+{
+    auto It = FSymbols.constFind(Text);
+    if (It != FSymbols.cend()) {
+        WriteVarint(*It);
+        return;
+    }
+    const quint32 Number = quint32(FSymbols.size()) + 1;
+    FSymbols.insert(Text, Number);
+    WriteVarint(Number);
+    WriteString(Text);
+}
+
+void TInstantBinaryWriter::Flush()
+{
+    if (FDevice->write(FBuffer) != FBuffer.size())
+        throw EInstantStreamError(u"Cannot write object stream: %1"_s.arg(FDevice->errorString()));
+    FFlushed += FBuffer.size();
+    FBuffer.clear();
+}
+
+void TInstantBinaryWriter::ReportProgress()
+{
+    if (!FProgress)
+        return;
+    const qint64 Position = FFlushed + FBuffer.size();
+    bool Continue = true;
+    FProgress(Position, Position, Continue);
+    if (!Continue)
+        throw EAbort();
+}
+
+TInstantBinaryReader::TInstantBinaryReader(QIODevice* Device)
+    : FDevice(Device)
+{
+}
+
+TInstantBinaryReader::~TInstantBinaryReader() = default;
+
+TInstantPtr<TInstantObject> TInstantBinaryReader::ReadObject()
+{
+    Begin();
+    TInstantPtr<TInstantObject> Object;
+    try {
+        Object = ReadNewObject(0);
+    } catch (const EInstantStreamError&) {
+        throw;
+    } catch (const EInstantError& Error) {
+        Fail(Error.Message());
+    }
+    End();
+    return Object;
+}
+
+void TInstantBinaryReader::ReadObject(TInstantObject* Target)
+{
+    Begin();
+    try {
+        const TInstantClassMetadata& Class = ReadClass();
+        if (!Related(Class, Target->ClassMetadata()))
+            Fail(u"the stream holds %1, not %2"_s.arg(Class.Name(), Target->ClassName()));
+        TInstantChangesDisabler Quiet(Target);
+        Target->ResetAttributes();
+        ReadObjectBody(Target, 0);
+    } catch (const EInstantStreamError&) {
+        throw;
+    } catch (const EInstantError& Error) {
+        Fail(Error.Message());
+    }
+    TInstantStreamAccess::AfterRead(Target);
+    End();
+}
+
+bool TInstantBinaryReader::AtEnd()
+{
+    Load();
+    return FData.isEmpty() || FPosition >= FData.size();
+}
+
+void TInstantBinaryReader::Load()
+{
+    if (FLoaded)
+        return;
+    if (!FDevice || !FDevice->isReadable())
+        throw EInstantStreamError(u"Missing stream"_s);
+    FDeviceStart = FDevice->isSequential() ? 0 : FDevice->pos();
+    FData = FDevice->readAll();
+    FLoaded = true;
+}
+
+void TInstantBinaryReader::Begin()
+{
+    Load();
+    if (FPosition == 0) {
+        const char* Header = ReadBytes(sizeof(Magic) + 2);
+        if (std::memcmp(Header, Magic, sizeof(Magic)) != 0)
+            Fail(u"not an object stream"_s);
+        if (quint8(Header[sizeof(Magic)]) > MajorVersion)
+            Fail(u"written by a newer version (format %1)"_s.arg(quint8(Header[sizeof(Magic)])));
+    }
+    if (FPosition >= FData.size())
+        Fail(u"no object"_s);
+}
+
+void TInstantBinaryReader::End()
+{
+    if (!FDevice->isSequential())
+        FDevice->seek(FDeviceStart + FPosition);
+}
+
+const TInstantClassMetadata& TInstantBinaryReader::ReadClass()
+{
+    const QString& Name = ReadSymbol();
+    const TInstantClassMetadata* Class = TInstantModel::Instance().FindClass(Name);
+    if (!Class)
+        Fail(u"unknown class \"%1\""_s.arg(Name));
+    return *Class;
+}
+
+TInstantPtr<TInstantObject> TInstantBinaryReader::ReadNewObject(int Depth)
+{
+    if (Depth > MaxDepth)
+        Fail(u"objects nested too deeply"_s);
+    const TInstantClassMetadata& Class = ReadClass();
+    TInstantPtr<TInstantObject> Object(Class.CreateObject());
+    {
+        TInstantChangesDisabler Quiet(Object.get());
+        ReadObjectBody(Object.get(), Depth);
+    }
+    TInstantStreamAccess::AfterRead(Object.get());
+    return Object;
+}
+
+void TInstantBinaryReader::ReadObjectBody(TInstantObject* Object, int Depth)
+{
+    Object->SetId(ReadString());
+    const TInstantClassMetadata& Class = Object->ClassMetadata();
+    while (true) {
+        const quint64 Number = ReadVarint();
+        if (Number == 0)
+            break;
+        const QString& Name = SymbolOf(Number);
+        const int Kind = ReadByte();
+        const TInstantAttributeMetadata* Metadata = Class.FindAttribute(Name);
+        if (Metadata && int(Metadata->AttributeType) == Kind)
+            ReadAttribute(Object, *Metadata, Kind, Depth);
+        else
+            SkipAttribute(Kind, Depth);
+    }
+    ReportProgress();
+}
+
+void TInstantBinaryReader::ReadAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata,
+                                         int Kind, int Depth)
+{
+    TInstantAttribute& Attribute = Object->AttributeAt(Metadata.Index);
+    switch (TInstantAttributeType(Kind)) {
+    case TInstantAttributeType::String:
+        static_cast<TInstantString&>(Attribute).SetValue(ReadString());
+        break;
+    case TInstantAttributeType::Memo:
+        static_cast<TInstantMemo&>(Attribute).SetValue(ReadString());
+        break;
+    case TInstantAttributeType::Integer:
+        static_cast<TInstantInteger&>(Attribute).SetValue(qFromLittleEndian<qint32>(ReadBytes(4)));
+        break;
+    case TInstantAttributeType::Float: {
+        const quint64 Bits = qFromLittleEndian<quint64>(ReadBytes(8));
+        double Value;
+        std::memcpy(&Value, &Bits, sizeof(Value));
+        static_cast<TInstantFloat&>(Attribute).SetValue(Value);
+        break;
+    }
+    case TInstantAttributeType::Boolean:
+        static_cast<TInstantBoolean&>(Attribute).SetValue(ReadByte() != 0);
+        break;
+    case TInstantAttributeType::DateTime: {
+        QDateTime Value;
+        if (ReadByte() != 0) {
+            const qint64 Day = qFromLittleEndian<qint64>(ReadBytes(8));
+            const qint32 Msecs = qFromLittleEndian<qint32>(ReadBytes(4));
+            const QDate Date = QDate::fromJulianDay(Day);
+            const QTime Time = QTime::fromMSecsSinceStartOfDay(Msecs);
+            if (!Date.isValid() || !Time.isValid())
+                Fail(u"invalid date and time"_s);
+            Value = QDateTime(Date, Time);
+        }
+        static_cast<TInstantDateTime&>(Attribute).SetValue(Value);
+        break;
+    }
+    case TInstantAttributeType::Part: {
+        auto& Part = static_cast<TInstantPart&>(Attribute);
+        Part.SetValue(ReadByte() != 0 ? ReadNewObject(Depth + 1) : nullptr);
+        break;
+    }
+    case TInstantAttributeType::Parts: {
+        auto& Parts = static_cast<TInstantParts&>(Attribute);
+        const qsizetype Count = ReadCount();
+        Parts.Clear();
+        Parts.Reserve(int(Count));
+        for (qsizetype I = 0; I < Count; ++I)
+            Parts.Add(ReadNewObject(Depth + 1));
+        break;
+    }
+    case TInstantAttributeType::Reference: {
+        const QString ClassName = ReadSymbol();
+        static_cast<TInstantReference&>(Attribute).ReferenceObject(ClassName, ReadString());
+        break;
+    }
+    case TInstantAttributeType::References: {
+        auto& References = static_cast<TInstantReferences&>(Attribute);
+        const qsizetype Count = ReadCount();
+        References.Clear();
+        for (qsizetype I = 0; I < Count; ++I) {
+            const QString ClassName = ReadSymbol();
+            References.AddReference(ClassName, ReadString());
+        }
+        break;
+    }
+    }
+}
+
+void TInstantBinaryReader::SkipAttribute(int Kind, int Depth)
+{
+    if (Kind >= FirstLengthPrefixedKind) {
+        ReadBytes(qsizetype(qFromLittleEndian<quint32>(ReadBytes(4))));
+        return;
+    }
+    switch (TInstantAttributeType(Kind)) {
+    case TInstantAttributeType::String:
+    case TInstantAttributeType::Memo:
+        ReadString();
+        break;
+    case TInstantAttributeType::Integer:
+        ReadBytes(4);
+        break;
+    case TInstantAttributeType::Float:
+        ReadBytes(8);
+        break;
+    case TInstantAttributeType::Boolean:
+        ReadByte();
+        break;
+    case TInstantAttributeType::DateTime:
+        if (ReadByte() != 0)
+            ReadBytes(12);
+        break;
+    case TInstantAttributeType::Part:
+        if (ReadByte() != 0)
+            SkipObject(Depth + 1);
+        break;
+    case TInstantAttributeType::Parts:
+        for (qsizetype I = 0, Count = ReadCount(); I < Count; ++I)
+            SkipObject(Depth + 1);
+        break;
+    case TInstantAttributeType::Reference:
+        ReadSymbol();
+        ReadString();
+        break;
+    case TInstantAttributeType::References:
+        for (qsizetype I = 0, Count = ReadCount(); I < Count; ++I) {
+            ReadSymbol();
+            ReadString();
+        }
+        break;
+    default:
+        Fail(u"unknown attribute kind %1"_s.arg(Kind));
+    }
+}
+
+void TInstantBinaryReader::SkipObject(int Depth)
+{
+    if (Depth > MaxDepth)
+        Fail(u"objects nested too deeply"_s);
+    ReadSymbol();
+    ReadString();
+    while (const quint64 Number = ReadVarint()) {
+        SymbolOf(Number);
+        SkipAttribute(ReadByte(), Depth);
+    }
+}
+
+quint8 TInstantBinaryReader::ReadByte()
+{
+    return quint8(*ReadBytes(1));
+}
+
+quint64 TInstantBinaryReader::ReadVarint()
+{
+    quint64 Value = 0;
+    for (int Shift = 0; Shift < 64; Shift += 7) {
+        const quint8 Byte = ReadByte();
+        Value |= quint64(Byte & 0x7F) << Shift;
+        if (!(Byte & 0x80))
+            return Value;
+    }
+    Fail(u"malformed number"_s);
+}
+
+// Every counted item takes at least one byte, so a count beyond the rest of the stream is a lie
+// that must not reach an allocation.
+qsizetype TInstantBinaryReader::ReadCount()
+{
+    const quint64 Count = ReadVarint();
+    if (Count > quint64(FData.size() - FPosition))
+        Fail(u"count %1 beyond the end of the stream"_s.arg(Count));
+    return qsizetype(Count);
+}
+
+const char* TInstantBinaryReader::ReadBytes(qsizetype Count)
+{
+    if (Count < 0 || Count > FData.size() - FPosition)
+        Fail(u"unexpected end of stream"_s);
+    const char* Bytes = FData.constData() + FPosition;
+    FPosition += Count;
+    return Bytes;
+}
+
+QString TInstantBinaryReader::ReadString()
+{
+    const quint64 Tagged = ReadVarint();
+    const quint64 Length = Tagged >> 1;
+    if (Length > quint64(FData.size() - FPosition))
+        Fail(u"text beyond the end of the stream"_s);
+    const char* Bytes = ReadBytes(qsizetype(Length));
+    if (!(Tagged & 1))
+        return QString::fromUtf8(Bytes, qsizetype(Length));
+    if (Length % 2 != 0)
+        Fail(u"odd UTF-16 length"_s);
+    QString Text(qsizetype(Length / 2), Qt::Uninitialized);
+    for (qsizetype I = 0; I < Text.size(); ++I)
+        Text[I] = QChar(qFromLittleEndian<quint16>(Bytes + 2 * I));
+    return Text;
+}
+
+const QString& TInstantBinaryReader::ReadSymbol()
+{
+    return SymbolOf(ReadVarint());
+}
+
+const QString& TInstantBinaryReader::SymbolOf(quint64 Number)
+{
+    if (Number >= 1 && Number <= FSymbols.size())
+        return FSymbols[Number - 1];
+    if (Number != FSymbols.size() + 1)
+        Fail(u"undefined symbol %1"_s.arg(Number));
+    FSymbols.push_back(ReadString());
+    return FSymbols.back();
+}
+
+void TInstantBinaryReader::Fail(const QString& Message) const
+{
+    throw EInstantStreamError(u"Invalid object stream at position %1: %2"_s.arg(FPosition).arg(Message));
+}
+
+void TInstantBinaryReader::ReportProgress()
+{
+    if (!FProgress)
+        return;
+    bool Continue = true;
+    FProgress(FPosition, FData.size(), Continue);
+    if (!Continue)
+        throw EAbort();
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "InstantConnector.h"
+#include "InstantSchema.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QSqlQuery;
+class TInstantClassMetadata;
+struct TInstantTranslatedQuery;
+
+// Storage in an SQLite database file: a table per stored class of its model, an identity map
+// (one object per id), text compared without case for every letter, a rollback journal (the
+// file is copied and replaced whole), and an in-memory log of the SQL it runs.
+class TInstantSQLiteConnector : public TInstantConnector
+{
+public:
+    explicit TInstantSQLiteConnector(const QString& DatabaseName, bool ReadOnly = false);
+    ~TInstantSQLiteConnector() override;
+
+    const QString& DatabaseName() const { return FDatabaseName; }
+    bool ReadOnly() const { return FReadOnly; }
+    // The stored classes of this database; every stored class of the model unless set.
+    void SetModel(std::vector<const TInstantClassMetadata*> Classes);
+    std::vector<const TInstantClassMetadata*> Model() const;
+    bool InModel(const TInstantClassMetadata& Class) const;
+
+    // Whether the file is there; asked before connecting, since SQLite would create it empty.
+    bool DatabaseExists() const;
+    // Creates the file with the tables of the model; AdjustSchema may change them first.
+    void BuildDatabase(const std::function<void(TInstantSchema&)>& AdjustSchema = {});
+
+    bool IsConnected() const override;
+    // Raises EInstantError when the file does not exist or cannot be opened.
+    void Connect() override;
+    // Objects still held leave the connector: they keep their values and count as unsaved,
+    // and retrieving after a new Connect gives fresh instances.
+    void Disconnect() override;
+
+    void StartTransaction() override;
+    void CommitTransaction() override;
+    void RollbackTransaction() override;
+    bool InTransaction() const override { return FTransactionDepth > 0; }
+
+    TInstantPtr<TInstantObject> RetrieveObject(const QString& ClassName, const QString& Id) override;
+    void StoreObject(TInstantObject* Object) override;
+    void DisposeObject(TInstantObject* Object) override;
+    void RefreshObject(TInstantObject* Object) override;
+    std::vector<TInstantPtr<TInstantObject>>
+    ExecuteQuery(const QString& Command, const QVariantMap& Parameters, int MaxCount) override;
+    // The SQL a query command becomes (with ? for every value).
+    QString TranslateQuery(const QString& Command) const;
+
+    // The objects of ClassName (or a descendant) that are loaded from this connector.
+    std::vector<TInstantPtr<TInstantObject>> LoadedObjects(const QString& ClassName) const;
+
+    // Plain SQL with bound values; the number of rows the statement affected.
+    int ExecSQL(const QString& Sql, const QVariantList& Values = {});
+
+    void SetLogSql(bool Log) { FLogSql = Log; }
+    bool LogSql() const { return FLogSql; }
+    // Adds "[yyyy/mm/dd hh:nn:ss] " and Text to the log when logging is on.
+    void AddLogEntry(const QString& Text);
+    const QStringList& Log() const { return FLog; }
+    void ClearLog() { FLog.clear(); }
+
+protected:
+    void ObjectDetached(TInstantObject* Object) override;
+
+private:
+    // A stored class's table and the statements over it.
+    struct TTable
+    {
+        TInstantTableSchema Schema;
+        QString SelectById;
+        QString Insert;
+        QString Update;
+        QString Delete;
+    };
+    class TTransactionScope;
+
+    void Open(bool Create);
+    void RegisterTextFunctions();
+    void RequireConnected() const;
+    void RequireWritable() const;
+    QSqlQuery& Prepare(const QString& Sql);
+    void Execute(QSqlQuery& Query, const QVariantList& Values);
+    [[noreturn]] void RaiseSqlError(const QSqlQuery& Query) const;
+    TTable& TableOf(const TInstantClassMetadata& Class);
+    TTable* FindTable(const QString& ClassName);
+    static QString IdentityKey(const TTable& Table, const QString& Id);
+
+    TInstantPtr<TInstantObject> Materialize(TTable& Table, QSqlQuery& Query);
+    void LoadColumns(TInstantObject* Object, TTable& Table, QSqlQuery& Query);
+    QVariantList RowValues(TInstantObject* Object, TTable& Table);
+    void WriteRow(TInstantObject* Object, TTable& Table);
+    void StoreReferencedObjects(TInstantObject* Object);
+    void Forget(TInstantObject* Object);
+
+    QString FDatabaseName;
+    QString FConnectionName;
+    bool FReadOnly;
+    bool FLogSql = false;
+    QStringList FLog;
+    int FTransactionDepth = 0;
+    bool FModelSet = false;
+    std::vector<const TInstantClassMetadata*> FModel;
+    std::vector<std::unique_ptr<TTable>> FTables;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> FStatements;
+    QHash<QString, TInstantObject*> FIdentity;
+    QHash<TInstantObject*, QString> FPersistentKeys;
+    // The Id each stored object has in its row, which its Id may have left since.
+    QHash<TInstantObject*, QString> FPersistentIds;
+    QSet<TInstantObject*> FStoring;
+    // Objects stored in the open transaction, and whether they were stored before it.
+    QHash<TInstantObject*, bool> FTransactionObjects;
+    TInstantSqlDialect FDialect;
+};

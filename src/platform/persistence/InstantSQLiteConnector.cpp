@@ -1,0 +1,345 @@
+#include "InstantSQLite.h"
+
+#include "InstantMetadata.h"
+#include "InstantObject.h"
+#include "InstantTextCompare.h"
+
+#include <QFile>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+int CompareCollated(void*, int Length1, const void* Text1, int Length2, const void* Text2)
+{
+    return InstantCompareText(QString::fromUtf8(static_cast<const char*>(Text1), Length1),
+                              QString::fromUtf8(static_cast<const char*>(Text2), Length2));
+}
+
+QString ValueText(sqlite3_value* Value)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(Value)),
+                             sqlite3_value_bytes(Value));
+}
+
+// like(Pattern, Text [, Escape]), the function SQLite calls for "Text LIKE Pattern".
+void Like(sqlite3_context* Context, int Count, sqlite3_value** Values)
+{
+    if (sqlite3_value_type(Values[0]) == SQLITE_NULL || sqlite3_value_type(Values[1]) == SQLITE_NULL) {
+        sqlite3_result_null(Context);
+        return;
+    }
+    QChar Escape;
+    if (Count == 3) {
+        const QString EscapeText = ValueText(Values[2]);
+        if (EscapeText.size() != 1) {
+            sqlite3_result_error(Context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        Escape = EscapeText[0];
+    }
+    sqlite3_result_int(Context,
+                       InstantLikeMatch(ValueText(Values[0]), ValueText(Values[1]), Escape) ? 1 : 0);
+}
+
+QString Stamp()
+{
+    return QDateTime::currentDateTime().toString(u"[yyyy/MM/dd HH:mm:ss] "_s);
+}
+} // namespace
+
+TInstantSQLiteConnector::TInstantSQLiteConnector(const QString& DatabaseName, bool ReadOnly)
+    : FDatabaseName(DatabaseName)
+    , FConnectionName(u"Quorva-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , FReadOnly(ReadOnly)
+{
+}
+
+TInstantSQLiteConnector::~TInstantSQLiteConnector()
+{
+    Disconnect();
+}
+
+void TInstantSQLiteConnector::SetModel(std::vector<const TInstantClassMetadata*> Classes)
+{
+    FModel = std::move(Classes);
+    FModelSet = true;
+    FTables.clear();
+}
+
+std::vector<const TInstantClassMetadata*> TInstantSQLiteConnector::Model() const
+{
+    if (FModelSet)
+        return FModel;
+    std::vector<const TInstantClassMetadata*> Stored;
+    for (const TInstantClassMetadata* Class : TInstantModel::Instance().Classes())
+        if (Class->IsStored())
+            Stored.push_back(Class);
+    return Stored;
+}
+
+bool TInstantSQLiteConnector::InModel(const TInstantClassMetadata& Class) const
+{
+    if (!Class.IsStored())
+        return false;
+    return !FModelSet || std::find(FModel.begin(), FModel.end(), &Class) != FModel.end();
+}
+
+bool TInstantSQLiteConnector::DatabaseExists() const
+{
+    return QFile::exists(FDatabaseName);
+}
+
+void TInstantSQLiteConnector::BuildDatabase(const std::function<void(TInstantSchema&)>& AdjustSchema)
+{
+    if (DatabaseExists())
+        throw EInstantError(u"Database %1 exists already"_s.arg(FDatabaseName));
+    TInstantSchema Schema(Model());
+    if (AdjustSchema)
+        AdjustSchema(Schema);
+    const bool WasConnected = IsConnected();
+    Open(true);
+    try {
+        StartTransaction();
+        for (const TInstantTableSchema& Table : Schema.Tables())
+            for (const QString& Statement : FDialect.CreateTable(Table))
+                ExecSQL(Statement);
+        CommitTransaction();
+    } catch (...) {
+        if (InTransaction())
+            RollbackTransaction();
+        Disconnect();
+        QFile::remove(FDatabaseName);
+        throw;
+    }
+    if (!WasConnected)
+        Disconnect();
+}
+
+bool TInstantSQLiteConnector::IsConnected() const
+{
+    return QSqlDatabase::contains(FConnectionName) &&
+           QSqlDatabase::database(FConnectionName, false).isOpen();
+}
+
+void TInstantSQLiteConnector::Connect()
+{
+    if (IsConnected())
+        return;
+    if (!DatabaseExists())
+        throw EInstantError(u"Database %1 does not exist"_s.arg(FDatabaseName));
+    Open(false);
+}
+
+void TInstantSQLiteConnector::Open(bool Create)
+{
+    if (IsConnected())
+        return;
+    QSqlDatabase Database = QSqlDatabase::addDatabase(u"QSQLITE"_s, FConnectionName);
+    Database.setDatabaseName(FDatabaseName);
+    if (FReadOnly && !Create)
+        Database.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+    if (!Database.open()) {
+        const QString Message = Database.lastError().text();
+        Database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(FConnectionName);
+        throw EInstantError(Message);
+    }
+    RegisterTextFunctions();
+    // Whole database files are copied and replaced: keep everything in the one file.
+    if (!FReadOnly || Create)
+        ExecSQL(u"PRAGMA journal_mode=DELETE"_s);
+    AddLogEntry(u"Connected to "_s + FDatabaseName);
+}
+
+void TInstantSQLiteConnector::RegisterTextFunctions()
+{
+    const QVariant Handle = QSqlDatabase::database(FConnectionName, false).driver()->handle();
+    if (!Handle.isValid() || qstrcmp(Handle.typeName(), "sqlite3*") != 0)
+        throw EInstantError(u"The SQLite driver gives no database handle"_s);
+    sqlite3* Database = *static_cast<sqlite3* const*>(Handle.constData());
+    const QByteArray Collation = FDialect.Collation.toUtf8();
+    const int Flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    if (sqlite3_create_collation(Database, Collation.constData(), SQLITE_UTF8, nullptr, &CompareCollated) !=
+            SQLITE_OK ||
+        sqlite3_create_function(Database, "like", 2, Flags, nullptr, &Like, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(Database, "like", 3, Flags, nullptr, &Like, nullptr, nullptr) != SQLITE_OK)
+        throw EInstantError(
+            u"Cannot register text comparison: %1"_s.arg(QString::fromUtf8(sqlite3_errmsg(Database))));
+}
+
+void TInstantSQLiteConnector::Disconnect()
+{
+    if (!QSqlDatabase::contains(FConnectionName))
+        return;
+    if (InTransaction())
+        RollbackTransaction();
+    FStatements.clear();
+    FIdentity.clear();
+    FPersistentKeys.clear();
+    FPersistentIds.clear();
+    DetachAll();
+    {
+        QSqlDatabase Database = QSqlDatabase::database(FConnectionName, false);
+        Database.close();
+    }
+    QSqlDatabase::removeDatabase(FConnectionName);
+    AddLogEntry(u"Disconnected from "_s + FDatabaseName);
+}
+
+void TInstantSQLiteConnector::ObjectDetached(TInstantObject* Object)
+{
+    FTransactionObjects.remove(Object);
+    FStoring.remove(Object);
+    Forget(Object);
+    TInstantConnector::ObjectDetached(Object);
+}
+
+void TInstantSQLiteConnector::Forget(TInstantObject* Object)
+{
+    auto It = FPersistentKeys.find(Object);
+    if (It == FPersistentKeys.end())
+        return;
+    auto Entry = FIdentity.find(*It);
+    if (Entry != FIdentity.end() && *Entry == Object)
+        FIdentity.erase(Entry);
+    FPersistentKeys.erase(It);
+    FPersistentIds.remove(Object);
+}
+
+void TInstantSQLiteConnector::StartTransaction()
+{
+    RequireConnected();
+    if (FTransactionDepth++ == 0)
+        ExecSQL(u"BEGIN"_s);
+}
+
+void TInstantSQLiteConnector::CommitTransaction()
+{
+    if (FTransactionDepth == 0)
+        throw EInstantError(u"No transaction to commit"_s);
+    if (--FTransactionDepth == 0) {
+        ExecSQL(u"COMMIT"_s);
+        FTransactionObjects.clear();
+    }
+}
+
+// A rollback ends the whole transaction, nested levels included. Objects keep their values;
+// what they became in the database is gone, so the identity map forgets them.
+void TInstantSQLiteConnector::RollbackTransaction()
+{
+    if (FTransactionDepth == 0)
+        throw EInstantError(u"No transaction to roll back"_s);
+    FTransactionDepth = 0;
+    const auto Touched = std::exchange(FTransactionObjects, {});
+    ExecSQL(u"ROLLBACK"_s);
+    for (auto It = Touched.begin(); It != Touched.end(); ++It) {
+        if (!It.value()) {
+            Forget(It.key());
+            SetPersistent(It.key(), false);
+        }
+        It.key()->Changed();
+    }
+}
+
+void TInstantSQLiteConnector::RequireConnected() const
+{
+    if (!IsConnected())
+        throw EInstantError(u"Database %1 is not connected"_s.arg(FDatabaseName));
+}
+
+void TInstantSQLiteConnector::RequireWritable() const
+{
+    RequireConnected();
+    if (FReadOnly)
+        throw EInstantError(u"Database %1 is read-only"_s.arg(FDatabaseName));
+}
+
+void TInstantSQLiteConnector::AddLogEntry(const QString& Text)
+{
+    if (FLogSql)
+        FLog << Stamp() + Text;
+}
+
+QSqlQuery& TInstantSQLiteConnector::Prepare(const QString& Sql)
+{
+    RequireConnected();
+    auto It = FStatements.find(Sql);
+    if (It != FStatements.end())
+        return *It->second;
+    auto Query = std::make_unique<QSqlQuery>(QSqlDatabase::database(FConnectionName, false));
+    Query->setForwardOnly(true);
+    if (!Query->prepare(Sql))
+        RaiseSqlError(*Query);
+    return *FStatements.emplace(Sql, std::move(Query)).first->second;
+}
+
+void TInstantSQLiteConnector::Execute(QSqlQuery& Query, const QVariantList& Values)
+{
+    for (int I = 0; I < Values.size(); ++I)
+        Query.bindValue(I, Values[I]);
+    AddLogEntry(Query.lastQuery());
+    if (!Query.exec())
+        RaiseSqlError(Query);
+}
+
+void TInstantSQLiteConnector::RaiseSqlError(const QSqlQuery& Query) const
+{
+    const QSqlError Error = Query.lastError();
+    const QString Message = Error.text() + u"\r"_s + Query.lastQuery();
+    // SQLITE_CONSTRAINT_PRIMARYKEY (1555) and SQLITE_CONSTRAINT_UNIQUE (2067).
+    if (Error.nativeErrorCode() == u"1555"_s || Error.nativeErrorCode() == u"2067"_s)
+        throw EInstantKeyViolation(Message);
+    throw EInstantError(Message);
+}
+
+int TInstantSQLiteConnector::ExecSQL(const QString& Sql, const QVariantList& Values)
+{
+    RequireConnected();
+    QSqlQuery Query(QSqlDatabase::database(FConnectionName, false));
+    if (!Query.prepare(Sql))
+        RaiseSqlError(Query);
+    Execute(Query, Values);
+    return Query.numRowsAffected();
+}
+
+TInstantSQLiteConnector::TTable& TInstantSQLiteConnector::TableOf(const TInstantClassMetadata& Class)
+{
+    for (auto& Table : FTables)
+        if (Table->Schema.Class == &Class)
+            return *Table;
+    if (!InModel(Class))
+        throw EInstantError(u"%1 is not stored in %2"_s.arg(Class.Name(), FDatabaseName));
+    auto Table = std::make_unique<TTable>();
+    Table->Schema = TInstantSchema::TableOf(Class);
+    const QString Name = TInstantSqlDialect::Quote(Table->Schema.Name);
+    QStringList Columns, Marks, Assignments;
+    for (const TInstantColumnSchema& Column : Table->Schema.Columns) {
+        Columns << TInstantSqlDialect::Quote(Column.Name);
+        Marks << u"?"_s;
+        Assignments << TInstantSqlDialect::Quote(Column.Name) + u" = ?"_s;
+    }
+    Table->SelectById = u"SELECT * FROM %1 WHERE \"Id\" = ?"_s.arg(Name);
+    Table->Insert =
+        u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(Name, Columns.join(u", "_s), Marks.join(u", "_s));
+    Table->Update = u"UPDATE %1 SET %2 WHERE \"Id\" = ?"_s.arg(Name, Assignments.join(u", "_s));
+    Table->Delete = u"DELETE FROM %1 WHERE \"Id\" = ?"_s.arg(Name);
+    FTables.push_back(std::move(Table));
+    return *FTables.back();
+}
+
+TInstantSQLiteConnector::TTable* TInstantSQLiteConnector::FindTable(const QString& ClassName)
+{
+    const TInstantClassMetadata* Class = TInstantModel::Instance().FindClass(ClassName);
+    return Class && InModel(*Class) ? &TableOf(*Class) : nullptr;
+}
+
+QString TInstantSQLiteConnector::IdentityKey(const TTable& Table, const QString& Id)
+{
+    return Table.Schema.Name + u'\x1F' + Id.toCaseFolded();
+}

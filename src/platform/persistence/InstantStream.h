@@ -1,0 +1,175 @@
+#pragma once
+
+#include "InstantTypes.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QXmlStreamReader;
+class QXmlStreamWriter;
+class TInstantObject;
+class TInstantClassMetadata;
+struct TInstantAttributeMetadata;
+
+enum class TInstantStreamFormat { Binary, Xml };
+
+// Called once per object read or written with the stream position and size; clearing Continue
+// stops the operation with a silent abort (EAbort).
+using TInstantStreamProgress = std::function<void(qint64 Position, qint64 Size, bool& Continue)>;
+
+// Maps class names to XML element names and back, for families of classes that leave a common
+// prefix out of their elements. Empty functions keep the class names.
+struct TInstantElementNames
+{
+    std::function<QString(const QString& ClassName)> ElementOf;
+    std::function<QString(const QString& ElementName)> ClassOf;
+};
+
+// Grants the stream classes the hooks and change switch of the objects they read and write.
+class TInstantStreamAccess
+{
+public:
+    static void BeforeWrite(TInstantObject* Object);
+    // Objects are read with their changes disabled; afterwards they count as unchanged.
+    static void AfterRead(TInstantObject* Object);
+};
+
+// The binary object stream: a format mark and version, then per object its class, Id and the
+// attributes that differ from their defaults, each tagged with its name and kind. Readers skip
+// attributes they do not know, so files of other versions stay readable.
+class TInstantBinaryWriter
+{
+public:
+    explicit TInstantBinaryWriter(QIODevice* Device);
+    ~TInstantBinaryWriter();
+
+    void SetOnProgress(TInstantStreamProgress Progress) { FProgress = std::move(Progress); }
+    void WriteObject(TInstantObject* Object);
+
+private:
+    void WriteHeader();
+    void WriteObjectBody(TInstantObject* Object);
+    void WriteAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata);
+    void WriteVarint(quint64 Value);
+    void WriteString(const QString& Text);
+    void WriteSymbol(const QString& Text);
+    void Flush();
+    void ReportProgress();
+
+    QIODevice* FDevice;
+    QByteArray FBuffer;
+    QHash<QString, quint32> FSymbols;
+    bool FHeaderWritten = false;
+    qint64 FFlushed = 0;
+    TInstantStreamProgress FProgress;
+};
+
+class TInstantBinaryReader
+{
+public:
+    explicit TInstantBinaryReader(QIODevice* Device);
+    ~TInstantBinaryReader();
+
+    void SetOnProgress(TInstantStreamProgress Progress) { FProgress = std::move(Progress); }
+    // The next object of the stream, of the class the stream names.
+    TInstantPtr<TInstantObject> ReadObject();
+    // Reads the next object into Target, whose class must be the stream's or related to it.
+    void ReadObject(TInstantObject* Target);
+    // No object follows (also for an empty device, which holds no header either).
+    bool AtEnd();
+
+private:
+    void Load();
+    void Begin();
+    void End();
+    const TInstantClassMetadata& ReadClass();
+    TInstantPtr<TInstantObject> ReadNewObject(int Depth);
+    void ReadObjectBody(TInstantObject* Object, int Depth);
+    void ReadAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata, int Kind,
+                       int Depth);
+    void SkipAttribute(int Kind, int Depth);
+    void SkipObject(int Depth);
+    quint8 ReadByte();
+    quint64 ReadVarint();
+    qsizetype ReadCount();
+    const char* ReadBytes(qsizetype Count);
+    QString ReadString();
+    const QString& ReadSymbol();
+    const QString& SymbolOf(quint64 Number);
+    [[noreturn]] void Fail(const QString& Message) const;
+    void ReportProgress();
+
+    QIODevice* FDevice;
+    QByteArray FData;
+    qsizetype FPosition = 0;
+    qint64 FDeviceStart = 0;
+    bool FLoaded = false;
+    std::deque<QString> FSymbols;
+    TInstantStreamProgress FProgress;
+};
+
+// The XML text form of the same content: an element per object named after its class (Id as
+// an XML attribute), an element per attribute holding its value or its objects.
+class TInstantXmlWriter
+{
+public:
+    explicit TInstantXmlWriter(QIODevice* Device);
+    ~TInstantXmlWriter();
+
+    void SetOnProgress(TInstantStreamProgress Progress) { FProgress = std::move(Progress); }
+    void SetElementNames(TInstantElementNames Names) { FNames = std::move(Names); }
+    void WriteObject(TInstantObject* Object);
+
+private:
+    void WriteObjectElement(TInstantObject* Object);
+    void WriteAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata);
+    void WriteText(const QString& Text);
+
+    QIODevice* FDevice;
+    std::unique_ptr<QXmlStreamWriter> FWriter;
+    TInstantElementNames FNames;
+    TInstantStreamProgress FProgress;
+};
+
+class TInstantXmlReader
+{
+public:
+    explicit TInstantXmlReader(QIODevice* Device);
+    ~TInstantXmlReader();
+
+    void SetOnProgress(TInstantStreamProgress Progress) { FProgress = std::move(Progress); }
+    void SetElementNames(TInstantElementNames Names) { FNames = std::move(Names); }
+    TInstantPtr<TInstantObject> ReadObject();
+    void ReadObject(TInstantObject* Target);
+
+private:
+    const TInstantClassMetadata& ElementClass();
+    bool NextObjectElement();
+    TInstantPtr<TInstantObject> ReadNewObject(int Depth);
+    void ReadObjectContent(TInstantObject* Object, int Depth);
+    void ReadAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata, int Depth);
+    QString ReadText();
+    QString TextAttribute(const QString& Name);
+    [[noreturn]] void Fail(const QString& Message) const;
+    void ReportProgress();
+
+    QIODevice* FDevice;
+    std::unique_ptr<QXmlStreamReader> FReader;
+    TInstantElementNames FNames;
+    TInstantStreamProgress FProgress;
+};
+
+// Reads or writes one object in either format.
+void InstantWriteObject(QIODevice* Device, TInstantObject* Object, TInstantStreamFormat Format,
+                        const TInstantStreamProgress& Progress = {});
+void InstantReadObject(QIODevice* Device, TInstantObject* Object, TInstantStreamFormat Format,
+                       const TInstantStreamProgress& Progress = {});
+TInstantPtr<TInstantObject> InstantReadObject(QIODevice* Device, TInstantStreamFormat Format,
+                                              const TInstantStreamProgress& Progress = {});

@@ -1,0 +1,410 @@
+#include "TestModel.h"
+
+#include "platform/persistence/InstantNotifiers.h"
+#include "platform/persistence/InstantSQLite.h"
+#include "platform/persistence/InstantSelector.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class InstantSQLiteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FileName = Folder.filePath(u"test.qdb"_s);
+        Connector = std::make_unique<TInstantSQLiteConnector>(FileName);
+        Connector->SetModel({&TInstantModel::Instance().ClassByName(u"TTestItem"_s),
+                             &TInstantModel::Instance().ClassByName(u"TTestFolder"_s)});
+        Connector->BuildDatabase([](TInstantSchema& Schema) {
+            Schema.FindTable(u"TestItem"_s)->AddIndex(u"TestItem_Name"_s, u"Name"_s, true);
+        });
+        Connector->Connect();
+    }
+
+    TInstantPtr<TTestItem> NewItem(const QString& Id, const QString& Name, double Price = 0)
+    {
+        TInstantPtr<TTestItem> Item = InstantCreate<TTestItem>(Connector.get());
+        Item->SetId(Id);
+        Item->SetName(Name);
+        Item->SetPrice(Price);
+        return Item;
+    }
+
+    // What a second, independent connection sees in the file (without our collation, so it
+    // must not sort or compare text columns).
+    QStringList Rows(const QString& Sql)
+    {
+        QStringList Result;
+        {
+            QSqlDatabase Database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
+            Database.setDatabaseName(FileName);
+            EXPECT_TRUE(Database.open());
+            QSqlQuery Query(Database);
+            EXPECT_TRUE(Query.exec(Sql)) << Sql.toStdString();
+            while (Query.next()) {
+                QStringList Fields;
+                for (int I = 0; I < Query.record().count(); ++I)
+                    Fields << Query.value(I).toString();
+                Result << Fields.join(u'|');
+            }
+        }
+        QSqlDatabase::removeDatabase(u"peek"_s);
+        return Result;
+    }
+
+    QTemporaryDir Folder;
+    QString FileName;
+    std::unique_ptr<TInstantSQLiteConnector> Connector;
+};
+
+TEST_F(InstantSQLiteTest, BuildsTheSchemaOnlyWhenAskedAndNeverAnEmptyFile)
+{
+    EXPECT_EQ(Rows(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s),
+              (QStringList{u"TestFolder"_s, u"TestItem"_s}));
+    const QStringList Columns = Rows(u"SELECT name FROM pragma_table_info('TestFolder')"_s);
+    EXPECT_EQ(Columns.join(u','),
+              u"Class,Id,Name,Price,Active,Count,When,Note,LinkClass,LinkId,Items,Links"_s);
+    EXPECT_EQ(
+        Rows(u"SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'TestItem_Name'"_s).size(), 1);
+    EXPECT_EQ(Rows(u"PRAGMA journal_mode"_s), QStringList{u"delete"_s});
+
+    TInstantSQLiteConnector Missing(Folder.filePath(u"missing.qdb"_s));
+    EXPECT_FALSE(Missing.DatabaseExists());
+    EXPECT_THROW(Missing.Connect(), EInstantError);
+    EXPECT_FALSE(QFile::exists(Folder.filePath(u"missing.qdb"_s))) << "connecting must not create the file";
+    EXPECT_THROW(Connector->BuildDatabase(), EInstantError) << "an existing file is not rebuilt";
+}
+
+TEST_F(InstantSQLiteTest, StoresAndRetrievesEveryKindAcrossAReconnect)
+{
+    TInstantPtr<TTestItem> Target = NewItem(u"t"_s, u"target"_s);
+    Target->Store();
+    TInstantPtr<TTestFolder> Folder = InstantCreate<TTestFolder>(Connector.get());
+    Folder->SetId(u"F"_s);
+    Folder->SetName(u"Æble"_s);
+    Folder->SetPrice(1234.5);
+    Folder->FActive.SetValue(false);
+    Folder->FCount.SetValue(3);
+    Folder->FWhen.SetValue(QDateTime(QDate(2026, 12, 15), QTime(8, 30, 1, 250)));
+    Folder->FNote.Value()->SetText(u"note\rline"_s);
+    Folder->FLink.SetValue(Target.get());
+    Folder->FLinks.Add(Target.get());
+    TInstantPtr<TTestItem> Part = InstantCreate<TTestItem>();
+    Part->SetName(u"part"_s);
+    Folder->FItems.Add(Part);
+    Folder->Store();
+    EXPECT_TRUE(Folder->IsPersistent());
+    EXPECT_FALSE(Folder->IsChanged());
+    EXPECT_EQ(Rows(u"SELECT Class, LinkClass, LinkId FROM TestFolder"_s),
+              QStringList{u"TTestFolder|TTestItem|t"_s});
+
+    Folder.reset();
+    Target.reset();
+    Part.reset();
+    Connector->Disconnect();
+    Connector->Connect();
+    TInstantPtr<TInstantObject> Read = Connector->RetrieveObject(u"TTestFolder"_s, u"F"_s);
+    auto* Copy = qobject_cast<TTestFolder*>(Read.get());
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(Copy->Name(), u"Æble"_s);
+    EXPECT_EQ(Copy->Price(), 1234.5);
+    EXPECT_FALSE(Copy->FActive.Value());
+    EXPECT_EQ(Copy->FCount.Value(), 3);
+    EXPECT_EQ(Copy->FWhen.Value(), QDateTime(QDate(2026, 12, 15), QTime(8, 30, 1, 250)));
+    EXPECT_EQ(Copy->FNote.Peek()->Text(), u"note\rline"_s);
+    ASSERT_EQ(Copy->FItems.Count(), 1);
+    EXPECT_EQ(Copy->FItems.Items(0)->Name(), u"part"_s);
+    EXPECT_EQ(Copy->FItems.Items(0)->Owner(), Copy);
+    ASSERT_NE(Copy->FLink.Value(), nullptr) << "the reference loads on demand";
+    EXPECT_EQ(Copy->FLink.Value()->Name(), u"target"_s);
+    EXPECT_EQ(Copy->FLinks.Items(0), Copy->FLink.Value()) << "one id, one object";
+    EXPECT_FALSE(Copy->IsChanged());
+}
+
+TEST_F(InstantSQLiteTest, IdentityMapGivesOneObjectPerIdWhateverItsCase)
+{
+    NewItem(u"Åen"_s, u"a"_s)->Store();
+    TInstantPtr<TInstantObject> First = Connector->RetrieveObject(u"TTestItem"_s, u"Åen"_s);
+    TInstantPtr<TInstantObject> Second = Connector->RetrieveObject(u"TTestItem"_s, u"åEN"_s);
+    EXPECT_EQ(First.get(), Second.get());
+    EXPECT_EQ(Connector->LoadedObjects(u"TTestItem"_s).size(), 1u);
+    EXPECT_EQ(Connector->RetrieveObject(u"TTestItem"_s, u"nobody"_s), nullptr);
+
+    TInstantPtr<TInstantObject> Made = Connector->RetrieveOrCreate(u"TTestItem"_s, u"new"_s);
+    EXPECT_EQ(Made->Id(), u"new"_s);
+    EXPECT_FALSE(Made->IsPersistent());
+    EXPECT_EQ(Rows(u"SELECT Id FROM TestItem"_s), QStringList{u"Åen"_s}) << "made in memory only";
+
+    First.reset();
+    Second.reset();
+    EXPECT_TRUE(Connector->LoadedObjects(u"TTestItem"_s).empty()) << "a freed object leaves the map";
+}
+
+TEST_F(InstantSQLiteTest, UniqueIndexesIgnoreCaseForEveryLetter)
+{
+    NewItem(u"1"_s, u"Ærø"_s)->Store();
+    TInstantPtr<TTestItem> Clash = NewItem(u"2"_s, u"æRØ"_s);
+    EXPECT_THROW(Clash->Store(), EInstantKeyViolation);
+    EXPECT_FALSE(Clash->IsPersistent());
+    EXPECT_THROW(NewItem(u"1"_s, u"other"_s)->Store(), EInstantKeyViolation) << "the Id is a key too";
+    EXPECT_EQ(Rows(u"SELECT Id FROM TestItem"_s), QStringList{u"1"_s});
+}
+
+TEST_F(InstantSQLiteTest, MutualReferencesAreStoredOnceEach)
+{
+    TInstantPtr<TTestItem> A = NewItem(u"a"_s, u"A"_s);
+    TInstantPtr<TTestItem> B = NewItem(u"b"_s, u"B"_s);
+    A->FLink.SetValue(B.get());
+    B->FLink.SetValue(A.get());
+    Connector->SetLogSql(true);
+    A->Store();
+    QStringList Stored = Rows(u"SELECT Id, LinkId FROM TestItem"_s);
+    Stored.sort();
+    EXPECT_EQ(Stored, (QStringList{u"a|b"_s, u"b|a"_s}));
+    EXPECT_EQ(Connector->Log().filter(u"INSERT"_s).size(), 2);
+    EXPECT_FALSE(B->IsChanged());
+    B->FLink.SetToDefault();
+}
+
+TEST_F(InstantSQLiteTest, StoreAfterAnIdChangeUpdatesTheRowAndDisposeDeletesIt)
+{
+    QList<int> Kinds;
+    TInstantObjectNotifier Notifier(&TTestItem::staticMetaObject, true,
+                                    [&](TInstantObject*, TInstantNotification Kind) {
+                                        if (Kind != TInstantNotification::Changed)
+                                            Kinds << int(Kind);
+                                    });
+    TInstantPtr<TTestItem> Item = NewItem(u"old"_s, u"x"_s);
+    Item->Store();
+    Item->SetId(u"new"_s);
+    Item->Store();
+    EXPECT_EQ(Rows(u"SELECT Id FROM TestItem"_s), QStringList{u"new"_s});
+    Item->Dispose();
+    EXPECT_TRUE(Rows(u"SELECT Id FROM TestItem"_s).isEmpty());
+    EXPECT_FALSE(Item->IsPersistent());
+    EXPECT_EQ(Kinds, (QList<int>{1, 5, 5, 2})) << "created, stored twice, disposed";
+
+    TInstantPtr<TTestItem> Unnamed = NewItem(QString(), u"y"_s);
+    Unnamed->Store();
+    EXPECT_FALSE(Unnamed->Id().isEmpty()) << "a stored object gets an Id";
+}
+
+TEST_F(InstantSQLiteTest, RollbackLeavesNothingAndTheObjectsUnsaved)
+{
+    TInstantPtr<TTestItem> Kept = NewItem(u"kept"_s, u"k"_s);
+    Kept->Store();
+    Connector->StartTransaction();
+    TInstantPtr<TTestItem> Item = NewItem(u"gone"_s, u"g"_s);
+    Item->Store();
+    Kept->SetPrice(5);
+    Kept->Store();
+    Connector->RollbackTransaction();
+    EXPECT_EQ(Rows(u"SELECT Id, Price FROM TestItem"_s), QStringList{u"kept|0"_s});
+    EXPECT_FALSE(Item->IsPersistent());
+    EXPECT_TRUE(Item->IsChanged());
+    EXPECT_TRUE(Kept->IsPersistent());
+    EXPECT_TRUE(Kept->IsChanged()) << "its row went back, its values did not";
+    Kept->Store();
+    EXPECT_EQ(Rows(u"SELECT Price FROM TestItem"_s), QStringList{u"5"_s});
+    EXPECT_THROW(Connector->CommitTransaction(), EInstantError);
+}
+
+TEST_F(InstantSQLiteTest, RefreshReadsTheRowAgain)
+{
+    TInstantPtr<TTestItem> Item = NewItem(u"r"_s, u"before"_s);
+    Item->Store();
+    Connector->ExecSQL(u"UPDATE TestItem SET Name = ? WHERE Id = ?"_s, {u"after"_s, u"r"_s});
+    Item->Refresh();
+    EXPECT_EQ(Item->Name(), u"after"_s);
+    EXPECT_FALSE(Item->IsChanged());
+}
+
+TEST_F(InstantSQLiteTest, DisconnectLetsHeldObjectsGoAndReconnectGivesFreshOnes)
+{
+    NewItem(u"h"_s, u"held"_s)->Store();
+    TInstantPtr<TInstantObject> Held = Connector->RetrieveObject(u"TTestItem"_s, u"h"_s);
+    Connector->Disconnect();
+    EXPECT_FALSE(Connector->IsConnected());
+    EXPECT_EQ(Held->OwnConnector(), nullptr);
+    EXPECT_FALSE(Held->IsPersistent());
+    EXPECT_EQ(qobject_cast<TTestItem*>(Held.get())->Name(), u"held"_s) << "values stay";
+    EXPECT_THROW(Connector->RetrieveObject(u"TTestItem"_s, u"h"_s), EInstantError);
+    Connector->Connect();
+    TInstantPtr<TInstantObject> Fresh = Connector->RetrieveObject(u"TTestItem"_s, u"h"_s);
+    EXPECT_NE(Fresh.get(), Held.get());
+}
+
+TEST_F(InstantSQLiteTest, LogLinesCarryATimeStampAndOnlyWhileLogging)
+{
+    NewItem(u"1"_s, u"a"_s)->Store();
+    EXPECT_TRUE(Connector->Log().isEmpty());
+    Connector->SetLogSql(true);
+    NewItem(u"2"_s, u"b"_s)->Store();
+    Connector->AddLogEntry(u"note"_s);
+    ASSERT_FALSE(Connector->Log().isEmpty());
+    const QRegularExpression Stamp(u"^\\[\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\] "_s);
+    for (const QString& Line : Connector->Log())
+        EXPECT_TRUE(Stamp.match(Line).hasMatch()) << Line.toStdString();
+    EXPECT_TRUE(Connector->Log().last().endsWith(u"] note"_s));
+    Connector->ClearLog();
+    EXPECT_TRUE(Connector->Log().isEmpty());
+}
+
+TEST_F(InstantSQLiteTest, ReadOnlyStorageRefusesChanges)
+{
+    NewItem(u"1"_s, u"a"_s)->Store();
+    Connector.reset();
+    TInstantSQLiteConnector ReadOnly(FileName, true);
+    ReadOnly.Connect();
+    TInstantPtr<TInstantObject> Item = ReadOnly.RetrieveObject(u"TTestItem"_s, u"1"_s);
+    ASSERT_NE(Item, nullptr);
+    EXPECT_THROW(Item->Store(), EInstantError);
+}
+
+// The query language over a small catalogue.
+class InstantQueryTest : public InstantSQLiteTest
+{
+protected:
+    void SetUp() override
+    {
+        InstantSQLiteTest::SetUp();
+        struct TRow
+        {
+            const char16_t* Id;
+            const char16_t* Name;
+            double Price;
+            bool Active;
+        };
+        const TRow Items[] = {
+            {u"1", u"Ærø kabel", 10, true},
+            {u"2", u"ærø stik", 20, false},
+            {u"3", u"Øl", 30, true},
+            {u"4", u"Say \"hi\"' OR 1=1 --", 40, true},
+            {u"5", u"'; DROP TABLE TestItem; --", 50, false},
+        };
+        for (const TRow& Row : Items) {
+            TInstantPtr<TTestItem> Item =
+                NewItem(QString::fromUtf16(Row.Id), QString::fromUtf16(Row.Name), Row.Price);
+            Item->FActive.SetValue(Row.Active);
+            Item->Store();
+            Kept.push_back(Item);
+        }
+        Kept[1]->FLink.SetValue(Kept[0].get());
+        Kept[1]->Store();
+        TInstantPtr<TTestFolder> Folder = InstantCreate<TTestFolder>(Connector.get());
+        Folder->SetId(u"F"_s);
+        Folder->SetName(u"mappe"_s);
+        Folder->SetPrice(15);
+        Folder->FLink.SetValue(Kept[0].get());
+        Folder->Store();
+        Kept.push_back(Folder);
+    }
+    void TearDown() override
+    {
+        Kept.clear();
+        InstantSQLiteTest::TearDown();
+    }
+
+    QString Ids(const QString& Command, const QVariantMap& Parameters = {}, int MaxCount = 0)
+    {
+        TInstantSelector Selector(Connector.get());
+        Selector.SetCommand(Command);
+        for (auto It = Parameters.begin(); It != Parameters.end(); ++It)
+            Selector.SetParam(It.key(), It.value());
+        Selector.SetMaxCount(MaxCount);
+        Selector.Open();
+        QStringList Result;
+        for (int I = 0; I < Selector.ObjectCount(); ++I)
+            Result << Selector.Objects(I)->Id();
+        return Result.join(u',');
+    }
+
+    std::vector<TInstantPtr<TTestItem>> Kept;
+};
+
+TEST_F(InstantQueryTest, TheFormsThePartsUse)
+{
+    struct TCase
+    {
+        QString Command;
+        QVariantMap Parameters;
+        QString Expected;
+    };
+    QVariantMap ByObject{{u"Link"_s, QVariant::fromValue<QObject*>(Kept[0].get())}};
+    const TCase Cases[] = {
+        {u"SELECT * FROM TTestItem ORDER BY Id"_s, {}, u"1,2,3,4,5"_s},
+        {u"select * from TTestItem order by ID desc"_s, {}, u"5,4,3,2,1"_s},
+        {u"SELECT * FROM TTestItem WHERE Name = \"ÆRØ KABEL\""_s, {}, u"1"_s},
+        {u"SELECT * FROM TTestItem WHERE Name LIKE \"æRø%\" ORDER BY Name"_s, {}, u"1,2"_s},
+        {u"SELECT * FROM TTestItem WHERE Name LIKE \"_l\""_s, {}, u"3"_s},
+        {u"SELECT * FROM TTestItem WHERE Price > 15 AND Price < 45 ORDER BY Price"_s, {}, u"2,3,4"_s},
+        {u"SELECT * FROM TTestItem WHERE Price <> 10 AND NOT Active ORDER BY Id"_s, {}, u"2,5"_s},
+        {u"SELECT * FROM TTestItem WHERE Active ORDER BY Id"_s, {}, u"1,3,4"_s},
+        {u"SELECT * FROM TTestItem WHERE (Price = 10 OR Price = 30) AND Active = True ORDER BY Id"_s,
+         {},
+         u"1,3"_s},
+        {u"SELECT * FROM TTestItem WHERE False"_s, {}, QString()},
+        {u"SELECT * FROM TTestItem WHERE Link = \"1\""_s, {}, u"2"_s},
+        {u"SELECT * FROM TTestItem WHERE Link = :Link"_s, ByObject, u"2"_s},
+        {u"SELECT * FROM TTestItem WHERE LinkId IS NOT NULL"_s, {}, u"2"_s},
+        {u"SELECT * FROM TTestItem WHERE Price >= :Low ORDER BY Price"_s, {{u"Low"_s, 40}}, u"4,5"_s},
+        {u"SELECT TOP 2 * FROM TTestItem ORDER BY Price DESC"_s, {}, u"5,4"_s},
+        {u"SELECT * FROM TTestFolder"_s, {}, u"F"_s},
+        {u"SELECT * FROM ANY TTestItem WHERE Link = \"1\" ORDER BY Price"_s, {}, u"F,2"_s},
+        {u"SELECT * FROM ANY TTestItem WHERE (Class = \"TTestFolder\")"_s, {}, u"F"_s},
+        {u"SELECT * FROM ANY TTestItem WHERE (Id LIKE \"f%\") OR (Name LIKE \"ØL%\") ORDER BY Id"_s,
+         {},
+         u"3,F"_s},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Ids(Case.Command, Case.Parameters), Case.Expected) << Case.Command.toStdString();
+    EXPECT_EQ(Ids(u"SELECT * FROM TTestItem ORDER BY Id"_s, {}, 3), u"1,2,3"_s);
+}
+
+TEST_F(InstantQueryTest, QuotesAndKeywordsInValuesAreFoundLiterallyAndChangeNothing)
+{
+    const QString Hostile = u"Say \"hi\"' OR 1=1 --"_s;
+    EXPECT_EQ(Ids(u"SELECT * FROM TTestItem WHERE Name = :Name"_s, {{u"Name"_s, Hostile}}), u"4"_s);
+    EXPECT_EQ(Ids(u"SELECT * FROM TTestItem WHERE Name = \"Say \"\"hi\"\"' OR 1=1 --\""_s), u"4"_s);
+    EXPECT_EQ(Ids(u"SELECT * FROM TTestItem WHERE Name = '''; DROP TABLE TestItem; --'"_s), u"5"_s);
+    EXPECT_EQ(Ids(u"SELECT * FROM TTestItem WHERE Name = :Name"_s, {{u"Name"_s, u"x' OR '1'='1"_s}}),
+              QString());
+    EXPECT_EQ(Ids(u"SELECT * FROM TTestItem ORDER BY Id"_s), u"1,2,3,4,5"_s) << "the table is untouched";
+
+    const QString Sql =
+        Connector->TranslateQuery(u"SELECT * FROM TTestItem WHERE Name = \"x\" AND Price = 3"_s);
+    EXPECT_FALSE(Sql.contains(u"\"x\""_s)) << Sql.toStdString();
+    EXPECT_FALSE(Sql.contains(u'3')) << "numbers are bound too: " << Sql.toStdString();
+}
+
+TEST_F(InstantQueryTest, CommandsItCannotTranslateAreErrors)
+{
+    const QString Bad[] = {
+        u"SELECT * FROM TNoSuchClass"_s,
+        u"SELECT * FROM TTestNote"_s,
+        u"SELECT * FROM TTestItem WHERE Nope = 1"_s,
+        u"SELECT * FROM TTestItem WHERE Name = :Missing"_s,
+        u"SELECT * FROM TTestItem WHERE Name = \"open"_s,
+        u"SELECT * FROM TTestItem WHERE Items = 1"_s,
+        u"SELECT * FROM TTestItem WHERE Link.Name = \"x\""_s,
+        u"SELECT * FROM TTestItem WHERE Price > 1; DELETE FROM TestItem"_s,
+        u"SELECT * FROM TTestItem ORDER BY Price garbage"_s,
+        u"DELETE FROM TTestItem"_s,
+        u"SELECT * FROM TTestItem WHERE (Price = 1"_s,
+        u"SELECT * FROM TTestItem WHERE Name"_s,
+    };
+    for (const QString& Command : Bad)
+        EXPECT_THROW(Ids(Command), EInstantError) << Command.toStdString();
+    EXPECT_EQ(Ids(u"SELECT * FROM TTestItem ORDER BY Id"_s), u"1,2,3,4,5"_s);
+}
+
+} // namespace
