@@ -49,16 +49,26 @@ class TAbacusNode : public TAbacusObject
     Q_PROPERTY(double DisplayLabourMinutesLevel1 READ DisplayLabourMinutesLevel1 WRITE
                    SetDisplayLabourMinutesLevel1)
     Q_PROPERTY(double DisplayLabourMinutesLevel2 READ DisplayLabourMinutesLevel2)
+    Q_PROPERTY(QString DisplayLabourTimeLevel0Text READ GetDisplayLabourTimeLevel0Text WRITE
+                   SetDisplayLabourTimeLevel0Text)
+    Q_PROPERTY(QString DisplayLabourTimeLevel1Text READ DisplayLabourTimeLevel1Text WRITE
+                   SetDisplayLabourTimeLevel1Text)
+    Q_PROPERTY(QString DisplayLabourTimeLevel2Text READ DisplayLabourTimeLevel2Text)
     Q_PROPERTY(QString DisplayNumber READ GetDisplayNumber)
     Q_PROPERTY(double DisplayTotalLabourMinutesLevel0 READ DisplayTotalLabourMinutesLevel0)
     Q_PROPERTY(double DisplayTotalLabourMinutesLevel1 READ DisplayTotalLabourMinutesLevel1)
     Q_PROPERTY(double DisplayTotalLabourMinutesLevel2 READ DisplayTotalLabourMinutesLevel2)
+    Q_PROPERTY(QString DisplayTotalLabourTimeLevel0Text READ DisplayTotalLabourTimeLevel0Text)
+    Q_PROPERTY(QString DisplayTotalLabourTimeLevel1Text READ DisplayTotalLabourTimeLevel1Text)
+    Q_PROPERTY(QString DisplayTotalLabourTimeLevel2Text READ DisplayTotalLabourTimeLevel2Text)
     Q_PROPERTY(QString DisplayQuantity READ GetDisplayQuantity WRITE SetDisplayQuantity)
     Q_PROPERTY(QString DisplayUnitName READ GetDisplayUnitName)
     Q_PROPERTY(bool IsActive READ GetIsActive WRITE SetIsActive)
     Q_PROPERTY(bool IsDirty READ GetIsDirty WRITE SetIsDirty)
     Q_PROPERTY(bool IsRoot READ GetIsRoot)
     Q_PROPERTY(double LabourPrice READ GetLabourPrice WRITE SetLabourPrice)
+    Q_PROPERTY(double LabourTime READ LabourTime)
+    Q_PROPERTY(QString LabourTimeText READ LabourTimeText)
     Q_PROPERTY(QString Location READ Location)
     Q_PROPERTY(QString Number READ GetNumber WRITE SetNumber)
     Q_PROPERTY(TAbacusPrice Price READ Price)
@@ -96,6 +106,7 @@ public:
     virtual bool GetCanEditLabourTime() { return GetCanEditLabourPrice(); }
     virtual double GetDisplayArticleListPrice();
     virtual double GetDisplayLabourListPrice();
+    virtual QString GetDisplayLabourTimeLevel0Text() { return FormatLabourTime(GetLabourMinutes(0)); }
     virtual QString GetDisplayNumber() { return GetNumber(); }
     virtual QString GetDisplayQuantity();
     virtual QString GetDisplayUnitName();
@@ -132,6 +143,8 @@ public:
     virtual void SetDisplayLabourListPrice(double Value) { Q_UNUSED(Value); }
     virtual void SetDisplayLabourMinutesLevel0(double Value) { SetDisplayLabourListPrice(Value); }
     virtual void SetDisplayLabourMinutesLevel1(double Value);
+    virtual void SetDisplayLabourTimeLevel0Text(const QString& Text);
+    virtual void SetDisplayLabourTimeLevel1Text(const QString& Text);
     virtual void SetDisplayQuantity(const QString& Text);
     virtual void SetIsActive(bool Value) { Q_UNUSED(Value); }
     virtual void SetIsStateDefault(bool Value) { Q_UNUSED(Value); }
@@ -199,6 +212,25 @@ public:
     double DisplayTotalLabourMinutesLevel0() { return GetQuantity() * GetLabourMinutes(0); }
     double DisplayTotalLabourMinutesLevel1() { return GetQuantity() * GetLabourMinutes(1); }
     double DisplayTotalLabourMinutesLevel2() { return GetQuantity() * GetLabourMinutes(2); }
+    QString DisplayLabourTimeLevel1Text() { return FormatLabourTime(GetLabourMinutes(1)); }
+    QString DisplayLabourTimeLevel2Text() { return FormatLabourTime(GetLabourMinutes(2)); }
+    QString DisplayTotalLabourTimeLevel0Text()
+    {
+        return FormatLabourTime(DisplayTotalLabourMinutesLevel0());
+    }
+    QString DisplayTotalLabourTimeLevel1Text()
+    {
+        return FormatLabourTime(DisplayTotalLabourMinutesLevel1());
+    }
+    QString DisplayTotalLabourTimeLevel2Text()
+    {
+        return FormatLabourTime(DisplayTotalLabourMinutesLevel2());
+    }
+    // Empty for a line without subject, else the minutes as a duration text.
+    QString FormatLabourTime(double Minutes);
+    // The labour minutes as a duration (days).
+    double LabourTime();
+    QString LabourTimeText();
 
     const QString& ExternalId() const { return FExternalId.Value(); }
     void SetExternalId(const QString& Value) { FExternalId.SetValue(Value); }

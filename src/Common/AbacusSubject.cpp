@@ -1,6 +1,7 @@
 #include "AbacusSubject.h"
 
 #include "AbacusFolder.h"
+#include "foundation/DateTimeUtils.h"
 
 namespace {
 
@@ -32,4 +33,24 @@ TAbacusFactor* TAbacusSubject::FindFactorIn(TAbacusFolder* Folder, TAbacusScope 
     if (TAbacusFactor* Found = FindFactor(Folder, Scope, Level))
         return Found;
     return Folder ? Folder->FindFactor(Scope, Level) : nullptr;
+}
+
+double TAbacusSubject::LabourTime()
+{
+    return MinutesToDateTime(LabourPrice());
+}
+
+void TAbacusSubject::SetLabourTime(double Value)
+{
+    SetLabourPrice(DateTimeToMinutes(Value));
+}
+
+QString TAbacusSubject::LabourTimeText()
+{
+    return FormatDuration(LabourTime());
+}
+
+void TAbacusSubject::SetLabourTimeText(const QString& Value)
+{
+    SetLabourTime(ParseDuration(Value));
 }

@@ -15,6 +15,7 @@ class TAbacusSubject : public TAbacusObject
     Q_OBJECT
     Q_PROPERTY(double DisplayArticlePrice READ GetDisplayArticlePrice WRITE SetDisplayArticlePrice)
     Q_PROPERTY(double DisplayLabourPrice READ GetDisplayLabourPrice WRITE SetDisplayLabourPrice)
+    Q_PROPERTY(QString DisplayLabourTimeText READ GetDisplayLabourTimeText WRITE SetDisplayLabourTimeText)
     Q_PROPERTY(QString Number READ GetNumber WRITE SetNumber)
     Q_PROPERTY(QString DisplayNumber READ GetDisplayNumber)
 
@@ -26,6 +27,7 @@ public:
     virtual TAbacusFolder* GetContent() { return nullptr; }
     virtual double GetDisplayArticlePrice() { return ArticlePrice(); }
     virtual double GetDisplayLabourPrice() { return LabourPrice(); }
+    virtual QString GetDisplayLabourTimeText() { return LabourTimeText(); }
     virtual QString GetDisplayNumber() { return GetNumber(); }
     virtual bool GetNeedsAttention() { return GetIsDiscontinued() || GetHasWarning(); }
     // Whether the subject's own prices are used instead of its content's.
@@ -50,6 +52,7 @@ public:
     virtual void DoRepairContent();
     virtual void SetDisplayArticlePrice(double Value) { SetArticlePrice(Value); }
     virtual void SetDisplayLabourPrice(double Value) { SetLabourPrice(Value); }
+    virtual void SetDisplayLabourTimeText(const QString& Value) { SetLabourTimeText(Value); }
     virtual void SetNumber(const QString& Value) { SetId(Value); }
     // Drops derived data after a line of the subject turned dirty.
     virtual void InvalidateCache() {}
@@ -62,6 +65,11 @@ public:
     double LabourPrice() { return GetLabourPriceValue(); }
     void SetLabourPrice(double Value) { SetLabourPriceValue(Value); }
     double LabourTax() { return GetLabourTaxValue(); }
+    // The labour minutes as a duration (days), and as its text.
+    double LabourTime();
+    void SetLabourTime(double Value);
+    QString LabourTimeText();
+    void SetLabourTimeText(const QString& Value);
     bool HasContent() { return GetContent() != nullptr; }
     TInstantPtr<TAbacusFolder> CreateContentFor(TAbacusNode* Node) { return CreateContent(Node); }
     void RepairContent() { DoRepairContent(); }

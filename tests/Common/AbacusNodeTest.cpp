@@ -270,6 +270,18 @@ TEST_F(NodeTest, PathsLeaveOutTheRoot)
     EXPECT_EQ(A1->GetExternalIdEnsured(), Id);
 }
 
+TEST_F(NodeTest, LabourTimesShowAsDurations)
+{
+    // Cable carries 30 labour minutes; A1 has quantity 3.
+    EXPECT_EQ(A1->GetDisplayLabourTimeLevel0Text(), u"00:30:00"_s);
+    EXPECT_EQ(A1->DisplayTotalLabourTimeLevel0Text(), u"01:30:00"_s);
+    EXPECT_DOUBLE_EQ(A1->DisplayTotalLabourMinutesLevel2(), 90);
+    EXPECT_EQ(A1->LabourTimeText(), u"00:30:00"_s);
+    EXPECT_EQ(Cable->LabourTimeText(), u"00:30:00"_s);
+    Cable->SetLabourTimeText(u"1:30"_s);
+    EXPECT_DOUBLE_EQ(Cable->LabourPrice(), 90);
+}
+
 TEST_F(NodeTest, SummaryOfAnUnknownClassIsNotFound)
 {
     EXPECT_EQ(A->CreateSummary(nullptr), nullptr);
