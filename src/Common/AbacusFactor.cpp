@@ -1,6 +1,7 @@
 #include "AbacusFactor.h"
 
 #include "AbacusFolder.h"
+#include "foundation/UserTexts.h"
 
 #include <array>
 
@@ -31,7 +32,7 @@ QString TAbacusFactor::GetContextCaption() const
 {
     if (const TInstantObject* Context = GetContext())
         return Context->Caption();
-    return u"Ugyldig faktor"_s + u" ("_s + GetKindText() + u')';
+    return SInvalidFactor.toString() + u" ("_s + GetKindText() + u')';
 }
 
 void TAbacusFactor::ApplyTo(TAbacusPrice* Price) const

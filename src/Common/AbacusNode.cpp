@@ -3,6 +3,7 @@
 #include "AbacusPath.h"
 #include "AbacusSummary.h"
 #include "Common/Trenqo/TrenqoFormat.h"
+#include "foundation/UserTexts.h"
 #include "foundation/Utility.h"
 #include "platform/persistence/InstantNotifiers.h"
 
@@ -95,7 +96,7 @@ QString TAbacusNode::GetDisplayQuantity()
 QString TAbacusNode::GetDisplayUnitName()
 {
     const QString Name = GetUnitName();
-    return Name.isEmpty() ? u"stk"_s : Name;
+    return Name.isEmpty() ? SDefaultUnit.toString() : Name;
 }
 
 bool TAbacusNode::GetHasNote()
