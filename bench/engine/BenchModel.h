@@ -32,8 +32,7 @@ public:
     void SetScope(TAbacusScope Scope) { FScope.SetValue(Scope); }
     bool Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const override
     {
-        return qobject_cast<const TAbacusNode*>(Context) && LevelText() == AbacusLevelText(Level) &&
-               GetScope() == Scope;
+        return this->Level() == Level && GetScope() == Scope && qobject_cast<const TAbacusNode*>(Context);
     }
 
 private:

@@ -52,8 +52,7 @@ TInstantPtr<TAbacusFactor> TAbacusFactor::CloneMultiplied(double X) const
 
 bool TAbacusFactor::Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const
 {
-    // The text test first: it is the cheapest and the most selective.
-    return FLevel.Value() == AbacusLevelText(Level) && MatchesContext(Context) && GetScope() == Scope;
+    return this->Level() == Level && GetScope() == Scope && MatchesContext(Context);
 }
 
 QString TAbacusFactor::Caption() const
@@ -64,13 +63,15 @@ QString TAbacusFactor::Caption() const
     return Context->ClassName() + u": "_s + Context->Id();
 }
 
-std::optional<TAbacusLevel> TAbacusFactor::Level() const
+std::optional<TAbacusLevel> TAbacusFactor::ReadLevel() const
 {
     const QString& Text = FLevel.Value();
+    FLevelSeen = Text;
+    FLevelCache = std::nullopt;
     for (TAbacusLevel Candidate : AbacusLevels)
         if (Text == AbacusLevelText(Candidate))
-            return Candidate;
-    return std::nullopt;
+            FLevelCache = Candidate;
+    return FLevelCache;
 }
 
 void TAbacusFactor::SetLevel(TAbacusLevel Level)

@@ -73,7 +73,13 @@ public:
     QString Caption() const override;
 
     // The level the stored text names; none for a text that names no level.
-    std::optional<TAbacusLevel> Level() const;
+    std::optional<TAbacusLevel> Level() const
+    {
+        const QString& Text = FLevel.Value();
+        if (Text.constData() == FLevelSeen.constData() && Text.size() == FLevelSeen.size())
+            return FLevelCache;
+        return ReadLevel();
+    }
     void SetLevel(TAbacusLevel Level);
     const QString& LevelText() const { return FLevel.Value(); }
     std::optional<TAbacusLevel> FactorLevel() const override { return Level(); }
@@ -107,12 +113,17 @@ protected:
 
 private:
     TAbacusLevel LevelOrBase() const { return Level().value_or(lvBase); }
+    std::optional<TAbacusLevel> ReadLevel() const;
     // The product of the rates of all details but Except.
     double OtherRates(const TAbacusFactorDetail* Except) const;
 
     TInstantPartsOf<TAbacusFactorDetail> FDetails{this, "Details"};
     TInstantString FLevel{this, "Level", 10};
     TInstantFloat FValue{this, "Value"};
+    // The level read from the text last seen, for the factor searches that ask on every line.
+    // The seen text is held, so its buffer cannot come back with other contents.
+    mutable QString FLevelSeen;
+    mutable std::optional<TAbacusLevel> FLevelCache;
 };
 
 // The level name of the factor tables and the defaults file: the identifier without "lv".

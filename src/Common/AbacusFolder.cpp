@@ -93,7 +93,8 @@ TAbacusFactor* TAbacusFolder::FindContextFactor(const TInstantObject* Context, T
 
 TAbacusFolder* TAbacusFolder::GetParentFolder() const
 {
-    return qobject_cast<TAbacusFolder*>(GetParent());
+    TAbacusNode* Parent = GetParent();
+    return Parent ? Parent->AsFolder() : nullptr;
 }
 
 double TAbacusFolder::GetParentPrecision() const

@@ -30,6 +30,7 @@ public:
     TAbacusNode* GetParent() const override;
     void InitPrice(TAbacusPrice& Price) override;
     TInstantParts& GetNodesAttribute() override { return FNodes; }
+    TAbacusFolder* AsFolder() override { return this; }
 
     void AddFactor(TInstantPtr<TAbacusFactor> Factor) { FFactors.Add(std::move(Factor)); }
     void RemoveFactor(TAbacusFactor* Factor) { FFactors.Remove(Factor); }

@@ -141,7 +141,12 @@ double TAbacusNode::GetLabourMinutes(int)
 
 TAbacusNode* TAbacusNode::GetParent() const
 {
-    return qobject_cast<TAbacusNode*>(Owner());
+    TInstantObject* Current = Owner();
+    if (Current != FOwnerSeen) {
+        FOwnerSeen = Current;
+        FOwnerIsNode = qobject_cast<TAbacusNode*>(Current) != nullptr;
+    }
+    return FOwnerIsNode ? static_cast<TAbacusNode*>(Current) : nullptr;
 }
 
 void TAbacusNode::SetDisplayLabourMinutesLevel1(double Value)

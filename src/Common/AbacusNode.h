@@ -8,6 +8,7 @@
 #include <memory>
 
 class TAbacusFactor;
+class TAbacusFolder;
 class TAbacusPath;
 class TAbacusSummary;
 
@@ -174,6 +175,8 @@ public:
     virtual void VisitChildren();
     // Whether nodes can be placed among this node's children (containers only).
     virtual bool CanHoldNodes() const { return false; }
+    // The node as a folder; nothing for other nodes. Cheaper than a cast on the factor searches.
+    virtual TAbacusFolder* AsFolder() { return nullptr; }
 
     // --- non-virtual
     TAbacusPrice& Price();
@@ -258,5 +261,10 @@ private:
     TInstantPartOf<TAbacusNote> FNote{this, "Note"};
     TInstantFloat FQuantity{this, "Quantity"};
     std::unique_ptr<TAbacusPrice> FPrice;
+    // Whether the owner last seen is a node: parents are asked for on every price read, and a
+    // class test each time would cost more than the calculation. The owner pointer itself is
+    // the key, so a change of owner by any path is noticed.
+    mutable const TInstantObject* FOwnerSeen = nullptr;
     bool FDirty = true;
+    mutable bool FOwnerIsNode = false;
 };

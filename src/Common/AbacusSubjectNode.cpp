@@ -229,7 +229,8 @@ void TAbacusSubjectNode::DoRefresh()
 
 TAbacusFactor* TAbacusSubjectNode::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
 {
-    auto* Folder = qobject_cast<TAbacusFolder*>(GetParent());
+    TAbacusNode* Parent = GetParent();
+    TAbacusFolder* Folder = Parent ? Parent->AsFolder() : nullptr;
     if (!Folder)
         return nullptr;
     if (TAbacusSubject* Subject = GetSubject())

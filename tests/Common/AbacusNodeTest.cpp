@@ -191,6 +191,15 @@ TEST_F(NodeTest, InvalidDestinationsAreRefusedBeforeAnythingChanges)
     EXPECT_NO_THROW(A->CopyTo(Inner, naAddChild)) << "a copy may go into the original's subtree";
 }
 
+TEST_F(NodeTest, ANodeHeldElsewhereOutlivesItsParent)
+{
+    EXPECT_EQ(A1->GetParent(), A);
+    const TInstantPtr<TAbacusNode> Held(A1);
+    Root->Delete(0);
+    EXPECT_EQ(Held->GetParent(), nullptr) << "the freed folder let go of its children";
+    EXPECT_NO_THROW(Held->Price());
+}
+
 TEST_F(NodeTest, MoveDownOnTheLastChildRaisesAndMovesNothing)
 {
     EXPECT_THROW(A2->MoveDown(), EInstantError);

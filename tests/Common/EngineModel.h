@@ -28,8 +28,7 @@ public:
     TInstantObject* GetContext() const override { return Owner(); }
     bool Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const override
     {
-        return qobject_cast<const TAbacusNode*>(Context) && LevelText() == AbacusLevelText(Level) &&
-               GetScope() == Scope;
+        return this->Level() == Level && GetScope() == Scope && qobject_cast<const TAbacusNode*>(Context);
     }
     // A factor that must be prepared drops its detail "Bidrag" for the calculation.
     bool NeedsPreparation() const override { return FindDetail(u"Bidrag"_s) != nullptr; }
