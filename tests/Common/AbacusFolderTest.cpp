@@ -38,6 +38,11 @@ TEST_F(FolderTest, PrecisionZeroReadsHundredthsAndAChangeInvalidatesTheSubtree)
     EXPECT_DOUBLE_EQ(Line->Price().Article().List(), 1) << "List is formed at two decimals, read at 1";
     EXPECT_DOUBLE_EQ(Root->Price().Article().Net(), 1)
         << "the sub-folder's total is formed at its precision";
+    TAbacusPrice Fresh;
+    Sub->InitPrice(Fresh);
+    EXPECT_DOUBLE_EQ(Fresh.Article().Precision(), 1);
+    EXPECT_DOUBLE_EQ(Fresh.Labour().Precision(), 1);
+    EXPECT_DOUBLE_EQ(Fresh.Time().Precision(), 0.01) << "labour time keeps its own step";
 }
 
 TEST_F(FolderTest, ChildChangesMakeTheFolderDirty)
