@@ -119,7 +119,8 @@ TEST_F(InstantSQLiteTest, StoresAndRetrievesEveryKindAcrossAReconnect)
     EXPECT_EQ(Copy->Price(), 1234.5);
     EXPECT_FALSE(Copy->FActive.Value());
     EXPECT_EQ(Copy->FCount.Value(), 3);
-    EXPECT_EQ(Copy->FWhen.Value(), QDateTime(QDate(2026, 12, 15), QTime(8, 30, 1, 250)));
+    EXPECT_EQ(Copy->FWhen.Value().date(), QDate(2026, 12, 15));
+    EXPECT_EQ(Copy->FWhen.Value().time(), QTime(8, 30, 1, 250));
     EXPECT_EQ(Copy->FNote.Peek()->Text(), u"note\rline"_s);
     ASSERT_EQ(Copy->FItems.Count(), 1);
     EXPECT_EQ(Copy->FItems.Items(0)->Name(), u"part"_s);
