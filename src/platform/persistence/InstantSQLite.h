@@ -90,6 +90,7 @@ private:
 
     void Open(bool Create);
     void RegisterTextFunctions();
+    void AddMissingTablesAndColumns();
     void RequireConnected() const;
     void RequireWritable() const;
     QSqlQuery& Prepare(const QString& Sql);

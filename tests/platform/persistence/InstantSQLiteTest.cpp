@@ -260,6 +260,35 @@ TEST_F(InstantSQLiteTest, LogLinesCarryATimeStampAndOnlyWhileLogging)
     EXPECT_TRUE(Connector->Log().isEmpty());
 }
 
+TEST_F(InstantSQLiteTest, ADatabaseOfAnEarlierVersionGetsTheTablesAndColumnsItLacks)
+{
+    Connector.reset();
+    const QString Old = Folder.filePath(u"old.qdb"_s);
+    {
+        QSqlDatabase Database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
+        Database.setDatabaseName(Old);
+        ASSERT_TRUE(Database.open());
+        QSqlQuery Query(Database);
+        ASSERT_TRUE(Query.exec(
+            u"CREATE TABLE TestItem (Class VARCHAR(64), Id VARCHAR(255) PRIMARY KEY, Name TEXT)"_s));
+        ASSERT_TRUE(Query.exec(u"INSERT INTO TestItem VALUES ('TTestItem', 'kept', 'from before')"_s));
+    }
+    QSqlDatabase::removeDatabase(u"old"_s);
+
+    TInstantSQLiteConnector Upgraded(Old);
+    Upgraded.Connect();
+    TInstantPtr<TInstantObject> Kept = Upgraded.RetrieveObject(u"TTestItem"_s, u"kept"_s);
+    ASSERT_NE(Kept, nullptr);
+    auto* Item = qobject_cast<TTestItem*>(Kept.get());
+    EXPECT_EQ(Item->Name(), u"from before"_s);
+    EXPECT_TRUE(Item->FActive.Value()) << "a new column reads as the attribute's default";
+    Item->SetPrice(2);
+    EXPECT_NO_THROW(Item->Store());
+    TInstantPtr<TTestFolder> New = InstantCreate<TTestFolder>(&Upgraded);
+    New->SetId(u"f"_s);
+    EXPECT_NO_THROW(New->Store()) << "a new class gets its table";
+}
+
 TEST_F(InstantSQLiteTest, ReadOnlyStorageRefusesChanges)
 {
     NewItem(u"1"_s, u"a"_s)->Store();
