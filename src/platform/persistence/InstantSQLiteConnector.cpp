@@ -134,7 +134,7 @@ void TInstantSQLiteConnector::Connect()
     if (!DatabaseExists())
         throw EInstantError(u"Database %1 does not exist"_s.arg(FDatabaseName));
     Open(false);
-    if (!FReadOnly) {
+    if (FAddMissingSchema && !FReadOnly) {
         try {
             AddMissingTablesAndColumns();
         } catch (...) {
@@ -146,6 +146,7 @@ void TInstantSQLiteConnector::Connect()
 
 // A later version may add stored classes or attributes; a database of an earlier one gets the
 // tables and columns it lacks, so that nothing stored before is lost and storing still works.
+// Off unless asked for: the catalogue must still be found too old when it is.
 void TInstantSQLiteConnector::AddMissingTablesAndColumns()
 {
     const TInstantSchema Schema(Model());

@@ -275,7 +275,14 @@ TEST_F(InstantSQLiteTest, ADatabaseOfAnEarlierVersionGetsTheTablesAndColumnsItLa
     }
     QSqlDatabase::removeDatabase(u"old"_s);
 
+    TInstantSQLiteConnector Strict(Old);
+    Strict.Connect();
+    EXPECT_THROW(Strict.ExecuteQuery(u"SELECT * FROM TTestFolder"_s, {}, 0), EInstantError)
+        << "unless asked, an old database stays as it is";
+    Strict.Disconnect();
+
     TInstantSQLiteConnector Upgraded(Old);
+    Upgraded.SetAddMissingSchema(true);
     Upgraded.Connect();
     TInstantPtr<TInstantObject> Kept = Upgraded.RetrieveObject(u"TTestItem"_s, u"kept"_s);
     ASSERT_NE(Kept, nullptr);
