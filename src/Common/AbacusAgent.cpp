@@ -67,7 +67,7 @@ void TAbacusNodeAgent::Process(TAbacusNode* Node)
         AddResult(Node);
 }
 
-TAbacusMessageAgent::TAbacusMessageAgent(TAbacusNode* Root, int MinimumSeverity)
+TAbacusMessageAgent::TAbacusMessageAgent(TAbacusNode* Root, TAbacusSeverity MinimumSeverity)
     : TAbacusNodeAgent(Root)
     , FMinimumSeverity(MinimumSeverity)
 {
@@ -75,7 +75,7 @@ TAbacusMessageAgent::TAbacusMessageAgent(TAbacusNode* Root, int MinimumSeverity)
 
 bool TAbacusMessageAgent::Accept(TAbacusNode* Node)
 {
-    return Node->GetHasNote() && static_cast<int>(Node->GetNoteSeverity()) >= FMinimumSeverity;
+    return Node->GetHasNote() && Node->GetNoteSeverity() >= FMinimumSeverity;
 }
 
 TAbacusSearchAgent::TAbacusSearchAgent(TAbacusNode* Root, const QString& SearchText, int Options)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AbacusIterator.h"
+#include "AbacusNote.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -70,13 +71,13 @@ private:
 class TAbacusMessageAgent : public TAbacusNodeAgent
 {
 public:
-    TAbacusMessageAgent(TAbacusNode* Root, int MinimumSeverity);
+    TAbacusMessageAgent(TAbacusNode* Root, TAbacusSeverity MinimumSeverity);
 
 protected:
     bool Accept(TAbacusNode* Node) override;
 
 private:
-    int FMinimumSeverity;
+    TAbacusSeverity FMinimumSeverity;
 };
 
 // Nodes whose caption contains a text.
