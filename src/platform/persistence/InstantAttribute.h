@@ -51,9 +51,10 @@ public:
     const T& Value() const { return FValue; }
     void SetValue(const T& Value)
     {
-        if (!(FValue == Value)) {
-            FValue = Value;
-            Changed();
+        if constexpr (std::is_same_v<T, QDateTime>) {
+            SetExactValue(Value.isValid() ? QDateTime(Value.date(), Value.time(), Qt::UTC) : QDateTime());
+        } else {
+            SetExactValue(Value);
         }
     }
     TInstantAttributeType AttributeType() const override { return K; }
@@ -76,6 +77,13 @@ protected:
     }
 
 private:
+    void SetExactValue(const T& Value)
+    {
+        if (!(FValue == Value)) {
+            FValue = Value;
+            Changed();
+        }
+    }
     T DeclaredDefault() const { return Metadata().DefaultValue.template value<T>(); }
     T FValue;
 };
@@ -126,7 +134,9 @@ public:
     }
 };
 
-// A date and time without zone, as the user entered or the program stamped it.
+// A date and time without zone, as the user entered or the program stamped it: the wall-clock
+// time is kept with the spec Qt::UTC, so that no value shifts with the time zone or daylight
+// saving, and making one costs no time-zone lookup. Read date() and time() for the values.
 class TInstantDateTime final : public TInstantValueAttribute<QDateTime, TInstantAttributeType::DateTime>
 {
 public:

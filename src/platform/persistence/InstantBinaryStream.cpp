@@ -362,7 +362,7 @@ void TInstantBinaryReader::ReadAttribute(TInstantObject* Object, const TInstantA
             const QTime Time = QTime::fromMSecsSinceStartOfDay(Msecs);
             if (!Date.isValid() || !Time.isValid())
                 Fail(u"invalid date and time"_s);
-            Value = QDateTime(Date, Time);
+            Value = QDateTime(Date, Time, Qt::UTC);
         }
         static_cast<TInstantDateTime&>(Attribute).SetValue(Value);
         break;

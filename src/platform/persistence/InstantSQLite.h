@@ -39,6 +39,10 @@ public:
     // Creates the file with the tables of the model; AdjustSchema may change them first.
     void BuildDatabase(const std::function<void(TInstantSchema&)>& AdjustSchema = {});
 
+    // Whether Connect adds the tables and columns of the model that the file lacks (a database
+    // written by an earlier version); off by default.
+    void SetAddMissingSchema(bool Add) { FAddMissingSchema = Add; }
+
     bool IsConnected() const override;
     // Raises EInstantError when the file does not exist or cannot be opened.
     void Connect() override;
@@ -90,6 +94,7 @@ private:
 
     void Open(bool Create);
     void RegisterTextFunctions();
+    void AddMissingTablesAndColumns();
     void RequireConnected() const;
     void RequireWritable() const;
     QSqlQuery& Prepare(const QString& Sql);
@@ -110,6 +115,7 @@ private:
     QString FConnectionName;
     bool FReadOnly;
     bool FLogSql = false;
+    bool FAddMissingSchema = false;
     QStringList FLog;
     int FTransactionDepth = 0;
     bool FModelSet = false;

@@ -134,6 +134,39 @@ void TInstantSQLiteConnector::Connect()
     if (!DatabaseExists())
         throw EInstantError(u"Database %1 does not exist"_s.arg(FDatabaseName));
     Open(false);
+    if (FAddMissingSchema && !FReadOnly) {
+        try {
+            AddMissingTablesAndColumns();
+        } catch (...) {
+            Disconnect();
+            throw;
+        }
+    }
+}
+
+// A later version may add stored classes or attributes; a database of an earlier one gets the
+// tables and columns it lacks, so that nothing stored before is lost and storing still works.
+// Off unless asked for: the catalogue must still be found too old when it is.
+void TInstantSQLiteConnector::AddMissingTablesAndColumns()
+{
+    const TInstantSchema Schema(Model());
+    for (const TInstantTableSchema& Table : Schema.Tables()) {
+        QSqlQuery Query(QSqlDatabase::database(FConnectionName, false));
+        Query.prepare(u"SELECT name FROM pragma_table_info(?)"_s);
+        Execute(Query, {Table.Name});
+        QSet<QString> Existing;
+        while (Query.next())
+            Existing.insert(Query.value(0).toString().toCaseFolded());
+        if (Existing.isEmpty()) {
+            for (const QString& Statement : FDialect.CreateTable(Table))
+                ExecSQL(Statement);
+            continue;
+        }
+        for (const TInstantColumnSchema& Column : Table.Columns)
+            if (!Existing.contains(Column.Name.toCaseFolded()))
+                ExecSQL(u"ALTER TABLE %1 ADD COLUMN %2"_s.arg(TInstantSqlDialect::Quote(Table.Name),
+                                                              FDialect.ColumnDefinition(Column)));
+    }
 }
 
 void TInstantSQLiteConnector::Open(bool Create)

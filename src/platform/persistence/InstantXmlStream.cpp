@@ -320,8 +320,11 @@ void TInstantXmlReader::ReadAttribute(TInstantObject* Object, const TInstantAttr
         const QString Text = ReadText();
         QDateTime Value;
         if (!Text.isEmpty()) {
-            Value = QDateTime::fromString(Text, u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
-            Ok = Value.isValid();
+            // Parsed apart: a local QDateTime would cost a time-zone lookup per value.
+            const QDate Date = QDate::fromString(Text.left(10), u"yyyy-MM-dd"_s);
+            const QTime Time = QTime::fromString(Text.mid(11), u"HH:mm:ss.zzz"_s);
+            Ok = Text.size() == 23 && Text[10] == u'T' && Date.isValid() && Time.isValid();
+            Value = QDateTime(Date, Time, Qt::UTC);
         }
         static_cast<TInstantDateTime&>(Attribute).SetValue(Value);
         break;

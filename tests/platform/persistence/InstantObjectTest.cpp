@@ -232,6 +232,8 @@ TEST(InstantObject, AssignAndCloneCopyPartsDeepAndReferencesByTarget)
     EXPECT_EQ(Folder->OwnConnector(), &Connector);
     EXPECT_EQ(Folder->Name(), u"source"_s);
     EXPECT_EQ(Folder->FWhen.Value(), Source->FWhen.Value());
+    EXPECT_EQ(Folder->FWhen.Value().time(), QTime(13, 45)) << "the wall-clock time, whatever the zone";
+    EXPECT_EQ(Folder->FWhen.Value().timeSpec(), Qt::UTC);
     ASSERT_NE(Folder->FNote.Peek(), Source->FNote.Peek());
     EXPECT_EQ(Folder->FNote.Peek()->Text(), u"note"_s);
     EXPECT_EQ(Folder->FNote.Peek()->Owner(), Folder);

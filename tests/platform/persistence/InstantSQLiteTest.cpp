@@ -119,7 +119,8 @@ TEST_F(InstantSQLiteTest, StoresAndRetrievesEveryKindAcrossAReconnect)
     EXPECT_EQ(Copy->Price(), 1234.5);
     EXPECT_FALSE(Copy->FActive.Value());
     EXPECT_EQ(Copy->FCount.Value(), 3);
-    EXPECT_EQ(Copy->FWhen.Value(), QDateTime(QDate(2026, 12, 15), QTime(8, 30, 1, 250)));
+    EXPECT_EQ(Copy->FWhen.Value().date(), QDate(2026, 12, 15));
+    EXPECT_EQ(Copy->FWhen.Value().time(), QTime(8, 30, 1, 250));
     EXPECT_EQ(Copy->FNote.Peek()->Text(), u"note\rline"_s);
     ASSERT_EQ(Copy->FItems.Count(), 1);
     EXPECT_EQ(Copy->FItems.Items(0)->Name(), u"part"_s);
@@ -257,6 +258,42 @@ TEST_F(InstantSQLiteTest, LogLinesCarryATimeStampAndOnlyWhileLogging)
     EXPECT_TRUE(Connector->Log().last().endsWith(u"] note"_s));
     Connector->ClearLog();
     EXPECT_TRUE(Connector->Log().isEmpty());
+}
+
+TEST_F(InstantSQLiteTest, ADatabaseOfAnEarlierVersionGetsTheTablesAndColumnsItLacks)
+{
+    Connector.reset();
+    const QString Old = Folder.filePath(u"old.qdb"_s);
+    {
+        QSqlDatabase Database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
+        Database.setDatabaseName(Old);
+        ASSERT_TRUE(Database.open());
+        QSqlQuery Query(Database);
+        ASSERT_TRUE(Query.exec(
+            u"CREATE TABLE TestItem (Class VARCHAR(64), Id VARCHAR(255) PRIMARY KEY, Name TEXT)"_s));
+        ASSERT_TRUE(Query.exec(u"INSERT INTO TestItem VALUES ('TTestItem', 'kept', 'from before')"_s));
+    }
+    QSqlDatabase::removeDatabase(u"old"_s);
+
+    TInstantSQLiteConnector Strict(Old);
+    Strict.Connect();
+    EXPECT_THROW(Strict.ExecuteQuery(u"SELECT * FROM TTestFolder"_s, {}, 0), EInstantError)
+        << "unless asked, an old database stays as it is";
+    Strict.Disconnect();
+
+    TInstantSQLiteConnector Upgraded(Old);
+    Upgraded.SetAddMissingSchema(true);
+    Upgraded.Connect();
+    TInstantPtr<TInstantObject> Kept = Upgraded.RetrieveObject(u"TTestItem"_s, u"kept"_s);
+    ASSERT_NE(Kept, nullptr);
+    auto* Item = qobject_cast<TTestItem*>(Kept.get());
+    EXPECT_EQ(Item->Name(), u"from before"_s);
+    EXPECT_TRUE(Item->FActive.Value()) << "a new column reads as the attribute's default";
+    Item->SetPrice(2);
+    EXPECT_NO_THROW(Item->Store());
+    TInstantPtr<TTestFolder> New = InstantCreate<TTestFolder>(&Upgraded);
+    New->SetId(u"f"_s);
+    EXPECT_NO_THROW(New->Store()) << "a new class gets its table";
 }
 
 TEST_F(InstantSQLiteTest, ReadOnlyStorageRefusesChanges)

@@ -1,0 +1,240 @@
+// The engine on a generated project of 100,000 lines (a root, three levels of 10 folders,
+// 100 lines in each of the 1,000 leaf folders, factors on the root, the top folders and the
+// leaves), beside the plain struct tree of PlainTree.h doing the same sums.
+
+#include "BenchModel.h"
+#include "PlainTree.h"
+
+#include "Common/AbacusSubjectNode.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int FolderFanOut = 10;
+constexpr int LinesPerFolder = 100;
+constexpr int SubjectCount = 97;
+
+struct TSubjectData
+{
+    double ArticlePrice, ArticleTax, LabourPrice;
+};
+
+TSubjectData SubjectData(int Index)
+{
+    return {12.345 + Index * 1.37, Index % 3 == 0 ? 0.25 * Index : 0.0, 6.5 + Index % 11};
+}
+
+double LineQuantity(int Index)
+{
+    return 1 + Index % 7 * 0.5;
+}
+
+// Factor values per level (List, Net, Cost, Gross) and scope, for the three folder depths that
+// carry factors; a zero leaves the level to the folders above.
+struct TLevelFactors
+{
+    double Article[4];
+    double Labour[4];
+};
+const TLevelFactors RootFactors = {{1.0, 0.72, 1.08, 1.25}, {1.0, 1.0, 1.12, 1.3}};
+const TLevelFactors TopFactors = {{0, 0, 0, 1.35}, {0, 0, 0, 1.4}};
+const TLevelFactors LeafFactors = {{1.05, 0, 0, 0}, {0, 0, 0, 0}};
+
+void AddFactors(TBenchFolder& Folder, const TLevelFactors& Factors)
+{
+    const TAbacusLevel Levels[] = {lvList, lvNet, lvCost, lvGross};
+    for (int L = 0; L < 4; ++L) {
+        if (Factors.Article[L] != 0)
+            Folder.EnsureFactor(scArticle, Levels[L])->SetValue(Factors.Article[L]);
+        if (Factors.Labour[L] != 0)
+            Folder.EnsureFactor(scLabour, Levels[L])->SetValue(Factors.Labour[L]);
+    }
+}
+
+// The nearest folder's value per level, as the folder chain resolves it.
+PlainTree::TFactors Resolve(std::initializer_list<const double*> Chain)
+{
+    PlainTree::TFactors Result;
+    for (int L = 0; L < 4; ++L)
+        for (const double* Values : Chain)
+            if (Values[L] != 0) {
+                Result.Value[L] = Values[L];
+                break;
+            }
+    return Result;
+}
+
+struct TEngineProject
+{
+    std::vector<TInstantPtr<TBenchSubject>> Subjects;
+    TInstantPtr<TBenchFolder> Root;
+    TAbacusSubjectNode* SomeLine = nullptr;
+};
+
+TInstantPtr<TBenchFolder> NewFolder(int Number)
+{
+    TInstantPtr<TBenchFolder> Folder = InstantCreate<TBenchFolder>();
+    Folder->SetText(QString::number(Number));
+    Folder->SetQuantity(1);
+    return Folder;
+}
+
+std::unique_ptr<TEngineProject> BuildEngine()
+{
+    auto Project = std::make_unique<TEngineProject>();
+    for (int I = 0; I < SubjectCount; ++I) {
+        TInstantPtr<TBenchSubject> Subject = InstantCreate<TBenchSubject>();
+        const TSubjectData Data = SubjectData(I);
+        Subject->SetId(QString::number(I));
+        Subject->SetArticlePrice(Data.ArticlePrice);
+        Subject->SetArticleTax(Data.ArticleTax);
+        Subject->SetLabourPrice(Data.LabourPrice);
+        Project->Subjects.push_back(Subject);
+    }
+    Project->Root = NewFolder(0);
+    AddFactors(*Project->Root, RootFactors);
+    int LineIndex = 0;
+    for (int T = 0; T < FolderFanOut; ++T) {
+        TInstantPtr<TBenchFolder> Top = NewFolder(T);
+        AddFactors(*Top, TopFactors);
+        for (int M = 0; M < FolderFanOut; ++M) {
+            TInstantPtr<TBenchFolder> Middle = NewFolder(M);
+            for (int L = 0; L < FolderFanOut; ++L) {
+                TInstantPtr<TBenchFolder> Leaf = NewFolder(L);
+                AddFactors(*Leaf, LeafFactors);
+                for (int N = 0; N < LinesPerFolder; ++N, ++LineIndex) {
+                    TInstantPtr<TAbacusSubjectNode> Line = InstantCreate<TAbacusSubjectNode>();
+                    Line->SetSubject(Project->Subjects[LineIndex % SubjectCount].get());
+                    Line->SetQuantity(LineQuantity(LineIndex));
+                    Leaf->Add(Line.get());
+                    Project->SomeLine = Line.get();
+                }
+                Middle->Add(Leaf.get());
+            }
+            Top->Add(Middle.get());
+        }
+        Project->Root->Add(Top.get());
+    }
+    return Project;
+}
+
+std::unique_ptr<PlainTree::TFolder> BuildPlain()
+{
+    auto Root = std::make_unique<PlainTree::TFolder>();
+    const PlainTree::TFactors Article =
+        Resolve({LeafFactors.Article, TopFactors.Article, RootFactors.Article});
+    const PlainTree::TFactors Labour = Resolve({LeafFactors.Labour, TopFactors.Labour, RootFactors.Labour});
+    int LineIndex = 0;
+    Root->Folders.resize(FolderFanOut);
+    for (PlainTree::TFolder& Top : Root->Folders) {
+        Top.Folders.resize(FolderFanOut);
+        for (PlainTree::TFolder& Middle : Top.Folders) {
+            Middle.Folders.resize(FolderFanOut);
+            for (PlainTree::TFolder& Leaf : Middle.Folders) {
+                Leaf.ArticleFactors = Article;
+                Leaf.LabourFactors = Labour;
+                Leaf.Lines.resize(LinesPerFolder);
+                for (PlainTree::TLine& Line : Leaf.Lines) {
+                    const TSubjectData Data = SubjectData(LineIndex % SubjectCount);
+                    Line.ArticlePrice = Data.ArticlePrice;
+                    Line.ArticleTax = Data.ArticleTax;
+                    Line.LabourPrice = Data.LabourPrice;
+                    Line.Quantity = LineQuantity(LineIndex++);
+                }
+            }
+        }
+    }
+    return Root;
+}
+
+TEngineProject& Engine()
+{
+    static std::unique_ptr<TEngineProject> Project = [] {
+        AbacusSettings().SetRounding(true);
+        return BuildEngine();
+    }();
+    return *Project;
+}
+
+PlainTree::TFolder& Plain()
+{
+    static std::unique_ptr<PlainTree::TFolder> Root = BuildPlain();
+    return *Root;
+}
+
+void BM_PlainFullRecalculation(benchmark::State& State)
+{
+    AbacusSettings().SetRounding(true);
+    for (auto _ : State) {
+        PlainTree::Calculate(Plain());
+        benchmark::DoNotOptimize(Plain().Price.Article.Level[4]);
+    }
+    State.counters["lines"] = FolderFanOut * FolderFanOut * FolderFanOut * LinesPerFolder;
+}
+BENCHMARK(BM_PlainFullRecalculation)->Unit(benchmark::kMillisecond);
+
+void BM_EngineFullRecalculation(benchmark::State& State)
+{
+    TEngineProject& Project = Engine();
+    for (auto _ : State) {
+        Project.Root->Invalidate(true);
+        benchmark::DoNotOptimize(Project.Root->Price().Article().Gross());
+    }
+    // The engine and the floor must agree, or the comparison means nothing.
+    PlainTree::Calculate(Plain());
+    const double Difference =
+        std::fabs(Project.Root->Price().Article().Gross() - Plain().Price.Article.Get(4)) +
+        std::fabs(Project.Root->Price().Labour().Gross() - Plain().Price.Labour.Get(4));
+    if (Difference > 1e-6)
+        State.SkipWithError("engine and plain tree disagree");
+    State.counters["root_gross"] = Project.Root->Price().Article().Gross();
+}
+BENCHMARK(BM_EngineFullRecalculation)->Unit(benchmark::kMillisecond);
+
+void BM_EngineEditAndRootRead(benchmark::State& State)
+{
+    TEngineProject& Project = Engine();
+    Project.Root->Price();
+    double Quantity = 2;
+    for (auto _ : State) {
+        Quantity = Quantity == 2 ? 3 : 2;
+        Project.SomeLine->SetQuantity(Quantity);
+        benchmark::DoNotOptimize(Project.Root->Price().Article().Gross());
+    }
+}
+BENCHMARK(BM_EngineEditAndRootRead)->Unit(benchmark::kMicrosecond);
+
+// Heap bytes held per line by a whole calculated project (folders, factors and subjects
+// included), measured with the allocator's own figures.
+void BM_EngineMemoryPerLine(benchmark::State& State)
+{
+    AbacusSettings().SetRounding(true);
+    double PerLine = 0;
+    for (auto _ : State) {
+        const size_t Before = mallinfo2().uordblks;
+        std::unique_ptr<TEngineProject> Project = BuildEngine();
+        Project->Root->Price();
+        const size_t After = mallinfo2().uordblks;
+        PerLine = double(After - Before) / (FolderFanOut * FolderFanOut * FolderFanOut * LinesPerFolder);
+    }
+    State.counters["bytes_per_line"] = PerLine;
+}
+BENCHMARK(BM_EngineMemoryPerLine)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication App(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

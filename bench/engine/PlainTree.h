@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+// The floor the engine is measured against: the same tree shape and the same sums (five levels,
+// factors per level, tax into Net, rounding at each read, totals as price times quantity), held
+// in plain structs with no laziness, no virtual calls and no persistence.
+namespace PlainTree {
+
+inline double RoundStep(double X, double Step)
+{
+    return static_cast<double>(std::nearbyint(static_cast<long double>(X) / Step) * Step);
+}
+
+struct TValues
+{
+    double Level[5]{};
+    double Increase = 0;
+    double Precision = 0.01;
+
+    double Get(int L) const { return L == 0 ? Level[0] : RoundStep(Level[L], Precision); }
+    double GetIncrease() const { return RoundStep(Increase, Precision); }
+    void Clear()
+    {
+        for (double& V : Level)
+            V = 0;
+        Increase = 0;
+    }
+    void AssignFrom(const TValues& Source)
+    {
+        for (int L = 0; L < 5; ++L)
+            Level[L] = Source.Get(L);
+        Increase = Source.GetIncrease();
+    }
+    void Add(const TValues& Other)
+    {
+        for (int L = 0; L < 5; ++L)
+            Level[L] = Get(L) + Other.Get(L);
+        Increase = GetIncrease() + Other.GetIncrease();
+    }
+    void Multiply(double X)
+    {
+        for (int L = 0; L < 5; ++L)
+            Level[L] = Get(L) * X;
+        Increase = GetIncrease() * X;
+    }
+};
+
+struct TPrice
+{
+    TValues Article, Labour, Time;
+
+    void Clear()
+    {
+        Article.Clear();
+        Labour.Clear();
+        Time.Clear();
+    }
+    void AssignFrom(const TPrice& Source)
+    {
+        Article.AssignFrom(Source.Article);
+        Labour.AssignFrom(Source.Labour);
+        Time.AssignFrom(Source.Time);
+    }
+    void Add(const TPrice& Other)
+    {
+        Article.Add(Other.Article);
+        Labour.Add(Other.Labour);
+        Time.Add(Other.Time);
+    }
+    void Multiply(double X)
+    {
+        Article.Multiply(X);
+        Labour.Multiply(X);
+        Time.Multiply(X);
+    }
+};
+
+// Multipliers for List, Net, Cost and Gross of one scope.
+struct TFactors
+{
+    double Value[4] = {1, 1, 1, 1};
+};
+
+inline void ApplyFactors(TValues& V, const TFactors& F)
+{
+    V.Level[1] = RoundStep(F.Value[0] * V.Get(0), 0.01);
+    V.Level[2] = F.Value[1] * V.Get(1) + V.GetIncrease();
+    V.Level[3] = F.Value[2] * V.Get(2);
+    V.Level[4] = F.Value[3] * V.Get(3);
+}
+
+struct TLine
+{
+    double ArticlePrice = 0;
+    double ArticleTax = 0;
+    double LabourPrice = 0;
+    double Quantity = 1;
+    TPrice Price;
+};
+
+struct TFolder
+{
+    std::vector<TFolder> Folders;
+    std::vector<TLine> Lines;
+    TFactors ArticleFactors;
+    TFactors LabourFactors;
+    double Quantity = 1;
+    TPrice Price;
+};
+
+// The lines take the factors of their folder; the folder's total is its price times its quantity.
+inline void Calculate(TFolder& Folder)
+{
+    Folder.Price.Clear();
+    TPrice Total;
+    for (TFolder& Sub : Folder.Folders) {
+        Calculate(Sub);
+        Total.AssignFrom(Sub.Price);
+        Total.Multiply(Sub.Quantity);
+        Folder.Price.Add(Total);
+    }
+    for (TLine& Line : Folder.Lines) {
+        Line.Price.Clear();
+        Line.Price.Article.Level[0] = Line.ArticlePrice;
+        Line.Price.Article.Increase = Line.ArticleTax;
+        Line.Price.Labour.Level[0] = Line.LabourPrice;
+        ApplyFactors(Line.Price.Article, Folder.ArticleFactors);
+        ApplyFactors(Line.Price.Labour, Folder.LabourFactors);
+        Total.AssignFrom(Line.Price);
+        Total.Multiply(Line.Quantity);
+        Folder.Price.Add(Total);
+    }
+}
+
+} // namespace PlainTree

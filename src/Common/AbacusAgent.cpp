@@ -1,0 +1,143 @@
+#include "AbacusAgent.h"
+
+#include "AbacusNode.h"
+#include "AbacusSubjectNode.h"
+#include "AbacusSummary.h"
+#include "Common/Trenqo/TrenqoExceptions.h"
+
+#include <QLocale>
+#include <algorithm>
+
+TAbacusAgent::TAbacusAgent(TAbacusNode* Root, bool NoDescend)
+    : FIterator(std::make_unique<TAbacusIterator>(Root, NoDescend))
+{
+    FIterator->OnEnter = [this](TAbacusIterator&, TAbacusNode* Node, bool& Descend) {
+        Descend = CanEnter(Node);
+    };
+    FIterator->OnLeave = [this](TAbacusIterator&, TAbacusNode* Container) {
+        Leave(Container);
+    };
+}
+
+TAbacusAgent::~TAbacusAgent() = default;
+
+void TAbacusAgent::Execute()
+{
+    Before();
+    FStartTime = QDateTime::currentDateTime();
+    FIterator->Reset();
+    while (TAbacusNode* Node = FIterator->Next())
+        Process(Node);
+    FEndTime = QDateTime::currentDateTime();
+    After();
+}
+
+bool TAbacusAgent::CanEnter(TAbacusNode*)
+{
+    return true;
+}
+
+void TAbacusAgent::Leave(TAbacusNode*) {}
+
+void TAbacusAgent::Process(TAbacusNode*) {}
+
+TAbacusNodeAgent::TAbacusNodeAgent(TAbacusNode* Root)
+    : TAbacusAgent(Root, false)
+{
+}
+
+void TAbacusNodeAgent::AddResult(TAbacusNode* Node)
+{
+    FResults.push_back(Node);
+}
+
+bool TAbacusNodeAgent::Accept(TAbacusNode*)
+{
+    return true;
+}
+
+bool TAbacusNodeAgent::CanEnter(TAbacusNode* Node)
+{
+    return dynamic_cast<TAbacusSubjectNode*>(Node) ? FDescendIntoSubjectNodes : true;
+}
+
+void TAbacusNodeAgent::Process(TAbacusNode* Node)
+{
+    if (Accept(Node))
+        AddResult(Node);
+}
+
+TAbacusMessageAgent::TAbacusMessageAgent(TAbacusNode* Root, TAbacusSeverity MinimumSeverity)
+    : TAbacusNodeAgent(Root)
+    , FMinimumSeverity(MinimumSeverity)
+{
+}
+
+bool TAbacusMessageAgent::Accept(TAbacusNode* Node)
+{
+    return Node->GetHasNote() && Node->GetNoteSeverity() >= FMinimumSeverity;
+}
+
+TAbacusSearchAgent::TAbacusSearchAgent(TAbacusNode* Root, const QString& SearchText, int Options)
+    : TAbacusNodeAgent(Root)
+    , FOptions(Options)
+    , FSearchText(SearchText)
+{
+}
+
+bool TAbacusSearchAgent::Accept(TAbacusNode* Node)
+{
+    if (FSearchText.isEmpty())
+        return false;
+    if (FOptions & soMatchCase)
+        return Node->Caption().contains(FSearchText, Qt::CaseSensitive);
+    const QLocale Locale;
+    return Locale.toUpper(Node->Caption()).contains(Locale.toUpper(FSearchText), Qt::CaseSensitive);
+}
+
+TAbacusFindNodesAgent::TAbacusFindNodesAgent(TAbacusNode* Root, TMatchFunction Match)
+    : TAbacusNodeAgent(Root)
+    , FMatch(std::move(Match))
+{
+}
+
+bool TAbacusFindNodesAgent::Accept(TAbacusNode* Node)
+{
+    return FMatch && FMatch(*this, Node);
+}
+
+TAbacusFindSubjectsAgent::TAbacusFindSubjectsAgent(TAbacusNode* Root,
+                                                   const std::vector<TAbacusSubject*>* Subjects)
+    : TAbacusNodeAgent(Root)
+    , FSubjects(Subjects)
+{
+}
+
+bool TAbacusFindSubjectsAgent::ContainsSubject(TAbacusSubject* Subject) const
+{
+    return FSubjects && std::find(FSubjects->begin(), FSubjects->end(), Subject) != FSubjects->end();
+}
+
+bool TAbacusFindSubjectsAgent::Accept(TAbacusNode* Node)
+{
+    auto* SubjectNode = dynamic_cast<TAbacusSubjectNode*>(Node);
+    return FSubjects && SubjectNode && ContainsSubject(SubjectNode->GetSubject());
+}
+
+TAbacusSummaryAgent::TAbacusSummaryAgent(TAbacusNode* Root, TAbacusSummary* Summary)
+    : TAbacusAgent(Root, false)
+    , FSummary(Summary)
+{
+    if (!FSummary)
+        throw Exception(QStringLiteral("Unassigned Summary"));
+}
+
+bool TAbacusSummaryAgent::CanEnter(TAbacusNode* Node)
+{
+    return !dynamic_cast<TAbacusSubjectNode*>(Node);
+}
+
+void TAbacusSummaryAgent::Process(TAbacusNode* Node)
+{
+    FSummary->AddNode(Node);
+}

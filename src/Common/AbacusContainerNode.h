@@ -1,0 +1,56 @@
+#pragma once
+
+#include "AbacusNode.h"
+
+class TAbacusSubject;
+class TAbacusSubjectNode;
+
+// A node with ordered child nodes; its price is the sum of its children's totals. The
+// children live in a parts attribute that the subclass names.
+class TAbacusContainerNode : public TAbacusNode
+{
+    Q_OBJECT
+
+public:
+    enum { MaxTextLength = 250 };
+
+    virtual TInstantParts& GetNodesAttribute() = 0;
+    virtual int DoAdd(TAbacusNode* Node);
+    virtual void DoClear();
+    virtual void DoDelete(int Index);
+    virtual void DoInsert(int Index, TAbacusNode* Node);
+    virtual int DoRemove(TAbacusNode* Node);
+    virtual int DoReplace(TAbacusNode* OldNode, TAbacusNode* NewNode);
+    // Case-insensitively in the user's locale.
+    virtual void SortByCaption();
+
+    int Add(TAbacusNode* Node) override { return DoAdd(Node); }
+    void Clear() override { DoClear(); }
+    void Delete(int Index) override { DoDelete(Index); }
+    void Insert(int Index, TAbacusNode* Node) override { DoInsert(Index, Node); }
+    int Remove(TAbacusNode* Node) override { return DoRemove(Node); }
+    int Replace(TAbacusNode* OldNode, TAbacusNode* NewNode) override { return DoReplace(OldNode, NewNode); }
+    void Exchange(int Index1, int Index2) override;
+    // Takes the node out without freeing it; the caller holds its own reference. -1 when the
+    // node is not a child.
+    int Extract(TAbacusNode* Node) override;
+    int GetNodeCount() override { return GetNodesAttribute().Count(); }
+    TAbacusNode* GetNodes(int Index) override;
+    int IndexOf(const TAbacusNode* Node) override { return GetNodesAttribute().IndexOf(Node); }
+    void SetNodes(int Index, TAbacusNode* Node) override;
+    void Calculate(TAbacusPrice& Price, bool& KeepDirty) override;
+    // The children compared as a multiset, regardless of order.
+    bool IsEqualTo(TAbacusNode* Other) override;
+    bool CanHoldNodes() const override { return true; }
+    QString GetText() override;
+    void SetText(const QString& Value) override;
+
+    TAbacusSubjectNode* FindSubjectNode(const TAbacusSubject* Subject);
+    bool ContainsSubject(const TAbacusSubject* Subject) { return FindSubjectNode(Subject) != nullptr; }
+
+protected:
+    void AttributeChanged(TInstantAttribute* Attribute) override;
+
+private:
+    TInstantString FText{this, "Text", MaxTextLength};
+};

@@ -1,0 +1,155 @@
+#include "AbacusFolder.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const bool Registered = [] {
+    InstantRegisterClass<TAbacusFolder>();
+    return true;
+}();
+
+constexpr double DefaultPrecision = 0.01;
+
+} // namespace
+
+TInstantPtr<TAbacusFactor> TAbacusFolder::CreateFactor(TAbacusScope, TAbacusLevel)
+{
+    return nullptr;
+}
+
+double TAbacusFolder::GetPrecision() const
+{
+    const double Stored = FPrecision.Value();
+    return Stored == 0 ? DefaultPrecision : Stored;
+}
+
+void TAbacusFolder::SetPrecision(double Precision)
+{
+    FPrecision.SetValue(Precision);
+    Invalidate(true);
+}
+
+TInstantPtr<TAbacusFolder> TAbacusFolder::CloneFolder(bool, TInstantConnector* Connector)
+{
+    TInstantPtr<TAbacusFolder> Copy =
+        InstantCast<TAbacusFolder>(Clone(Connector ? Connector : OwnConnector()));
+    Copy->SetId(Id());
+    return Copy;
+}
+
+TAbacusFactor* TAbacusFolder::FindDefaultFactor(TAbacusScope, TAbacusLevel)
+{
+    return nullptr;
+}
+
+TAbacusFactor* TAbacusFolder::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
+{
+    if (TAbacusFactor* Found = FindFactorFor(this, Scope, true, Level))
+        return Found;
+    return FindDefaultFactor(Scope, Level);
+}
+
+TAbacusNode* TAbacusFolder::GetParent() const
+{
+    return FParentNode ? FParentNode : TAbacusContainerNode::GetParent();
+}
+
+void TAbacusFolder::InitPrice(TAbacusPrice& Price)
+{
+    const double Precision = GetPrecision();
+    Price.SetArticlePrecision(Precision);
+    Price.SetLabourPrecision(Precision);
+    Price.SetSumPrecision(Precision);
+}
+
+TAbacusFactor* TAbacusFolder::EnsureFactor(TAbacusScope Scope, TAbacusLevel Level)
+{
+    if (TAbacusFactor* Found = FindFactorFor(this, Scope, false, Level))
+        return Found;
+    TInstantPtr<TAbacusFactor> Created = CreateFactor(Scope, Level);
+    if (Created)
+        AddFactor(Created);
+    return Created.get();
+}
+
+TAbacusFactor* TAbacusFolder::FindFactorFor(const TInstantObject* Context, TAbacusScope Scope, bool Inherit,
+                                            TAbacusLevel Level) const
+{
+    for (const TAbacusFolder* Folder = this; Folder; Folder = Inherit ? Folder->GetParentFolder() : nullptr)
+        for (int I = 0, N = Folder->FactorCount(); I < N; ++I)
+            if (TAbacusFactor* Candidate = Folder->Factor(I); Candidate->Matches(Context, Level, Scope))
+                return Candidate;
+    return nullptr;
+}
+
+TAbacusFactor* TAbacusFolder::FindContextFactor(const TInstantObject* Context, TAbacusScope Scope,
+                                                TAbacusLevel Level)
+{
+    if (TAbacusFactor* Found = FindFactorFor(Context, Scope, true, Level))
+        return Found;
+    return FindDefaultFactor(Scope, Level);
+}
+
+TAbacusFolder* TAbacusFolder::GetParentFolder() const
+{
+    TAbacusNode* Parent = GetParent();
+    return Parent ? Parent->AsFolder() : nullptr;
+}
+
+double TAbacusFolder::GetParentPrecision() const
+{
+    const TAbacusFolder* Parent = GetParentFolder();
+    return Parent ? Parent->GetPrecision() : DefaultPrecision;
+}
+
+QString TAbacusFolder::GetEffectiveDescription() const
+{
+    if (!Description().isEmpty())
+        return Description();
+    const TAbacusFolder* Parent = GetParentFolder();
+    return Parent ? Parent->GetEffectiveDescription() : QString();
+}
+
+void TAbacusFolder::EndUpdateFactors()
+{
+    if (FFactorUpdateCount <= 0)
+        throw Exception(u"Assertion failed: EndUpdateFactors without BeginUpdateFactors"_s);
+    if (--FFactorUpdateCount == 0)
+        DoRefresh();
+}
+
+void TAbacusFolder::EndDeepUpdate()
+{
+    if (FDeepUpdateCount <= 0)
+        throw Exception(u"Assertion failed: EndDeepUpdate without BeginDeepUpdate"_s);
+    if (--FDeepUpdateCount == 0)
+        DoRefresh();
+}
+
+bool TAbacusFolder::IsUpdating() const
+{
+    return FFactorUpdateCount > 0 || IsInDeepUpdate();
+}
+
+bool TAbacusFolder::IsInDeepUpdate() const
+{
+    for (const TAbacusFolder* Folder = this; Folder; Folder = Folder->GetParentFolder())
+        if (Folder->FDeepUpdateCount > 0)
+            return true;
+    return false;
+}
+
+void TAbacusFolder::AttributeChanged(TInstantAttribute* Attribute)
+{
+    TAbacusContainerNode::AttributeChanged(Attribute);
+    if (Attribute == &FFactors && !IsUpdating())
+        DoRefresh();
+}
+
+void TAbacusFolder::OwnedObjectChanged(TInstantObject* Part)
+{
+    TAbacusContainerNode::OwnedObjectChanged(Part);
+    if (Part->OwnerAttribute() == &FFactors)
+        Invalidate(true);
+}

@@ -1,0 +1,472 @@
+#include "AbacusNode.h"
+
+#include "AbacusPath.h"
+#include "AbacusSummary.h"
+#include "Common/Trenqo/TrenqoFormat.h"
+#include "foundation/UserTexts.h"
+#include "foundation/Utility.h"
+#include "platform/persistence/InstantNotifiers.h"
+
+#include <QLocale>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const bool Registered = [] {
+    InstantRegisterClass<TAbacusNode>();
+    return true;
+}();
+
+} // namespace
+
+TAbacusNode::TAbacusNode() = default;
+
+TAbacusNode::~TAbacusNode() = default;
+
+void TAbacusNode::Calculate(TAbacusPrice&, bool&) {}
+
+bool TAbacusNode::CanCalculate()
+{
+    return IsCalculationEnabled();
+}
+
+void TAbacusNode::DoRefresh()
+{
+    SetIsDirty(true);
+    for (int I = 0; I < GetNodeCount(); ++I)
+        GetNodes(I)->DoRefresh();
+}
+
+TAbacusFactor* TAbacusNode::FindFactor(TAbacusScope, TAbacusLevel)
+{
+    return nullptr;
+}
+
+bool TAbacusNode::IsCalculationEnabled()
+{
+    TAbacusNode* Parent = GetParent();
+    return Parent ? Parent->IsCalculationEnabled() : true;
+}
+
+void TAbacusNode::InitPrice(TAbacusPrice& Price)
+{
+    if (TAbacusNode* Parent = GetParent())
+        Parent->InitPrice(Price);
+}
+
+void TAbacusNode::Invalidate(bool Dirty)
+{
+    SetIsDirty(Dirty);
+    for (int I = 0; I < GetNodeCount(); ++I)
+        GetNodes(I)->Invalidate(Dirty);
+}
+
+void TAbacusNode::ClearPrices()
+{
+    TAbacusPrice& Current = Price();
+    Current.Article().Clear();
+    Current.Labour().Clear();
+    Current.Time().Clear();
+    for (int I = 0; I < GetNodeCount(); ++I)
+        GetNodes(I)->ClearPrices();
+}
+
+double TAbacusNode::GetArticlePrice()
+{
+    return Price().Article().Base();
+}
+
+double TAbacusNode::GetDisplayArticleListPrice()
+{
+    return Price().Article().List();
+}
+
+double TAbacusNode::GetDisplayLabourListPrice()
+{
+    return Price().Labour().List();
+}
+
+QString TAbacusNode::GetDisplayQuantity()
+{
+    return FormatFloat(u",0.##########", GetQuantity());
+}
+
+QString TAbacusNode::GetDisplayUnitName()
+{
+    const QString Name = GetUnitName();
+    return Name.isEmpty() ? SDefaultUnit.toString() : Name;
+}
+
+bool TAbacusNode::GetHasNote()
+{
+    return HasNote();
+}
+
+double TAbacusNode::GetLabourFactor()
+{
+    const double Level0 = GetLabourMinutes(0);
+    return Level0 == 0 ? 1.0 : GetLabourMinutes(1) / Level0;
+}
+
+double TAbacusNode::GetLabourPrice()
+{
+    return Price().Labour().Base();
+}
+
+// The note is made on first write only: reading a node's note state must not cost a note object.
+QString TAbacusNode::GetNoteCaption()
+{
+    const TAbacusNote* Existing = FNote.Peek();
+    return Existing ? Existing->Caption() : QString();
+}
+
+TAbacusSeverity TAbacusNode::GetNoteSeverity()
+{
+    const TAbacusNote* Existing = FNote.Peek();
+    return Existing ? Existing->Severity() : seReminder;
+}
+
+QString TAbacusNode::GetNoteText()
+{
+    const TAbacusNote* Existing = FNote.Peek();
+    return Existing ? Existing->Text() : QString();
+}
+
+double TAbacusNode::GetLabourMinutes(int)
+{
+    return Price().Labour().Base();
+}
+
+TAbacusNode* TAbacusNode::GetParent() const
+{
+    TInstantObject* Current = Owner();
+    if (Current != FOwnerSeen) {
+        FOwnerSeen = Current;
+        FOwnerIsNode = qobject_cast<TAbacusNode*>(Current) != nullptr;
+    }
+    return FOwnerIsNode ? static_cast<TAbacusNode*>(Current) : nullptr;
+}
+
+void TAbacusNode::SetDisplayLabourMinutesLevel1(double Value)
+{
+    const double Minutes = RoundDecimals(Value / GetLabourFactor(), 3);
+    if (Minutes != GetLabourMinutes(0))
+        SetDisplayLabourMinutesLevel0(Minutes);
+}
+
+void TAbacusNode::SetDisplayQuantity(const QString& Text)
+{
+    if (Text.isEmpty()) {
+        SetQuantity(0);
+        return;
+    }
+    // The first thousands separator is dropped, so that a typed 1.234,5 reads on a Danish
+    // system; it is the locale's own, so that a point-decimal locale keeps its decimals.
+    const QLocale Locale;
+    QString Number = Text;
+    if (const qsizetype Group = Number.indexOf(Locale.groupSeparator()); Group >= 0)
+        Number.remove(Group, Locale.groupSeparator().size());
+    bool Ok = false;
+    const double Value = Locale.toDouble(Number, &Ok);
+    SetQuantity(Ok ? Value : 0);
+}
+
+void TAbacusNode::SetIsDirty(bool Dirty)
+{
+    if (Dirty == FDirty)
+        return;
+    FDirty = Dirty;
+    if (!Dirty)
+        return;
+    MarkedDirty();
+    if (TAbacusNode* Parent = GetParent())
+        Parent->SetIsDirty(true);
+}
+
+void TAbacusNode::SetQuantity(double Value)
+{
+    if (Value == FQuantity.Value())
+        return;
+    FQuantity.SetValue(Value);
+    SetIsDirty(true);
+}
+
+int TAbacusNode::Add(TAbacusNode*)
+{
+    return -1;
+}
+
+bool TAbacusNode::IsEqualTo(TAbacusNode* Other)
+{
+    return Other && GetQuantity() == Other->GetQuantity();
+}
+
+void TAbacusNode::Exchange(int, int) {}
+
+int TAbacusNode::Extract(TAbacusNode*)
+{
+    return -1;
+}
+
+void TAbacusNode::Localize()
+{
+    TInstantNotificationSuspender Quiet;
+    for (int I = 0; I < GetNodeCount(); ++I)
+        GetNodes(I)->Localize();
+}
+
+void TAbacusNode::AddToPath(TAbacusPath& Path, bool IncludeRoot)
+{
+    Path.Prepend(this);
+    if (TAbacusNode* Parent = GetParent(); Parent && (IncludeRoot || !Parent->GetIsRoot()))
+        Parent->AddToPath(Path, IncludeRoot);
+}
+
+int TAbacusNode::IndexOf(const TAbacusNode*)
+{
+    return -1;
+}
+
+void TAbacusNode::Insert(int, TAbacusNode*) {}
+
+int TAbacusNode::Remove(TAbacusNode*)
+{
+    return -1;
+}
+
+int TAbacusNode::Replace(TAbacusNode*, TAbacusNode*)
+{
+    return -1;
+}
+
+void TAbacusNode::VisitChildren()
+{
+    TInstantNotificationSuspender Quiet;
+    for (int I = 0; I < GetNodeCount(); ++I)
+        GetNodes(I)->VisitChildren();
+}
+
+TAbacusPrice& TAbacusNode::Price()
+{
+    if (!FPrice)
+        FPrice = std::make_unique<TAbacusPrice>();
+    if (CanCalculate() && GetIsDirty()) {
+        bool KeepDirty = false;
+        InitPrice(*FPrice);
+        PreparePrice(*FPrice);
+        BeforeCalculate();
+        Calculate(*FPrice, KeepDirty);
+        AfterCalculate();
+        SetIsDirty(KeepDirty);
+    }
+    return *FPrice;
+}
+
+// Recomputed on every read, so it is a value and no node keeps one.
+TAbacusPrice TAbacusNode::Total()
+{
+    TAbacusPrice Result;
+    InitPrice(Result);
+    Result.Assign(Price());
+    Result.Multiply(GetQuantity());
+    return Result;
+}
+
+int TAbacusNode::GetIndex() const
+{
+    TAbacusNode* Parent = GetParent();
+    return Parent ? Parent->IndexOf(this) : -1;
+}
+
+TAbacusNode* TAbacusNode::GetNextSibling() const
+{
+    TAbacusNode* Parent = GetParent();
+    const int Index = GetIndex();
+    return Parent && Index >= 0 && Index + 1 < Parent->GetNodeCount() ? Parent->GetNodes(Index + 1)
+                                                                      : nullptr;
+}
+
+TAbacusNode* TAbacusNode::GetPreviousSibling() const
+{
+    TAbacusNode* Parent = GetParent();
+    const int Index = GetIndex();
+    return Parent && Index > 0 ? Parent->GetNodes(Index - 1) : nullptr;
+}
+
+TAbacusNode* TAbacusNode::GetRoot()
+{
+    TAbacusNode* Node = this;
+    while (TAbacusNode* Parent = Node->GetParent())
+        Node = Parent;
+    return Node;
+}
+
+QString TAbacusNode::GetPathText()
+{
+    TAbacusPath Path;
+    AddToPath(Path, false);
+    return Path.Text();
+}
+
+QString TAbacusNode::Location() const
+{
+    TAbacusNode* Parent = GetParent();
+    return Parent ? Parent->GetPathText() : QString();
+}
+
+void TAbacusNode::MoveUp()
+{
+    if (TAbacusNode* Parent = GetParent())
+        Parent->Exchange(GetIndex(), GetIndex() - 1);
+}
+
+void TAbacusNode::MoveDown()
+{
+    if (TAbacusNode* Parent = GetParent())
+        Parent->Exchange(GetIndex(), GetIndex() + 1);
+}
+
+void TAbacusNode::RemoveFromParent()
+{
+    TAbacusNode* Parent = GetParent();
+    if (Parent && Parent->IndexOf(this) >= 0)
+        Parent->Remove(this);
+}
+
+void TAbacusNode::DetachFromParent()
+{
+    if (TAbacusNode* Parent = GetParent())
+        Parent->Extract(this);
+}
+
+bool TAbacusNode::IsAncestorOf(const TAbacusNode* Node) const
+{
+    for (const TAbacusNode* Up = Node ? Node->GetParent() : nullptr; Up; Up = Up->GetParent())
+        if (Up == this)
+            return true;
+    return false;
+}
+
+TAbacusNode* TAbacusNode::TransferTarget(TAbacusNode* Destination, TNodeAttachMode Mode, bool Copy)
+{
+    TAbacusNode* Target = nullptr;
+    if (Destination)
+        Target = Mode == naAddChild || Mode == naAddChildFirst ? Destination : Destination->GetParent();
+    // A node moved into itself or its own subtree would leave the tree as a cycle, and a node
+    // moved into a leaf would be reachable from nowhere.
+    bool Valid = Target && Target->CanHoldNodes();
+    if (Valid && !Copy)
+        Valid = Target != this && !IsAncestorOf(Target) && !(Mode == naInsert && Destination == this);
+    if (!Valid)
+        throw Exception(ClassName() + u": Unable to transfer node. Invalid destination"_s);
+    return Target;
+}
+
+TAbacusNode* TAbacusNode::Transfer(TAbacusNode* Destination, TNodeAttachMode Mode, bool Copy)
+{
+    TAbacusNode* Target = TransferTarget(Destination, Mode, Copy);
+    TInstantPtr<TAbacusNode> Moved;
+    if (Copy) {
+        Moved = InstantCast<TAbacusNode>(Clone());
+        Moved->SetId(Id());
+    } else {
+        Moved = this;
+        DetachFromParent();
+    }
+    switch (Mode) {
+    case naAdd:
+    case naAddChild:
+        Target->Add(Moved.get());
+        break;
+    case naAddFirst:
+    case naAddChildFirst:
+        Target->Insert(0, Moved.get());
+        break;
+    case naInsert:
+        Target->Insert(Destination->GetIndex(), Moved.get());
+        break;
+    }
+    Moved->AfterTransfer();
+    return Moved.get();
+}
+
+TAbacusNode* TAbacusNode::Dissolve()
+{
+    TAbacusNode* Parent = GetParent();
+    // Without a parent the children would have nowhere to go.
+    if (!Parent)
+        return nullptr;
+    TInstantPtr<TAbacusNode> Keep(this);
+    TInstantNotificationSuspender Quiet;
+    TChangeEventSuspender QuietEvent(this);
+    TAbacusNode* First = nullptr;
+    while (GetNodeCount() > 0) {
+        TInstantPtr<TAbacusNode> Child(GetNodes(0));
+        if (Extract(Child.get()) < 0)
+            break;
+        Child->SetQuantity(RoundDecimals(Child->GetQuantity() * GetUnitQuantity(), 2));
+        Parent->Insert(GetIndex(), Child.get());
+        if (!First)
+            First = Child.get();
+    }
+    if (First)
+        Parent->Remove(this);
+    return First;
+}
+
+bool TAbacusNode::HasNote()
+{
+    const TAbacusNote* Existing = FNote.Peek();
+    return Existing && !Existing->IsEmpty();
+}
+
+bool TAbacusNode::HasNoteProperties()
+{
+    const TAbacusNote* Existing = FNote.Peek();
+    return Existing && Existing->HasProperties();
+}
+
+TInstantPtr<TAbacusSummary> TAbacusNode::CreateSummary(const QMetaObject* SummaryClass)
+{
+    const TInstantClassMetadata* Class =
+        SummaryClass ? TInstantModel::Instance().FindByMetaObject(SummaryClass) : nullptr;
+    if (!Class || Class->MetaObject() != SummaryClass || Class->IsAbstract())
+        return nullptr;
+    TInstantPtr<TInstantObject> Created(Class->CreateObject());
+    TInstantPtr<TAbacusSummary> Summary = InstantCast<TAbacusSummary>(Created);
+    if (Summary)
+        Summary->SetNode(this);
+    return Summary;
+}
+
+TInstantPtr<TAbacusSummary> TAbacusNode::GetSummary(const QMetaObject* SummaryClass)
+{
+    TInstantPtr<TAbacusSummary> Summary = CreateSummary(SummaryClass);
+    if (!Summary)
+        throw Exception(u"SummaryNotFound "_s +
+                        (SummaryClass ? QString::fromLatin1(SummaryClass->className()) : QString()));
+    return Summary;
+}
+
+QString TAbacusNode::GetExternalIdEnsured()
+{
+    if (FExternalId.Value().isEmpty())
+        FExternalId.SetValue(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+    return FExternalId.Value();
+}
+
+QString TAbacusNode::Caption() const
+{
+    return const_cast<TAbacusNode*>(this)->GetText();
+}
+
+// A node that arrives in another place takes its factors and precision from there: its whole
+// subtree recalculates and drops the factor sets it cached.
+void TAbacusNode::OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute)
+{
+    TAbacusObject::OwnerChanged(OldOwner, OldOwnerAttribute);
+    if (Owner())
+        DoRefresh();
+}

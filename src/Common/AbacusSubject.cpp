@@ -1,0 +1,56 @@
+#include "AbacusSubject.h"
+
+#include "AbacusFolder.h"
+#include "foundation/DateTimeUtils.h"
+
+namespace {
+
+const bool Registered = [] {
+    InstantRegisterClass<TAbacusSubject>();
+    return true;
+}();
+
+} // namespace
+
+TInstantPtr<TAbacusFolder> TAbacusSubject::CreateContent(TAbacusNode*)
+{
+    return nullptr;
+}
+
+TAbacusFactor* TAbacusSubject::FindFactor(TAbacusFolder* Folder, TAbacusScope Scope, TAbacusLevel Level)
+{
+    return Folder ? Folder->FindFactorFor(this, Scope, true, Level) : nullptr;
+}
+
+void TAbacusSubject::DoRepairContent()
+{
+    if (TAbacusFolder* Content = GetContent())
+        Content->Repair();
+}
+
+TAbacusFactor* TAbacusSubject::FindFactorIn(TAbacusFolder* Folder, TAbacusScope Scope, TAbacusLevel Level)
+{
+    if (TAbacusFactor* Found = FindFactor(Folder, Scope, Level))
+        return Found;
+    return Folder ? Folder->FindFactor(Scope, Level) : nullptr;
+}
+
+double TAbacusSubject::LabourTime()
+{
+    return MinutesToDateTime(LabourPrice());
+}
+
+void TAbacusSubject::SetLabourTime(double Value)
+{
+    SetLabourPrice(DateTimeToMinutes(Value));
+}
+
+QString TAbacusSubject::LabourTimeText()
+{
+    return FormatDuration(LabourTime());
+}
+
+void TAbacusSubject::SetLabourTimeText(const QString& Value)
+{
+    SetLabourTime(ParseDuration(Value));
+}

@@ -1,0 +1,479 @@
+#include "AbacusSubjectNode.h"
+
+#include "foundation/Utility.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const bool Registered = [] {
+    InstantRegisterClass<TAbacusSubjectNode>();
+    return true;
+}();
+
+// Ends the preparations of both factor sets, also when the calculation raised.
+class TPreparation
+{
+public:
+    TPreparation(TAbacusFactors& Article, TAbacusFactors& Labour, bool Active)
+        : FArticle(Article)
+        , FLabour(Labour)
+        , FActive(Active)
+    {
+        if (!FActive)
+            return;
+        FArticle.BeginPrepare();
+        try {
+            FLabour.BeginPrepare();
+        } catch (...) {
+            FArticle.EndPrepare();
+            throw;
+        }
+    }
+    ~TPreparation()
+    {
+        if (!FActive)
+            return;
+        FArticle.EndPrepare();
+        FLabour.EndPrepare();
+    }
+    TPreparation(const TPreparation&) = delete;
+    TPreparation& operator=(const TPreparation&) = delete;
+
+private:
+    TAbacusFactors& FArticle;
+    TAbacusFactors& FLabour;
+    bool FActive;
+};
+
+} // namespace
+
+TAbacusSubjectNode::TAbacusSubjectNode() = default;
+
+TAbacusSubjectNode::~TAbacusSubjectNode() = default;
+
+bool TAbacusSubjectNode::AssignSubjectPrices(TAbacusPrice& Price)
+{
+    if (!GetHasSubjectPrice())
+        return false;
+    Price.Article().SetBase(GetSubjectArticlePrice());
+    Price.Labour().SetBase(GetSubjectLabourPrice());
+    return true;
+}
+
+TInstantPtr<TAbacusFolder> TAbacusSubjectNode::CreateContent()
+{
+    TAbacusSubject* Subject = GetSubject();
+    if (!Subject || !Subject->HasContent())
+        return nullptr;
+    // Should a step raise, the counted pointer frees the half-built content.
+    TInstantPtr<TAbacusFolder> Built = Subject->CreateContentFor(this);
+    if (!Built)
+        return nullptr;
+    Built->SetParentNode(GetParent());
+    Built->SetQuantity(GetQuantity());
+    Built->SetText(Subject->Caption());
+    return Built;
+}
+
+TAbacusFactor* TAbacusSubjectNode::FindFolderFactor(TAbacusFolder* Folder, TAbacusScope Scope,
+                                                    TAbacusLevel Level)
+{
+    return Folder ? Folder->FindFactor(Scope, Level) : nullptr;
+}
+
+void TAbacusSubjectNode::ResetSubjectReference()
+{
+    FSubject.Unload();
+}
+
+QString TAbacusSubjectNode::GetDiscontinuedText()
+{
+    TAbacusSubject* Subject = GetSubject();
+    return u"%1 (Discontinued)"_s.arg(Subject ? Subject->Caption() : QString());
+}
+
+QString TAbacusSubjectNode::GetMissingSubjectNumber()
+{
+    return u"(%1)"_s.arg(FSubject.ObjectId());
+}
+
+QString TAbacusSubjectNode::GetMissingSubjectText()
+{
+    return u"Subject %1(\"%2\") not found"_s.arg(FSubject.ObjectClassName(), FSubject.ObjectId());
+}
+
+TAbacusSubject* TAbacusSubjectNode::GetSubject()
+{
+    return FSubject.Value();
+}
+
+double TAbacusSubjectNode::GetSubjectArticlePrice()
+{
+    TAbacusSubject* Subject = GetSubject();
+    return Subject ? Subject->ArticlePrice() : 0;
+}
+
+double TAbacusSubjectNode::GetSubjectLabourPrice()
+{
+    TAbacusSubject* Subject = GetSubject();
+    return Subject ? Subject->LabourPrice() : 0;
+}
+
+bool TAbacusSubjectNode::DoQuery(const QVariant& Value)
+{
+    bool Result = false;
+    if (FOnQuery)
+        FOnQuery(this, Value, Result);
+    return Result;
+}
+
+void TAbacusSubjectNode::InitFactors(TAbacusFactors& Factors, TAbacusScope Scope)
+{
+    Factors.SetListFactor(FindFactor(Scope, lvList));
+    Factors.SetNetFactor(FindFactor(Scope, lvNet));
+    Factors.SetCostFactor(FindFactor(Scope, lvCost));
+    Factors.SetGrossFactor(FindFactor(Scope, lvGross));
+}
+
+void TAbacusSubjectNode::AssignSubjectValues(TAbacusPrice& Price)
+{
+    TAbacusSubject* Subject = GetSubject();
+    if (!Subject)
+        return;
+    Price.Article().SetBase(Subject->ArticlePrice());
+    Price.Labour().SetBase(Subject->LabourPrice());
+    Price.Article().SetIncrease(Subject->ArticleTax());
+    Price.Labour().SetIncrease(Subject->LabourTax());
+}
+
+void TAbacusSubjectNode::SubjectNotification(TAbacusSubject* Subject, int Kind)
+{
+    const bool Deleted = Kind == static_cast<int>(TInstantNotification::Disposed);
+    if (!(Deleted || Kind == static_cast<int>(TInstantNotification::Changed)) || !ReferencesSubject(Subject))
+        return;
+    if (Deleted || MustReleaseSubject(Subject))
+        ResetSubjectReference();
+    SetIsDirty(true);
+}
+
+void TAbacusSubjectNode::SetSubject(TAbacusSubject* Subject)
+{
+    if (Subject == GetSubject())
+        return;
+    FSubject.SetValue(Subject);
+    SetIsDirty(true);
+    SubjectChanged();
+}
+
+bool TAbacusSubjectNode::GetIsSubjectDiscontinued()
+{
+    TAbacusSubject* Subject = GetSubject();
+    return Subject && Subject->GetIsDiscontinued();
+}
+
+void TAbacusSubjectNode::ClearSubject()
+{
+    FSubject.SetToDefault();
+    SetIsDirty(true);
+    SubjectChanged();
+}
+
+bool TAbacusSubjectNode::GetHasSubjectPrice()
+{
+    TAbacusSubject* Subject = GetSubject();
+    return Subject && Subject->GetIsFixedPrice();
+}
+
+// Only the nodes whose reference names the subject load it to compare, so that a change
+// notification does not load the subjects of every line of a project.
+bool TAbacusSubjectNode::ReferencesSubject(TAbacusSubject* Subject)
+{
+    if (!Subject || !FSubject.HasReference())
+        return false;
+    if (!FSubject.HasValue() && FSubject.ObjectId() != Subject->Id())
+        return false;
+    return GetSubject() == Subject;
+}
+
+void TAbacusSubjectNode::Calculate(TAbacusPrice& Price, bool& KeepDirty)
+{
+    if (!AssignSubjectPrices(Price)) {
+        if (TAbacusFolder* Built = Content()) {
+            Built->Calculate(Price, KeepDirty);
+            return;
+        }
+    }
+    // A level without a factor in effect reads 0, as on a fresh node, and never keeps what an
+    // earlier calculation under other factors left there.
+    for (TAbacusValues* Part : {&Price.Article(), &Price.Labour()})
+        for (TAbacusLevel Level : {lvList, lvNet, lvCost, lvGross})
+            Part->SetLevelValue(Level, 0);
+    TAbacusFactors& Article = ArticleFactors();
+    TAbacusFactors& Labour = LabourFactors();
+    TPreparation Prepared(Article, Labour, GetNeedsFactorPreparation());
+    Price.ApplyFactors(&Article);
+    Price.ApplyFactors(&Labour);
+}
+
+bool TAbacusSubjectNode::CanCalculate()
+{
+    return IsCalculationEnabled() || HasSubjectReference();
+}
+
+void TAbacusSubjectNode::DoRefresh()
+{
+    DropFactors();
+    TAbacusNode::DoRefresh();
+}
+
+TAbacusFactor* TAbacusSubjectNode::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
+{
+    TAbacusNode* Parent = GetParent();
+    TAbacusFolder* Folder = Parent ? Parent->AsFolder() : nullptr;
+    if (!Folder)
+        return nullptr;
+    if (TAbacusSubject* Subject = GetSubject())
+        return Subject->FindFactorIn(Folder, Scope, Level);
+    return FindFolderFactor(Folder, Scope, Level);
+}
+
+bool TAbacusSubjectNode::GetCanEditArticlePrice()
+{
+    TAbacusSubject* Subject = GetSubject();
+    return Subject ? Subject->GetCanEditArticlePrice() : IsFreeLineEditable();
+}
+
+bool TAbacusSubjectNode::GetCanEditLabourPrice()
+{
+    TAbacusSubject* Subject = GetSubject();
+    return Subject ? Subject->GetCanEditLabourPrice() : IsFreeLineEditable();
+}
+
+QString TAbacusSubjectNode::GetDisplayNumber()
+{
+    if (IsSubjectMissing())
+        return GetMissingSubjectNumber();
+    TAbacusSubject* Subject = GetSubject();
+    return Subject ? Subject->GetDisplayNumber() : QString();
+}
+
+bool TAbacusSubjectNode::GetHasNote()
+{
+    if (HasNote() || IsSubjectMissing())
+        return true;
+    TAbacusSubject* Subject = GetSubject();
+    return Subject && Subject->GetNeedsAttention();
+}
+
+bool TAbacusSubjectNode::GetIsDirty()
+{
+    if (TAbacusFolder* Built = Content())
+        return Built->GetIsDirty();
+    return TAbacusNode::GetIsDirty();
+}
+
+QString TAbacusSubjectNode::GetNoteCaption()
+{
+    return HasSubjectIssue() ? Caption() : TAbacusNode::GetNoteCaption();
+}
+
+TAbacusSeverity TAbacusSubjectNode::GetNoteSeverity()
+{
+    if (IsSubjectMissing())
+        return seError;
+    if (GetIsSubjectDiscontinued())
+        return seWarning;
+    return TAbacusNode::GetNoteSeverity();
+}
+
+QString TAbacusSubjectNode::GetNoteText()
+{
+    return HasSubjectIssue() ? Caption() : TAbacusNode::GetNoteText();
+}
+
+int TAbacusSubjectNode::GetNodeCount()
+{
+    TAbacusFolder* Built = Content();
+    return Built ? Built->GetNodeCount() : 0;
+}
+
+TAbacusNode* TAbacusSubjectNode::GetNodes(int Index)
+{
+    TAbacusFolder* Built = Content();
+    if (!Built)
+        throw EInstantError(u"List index out of bounds (%1)"_s.arg(Index));
+    return Built->GetNodes(Index);
+}
+
+QString TAbacusSubjectNode::GetNumber()
+{
+    if (IsSubjectMissing())
+        return GetMissingSubjectNumber();
+    TAbacusSubject* Subject = GetSubject();
+    return Subject ? Subject->GetNumber() : QString();
+}
+
+QString TAbacusSubjectNode::GetText()
+{
+    if (IsSubjectMissing())
+        return GetMissingSubjectText();
+    if (GetIsSubjectDiscontinued())
+        return GetDiscontinuedText();
+    TAbacusSubject* Subject = GetSubject();
+    return Subject ? Subject->Caption() : QString();
+}
+
+QString TAbacusSubjectNode::GetUnitName()
+{
+    TAbacusSubject* Subject = GetSubject();
+    return Subject ? Subject->GetUnitName() : TAbacusNode::GetUnitName();
+}
+
+void TAbacusSubjectNode::PreparePrice(TAbacusPrice& Price)
+{
+    AssignSubjectValues(Price);
+}
+
+void TAbacusSubjectNode::DoRepair()
+{
+    if (TAbacusSubject* Subject = GetSubject())
+        Subject->RepairContent();
+}
+
+void TAbacusSubjectNode::SetDisplayArticleListPrice(double Value)
+{
+    TAbacusSubject* Subject = GetSubject();
+    if (Subject && Subject->GetCanEditArticlePrice())
+        Subject->SetDisplayArticlePrice(Value);
+}
+
+void TAbacusSubjectNode::SetDisplayLabourMinutesLevel0(double Value)
+{
+    TAbacusSubject* Subject = GetSubject();
+    if (Subject && GetCanEditLabourPrice())
+        Subject->SetDisplayLabourPrice(RoundDecimals(Value, 3));
+}
+
+void TAbacusSubjectNode::SetIsDirty(bool Dirty)
+{
+    if (Dirty != GetIsDirty() && FContent) {
+        if (Dirty)
+            DropContent();
+        else
+            FContent->SetIsDirty(false);
+    }
+    TAbacusNode::SetIsDirty(Dirty);
+}
+
+void TAbacusSubjectNode::SetNodes(int, TAbacusNode*) {}
+
+void TAbacusSubjectNode::SetNumber(const QString& Value)
+{
+    if (Value != GetNumber())
+        ChangeSubjectNumber(Value);
+}
+
+void TAbacusSubjectNode::SetQuantity(double Value)
+{
+    TAbacusNode::SetQuantity(Value);
+    if (FContent)
+        FContent->SetQuantity(Value);
+}
+
+bool TAbacusSubjectNode::IsEqualTo(TAbacusNode* Other)
+{
+    auto* OtherNode = qobject_cast<TAbacusSubjectNode*>(Other);
+    return OtherNode && OtherNode->GetSubject() == GetSubject() && OtherNode->GetQuantity() == GetQuantity();
+}
+
+int TAbacusSubjectNode::IndexOf(const TAbacusNode* Node)
+{
+    TAbacusFolder* Built = Content();
+    return Built ? Built->IndexOf(Node) : -1;
+}
+
+void TAbacusSubjectNode::MarkedDirty()
+{
+    DropFactors();
+    if (TAbacusSubject* Subject = GetSubject())
+        Subject->InvalidateCache();
+}
+
+void TAbacusSubjectNode::ClearPrices()
+{
+    DropFactors();
+    TAbacusNode::ClearPrices();
+}
+
+TAbacusFactors& TAbacusSubjectNode::ArticleFactors()
+{
+    return Factors(FArticleFactors, FArticleFactorsBuilt, scArticle);
+}
+
+TAbacusFactors& TAbacusSubjectNode::LabourFactors()
+{
+    return Factors(FLabourFactors, FLabourFactorsBuilt, scLabour);
+}
+
+TAbacusFolder* TAbacusSubjectNode::Content()
+{
+    if (!FContent)
+        FContent = CreateContent();
+    return FContent.get();
+}
+
+bool TAbacusSubjectNode::IsSubjectMissing()
+{
+    return FSubject.HasReference() && (FSubject.IsBroken() || !GetSubject());
+}
+
+bool TAbacusSubjectNode::HasSubjectIssue()
+{
+    if (IsSubjectMissing())
+        return true;
+    TAbacusSubject* Subject = GetSubject();
+    return Subject && Subject->GetNeedsAttention();
+}
+
+bool TAbacusSubjectNode::IsFreeLineEditable()
+{
+    return GetQuantity() != 0 && !IsTextBlank();
+}
+
+bool TAbacusSubjectNode::IsTextBlank()
+{
+    return GetText().trimmed().isEmpty();
+}
+
+void TAbacusSubjectNode::OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute)
+{
+    if (FContent)
+        FContent->SetParentNode(GetParent());
+    TAbacusNode::OwnerChanged(OldOwner, OldOwnerAttribute);
+}
+
+void TAbacusSubjectNode::DropFactors()
+{
+    if (FArticleFactorsBuilt)
+        FArticleFactors.Reset();
+    if (FLabourFactorsBuilt)
+        FLabourFactors.Reset();
+    FArticleFactorsBuilt = FLabourFactorsBuilt = false;
+}
+
+TAbacusFactors& TAbacusSubjectNode::Factors(TAbacusFactors& Set, bool& Built, TAbacusScope Scope)
+{
+    if (!Built) {
+        TInstantNotificationSuspender Quiet;
+        InitFactors(Set, Scope);
+        Built = true;
+    }
+    return Set;
+}
+
+void TAbacusSubjectNode::DropContent()
+{
+    TInstantPtr<TAbacusFolder> Dropped = std::move(FContent);
+    FContent.reset();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "AbacusFactors.h"
+#include "AbacusFolder.h"
+#include "AbacusNode.h"
+#include "AbacusSubject.h"
+#include "AbacusSubjectNotifiers.h"
+#include "platform/persistence/InstantEvent.h"
+#include "platform/persistence/InstantReference.h"
+
+class TAbacusSubjectNode;
+
+// Asked by DoQuery: sender, a value, and the answer.
+using TAbacusQueryEvent = TInstantEvent<TAbacusSubjectNode*, const QVariant&, bool&>;
+
+// A node that takes its base prices, taxes, number, text and unit from a subject and follows
+// the subject's changes. A node whose subject has content shows that content as its children
+// and, unless the subject has a fixed price, takes its price from it.
+class TAbacusSubjectNode : public TAbacusNode
+{
+    Q_OBJECT
+    Q_PROPERTY(TAbacusFolder* Content READ Content)
+    Q_PROPERTY(TAbacusSubject* Subject READ GetSubject WRITE SetSubject)
+
+public:
+    TAbacusSubjectNode();
+    ~TAbacusSubjectNode() override;
+
+    virtual bool AssignSubjectPrices(TAbacusPrice& Price);
+    virtual TInstantPtr<TAbacusFolder> CreateContent();
+    virtual TAbacusFactor* FindFolderFactor(TAbacusFolder* Folder, TAbacusScope Scope, TAbacusLevel Level);
+    virtual void ResetSubjectReference();
+    virtual QString GetDiscontinuedText();
+    virtual QString GetMissingSubjectNumber();
+    virtual QString GetMissingSubjectText();
+    virtual TAbacusSubject* GetSubject();
+    virtual double GetSubjectArticlePrice();
+    virtual double GetSubjectLabourPrice();
+    virtual bool GetNeedsFactorPreparation() { return false; }
+    virtual bool DoQuery(const QVariant& Value);
+    virtual void InitFactors(TAbacusFactors& Factors, TAbacusScope Scope);
+    virtual bool GetHasContent() { return Content() != nullptr; }
+    virtual void AssignSubjectValues(TAbacusPrice& Price);
+    // Whether a change of Subject requires dropping the loaded subject.
+    virtual bool MustReleaseSubject(TAbacusSubject* Subject)
+    {
+        Q_UNUSED(Subject);
+        return false;
+    }
+    virtual void SubjectNotification(TAbacusSubject* Subject, int Kind);
+    virtual void ChangeSubjectNumber(const QString& Number) { Q_UNUSED(Number); }
+    virtual void SetSubject(TAbacusSubject* Subject);
+    virtual void SubjectChanged() {}
+    virtual bool GetIsSubjectDiscontinued();
+    virtual void ClearSubject();
+    virtual bool GetHasSubjectPrice();
+    virtual bool ReferencesSubject(TAbacusSubject* Subject);
+
+    void Calculate(TAbacusPrice& Price, bool& KeepDirty) override;
+    bool CanCalculate() override;
+    void DoRefresh() override;
+    TAbacusFactor* FindFactor(TAbacusScope Scope, TAbacusLevel Level) override;
+    bool GetCanEditArticlePrice() override;
+    bool GetCanEditLabourPrice() override;
+    QString GetDisplayNumber() override;
+    bool GetHasNote() override;
+    bool GetIsDirty() override;
+    QString GetNoteCaption() override;
+    TAbacusSeverity GetNoteSeverity() override;
+    QString GetNoteText() override;
+    int GetNodeCount() override;
+    TAbacusNode* GetNodes(int Index) override;
+    QString GetNumber() override;
+    QString GetText() override;
+    QString GetUnitName() override;
+    void PreparePrice(TAbacusPrice& Price) override;
+    void DoRepair() override;
+    void SetDisplayArticleListPrice(double Value) override;
+    void SetDisplayLabourMinutesLevel0(double Value) override;
+    void SetIsDirty(bool Dirty) override;
+    void SetNodes(int Index, TAbacusNode* Node) override;
+    void SetNumber(const QString& Value) override;
+    void SetQuantity(double Value) override;
+    bool IsEqualTo(TAbacusNode* Other) override;
+    int IndexOf(const TAbacusNode* Node) override;
+    void MarkedDirty() override;
+    void ClearPrices() override;
+
+    // The factor sets in effect for the article and labour parts, built on first use.
+    TAbacusFactors& ArticleFactors();
+    TAbacusFactors& LabourFactors();
+    // The content folder of the subject as built for this node; nothing without content.
+    TAbacusFolder* Content();
+    bool HasContent() { return GetHasContent(); }
+    bool HasSubjectReference() const { return FSubject.HasReference(); }
+    bool IsSubjectMissing();
+    bool HasSubjectIssue();
+    // A line without subject may edit its prices once it has a quantity and a text.
+    bool IsFreeLineEditable();
+    bool IsTextBlank();
+    TInstantReference& SubjectReference() { return FSubject; }
+    void SetOnQuery(const TAbacusQueryEvent& Event) { FOnQuery = Event; }
+
+protected:
+    void OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute) override;
+    void DropFactors();
+
+private:
+    TAbacusFactors& Factors(TAbacusFactors& Set, bool& Built, TAbacusScope Scope);
+    void DropContent();
+
+    TInstantReferenceOf<TAbacusSubject> FSubject{this, "Subject"};
+    TAbacusFactors FArticleFactors;
+    TAbacusFactors FLabourFactors;
+    bool FArticleFactorsBuilt = false;
+    bool FLabourFactorsBuilt = false;
+    TInstantPtr<TAbacusFolder> FContent;
+    TAbacusSubjectNotifier FNotifier{this};
+    TAbacusQueryEvent FOnQuery;
+};
