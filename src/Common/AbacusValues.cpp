@@ -8,10 +8,11 @@
 namespace {
 
 // The quotient is formed and rounded in extended precision, halves to even, as the old
-// engine did; only the product is stored as a double.
+// engine did; only the product is stored as a double. rintl rounds in the default mode,
+// which nothing changes, without the cost of saving the floating-point state.
 double RoundToStep(double X, double Step)
 {
-    const long double Steps = std::nearbyintl(static_cast<long double>(X) / Step);
+    const long double Steps = std::rintl(static_cast<long double>(X) / Step);
     return static_cast<double>(Steps * Step);
 }
 
