@@ -55,7 +55,7 @@ void Fill(TBenchNode* Node, int Index)
 {
     Node->SetId(QString::number(Index));
     Node->FName.SetValue(u"Installationskabel PVL 3G1,5 nr. %1"_s.arg(Index));
-    Node->FNumber.SetValue(u"5700%1"_s.arg(Index, 9, 10, u'0'));
+    Node->FNumber.SetValue(u"5700"_s + QString::number(Index).rightJustified(9, u'0'));
     Node->FUnit.SetValue(u"m"_s);
     Node->FQuantity.SetValue(Index % 97 + 0.5);
     Node->FPrice.SetValue(Index * 0.37);

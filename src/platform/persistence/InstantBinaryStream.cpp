@@ -4,6 +4,7 @@
 #include "InstantPart.h"
 #include "InstantReference.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -77,7 +78,7 @@ void TInstantBinaryWriter::WriteObjectBody(TInstantObject* Object)
 {
     TInstantStreamAccess::BeforeWrite(Object);
     const TInstantClassMetadata& Class = Object->ClassMetadata();
-    WriteSymbol(Class.Name());
+    WriteSymbol(Class.Name(), &Class);
     WriteString(Object->Id());
     for (const TInstantAttributeMetadata& Metadata : Class.Attributes())
         if (!Object->AttributeAt(Metadata.Index).IsDefault())
@@ -89,7 +90,7 @@ void TInstantBinaryWriter::WriteObjectBody(TInstantObject* Object)
 void TInstantBinaryWriter::WriteAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata)
 {
     TInstantAttribute& Attribute = Object->AttributeAt(Metadata.Index);
-    WriteSymbol(Metadata.Name);
+    WriteSymbol(Metadata.Name, &Metadata);
     FBuffer.append(char(Metadata.AttributeType));
     switch (Metadata.AttributeType) {
     case TInstantAttributeType::String:
@@ -177,6 +178,18 @@ void TInstantBinaryWriter::WriteString(const QString& Text)
     FBuffer.append(Utf8);
 }
 
+// Names of classes and attributes are found by their metadata, which is quicker than by text.
+void TInstantBinaryWriter::WriteSymbol(const QString& Text, const void* Key)
+{
+    auto Known = FSymbolsByKey.constFind(Key);
+    if (Known != FSymbolsByKey.cend()) {
+        WriteVarint(*Known);
+        return;
+    }
+    WriteSymbol(Text);
+    FSymbolsByKey.insert(Key, FSymbols.value(Text));
+}
+
 void TInstantBinaryWriter::WriteSymbol(const QString& Text)
 {
     auto It = FSymbols.constFind(Text);
@@ -192,6 +205,15 @@ void TInstantBinaryWriter::WriteSymbol(const QString& Text)
 
 void TInstantBinaryWriter::Flush()
 {
+    // Into an empty buffer the stream moves whole instead of being copied.
+    auto* Buffer = qobject_cast<QBuffer*>(FDevice);
+    if (Buffer && Buffer->size() == 0 && Buffer->openMode() == QIODevice::WriteOnly) {
+        Buffer->buffer() = std::move(FBuffer);
+        Buffer->seek(Buffer->buffer().size());
+        FFlushed += Buffer->buffer().size();
+        FBuffer = QByteArray();
+        return;
+    }
     if (FDevice->write(FBuffer) != FBuffer.size())
         throw EInstantStreamError(u"Cannot write object stream: %1"_s.arg(FDevice->errorString()));
     FFlushed += FBuffer.size();
@@ -253,24 +275,30 @@ void TInstantBinaryReader::ReadObject(TInstantObject* Target)
 bool TInstantBinaryReader::AtEnd()
 {
     Load();
-    return FData.isEmpty() || FPosition >= FData.size();
+    return FPosition >= FData.size();
 }
 
+// A buffer in memory is read in place; any other device is read whole first.
 void TInstantBinaryReader::Load()
 {
     if (FLoaded)
         return;
     if (!FDevice || !FDevice->isReadable())
         throw EInstantStreamError(u"Missing stream"_s);
-    FDeviceStart = FDevice->isSequential() ? 0 : FDevice->pos();
-    FData = FDevice->readAll();
+    if (auto* Buffer = qobject_cast<QBuffer*>(FDevice)) {
+        FData = Buffer->data();
+        FOrigin = FPosition = Buffer->pos();
+    } else {
+        FDeviceStart = FDevice->isSequential() ? 0 : FDevice->pos();
+        FData = FDevice->readAll();
+    }
     FLoaded = true;
 }
 
 void TInstantBinaryReader::Begin()
 {
     Load();
-    if (FPosition == 0) {
+    if (FPosition == FOrigin) {
         const char* Header = ReadBytes(sizeof(Magic) + 2);
         if (std::memcmp(Header, Magic, sizeof(Magic)) != 0)
             Fail(u"not an object stream"_s);
@@ -287,13 +315,24 @@ void TInstantBinaryReader::End()
         FDevice->seek(FDeviceStart + FPosition);
 }
 
+// Each symbol remembers what it named last, so that a large stream looks each name up once.
+TInstantBinaryReader::TSymbolCache& TInstantBinaryReader::CacheOf(quint64 Number)
+{
+    if (FSymbolCache.size() < FSymbols.size())
+        FSymbolCache.resize(FSymbols.size());
+    return FSymbolCache[Number - 1];
+}
+
 const TInstantClassMetadata& TInstantBinaryReader::ReadClass()
 {
-    const QString& Name = ReadSymbol();
-    const TInstantClassMetadata* Class = TInstantModel::Instance().FindClass(Name);
-    if (!Class)
+    const quint64 Number = ReadVarint();
+    const QString& Name = SymbolOf(Number);
+    TSymbolCache& Cache = CacheOf(Number);
+    if (!Cache.NamedClass)
+        Cache.NamedClass = TInstantModel::Instance().FindClass(Name);
+    if (!Cache.NamedClass)
         Fail(u"unknown class \"%1\""_s.arg(Name));
-    return *Class;
+    return *Cache.NamedClass;
 }
 
 TInstantPtr<TInstantObject> TInstantBinaryReader::ReadNewObject(int Depth)
@@ -320,7 +359,12 @@ void TInstantBinaryReader::ReadObjectBody(TInstantObject* Object, int Depth)
             break;
         const QString& Name = SymbolOf(Number);
         const int Kind = ReadByte();
-        const TInstantAttributeMetadata* Metadata = Class.FindAttribute(Name);
+        TSymbolCache& Cache = CacheOf(Number);
+        if (Cache.AttributeOwner != &Class) {
+            Cache.AttributeOwner = &Class;
+            Cache.Attribute = Class.FindAttribute(Name);
+        }
+        const TInstantAttributeMetadata* Metadata = Cache.Attribute;
         if (Metadata && int(Metadata->AttributeType) == Kind)
             ReadAttribute(Object, *Metadata, Kind, Depth);
         else
@@ -528,7 +572,8 @@ const QString& TInstantBinaryReader::SymbolOf(quint64 Number)
 
 void TInstantBinaryReader::Fail(const QString& Message) const
 {
-    throw EInstantStreamError(u"Invalid object stream at position %1: %2"_s.arg(FPosition).arg(Message));
+    throw EInstantStreamError(
+        u"Invalid object stream at position %1: %2"_s.arg(FPosition - FOrigin).arg(Message));
 }
 
 void TInstantBinaryReader::ReportProgress()
@@ -536,7 +581,7 @@ void TInstantBinaryReader::ReportProgress()
     if (!FProgress)
         return;
     bool Continue = true;
-    FProgress(FPosition, FData.size(), Continue);
+    FProgress(FPosition - FOrigin, FData.size() - FOrigin, Continue);
     if (!Continue)
         throw EAbort();
 }

@@ -3,6 +3,7 @@
 #include "InstantAttribute.h"
 #include "InstantEvent.h"
 #include "InstantMetadata.h"
+#include "InstantObjectPool.h"
 #include "InstantTypes.h"
 
 #include <QObject>
@@ -22,6 +23,11 @@ class TInstantObject : public QObject
 public:
     TInstantObject();
     ~TInstantObject() override;
+
+    static void* operator new(std::size_t Size) { return InstantAllocateObject(Size); }
+    static void operator delete(void* Block, std::size_t Size) noexcept { InstantFreeObject(Block, Size); }
+    static void* operator new(std::size_t, void* Where) noexcept { return Where; }
+    static void operator delete(void*, void*) noexcept {}
 
     void AddRef() noexcept { ++FRefCount; }
     void Release();

@@ -60,12 +60,14 @@ private:
     void WriteVarint(quint64 Value);
     void WriteString(const QString& Text);
     void WriteSymbol(const QString& Text);
+    void WriteSymbol(const QString& Text, const void* Key);
     void Flush();
     void ReportProgress();
 
     QIODevice* FDevice;
     QByteArray FBuffer;
     QHash<QString, quint32> FSymbols;
+    QHash<const void*, quint32> FSymbolsByKey;
     bool FHeaderWritten = false;
     qint64 FFlushed = 0;
     TInstantStreamProgress FProgress;
@@ -86,6 +88,13 @@ public:
     bool AtEnd();
 
 private:
+    struct TSymbolCache
+    {
+        const TInstantClassMetadata* NamedClass = nullptr;
+        const TInstantClassMetadata* AttributeOwner = nullptr;
+        const TInstantAttributeMetadata* Attribute = nullptr;
+    };
+    TSymbolCache& CacheOf(quint64 Number);
     void Load();
     void Begin();
     void End();
@@ -109,9 +118,12 @@ private:
     QIODevice* FDevice;
     QByteArray FData;
     qsizetype FPosition = 0;
+    // Where the stream begins in FData, and FData's first byte on the device.
+    qsizetype FOrigin = 0;
     qint64 FDeviceStart = 0;
     bool FLoaded = false;
     std::deque<QString> FSymbols;
+    std::vector<TSymbolCache> FSymbolCache;
     TInstantStreamProgress FProgress;
 };
 
