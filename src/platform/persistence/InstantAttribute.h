@@ -135,7 +135,7 @@ public:
 };
 
 // A date and time without zone, as the user entered or the program stamped it: the wall-clock
-// time is kept with the spec Qt::UTC, so that no value shifts with the time zone or daylight
+// time is kept as Qt::UTC, so that no value shifts with the time zone or daylight
 // saving, and making one costs no time-zone lookup. Read date() and time() for the values.
 class TInstantDateTime final : public TInstantValueAttribute<QDateTime, TInstantAttributeType::DateTime>
 {
