@@ -76,6 +76,14 @@ TAbacusFactor* TAbacusFolder::EnsureFactor(TAbacusScope Scope, TAbacusLevel Leve
 TAbacusFactor* TAbacusFolder::FindFactorFor(const TInstantObject* Context, TAbacusScope Scope, bool Inherit,
                                             TAbacusLevel Level) const
 {
+    // Inside a calculation the folders do not change unnoticed, and the index spares each line
+    // the walk up the chain and the factors of other levels.
+    if (Inherit && TAbacusCalculationScope::Active() && TAbacusFactorIndex::Covers(Scope, Level)) {
+        for (const TInstantPtr<TAbacusFactor>& Candidate : FactorIndex().Candidates(Scope, Level))
+            if (Candidate->Matches(Context, Level, Scope))
+                return Candidate.get();
+        return nullptr;
+    }
     for (const TAbacusFolder* Folder = this; Folder; Folder = Inherit ? Folder->GetParentFolder() : nullptr)
         for (int I = 0, N = Folder->FactorCount(); I < N; ++I)
             if (TAbacusFactor* Candidate = Folder->Factor(I); Candidate->Matches(Context, Level, Scope))
@@ -111,6 +119,20 @@ QString TAbacusFolder::GetEffectiveDescription() const
     return Parent ? Parent->GetEffectiveDescription() : QString();
 }
 
+void TAbacusFolder::SetParentNode(TAbacusNode* Node)
+{
+    if (Node != FParentNode)
+        TAbacusCalculationScope::FactorsChanged();
+    FParentNode = Node;
+}
+
+void TAbacusFolder::BuildFactorIndex() const
+{
+    if (!FFactorIndex)
+        FFactorIndex = std::make_unique<TAbacusFactorIndex>();
+    FFactorIndex->Build(this);
+}
+
 void TAbacusFolder::EndUpdateFactors()
 {
     if (FFactorUpdateCount <= 0)
@@ -143,13 +165,18 @@ bool TAbacusFolder::IsInDeepUpdate() const
 void TAbacusFolder::AttributeChanged(TInstantAttribute* Attribute)
 {
     TAbacusContainerNode::AttributeChanged(Attribute);
-    if (Attribute == &FFactors && !IsUpdating())
+    if (Attribute != &FFactors)
+        return;
+    TAbacusCalculationScope::FactorsChanged();
+    if (!IsUpdating())
         DoRefresh();
 }
 
 void TAbacusFolder::OwnedObjectChanged(TInstantObject* Part)
 {
     TAbacusContainerNode::OwnedObjectChanged(Part);
-    if (Part->OwnerAttribute() == &FFactors)
+    if (Part->OwnerAttribute() == &FFactors) {
+        TAbacusCalculationScope::FactorsChanged();
         Invalidate(true);
+    }
 }
