@@ -24,5 +24,6 @@ void TAbacusFactorIndex::Build(const TAbacusFolder* Folder)
     std::array<int, GroupCount + 1> Next = FStart;
     for (const auto& Entry : Grouped)
         FFactors[Next[Entry.first]++] = Entry.second;
+    FOwnKnown.fill(false);
     FGeneration = TAbacusCalculationScope::Generation();
 }

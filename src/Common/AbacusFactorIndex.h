@@ -59,6 +59,20 @@ public:
         return {FFactors.data() + FStart[G], FFactors.data() + FStart[G + 1]};
     }
 
+    // The folder's own search (itself as context) is the same for every line in it: its answer
+    // is kept for the index's life, unless the search itself made the index stale.
+    template <class TSearch>
+    TAbacusFactor* OwnSearch(TAbacusScope Scope, TAbacusLevel Level, TSearch Search)
+    {
+        const int G = Group(Scope, Level);
+        if (!FOwnKnown[G]) {
+            TAbacusFactor* Found = Search();
+            FOwn[G] = Found;
+            FOwnKnown[G] = IsCurrent();
+        }
+        return FOwn[G];
+    }
+
 private:
     static constexpr int ScopeCount = 2;
     static constexpr int GroupCount = ScopeCount * int(AbacusLevels.size());
@@ -71,4 +85,6 @@ private:
     std::vector<TInstantPtr<TAbacusFactor>> FFactors;
     // FFactors[FStart[G], FStart[G + 1]) is group G.
     std::array<int, GroupCount + 1> FStart{};
+    std::array<TAbacusFactor*, GroupCount> FOwn{};
+    std::array<bool, GroupCount> FOwnKnown{};
 };

@@ -78,16 +78,39 @@ TAbacusFactor* TAbacusFolder::FindFactorFor(const TInstantObject* Context, TAbac
 {
     // Inside a calculation the folders do not change unnoticed, and the index spares each line
     // the walk up the chain and the factors of other levels.
-    if (Inherit && TAbacusCalculationScope::Active() && TAbacusFactorIndex::Covers(Scope, Level)) {
-        for (const TInstantPtr<TAbacusFactor>& Candidate : FactorIndex().Candidates(Scope, Level))
-            if (Candidate->Matches(Context, Level, Scope))
-                return Candidate.get();
-        return nullptr;
-    }
+    if (!Inherit || !TAbacusCalculationScope::Active() || !TAbacusFactorIndex::Covers(Scope, Level))
+        return WalkFactors(Context, Scope, Inherit, Level);
+    if (Context != this)
+        return SearchIndex(Context, Scope, Level);
+    FactorIndex();
+    return FFactorIndex->OwnSearch(Scope, Level,
+                                   [this, Scope, Level] { return SearchIndex(this, Scope, Level); });
+}
+
+TAbacusFactor* TAbacusFolder::WalkFactors(const TInstantObject* Context, TAbacusScope Scope, bool Inherit,
+                                          TAbacusLevel Level) const
+{
     for (const TAbacusFolder* Folder = this; Folder; Folder = Inherit ? Folder->GetParentFolder() : nullptr)
         for (int I = 0, N = Folder->FactorCount(); I < N; ++I)
             if (TAbacusFactor* Candidate = Folder->Factor(I); Candidate->Matches(Context, Level, Scope))
                 return Candidate;
+    return nullptr;
+}
+
+TAbacusFactor* TAbacusFolder::SearchIndex(const TInstantObject* Context, TAbacusScope Scope,
+                                          TAbacusLevel Level) const
+{
+    const std::uint64_t Generation = TAbacusCalculationScope::Generation();
+    for (const TInstantPtr<TAbacusFactor>& Entry : FactorIndex().Candidates(Scope, Level)) {
+        TAbacusFactor* Candidate = Entry.get();
+        const bool Matched = Candidate->Matches(Context, Level, Scope);
+        // A test that changed factors or places leaves the index behind (and may have rebuilt
+        // it under this loop): the chain itself answers then.
+        if (Generation != TAbacusCalculationScope::Generation())
+            return WalkFactors(Context, Scope, true, Level);
+        if (Matched)
+            return Candidate;
+    }
     return nullptr;
 }
 

@@ -73,6 +73,10 @@ private:
         return *FFactorIndex;
     }
     void BuildFactorIndex() const;
+    // The search of the chain itself, and the same through the index.
+    TAbacusFactor* WalkFactors(const TInstantObject* Context, TAbacusScope Scope, bool Inherit,
+                               TAbacusLevel Level) const;
+    TAbacusFactor* SearchIndex(const TInstantObject* Context, TAbacusScope Scope, TAbacusLevel Level) const;
 
     TInstantMemo FDescription{this, "Description"};
     TInstantPartsOf<TAbacusFactor> FFactors{this, "Factors"};

@@ -118,6 +118,34 @@ TEST_F(FactorIndexTest, TheSubjectDecidesWhetherItsOwnFactorApplies)
     EXPECT_DOUBLE_EQ(Gross(), 40);
 }
 
+// The index must answer as the walk up the chain does: same factor, same order of precedence.
+TEST_F(FactorIndexTest, SearchesInACalculationAnswerAsTheWalkDoes)
+{
+    AddFactor(First, scArticle, lvGross, 2);
+    AddFactor(First, scLabour, lvNet, 3);
+    AddFactor(Leaf, scArticle, lvList, 1.1);
+    // A second factor of the same scope and level on one folder: the first one added wins.
+    TInstantPtr<TTestFactor> Shadowed = InstantCreate<TTestFactor>();
+    Shadowed->SetScope(scArticle);
+    Shadowed->SetLevel(lvList);
+    Leaf->AddFactor(Shadowed);
+    TInstantPtr<TSubjectFactor> Own = InstantCreate<TSubjectFactor>();
+    Own->SetLevel(lvCost);
+    Own->Subject = Cable.get();
+    First->AddFactor(Own);
+    const TInstantObject* const Contexts[] = {Leaf, First, Root.get(), Cable.get(), Line};
+    for (TTestFolder* Start : {Leaf, First})
+        for (const TInstantObject* Context : Contexts)
+            for (TAbacusScope Scope : {scArticle, scLabour})
+                for (TAbacusLevel Level : AbacusLevels) {
+                    const TAbacusFactor* Walked = Start->FindFactorFor(Context, Scope, true, Level);
+                    TAbacusCalculationScope Calculating;
+                    EXPECT_EQ(Start->FindFactorFor(Context, Scope, true, Level), Walked)
+                        << Start->GetText().toStdString() << " for " << Context->ClassName().toStdString()
+                        << " " << Scope << "/" << Level;
+                }
+}
+
 TEST(AbacusClassTest, AnswersStayRightWhenMoreClassesAlternateThanAreRemembered)
 {
     const TInstantPtr<TTestFolder> Folder = InstantCreate<TTestFolder>();
