@@ -14,8 +14,9 @@ bool AbacusIsA(const QObject* Object)
 {
     if (!Object)
         return false;
-    static std::array<std::pair<const QMetaObject*, bool>, 4> Seen{};
-    static std::size_t Next = 0;
+    // Per thread, so that a reader on another thread never sees a half-written slot.
+    thread_local std::array<std::pair<const QMetaObject*, bool>, 4> Seen{};
+    thread_local std::size_t Next = 0;
     const QMetaObject* Class = Object->metaObject();
     for (const auto& [Known, Answer] : Seen)
         if (Known == Class)

@@ -11,10 +11,11 @@
 class TAbacusFactor;
 class TAbacusFolder;
 
+// Per thread, as each thread (the project validator reads on its own) calculates its own objects.
 namespace AbacusDetail {
-inline int CalculationDepth = 0;
+inline thread_local int CalculationDepth = 0;
 // Starts above the zero of a fresh index, so that no index is current before it is built.
-inline std::uint64_t FactorGeneration = 1;
+inline thread_local std::uint64_t FactorGeneration = 1;
 } // namespace AbacusDetail
 
 // Marks a calculation for its length; nested marks join the outermost. Factor searches made
