@@ -32,7 +32,7 @@ public:
     void SetScope(TAbacusScope Scope) { FScope.SetValue(Scope); }
     bool Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const override
     {
-        return this->Level() == Level && GetScope() == Scope && qobject_cast<const TAbacusNode*>(Context);
+        return this->Level() == Level && GetScope() == Scope && AbacusIsA<TAbacusNode>(Context);
     }
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/Utility.h"
+
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -9,9 +11,10 @@
 // in plain structs with no laziness, no virtual calls and no persistence.
 namespace PlainTree {
 
+// As the engine rounds a read: the quotient in extended precision, halves to even.
 inline double RoundStep(double X, double Step)
 {
-    return static_cast<double>(std::nearbyint(static_cast<long double>(X) / Step) * Step);
+    return static_cast<double>(std::rintl(static_cast<long double>(X) / Step) * Step);
 }
 
 struct TValues
@@ -86,7 +89,8 @@ struct TFactors
 
 inline void ApplyFactors(TValues& V, const TFactors& F)
 {
-    V.Level[1] = RoundStep(F.Value[0] * V.Get(0), 0.01);
+    // The list level is rounded to whole øre the way the engine rounds it, not at the step.
+    V.Level[1] = RoundDecimals(F.Value[0] * V.Get(0), 2);
     V.Level[2] = F.Value[1] * V.Get(1) + V.GetIncrease();
     V.Level[3] = F.Value[2] * V.Get(2);
     V.Level[4] = F.Value[3] * V.Get(3);

@@ -68,6 +68,8 @@ public:
     virtual void ApplyToNodes(TAbacusObject* Root) { Q_UNUSED(Root); }
     // A copy (same class and attributes, in the factor's connector) whose Value is X times this.
     virtual TInstantPtr<TAbacusFactor> CloneMultiplied(double X) const;
+    // Whether the factor applies to Context. Kinds may widen the context test, but a factor
+    // matches only its own level and scope: the folders' factor indexes rely on that.
     virtual bool Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const;
 
     QString Caption() const override;

@@ -76,10 +76,41 @@ TAbacusFactor* TAbacusFolder::EnsureFactor(TAbacusScope Scope, TAbacusLevel Leve
 TAbacusFactor* TAbacusFolder::FindFactorFor(const TInstantObject* Context, TAbacusScope Scope, bool Inherit,
                                             TAbacusLevel Level) const
 {
+    // Inside a calculation the folders do not change unnoticed, and the index spares each line
+    // the walk up the chain and the factors of other levels.
+    if (!Inherit || !TAbacusCalculationScope::Active() || !TAbacusFactorIndex::Covers(Scope, Level))
+        return WalkFactors(Context, Scope, Inherit, Level);
+    if (Context != this)
+        return SearchIndex(Context, Scope, Level);
+    FactorIndex();
+    return FFactorIndex->OwnSearch(Scope, Level,
+                                   [this, Scope, Level] { return SearchIndex(this, Scope, Level); });
+}
+
+TAbacusFactor* TAbacusFolder::WalkFactors(const TInstantObject* Context, TAbacusScope Scope, bool Inherit,
+                                          TAbacusLevel Level) const
+{
     for (const TAbacusFolder* Folder = this; Folder; Folder = Inherit ? Folder->GetParentFolder() : nullptr)
         for (int I = 0, N = Folder->FactorCount(); I < N; ++I)
             if (TAbacusFactor* Candidate = Folder->Factor(I); Candidate->Matches(Context, Level, Scope))
                 return Candidate;
+    return nullptr;
+}
+
+TAbacusFactor* TAbacusFolder::SearchIndex(const TInstantObject* Context, TAbacusScope Scope,
+                                          TAbacusLevel Level) const
+{
+    const std::uint64_t Generation = TAbacusCalculationScope::Generation();
+    for (const TInstantPtr<TAbacusFactor>& Entry : FactorIndex().Candidates(Scope, Level)) {
+        TAbacusFactor* Candidate = Entry.get();
+        const bool Matched = Candidate->Matches(Context, Level, Scope);
+        // A test that changed factors or places leaves the index behind (and may have rebuilt
+        // it under this loop): the chain itself answers then.
+        if (Generation != TAbacusCalculationScope::Generation())
+            return WalkFactors(Context, Scope, true, Level);
+        if (Matched)
+            return Candidate;
+    }
     return nullptr;
 }
 
@@ -109,6 +140,20 @@ QString TAbacusFolder::GetEffectiveDescription() const
         return Description();
     const TAbacusFolder* Parent = GetParentFolder();
     return Parent ? Parent->GetEffectiveDescription() : QString();
+}
+
+void TAbacusFolder::SetParentNode(TAbacusNode* Node)
+{
+    if (Node != FParentNode)
+        TAbacusCalculationScope::FactorsChanged();
+    FParentNode = Node;
+}
+
+void TAbacusFolder::BuildFactorIndex() const
+{
+    if (!FFactorIndex)
+        FFactorIndex = std::make_unique<TAbacusFactorIndex>();
+    FFactorIndex->Build(this);
 }
 
 void TAbacusFolder::EndUpdateFactors()
@@ -143,13 +188,18 @@ bool TAbacusFolder::IsInDeepUpdate() const
 void TAbacusFolder::AttributeChanged(TInstantAttribute* Attribute)
 {
     TAbacusContainerNode::AttributeChanged(Attribute);
-    if (Attribute == &FFactors && !IsUpdating())
+    if (Attribute != &FFactors)
+        return;
+    TAbacusCalculationScope::FactorsChanged();
+    if (!IsUpdating())
         DoRefresh();
 }
 
 void TAbacusFolder::OwnedObjectChanged(TInstantObject* Part)
 {
     TAbacusContainerNode::OwnedObjectChanged(Part);
-    if (Part->OwnerAttribute() == &FFactors)
+    if (Part->OwnerAttribute() == &FFactors) {
+        TAbacusCalculationScope::FactorsChanged();
         Invalidate(true);
+    }
 }

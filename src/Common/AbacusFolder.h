@@ -2,6 +2,9 @@
 
 #include "AbacusContainerNode.h"
 #include "AbacusFactor.h"
+#include "AbacusFactorIndex.h"
+
+#include <memory>
 
 // A container with the factors set on it, a description and the rounding step of its prices;
 // subject nodes find the factor in effect for a scope and level through its factor searches.
@@ -46,7 +49,7 @@ public:
     double GetParentPrecision() const;
     QString GetEffectiveDescription() const;
     // For folders that serve as a subject's content: the node they show under.
-    void SetParentNode(TAbacusNode* Node) { FParentNode = Node; }
+    void SetParentNode(TAbacusNode* Node);
 
     void BeginUpdateFactors() { ++FFactorUpdateCount; }
     void EndUpdateFactors();
@@ -63,6 +66,18 @@ protected:
     void OwnedObjectChanged(TInstantObject* Part) override;
 
 private:
+    const TAbacusFactorIndex& FactorIndex() const
+    {
+        if (!FFactorIndex || !FFactorIndex->IsCurrent())
+            BuildFactorIndex();
+        return *FFactorIndex;
+    }
+    void BuildFactorIndex() const;
+    // The search of the chain itself, and the same through the index.
+    TAbacusFactor* WalkFactors(const TInstantObject* Context, TAbacusScope Scope, bool Inherit,
+                               TAbacusLevel Level) const;
+    TAbacusFactor* SearchIndex(const TInstantObject* Context, TAbacusScope Scope, TAbacusLevel Level) const;
+
     TInstantMemo FDescription{this, "Description"};
     TInstantPartsOf<TAbacusFactor> FFactors{this, "Factors"};
     TInstantPartsOf<TAbacusNode> FNodes{this, "Nodes"};
@@ -70,4 +85,6 @@ private:
     int FFactorUpdateCount = 0;
     int FDeepUpdateCount = 0;
     TAbacusNode* FParentNode = nullptr;
+    // Made on the first search of a calculation; most content folders never need one.
+    mutable std::unique_ptr<TAbacusFactorIndex> FFactorIndex;
 };

@@ -1,5 +1,6 @@
 #include "AbacusNode.h"
 
+#include "AbacusFactorIndex.h"
 #include "AbacusPath.h"
 #include "AbacusSummary.h"
 #include "Common/Trenqo/TrenqoFormat.h"
@@ -144,7 +145,7 @@ TAbacusNode* TAbacusNode::GetParent() const
     TInstantObject* Current = Owner();
     if (Current != FOwnerSeen) {
         FOwnerSeen = Current;
-        FOwnerIsNode = qobject_cast<TAbacusNode*>(Current) != nullptr;
+        FOwnerIsNode = AbacusIsA<TAbacusNode>(Current);
     }
     return FOwnerIsNode ? static_cast<TAbacusNode*>(Current) : nullptr;
 }
@@ -253,6 +254,7 @@ TAbacusPrice& TAbacusNode::Price()
     if (!FPrice)
         FPrice = std::make_unique<TAbacusPrice>();
     if (CanCalculate() && GetIsDirty()) {
+        TAbacusCalculationScope Calculating;
         bool KeepDirty = false;
         InitPrice(*FPrice);
         PreparePrice(*FPrice);
@@ -467,6 +469,7 @@ QString TAbacusNode::Caption() const
 void TAbacusNode::OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute)
 {
     TAbacusObject::OwnerChanged(OldOwner, OldOwnerAttribute);
+    TAbacusCalculationScope::FactorsChanged();
     if (Owner())
         DoRefresh();
 }

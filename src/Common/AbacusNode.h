@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AbacusClassTest.h"
 #include "AbacusNote.h"
 #include "AbacusObject.h"
 #include "AbacusValues.h"

@@ -103,9 +103,10 @@ QString TAbacusSubjectNode::GetMissingSubjectText()
     return u"Subject %1(\"%2\") not found"_s.arg(FSubject.ObjectClassName(), FSubject.ObjectId());
 }
 
+// Asked many times per line and calculation: the reference's own cast is a full class walk.
 TAbacusSubject* TAbacusSubjectNode::GetSubject()
 {
-    return FSubject.Value();
+    return AbacusCast<TAbacusSubject>(FSubject.TInstantReference::Value());
 }
 
 double TAbacusSubjectNode::GetSubjectArticlePrice()

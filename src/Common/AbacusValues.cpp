@@ -2,43 +2,13 @@
 
 #include "foundation/Utility.h"
 
-#include <cmath>
 #include <utility>
 
-namespace {
-
-// The quotient is formed and rounded in extended precision, halves to even, as the old
-// engine did; only the product is stored as a double. rintl rounds in the default mode,
-// which nothing changes, without the cost of saving the floating-point state.
-double RoundToStep(double X, double Step)
-{
-    const long double Steps = std::rintl(static_cast<long double>(X) / Step);
-    return static_cast<double>(Steps * Step);
-}
-
-} // namespace
-
-TAbacusSettings& AbacusSettings()
-{
-    static TAbacusSettings Instance;
-    return Instance;
-}
+using AbacusDetail::RoundToStep;
 
 double RoundIfEnabled(const TAbacusSettings& Settings, double X)
 {
     return Settings.Rounding() ? RoundDecimals(X, 2) : X;
-}
-
-double TAbacusValues::GetLevelValue(TAbacusLevel Level) const
-{
-    return Level == lvBase ? FValues[lvBase] : RoundValue(FValues[Level]);
-}
-
-double TAbacusValues::RoundValue(double X) const
-{
-    if (AbacusSettings().Rounding() && FPrecision != 0)
-        return RoundToStep(X, FPrecision);
-    return X;
 }
 
 void TAbacusValues::Clear()

@@ -3,6 +3,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace AbacusTypes {
@@ -36,7 +37,24 @@ private:
     bool FRounding = false;
 };
 
-TAbacusSettings& AbacusSettings();
+namespace AbacusDetail {
+// Constant-initialized, so that the rounding test of every price read needs no guard.
+inline constinit TAbacusSettings Settings;
+
+// The quotient is formed and rounded in extended precision, halves to even, as the old
+// engine did; only the product is stored as a double. rintl rounds in the default mode,
+// which nothing changes, without the cost of saving the floating-point state.
+inline double RoundToStep(double X, double Step)
+{
+    const long double Steps = std::rintl(static_cast<long double>(X) / Step);
+    return static_cast<double>(Steps * Step);
+}
+} // namespace AbacusDetail
+
+inline TAbacusSettings& AbacusSettings()
+{
+    return AbacusDetail::Settings;
+}
 
 // RoundDecimals(X, 2) while rounding is on, else X.
 double RoundIfEnabled(const TAbacusSettings& Settings, double X);
@@ -80,7 +98,10 @@ class TAbacusValues
     Q_PROPERTY(double Increase READ Increase WRITE SetIncrease)
 
 public:
-    double GetLevelValue(TAbacusLevel Level) const;
+    double GetLevelValue(TAbacusLevel Level) const
+    {
+        return Level == lvBase ? FValues[lvBase] : RoundValue(FValues[Level]);
+    }
     void SetLevelValue(TAbacusLevel Level, double X) { FValues[Level] = X; }
 
     double Base() const { return FValues[lvBase]; }
@@ -100,7 +121,13 @@ public:
     void SetPrecision(double Step) { FPrecision = Step; }
 
     // X at the precision step while rounding is on (a zero step leaves X as it is).
-    double RoundValue(double X) const;
+    // Inline: it runs on every read of every level.
+    double RoundValue(double X) const
+    {
+        if (AbacusSettings().Rounding() && FPrecision != 0)
+            return AbacusDetail::RoundToStep(X, FPrecision);
+        return X;
+    }
 
     // The levels and Increase to 0; Precision stays.
     void Clear();

@@ -1,0 +1,171 @@
+#include "EngineModel.h"
+
+#include "platform/persistence/InstantObject.h"
+
+#include <functional>
+
+// A factor that belongs to one subject, as the catalogue's product factors do.
+class TSubjectFactor : public TAbacusFactor
+{
+    Q_OBJECT
+
+public:
+    TAbacusScope GetScope() const override { return scArticle; }
+    TInstantObject* GetContext() const override { return Subject; }
+    TInstantObject* Subject = nullptr;
+};
+
+namespace {
+
+const bool Registered = [] {
+    InstantRegisterClass<TSubjectFactor>();
+    return true;
+}();
+
+// A root with article factors, two top folders, a leaf under the first and a line in the leaf;
+// the root's gross factor of 1.25 makes the line's gross 12.5.
+class FactorIndexTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        Root = NewFolder(u"P"_s);
+        for (TAbacusLevel Level : {lvList, lvNet, lvCost, lvGross})
+            AddFactor(Root.get(), scArticle, Level, Level == lvGross ? 1.25 : 1.0);
+        First = AddFolder(Root.get(), u"A"_s);
+        Second = AddFolder(Root.get(), u"B"_s);
+        Leaf = AddFolder(First, u"A1"_s);
+        Cable = NewSubject(u"Cable"_s, 10);
+        Line = AddLine(Leaf, Cable.get(), 1);
+    }
+
+    // Read through the root, so that the line calculates inside the root's calculation.
+    double Gross() { return Root->Price().Article().Gross(); }
+
+    TInstantPtr<TTestFolder> Root;
+    TTestFolder* First = nullptr;
+    TTestFolder* Second = nullptr;
+    TTestFolder* Leaf = nullptr;
+    TInstantPtr<TTestSubject> Cable;
+    TTestLine* Line = nullptr;
+};
+
+TEST_F(FactorIndexTest, FactorEditsBetweenCalculationsReachTheLines)
+{
+    ASSERT_DOUBLE_EQ(Gross(), 12.5);
+    TTestFactor* Near = nullptr;
+    struct TStep
+    {
+        const char* Name;
+        std::function<void()> Edit;
+        double ExpectedGross;
+    };
+    const TStep Steps[] = {
+        {"a value up the chain", [&] { Root->FindFactor(scArticle, lvGross)->SetValue(2); }, 20},
+        {"a nearer factor", [&] { Near = AddFactor(Leaf, scArticle, lvGross, 3); }, 30},
+        {"the nearer factor moved to Cost", [&] { Near->SetLevel(lvCost); }, 60},
+        {"the nearer factor moved to labour", [&] { Near->SetScope(scLabour); }, 20},
+        {"the nearer factor back and removed",
+         [&] {
+             Near->SetScope(scArticle);
+             Leaf->RemoveFactor(Near);
+         },
+         20},
+    };
+    for (const TStep& Step : Steps) {
+        Step.Edit();
+        EXPECT_DOUBLE_EQ(Gross(), Step.ExpectedGross) << Step.Name;
+        EXPECT_DOUBLE_EQ(Line->Price().Article().Gross(), Step.ExpectedGross) << Step.Name;
+    }
+}
+
+TEST_F(FactorIndexTest, AMovedFolderTakesTheFactorsOfItsNewPlace)
+{
+    AddFactor(Second, scArticle, lvGross, 2);
+    ASSERT_DOUBLE_EQ(Gross(), 12.5);
+    Leaf->MoveTo(Second, naAddChild);
+    EXPECT_DOUBLE_EQ(Gross(), 20);
+    Leaf->MoveTo(First, naAddChild);
+    EXPECT_DOUBLE_EQ(Gross(), 12.5);
+}
+
+// Loading writes into objects without notice; the next calculation must still see the result.
+TEST_F(FactorIndexTest, FactorsAddedWithoutNoticeReachTheNextCalculation)
+{
+    ASSERT_DOUBLE_EQ(Gross(), 12.5);
+    {
+        TInstantChangesDisabler Quiet(Leaf);
+        AddFactor(Leaf, scArticle, lvGross, 3);
+    }
+    Line->SetIsDirty(true);
+    EXPECT_DOUBLE_EQ(Gross(), 30);
+}
+
+TEST_F(FactorIndexTest, TheSubjectDecidesWhetherItsOwnFactorApplies)
+{
+    TInstantPtr<TSubjectFactor> Own = InstantCreate<TSubjectFactor>();
+    Own->SetLevel(lvGross);
+    Own->SetValue(4);
+    Own->Subject = Cable.get();
+    Root->AddFactor(Own);
+    AddFactor(Leaf, scArticle, lvGross, 3);
+    EXPECT_DOUBLE_EQ(Gross(), 40) << "the subject's own factor before the folders' nearer one";
+    const TInstantPtr<TTestSubject> Wire = NewSubject(u"Wire"_s, 10);
+    Line->SetSubject(Wire.get());
+    EXPECT_DOUBLE_EQ(Gross(), 30);
+    Line->SetSubject(Cable.get());
+    EXPECT_DOUBLE_EQ(Gross(), 40);
+}
+
+// The index must answer as the walk up the chain does: same factor, same order of precedence.
+TEST_F(FactorIndexTest, SearchesInACalculationAnswerAsTheWalkDoes)
+{
+    AddFactor(First, scArticle, lvGross, 2);
+    AddFactor(First, scLabour, lvNet, 3);
+    AddFactor(Leaf, scArticle, lvList, 1.1);
+    // A second factor of the same scope and level on one folder: the first one added wins.
+    TInstantPtr<TTestFactor> Shadowed = InstantCreate<TTestFactor>();
+    Shadowed->SetScope(scArticle);
+    Shadowed->SetLevel(lvList);
+    Leaf->AddFactor(Shadowed);
+    TInstantPtr<TSubjectFactor> Own = InstantCreate<TSubjectFactor>();
+    Own->SetLevel(lvCost);
+    Own->Subject = Cable.get();
+    First->AddFactor(Own);
+    const TInstantObject* const Contexts[] = {Leaf, First, Root.get(), Cable.get(), Line};
+    for (TTestFolder* Start : {Leaf, First})
+        for (const TInstantObject* Context : Contexts)
+            for (TAbacusScope Scope : {scArticle, scLabour})
+                for (TAbacusLevel Level : AbacusLevels) {
+                    const TAbacusFactor* Walked = Start->FindFactorFor(Context, Scope, true, Level);
+                    TAbacusCalculationScope Calculating;
+                    EXPECT_EQ(Start->FindFactorFor(Context, Scope, true, Level), Walked)
+                        << Start->GetText().toStdString() << " for " << Context->ClassName().toStdString()
+                        << " " << Scope << "/" << Level;
+                }
+}
+
+TEST(AbacusClassTest, AnswersStayRightWhenMoreClassesAlternateThanAreRemembered)
+{
+    const TInstantPtr<TTestFolder> Folder = InstantCreate<TTestFolder>();
+    const TInstantPtr<TTestLine> Line = InstantCreate<TTestLine>();
+    const TInstantPtr<TTestSubject> Subject = InstantCreate<TTestSubject>();
+    const TInstantPtr<TTestFactor> Factor = InstantCreate<TTestFactor>();
+    const TInstantPtr<TSubjectFactor> Own = InstantCreate<TSubjectFactor>();
+    const TInstantPtr<TAbacusFactorDetail> Detail = InstantCreate<TAbacusFactorDetail>();
+    QObject* const Objects[] = {Folder.get(), Line.get(), Subject.get(),
+                                Factor.get(), Own.get(),  Detail.get()};
+    for (int Round = 0; Round < 3; ++Round)
+        for (QObject* Object : Objects) {
+            EXPECT_EQ(AbacusCast<TAbacusNode>(Object), qobject_cast<TAbacusNode*>(Object))
+                << Object->metaObject()->className();
+            EXPECT_EQ(AbacusCast<TAbacusFactor>(Object), qobject_cast<TAbacusFactor*>(Object))
+                << Object->metaObject()->className();
+        }
+    EXPECT_FALSE(AbacusIsA<TAbacusNode>(nullptr));
+}
+
+} // namespace
+
+#include "AbacusFactorIndexTest.moc"
