@@ -256,10 +256,23 @@ void TInstantSQLiteConnector::CommitTransaction()
 {
     if (FTransactionDepth == 0)
         throw EInstantError(u"No transaction to commit"_s);
-    if (--FTransactionDepth == 0) {
-        ExecSQL(u"COMMIT"_s);
-        FTransactionObjects.clear();
+    if (FTransactionDepth > 1) {
+        --FTransactionDepth;
+        return;
     }
+    try {
+        ExecSQL(u"COMMIT"_s);
+    } catch (const EInstantError&) {
+        // SQLite keeps the transaction open when COMMIT fails (a reader holds the file): end it,
+        // so that nothing stays pending and the next transaction can begin.
+        try {
+            RollbackTransaction();
+        } catch (const EInstantError&) {
+        }
+        throw;
+    }
+    FTransactionDepth = 0;
+    FTransactionObjects.clear();
 }
 
 // A rollback ends the whole transaction, nested levels included. Objects keep their values;

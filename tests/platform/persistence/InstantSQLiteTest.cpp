@@ -219,6 +219,33 @@ TEST_F(InstantSQLiteTest, RollbackLeavesNothingAndTheObjectsUnsaved)
     EXPECT_THROW(Connector->CommitTransaction(), EInstantError);
 }
 
+TEST_F(InstantSQLiteTest, AFailedCommitLeavesNoTransactionOpen)
+{
+    TInstantPtr<TTestItem> Item = NewItem(u"c"_s, u"commit"_s);
+    Connector->ExecSQL(u"PRAGMA busy_timeout = 0"_s);
+    {
+        // A reader in the middle of a read keeps the commit from taking the file.
+        QSqlDatabase Database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"reader"_s);
+        Database.setDatabaseName(FileName);
+        ASSERT_TRUE(Database.open());
+        QSqlQuery Reader(Database);
+        ASSERT_TRUE(Reader.exec(u"BEGIN"_s));
+        ASSERT_TRUE(Reader.exec(u"SELECT name FROM sqlite_master"_s));
+        ASSERT_TRUE(Reader.next());
+        EXPECT_THROW(Item->Store(), EInstantError);
+        EXPECT_FALSE(Connector->InTransaction());
+        Connector->StartTransaction();
+        Connector->RollbackTransaction();
+        Reader.finish();
+        Reader.exec(u"ROLLBACK"_s);
+    }
+    QSqlDatabase::removeDatabase(u"reader"_s);
+    EXPECT_FALSE(Item->IsPersistent());
+    EXPECT_EQ(Rows(u"SELECT Id FROM TestItem"_s), QStringList());
+    Item->Store();
+    EXPECT_EQ(Rows(u"SELECT Id FROM TestItem"_s), QStringList{u"c"_s});
+}
+
 TEST_F(InstantSQLiteTest, RefreshReadsTheRowAgain)
 {
     TInstantPtr<TTestItem> Item = NewItem(u"r"_s, u"before"_s);
