@@ -110,6 +110,7 @@ private:
     void WriteRow(TInstantObject* Object, TTable& Table);
     void StoreReferencedObjects(TInstantObject* Object);
     void Forget(TInstantObject* Object);
+    void Touch(TInstantObject* Object);
 
     QString FDatabaseName;
     QString FConnectionName;
@@ -127,7 +128,13 @@ private:
     // The Id each stored object has in its row, which its Id may have left since.
     QHash<TInstantObject*, QString> FPersistentIds;
     QSet<TInstantObject*> FStoring;
-    // Objects stored in the open transaction, and whether they were stored before it.
-    QHash<TInstantObject*, bool> FTransactionObjects;
+    // Objects stored or disposed in the open transaction, and where their rows were before it.
+    struct TRowBefore
+    {
+        bool Persistent = false;
+        QString Key;
+        QString Id;
+    };
+    QHash<TInstantObject*, TRowBefore> FTransactionObjects;
     TInstantSqlDialect FDialect;
 };

@@ -275,8 +275,7 @@ void TInstantSQLiteConnector::StoreObject(TInstantObject* Object)
         Object->SetId(QUuid::createUuid().toString(QUuid::Id128).toUpper());
     }
     TTransactionScope Transaction(*this);
-    if (!FTransactionObjects.contains(Object))
-        FTransactionObjects.insert(Object, Object->IsPersistent());
+    Touch(Object);
     WriteRow(Object, Table);
     StoreReferencedObjects(Object);
     Transaction.Commit();
@@ -331,6 +330,7 @@ void TInstantSQLiteConnector::DisposeObject(TInstantObject* Object)
     TInstantPtr<TInstantObject> Guard(Object);
     if (Object->IsPersistent()) {
         TTransactionScope Transaction(*this);
+        Touch(Object);
         Execute(Prepare(Table.Delete), {FPersistentIds.value(Object, Object->Id())});
         Transaction.Commit();
     }

@@ -276,7 +276,7 @@ void TInstantSQLiteConnector::CommitTransaction()
 }
 
 // A rollback ends the whole transaction, nested levels included. Objects keep their values;
-// what they became in the database is gone, so the identity map forgets them.
+// their rows are as before the transaction, and so is what the identity map knows of them.
 void TInstantSQLiteConnector::RollbackTransaction()
 {
     if (FTransactionDepth == 0)
@@ -285,12 +285,25 @@ void TInstantSQLiteConnector::RollbackTransaction()
     const auto Touched = std::exchange(FTransactionObjects, {});
     ExecSQL(u"ROLLBACK"_s);
     for (auto It = Touched.begin(); It != Touched.end(); ++It) {
-        if (!It.value()) {
-            Forget(It.key());
-            SetPersistent(It.key(), false);
+        TInstantObject* Object = It.key();
+        Forget(Object);
+        SetPersistent(Object, It->Persistent);
+        if (It->Persistent) {
+            FIdentity.insert(It->Key, Object);
+            FPersistentKeys.insert(Object, It->Key);
+            FPersistentIds.insert(Object, It->Id);
         }
-        It.key()->Changed();
+        Object->Changed();
     }
+}
+
+// Remembers where the object's row was before the open transaction, for a rollback.
+void TInstantSQLiteConnector::Touch(TInstantObject* Object)
+{
+    if (FTransactionObjects.contains(Object))
+        return;
+    FTransactionObjects.insert(
+        Object, {Object->IsPersistent(), FPersistentKeys.value(Object), FPersistentIds.value(Object)});
 }
 
 void TInstantSQLiteConnector::RequireConnected() const

@@ -219,6 +219,32 @@ TEST_F(InstantSQLiteTest, RollbackLeavesNothingAndTheObjectsUnsaved)
     EXPECT_THROW(Connector->CommitTransaction(), EInstantError);
 }
 
+TEST_F(InstantSQLiteTest, RollbackGivesDisposedAndRenamedObjectsTheirRowsBack)
+{
+    TInstantPtr<TTestItem> Disposed = NewItem(u"d"_s, u"disposed"_s);
+    TInstantPtr<TTestItem> Renamed = NewItem(u"old"_s, u"renamed"_s);
+    Disposed->Store();
+    Renamed->Store();
+    Connector->StartTransaction();
+    Disposed->Dispose();
+    Renamed->SetId(u"new"_s);
+    Renamed->Store();
+    Connector->RollbackTransaction();
+    auto Ids = [&] {
+        QStringList Result = Rows(u"SELECT Id FROM TestItem"_s);
+        Result.sort();
+        return Result;
+    };
+    EXPECT_EQ(Ids(), (QStringList{u"d"_s, u"old"_s}));
+
+    EXPECT_TRUE(Disposed->IsPersistent()) << "its row is back";
+    EXPECT_EQ(Connector->RetrieveObject(u"TTestItem"_s, u"d"_s).get(), Disposed.get());
+    Disposed->Store();
+    EXPECT_EQ(Connector->RetrieveObject(u"TTestItem"_s, u"old"_s).get(), Renamed.get());
+    Renamed->Store();
+    EXPECT_EQ(Ids(), (QStringList{u"d"_s, u"new"_s})) << "the rename updates the row it came from";
+}
+
 TEST_F(InstantSQLiteTest, AFailedCommitLeavesNoTransactionOpen)
 {
     TInstantPtr<TTestItem> Item = NewItem(u"c"_s, u"commit"_s);
