@@ -312,14 +312,15 @@ TInstantTranslatedQuery TInstantQueryTranslator::Translate(const QString& Comman
 {
     TParser Parser(Command, Parameters, RequireParameters);
     Parser.Expect("SELECT");
-    int Limit = MaxCount;
+    // -1: no limit; a MaxCount of 0 means all, a TOP 0 none.
+    int Limit = MaxCount > 0 ? MaxCount : -1;
     if (Parser.IsKeyword("TOP")) {
         Parser.Take();
         bool Ok = false;
         const int Top = Parser.Take().Text.toInt(&Ok);
         if (!Ok || Top < 0)
             Parser.Fail(u"TOP needs a count"_s);
-        Limit = Limit > 0 ? std::min(Limit, Top) : Top;
+        Limit = Limit >= 0 ? std::min(Limit, Top) : Top;
     }
     if (Parser.IsKeyword("DISTINCT"))
         Parser.Take();
@@ -397,7 +398,7 @@ TInstantTranslatedQuery TInstantQueryTranslator::Translate(const QString& Comman
     Result.Sql = Selects.join(u" UNION ALL "_s);
     if (!Order.isEmpty())
         Result.Sql += u" ORDER BY "_s + Order.join(u", "_s);
-    if (Limit > 0) {
+    if (Limit >= 0) {
         Result.Sql += u" LIMIT ?"_s;
         Result.Values << Limit;
     }

@@ -448,6 +448,7 @@ TEST_F(InstantQueryTest, TheFormsThePartsUse)
         {u"SELECT * FROM TTestItem WHERE LinkId IS NOT NULL"_s, {}, u"2"_s},
         {u"SELECT * FROM TTestItem WHERE Price >= :Low ORDER BY Price"_s, {{u"Low"_s, 40}}, u"4,5"_s},
         {u"SELECT TOP 2 * FROM TTestItem ORDER BY Price DESC"_s, {}, u"5,4"_s},
+        {u"SELECT TOP 0 * FROM TTestItem"_s, {}, QString()},
         {u"SELECT * FROM TTestFolder"_s, {}, u"F"_s},
         {u"SELECT * FROM ANY TTestItem WHERE Link = \"1\" ORDER BY Price"_s, {}, u"F,2"_s},
         {u"SELECT * FROM ANY TTestItem WHERE (Class = \"TTestFolder\")"_s, {}, u"F"_s},
