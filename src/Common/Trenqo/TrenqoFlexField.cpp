@@ -1,5 +1,6 @@
 #include "TrenqoDatePattern.h"
 #include "TrenqoFlexFile.h"
+#include "TrenqoFormat.h"
 
 #include <cmath>
 
@@ -151,7 +152,12 @@ void TTrenqoFlexField::SetValue(const QVariant& Value)
         case TFlexFieldType::Float: {
             const long double Scaled =
                 std::nearbyint(static_cast<long double>(Value.toDouble()) * PowerOfTen(FField->Decimals));
-            Text = std::fabs(Scaled) < 1e18L ? QString::number(static_cast<qint64>(Scaled)) : u"overflow"_s;
+            // Beyond the integer range (or no number at all) there is no digit text to store.
+            if (!(std::fabs(Scaled) < 1e18L))
+                FDataSet->Fail(u"Value %1 does not fit in field %2 of %3 characters"_s
+                                   .arg(FloatToStr(Value.toDouble(), QLocale::c()), FFieldName)
+                                   .arg(FField->Length));
+            Text = QString::number(static_cast<qint64>(Scaled));
             RightAligned = true;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "support/ErrorMessage.h"
 #include <QTemporaryDir>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,23 @@ TEST_F(FlexFileTest, NumbersAreRightAlignedWithImpliedDecimals)
     FFile.Post();
     FFile.Close();
     EXPECT_EQ(Bytes(), "0Meget la     12" + QByteArray(9, ' ') + "\r\n");
+}
+
+TEST_F(FlexFileTest, NumbersBeyondAnyIntegerAreRefusedInWideFields)
+{
+    FFile.SetSchemeList({u"0;Record type;A;1;1;0"_s, u"0;Big;N;2;12;0"_s});
+    FFile.CreateEmptyFile();
+    FFile.Open();
+    FFile.Append();
+    FFile.SetCurrentRecordType(u"0"_s);
+    TTrenqoFlexField& Big = FFile.FieldByName(u"0.Big"_s);
+    Big.SetValue(42.0);
+    for (const double Value : {1e19, std::nan(""), -HUGE_VAL}) {
+        EXPECT_THROW(Big.SetValue(Value), ETrenqoFlexFileError) << Value;
+        EXPECT_EQ(Big.AsFloat(), 42.0) << Value;
+    }
+    FFile.Cancel();
+    FFile.Close();
 }
 
 TEST_F(FlexFileTest, NavigationOverRecordsOfDifferentLengths)
