@@ -2,8 +2,8 @@
 // 100 lines in each of the 1,000 leaf folders, factors on the root, the top folders and the
 // leaves), beside the plain struct tree of PlainTree.h doing the same sums.
 
-#include "BenchModel.h"
-#include "PlainTree.h"
+#include "engine/BenchModel.h"
+#include "engine/PlainTree.h"
 
 #include "Common/AbacusSubjectNode.h"
 

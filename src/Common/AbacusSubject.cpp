@@ -1,7 +1,7 @@
-#include "AbacusSubject.h"
+#include "Common/AbacusSubject.h"
 
-#include "AbacusFolder.h"
-#include "foundation/DateTimeUtils.h"
+#include "Common/AbacusFolder.h"
+#include "foundation/utils/DateTimeUtils.h"
 
 namespace {
 

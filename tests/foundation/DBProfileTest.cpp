@@ -1,8 +1,8 @@
 #include "foundation/DBProfile.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoIniFile.h"
 #include "foundation/AppUtils.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,7 @@ TEST(DatabaseProfile, UpdateTimesAndCopies)
 
 TEST(SystemDatabaseProfile, LivesInTheConnectionSectionWithoutItsDefaults)
 {
-    auto Ini = TTrenqoIniFile::FromText(u"[Connection]\nReadOnly=1\n"_s);
+    auto Ini = TIniFile::FromText(u"[Connection]\nReadOnly=1\n"_s);
     TSystemDatabaseProfile System;
     EXPECT_EQ(System.GetName(), u"Standard database"_s);
     EXPECT_EQ(System.GetDatabasePath(), AppFileName(u"FoundationTests.qdb"_s));

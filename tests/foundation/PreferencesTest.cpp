@@ -1,10 +1,10 @@
 #include "foundation/Preferences.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoIniFile.h"
 #include "foundation/AppUtils.h"
 #include "foundation/Messaging.h"
 #include "foundation/NetUtils.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +96,7 @@ TEST_F(PreferencesTest, ChangesRoundTripAsTheUserLeftThem)
         Preferences->GetViewSettings().FProjectExplorerWidth = 340;
         Preferences->Save();
     }
-    EXPECT_EQ(TTrenqoIniFile(IniFile()).ReadSectionValues(u"Settings"_s),
+    EXPECT_EQ(TIniFile(IniFile()).ReadSectionValues(u"Settings"_s),
               (QStringList{u"LegacyHourPrice=145.5"_s, u"UpdatePath=/srv/quorva"_s}));
     EXPECT_EQ(StoredNames(u"Preferences"_s),
               (QStringList{u"BackupGenerations"_s, u"FullName"_s, u"ReportCompanyName"_s}));

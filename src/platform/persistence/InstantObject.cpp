@@ -1,8 +1,8 @@
-#include "InstantObject.h"
+#include "platform/persistence/InstantObject.h"
 
-#include "InstantConnector.h"
-#include "InstantNotifiers.h"
-#include "InstantPart.h"
+#include "platform/persistence/InstantConnector.h"
+#include "platform/persistence/InstantNotifiers.h"
+#include "platform/persistence/InstantPart.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "InstantAttribute.h"
-#include "InstantEvent.h"
-#include "InstantMetadata.h"
-#include "InstantObjectPool.h"
-#include "InstantTypes.h"
+#include "platform/persistence/InstantAttribute.h"
+#include "platform/persistence/InstantEvent.h"
+#include "platform/persistence/InstantMetadata.h"
+#include "platform/persistence/InstantObjectPool.h"
+#include "platform/persistence/InstantTypes.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "InstantPart.h"
+#include "platform/persistence/InstantPart.h"
 
-#include "InstantObject.h"
+#include "platform/persistence/InstantObject.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
-#include "TestSettings.h"
+#include "Common/Trenqo/TestSettings.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoIniFile.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFile.h"
 
 #include <QTemporaryDir>
 
@@ -134,7 +134,7 @@ TEST(IniConfigObject, ValuesLiveInTheirSectionAndUnreadableNumbersReadAsZero)
     Settings->FPrice = 0.5;
     Settings->FCount = 3;
     Settings->Save();
-    TTrenqoIniFile Ini(FileName);
+    TIniFile Ini(FileName);
     EXPECT_EQ(Ini.ReadSectionValues(u"Settings"_s), (QStringList{u"Count=3"_s, u"Price=0.5"_s}));
 
     Ini.WriteString(u"Settings"_s, u"Count"_s, u"abc"_s);
@@ -146,5 +146,5 @@ TEST(IniConfigObject, ValuesLiveInTheirSectionAndUnreadableNumbersReadAsZero)
     Settings->FCount = 2;
     Settings->FPrice = 132.0;
     Settings->Save();
-    EXPECT_TRUE(TTrenqoIniFile(FileName).ReadSection(u"Settings"_s).isEmpty());
+    EXPECT_TRUE(TIniFile(FileName).ReadSection(u"Settings"_s).isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "foundation/TrenqoRecentList.h"
+#include "Common/Trenqo/TrenqoRecentList.h"
 
 #include <gtest/gtest.h>
 

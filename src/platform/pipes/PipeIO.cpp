@@ -1,4 +1,4 @@
-#include "PipeIO.h"
+#include "platform/pipes/PipeIO.h"
 
 #include <QDir>
 #include <QThread>

@@ -1,7 +1,7 @@
-#include "Common/Trenqo/TrenqoIniFile.h"
+#include "platform/rtl/IniFile.h"
 
-#include "Common/Trenqo/TrenqoCodePages.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QFile>
 #include <QLocale>
@@ -10,12 +10,12 @@
 
 using namespace Qt::StringLiterals;
 
-bool TTrenqoCustomIniFile::SectionExists(const QString& Section) const
+bool TCustomIniFile::SectionExists(const QString& Section) const
 {
     return ReadSections().contains(Section, Qt::CaseInsensitive);
 }
 
-int TTrenqoCustomIniFile::ReadInteger(const QString& Section, const QString& Key, int Default) const
+int TCustomIniFile::ReadInteger(const QString& Section, const QString& Key, int Default) const
 {
     const QString Text = ReadString(Section, Key, QString());
     bool Ok = false;
@@ -24,12 +24,12 @@ int TTrenqoCustomIniFile::ReadInteger(const QString& Section, const QString& Key
     return Ok ? Value : Default;
 }
 
-bool TTrenqoCustomIniFile::ReadBool(const QString& Section, const QString& Key, bool Default) const
+bool TCustomIniFile::ReadBool(const QString& Section, const QString& Key, bool Default) const
 {
     return ReadInteger(Section, Key, Default ? 1 : 0) != 0;
 }
 
-double TTrenqoCustomIniFile::TextToFloat(const QString& Text, bool* Ok)
+double TCustomIniFile::TextToFloat(const QString& Text, bool* Ok)
 {
     QLocale Neutral = QLocale::c();
     Neutral.setNumberOptions(QLocale::RejectGroupSeparator);
@@ -41,12 +41,12 @@ double TTrenqoCustomIniFile::TextToFloat(const QString& Text, bool* Ok)
     return User.toDouble(Text, Ok);
 }
 
-QString TTrenqoCustomIniFile::FloatToText(double Value)
+QString TCustomIniFile::FloatToText(double Value)
 {
     return QLocale::c().toString(Value, 'g', 15);
 }
 
-double TTrenqoCustomIniFile::ReadFloat(const QString& Section, const QString& Key, double Default) const
+double TCustomIniFile::ReadFloat(const QString& Section, const QString& Key, double Default) const
 {
     bool Ok = false;
     const double Value = TextToFloat(ReadString(Section, Key, QString()), &Ok);
@@ -82,58 +82,58 @@ QDateTime ReadDateTimeText(const QString& Text)
 
 } // namespace
 
-QDateTime TTrenqoCustomIniFile::TextToDateTime(const QString& Text)
+QDateTime TCustomIniFile::TextToDateTime(const QString& Text)
 {
     // The Windows program wrote its "no date" (day 0) as 30 December 1899.
     const QDateTime Value = ReadDateTimeText(Text);
     return Value == QDateTime(QDate(1899, 12, 30), QTime(0, 0)) ? QDateTime() : Value;
 }
 
-QString TTrenqoCustomIniFile::DateTimeToText(const QDateTime& Value)
+QString TCustomIniFile::DateTimeToText(const QDateTime& Value)
 {
     if (!Value.isValid())
         return {};
     return Value.time().msec() != 0 ? Value.toString(Qt::ISODateWithMs) : Value.toString(Qt::ISODate);
 }
 
-QDateTime TTrenqoCustomIniFile::ReadDateTime(const QString& Section, const QString& Key,
-                                             const QDateTime& Default) const
+QDateTime TCustomIniFile::ReadDateTime(const QString& Section, const QString& Key,
+                                       const QDateTime& Default) const
 {
     const QDateTime Value = TextToDateTime(ReadString(Section, Key, QString()));
     return Value.isValid() ? Value : Default;
 }
 
-QByteArray TTrenqoCustomIniFile::ReadBinary(const QString& Section, const QString& Key) const
+QByteArray TCustomIniFile::ReadBinary(const QString& Section, const QString& Key) const
 {
     return QByteArray::fromHex(ReadString(Section, Key, QString()).toLatin1());
 }
 
-void TTrenqoCustomIniFile::WriteInteger(const QString& Section, const QString& Key, int Value)
+void TCustomIniFile::WriteInteger(const QString& Section, const QString& Key, int Value)
 {
     WriteString(Section, Key, QString::number(Value));
 }
 
-void TTrenqoCustomIniFile::WriteBool(const QString& Section, const QString& Key, bool Value)
+void TCustomIniFile::WriteBool(const QString& Section, const QString& Key, bool Value)
 {
     WriteString(Section, Key, Value ? u"1"_s : u"0"_s);
 }
 
-void TTrenqoCustomIniFile::WriteFloat(const QString& Section, const QString& Key, double Value)
+void TCustomIniFile::WriteFloat(const QString& Section, const QString& Key, double Value)
 {
     WriteString(Section, Key, FloatToText(Value));
 }
 
-void TTrenqoCustomIniFile::WriteDateTime(const QString& Section, const QString& Key, const QDateTime& Value)
+void TCustomIniFile::WriteDateTime(const QString& Section, const QString& Key, const QDateTime& Value)
 {
     WriteString(Section, Key, DateTimeToText(Value));
 }
 
-void TTrenqoCustomIniFile::WriteBinary(const QString& Section, const QString& Key, const QByteArray& Value)
+void TCustomIniFile::WriteBinary(const QString& Section, const QString& Key, const QByteArray& Value)
 {
     WriteString(Section, Key, QString::fromLatin1(Value.toHex().toUpper()));
 }
 
-TTrenqoIniFile::TTrenqoIniFile(const QString& FileName)
+TIniFile::TIniFile(const QString& FileName)
     : FFileName(FileName)
 {
     QFile File(FileName);
@@ -149,14 +149,14 @@ TTrenqoIniFile::TTrenqoIniFile(const QString& FileName)
     Parse(Text);
 }
 
-TTrenqoIniFile TTrenqoIniFile::FromText(const QString& Text)
+TIniFile TIniFile::FromText(const QString& Text)
 {
-    TTrenqoIniFile Ini;
+    TIniFile Ini;
     Ini.Parse(Text);
     return Ini;
 }
 
-void TTrenqoIniFile::Parse(const QString& Text)
+void TIniFile::Parse(const QString& Text)
 {
     if (Text.contains(u"\r\n"_s))
         FLineEnd = u"\r\n"_s;
@@ -185,7 +185,7 @@ void TTrenqoIniFile::Parse(const QString& Text)
         Last.pop_back();
 }
 
-const TTrenqoIniFile::TSection* TTrenqoIniFile::FindSection(const QString& Name) const
+const TIniFile::TSection* TIniFile::FindSection(const QString& Name) const
 {
     for (const TSection& Section : FSections)
         if (Section.Name.compare(Name, Qt::CaseInsensitive) == 0)
@@ -193,12 +193,12 @@ const TTrenqoIniFile::TSection* TTrenqoIniFile::FindSection(const QString& Name)
     return nullptr;
 }
 
-TTrenqoIniFile::TSection* TTrenqoIniFile::FindSection(const QString& Name)
+TIniFile::TSection* TIniFile::FindSection(const QString& Name)
 {
     return const_cast<TSection*>(std::as_const(*this).FindSection(Name));
 }
 
-const TTrenqoIniFile::TLine* TTrenqoIniFile::FindEntry(const TSection& Section, const QString& Key)
+const TIniFile::TLine* TIniFile::FindEntry(const TSection& Section, const QString& Key)
 {
     for (const TLine& Line : Section.Lines)
         if (Line.IsEntry && !Line.Key.isEmpty() && Line.Key.compare(Key, Qt::CaseInsensitive) == 0)
@@ -206,7 +206,7 @@ const TTrenqoIniFile::TLine* TTrenqoIniFile::FindEntry(const TSection& Section, 
     return nullptr;
 }
 
-QStringList TTrenqoIniFile::ReadSections() const
+QStringList TIniFile::ReadSections() const
 {
     QStringList Names;
     for (const TSection& Section : FSections)
@@ -215,7 +215,7 @@ QStringList TTrenqoIniFile::ReadSections() const
     return Names;
 }
 
-QStringList TTrenqoIniFile::ReadSection(const QString& Section) const
+QStringList TIniFile::ReadSection(const QString& Section) const
 {
     QStringList Keys;
     if (const TSection* Found = FindSection(Section))
@@ -225,7 +225,7 @@ QStringList TTrenqoIniFile::ReadSection(const QString& Section) const
     return Keys;
 }
 
-QStringList TTrenqoIniFile::ReadSectionValues(const QString& Section) const
+QStringList TIniFile::ReadSectionValues(const QString& Section) const
 {
     QStringList Entries;
     if (const TSection* Found = FindSection(Section))
@@ -235,20 +235,20 @@ QStringList TTrenqoIniFile::ReadSectionValues(const QString& Section) const
     return Entries;
 }
 
-bool TTrenqoIniFile::ValueExists(const QString& Section, const QString& Key) const
+bool TIniFile::ValueExists(const QString& Section, const QString& Key) const
 {
     const TSection* Found = FindSection(Section);
     return Found != nullptr && FindEntry(*Found, Key) != nullptr;
 }
 
-QString TTrenqoIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const
+QString TIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const
 {
     const TSection* Found = FindSection(Section);
     const TLine* Entry = Found != nullptr ? FindEntry(*Found, Key) : nullptr;
     return Entry != nullptr ? Entry->Value : Default;
 }
 
-void TTrenqoIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value)
+void TIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value)
 {
     TSection* Found = FindSection(Section);
     if (Found == nullptr) {
@@ -270,7 +270,7 @@ void TTrenqoIniFile::WriteString(const QString& Section, const QString& Key, con
     FModified = true;
 }
 
-void TTrenqoIniFile::DeleteKey(const QString& Section, const QString& Key)
+void TIniFile::DeleteKey(const QString& Section, const QString& Key)
 {
     TSection* Found = FindSection(Section);
     if (const TLine* Entry = Found != nullptr ? FindEntry(*Found, Key) : nullptr) {
@@ -279,7 +279,7 @@ void TTrenqoIniFile::DeleteKey(const QString& Section, const QString& Key)
     }
 }
 
-void TTrenqoIniFile::EraseSection(const QString& Section)
+void TIniFile::EraseSection(const QString& Section)
 {
     const auto Erased = std::erase_if(FSections, [&](const TSection& Each) {
         return Each.Name.compare(Section, Qt::CaseInsensitive) == 0;
@@ -287,7 +287,7 @@ void TTrenqoIniFile::EraseSection(const QString& Section)
     FModified = FModified || Erased > 0;
 }
 
-QString TTrenqoIniFile::Text() const
+QString TIniFile::Text() const
 {
     QString Out;
     const auto WriteLines = [&](const std::vector<TLine>& Lines) {
@@ -304,7 +304,7 @@ QString TTrenqoIniFile::Text() const
     return Out;
 }
 
-void TTrenqoIniFile::UpdateFile()
+void TIniFile::UpdateFile()
 {
     if (FFileName.isEmpty())
         throw Exception(u"Ini text without a file cannot be saved"_s);

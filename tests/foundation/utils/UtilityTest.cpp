@@ -1,5 +1,5 @@
-#include "foundation/Utility.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "foundation/utils/Utility.h"
+#include "platform/rtl/Exceptions.h"
 #include "support/ScriptedInteraction.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 Exception::Exception(QString Message)
     : FMessage(std::move(Message))

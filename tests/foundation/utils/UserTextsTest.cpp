@@ -1,6 +1,6 @@
-#include "foundation/UserTexts.h"
-#include "Common/Trenqo/TrenqoFormat.h"
-#include "foundation/Utility.h"
+#include "foundation/utils/UserTexts.h"
+#include "foundation/utils/Utility.h"
+#include "platform/rtl/Format.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/Utility.h"
+#include "foundation/utils/Utility.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
-#include "foundation/TrenqoRecentList.h"
+#include "Common/Trenqo/TrenqoRecentList.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "foundation/AppValues.h"
+#include "platform/rtl/Exceptions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,14 +56,4 @@ void TTrenqoRecentList::SaveToRegistry(TRegistryRoot Root, const QString& Key) c
         Written = Registry.WriteString(ItemName(Index + 1), FItems[Index]);
     if (!Written || !Registry.CloseKey())
         throw Exception(u"Listen over seneste filer kunne ikke gemmes: %1"_s.arg(Registry.LastError()));
-}
-
-TRecentFileList::TRecentFileList(int MaxCount, QObject* Owner)
-    : TTrenqoRecentList(MaxCount, Owner)
-{
-}
-
-QString TRecentFileList::RegistryKey()
-{
-    return ProgramRegistryKey() + u"\\Recent Files"_s;
 }

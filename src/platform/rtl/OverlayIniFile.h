@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Common/Trenqo/TrenqoIniFile.h"
+#include "platform/rtl/IniFile.h"
 
 // An ini file of an installation whose folder may be read-only for the user. While the file
 // can be written, changes go to it. Otherwise they go to an overlay file of the same name in
 // the user's config folder ("Tolvance/<name>"), whose values take precedence over the
 // installation's; a key removed from the overlay while the installation's file still holds
 // it is remembered there, so that the installation's value does not come back.
-class TTrenqoOverlayIniFile : public TTrenqoCustomIniFile
+class TOverlayIniFile : public TCustomIniFile
 {
 public:
-    explicit TTrenqoOverlayIniFile(const QString& FileName);
-    TTrenqoOverlayIniFile(const QString& FileName, const QString& OverlayFileName);
+    explicit TOverlayIniFile(const QString& FileName);
+    TOverlayIniFile(const QString& FileName, const QString& OverlayFileName);
 
     // The overlay of FileName: GenericConfigLocation + "/Tolvance/" + its file name.
     static QString OverlayFileNameFor(const QString& FileName);
@@ -30,13 +30,13 @@ public:
     void UpdateFile() override;
 
 protected:
-    TTrenqoOverlayIniFile(const QString& FileName, const QString& OverlayFileName, bool UseOverlay);
+    TOverlayIniFile(const QString& FileName, const QString& OverlayFileName, bool UseOverlay);
 
 private:
     static QString RemovedSection(const QString& Section);
     bool IsRemoved(const QString& Section, const QString& Key) const;
 
-    TTrenqoIniFile FBase;
-    TTrenqoIniFile FOverlay;
+    TIniFile FBase;
+    TIniFile FOverlay;
     bool FUseOverlay;
 };

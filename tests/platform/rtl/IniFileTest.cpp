@@ -1,6 +1,6 @@
-#include "Common/Trenqo/TrenqoIniFile.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoOverlayIniFile.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OverlayIniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,17 +40,17 @@ private:
 
 TEST(TrenqoIniFile, ReadsLikeTheWindowsProgram)
 {
-    const auto Ini = TTrenqoIniFile::FromText(u"ignored=before any section\r\n"
-                                              "; comment\r\n"
-                                              "[Schemes]\r\n"
-                                              "  Discount = Fixed ; Base \r\n"
-                                              "discount=second\r\n"
-                                              "NoEquals\r\n"
-                                              "\r\n"
-                                              "[schemes]\r\n"
-                                              "Later=hidden by the first section\r\n"
-                                              "[Other]\r\n"
-                                              "X=1\r\n"_s);
+    const auto Ini = TIniFile::FromText(u"ignored=before any section\r\n"
+                                        "; comment\r\n"
+                                        "[Schemes]\r\n"
+                                        "  Discount = Fixed ; Base \r\n"
+                                        "discount=second\r\n"
+                                        "NoEquals\r\n"
+                                        "\r\n"
+                                        "[schemes]\r\n"
+                                        "Later=hidden by the first section\r\n"
+                                        "[Other]\r\n"
+                                        "X=1\r\n"_s);
     EXPECT_EQ(Ini.ReadSections(), (QStringList{u"Schemes"_s, u"Other"_s}));
     EXPECT_EQ(Ini.ReadString(u"SCHEMES"_s, u"DISCOUNT"_s, u"-"_s), u"Fixed ; Base"_s);
     EXPECT_EQ(Ini.ReadSection(u"Schemes"_s), (QStringList{u"Discount"_s, u"discount"_s, QString()}));
@@ -67,7 +67,7 @@ TEST(TrenqoIniFile, RewritingKeepsCommentsOrderAndUntouchedLines)
     const QString FileName = Dir.filePath(u"Quorva.ini"_s);
     WriteFile(FileName,
               "[Settings]\n; installer's note\nAutoUpdate = 1\nUpdatePath=x\n\n[Connection]\nReadOnly=0\n");
-    TTrenqoIniFile Ini(FileName);
+    TIniFile Ini(FileName);
     Ini.WriteString(u"settings"_s, u"UpdatePath"_s, u"\\\\server\\quorva"_s);
     Ini.WriteString(u"Settings"_s, u"UpdateFiles"_s, u"a.prvdb"_s);
     Ini.DeleteKey(u"Connection"_s, u"ReadOnly"_s);
@@ -80,9 +80,9 @@ TEST(TrenqoIniFile, RewritingKeepsCommentsOrderAndUntouchedLines)
 
 TEST(TrenqoIniFile, NumbersAndDatesDoNotDependOnTheRegion)
 {
-    auto Ini = TTrenqoIniFile::FromText(
-        u"[S]\nDanish=132,5\nNeutral=132.5\nHex=0x1F\nBad=abc\n"
-        "Iso=2026-03-01T14:30:00\nRegional=01-03-2026 14:30:00\nZero=30-12-1899\n"_s);
+    auto Ini =
+        TIniFile::FromText(u"[S]\nDanish=132,5\nNeutral=132.5\nHex=0x1F\nBad=abc\n"
+                           "Iso=2026-03-01T14:30:00\nRegional=01-03-2026 14:30:00\nZero=30-12-1899\n"_s);
     {
         LocaleGuard Danish(QLocale(QLocale::Danish, QLocale::Denmark));
         EXPECT_EQ(Ini.ReadFloat(u"S"_s, u"Danish"_s, -1), 132.5);
@@ -111,12 +111,11 @@ TEST(TrenqoIniFile, AnsiFilesOfTheWindowsProgramAreRead)
     QTemporaryDir Dir;
     const QString FileName = Dir.filePath(u"Quorva.ini"_s);
     WriteFile(FileName, "[Settings]\nFeedbackEmail=s\xf8ren@firma.dk \x80\n");
-    TTrenqoIniFile Ini(FileName);
+    TIniFile Ini(FileName);
     EXPECT_EQ(Ini.ReadString(u"Settings"_s, u"FeedbackEmail"_s, {}), u"søren@firma.dk €"_s);
     Ini.WriteString(u"Settings"_s, u"UpdatePath"_s, u"/srv/æøå"_s);
     Ini.UpdateFile();
-    EXPECT_EQ(TTrenqoIniFile(FileName).ReadString(u"Settings"_s, u"FeedbackEmail"_s, {}),
-              u"søren@firma.dk €"_s);
+    EXPECT_EQ(TIniFile(FileName).ReadString(u"Settings"_s, u"FeedbackEmail"_s, {}), u"søren@firma.dk €"_s);
 }
 
 TEST(TrenqoIniFile, AFileThatCannotBeWrittenRaises)
@@ -124,7 +123,7 @@ TEST(TrenqoIniFile, AFileThatCannotBeWrittenRaises)
     QTemporaryDir Dir;
     // A folder where the file should be makes every save fail, also for the super user.
     ASSERT_TRUE(QDir(Dir.path()).mkpath(u"Quorva.ini/x"_s));
-    TTrenqoIniFile Ini(Dir.filePath(u"Quorva.ini"_s));
+    TIniFile Ini(Dir.filePath(u"Quorva.ini"_s));
     Ini.WriteString(u"S"_s, u"K"_s, u"V"_s);
     EXPECT_THROW(Ini.UpdateFile(), Exception);
 }
@@ -132,11 +131,11 @@ TEST(TrenqoIniFile, AFileThatCannotBeWrittenRaises)
 namespace {
 
 // The program folder as a user without write access sees it.
-class TReadOnlyFolderIni : public TTrenqoOverlayIniFile
+class TReadOnlyFolderIni : public TOverlayIniFile
 {
 public:
     TReadOnlyFolderIni(const QString& FileName, const QString& Overlay)
-        : TTrenqoOverlayIniFile(FileName, Overlay, true)
+        : TOverlayIniFile(FileName, Overlay, true)
     {
     }
 };
@@ -172,12 +171,12 @@ TEST(TrenqoOverlayIniFile, ChangesToAReadOnlyInstallationGoToTheUsersOverlay)
     EXPECT_FALSE(Ini.ReadSections().contains(u"Removed:Settings"_s));
 
     // Once the folder can be written again, a change lands there and the overlay's copy goes.
-    TTrenqoOverlayIniFile Writable(Base, Overlay);
+    TOverlayIniFile Writable(Base, Overlay);
     ASSERT_FALSE(Writable.UsesOverlay());
     Writable.WriteString(u"Settings"_s, u"LegacyHourPrice"_s, u"160"_s);
     Writable.WriteString(u"Settings"_s, u"UpdatePath"_s, u"/srv/other"_s);
     Writable.UpdateFile();
-    const TTrenqoOverlayIniFile Reread(Base, Overlay);
+    const TOverlayIniFile Reread(Base, Overlay);
     EXPECT_EQ(Reread.ReadString(u"Settings"_s, u"LegacyHourPrice"_s, {}), u"160"_s);
     EXPECT_EQ(Reread.ReadString(u"Settings"_s, u"UpdatePath"_s, {}), u"/srv/other"_s);
     EXPECT_FALSE(ReadFile(Overlay).contains(u"UpdatePath"_s));

@@ -1,6 +1,6 @@
-#include "DateTimeUtils.h"
+#include "foundation/utils/DateTimeUtils.h"
 
-#include "Common/Trenqo/TrenqoFormat.h"
+#include "platform/rtl/Format.h"
 
 #include <QDate>
 #include <QLocale>

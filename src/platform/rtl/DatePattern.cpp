@@ -1,6 +1,6 @@
-#include "TrenqoDatePattern.h"
+#include "platform/rtl/DatePattern.h"
 
-#include "TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QLocale>
 #include <QStringList>

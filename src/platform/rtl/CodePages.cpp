@@ -1,4 +1,4 @@
-#include "TrenqoCodePages.h"
+#include "platform/rtl/CodePages.h"
 
 namespace {
 

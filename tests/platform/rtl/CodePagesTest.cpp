@@ -1,4 +1,4 @@
-#include "Common/Trenqo/TrenqoCodePages.h"
+#include "platform/rtl/CodePages.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -11,10 +11,10 @@
 // regard to case. Typed values are text: numbers and dates are written the same way whatever
 // the user's regional settings ("." decimals, ISO 8601 dates) and read in that form or in the
 // user's own, so that an installation shared by users of different regions reads alike.
-class TTrenqoCustomIniFile
+class TCustomIniFile
 {
 public:
-    virtual ~TTrenqoCustomIniFile() = default;
+    virtual ~TCustomIniFile() = default;
 
     virtual QString FileName() const = 0;
     virtual QStringList ReadSections() const = 0;
@@ -56,14 +56,14 @@ public:
 // blank lines and lines beginning with ";" are kept as they stand; the blanks around an
 // entry's first "=" are dropped. A repeated key or section reads as its first occurrence.
 // Entries keep their order, and untouched lines are written back unchanged.
-class TTrenqoIniFile : public TTrenqoCustomIniFile
+class TIniFile : public TCustomIniFile
 {
 public:
     // Reads FileName when it exists: UTF-8, or Windows-1252 as the Windows program wrote it.
     // Written back as UTF-8.
-    explicit TTrenqoIniFile(const QString& FileName);
+    explicit TIniFile(const QString& FileName);
     // An ini text held in memory only (UpdateFile raises).
-    static TTrenqoIniFile FromText(const QString& Text);
+    static TIniFile FromText(const QString& Text);
 
     QString FileName() const override { return FFileName; }
     QStringList ReadSections() const override;
@@ -97,7 +97,7 @@ private:
         std::vector<TLine> Lines;
     };
 
-    TTrenqoIniFile() = default;
+    TIniFile() = default;
     void Parse(const QString& Text);
     const TSection* FindSection(const QString& Name) const;
     TSection* FindSection(const QString& Name);

@@ -1,9 +1,9 @@
-#include "Utility.h"
+#include "foundation/utils/Utility.h"
 
-#include "Common/Trenqo/TrenqoCodePages.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoFormat.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,5 +1,5 @@
-#include "Common/Trenqo/TrenqoFormat.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 

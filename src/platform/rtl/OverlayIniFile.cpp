@@ -1,6 +1,6 @@
-#include "Common/Trenqo/TrenqoOverlayIniFile.h"
+#include "platform/rtl/OverlayIniFile.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,18 +23,17 @@ bool CanWriteFile(const QString& FileName)
 
 } // namespace
 
-TTrenqoOverlayIniFile::TTrenqoOverlayIniFile(const QString& FileName)
-    : TTrenqoOverlayIniFile(FileName, OverlayFileNameFor(FileName))
+TOverlayIniFile::TOverlayIniFile(const QString& FileName)
+    : TOverlayIniFile(FileName, OverlayFileNameFor(FileName))
 {
 }
 
-TTrenqoOverlayIniFile::TTrenqoOverlayIniFile(const QString& FileName, const QString& OverlayFileName)
-    : TTrenqoOverlayIniFile(FileName, OverlayFileName, !CanWriteFile(FileName))
+TOverlayIniFile::TOverlayIniFile(const QString& FileName, const QString& OverlayFileName)
+    : TOverlayIniFile(FileName, OverlayFileName, !CanWriteFile(FileName))
 {
 }
 
-TTrenqoOverlayIniFile::TTrenqoOverlayIniFile(const QString& FileName, const QString& OverlayFileName,
-                                             bool UseOverlay)
+TOverlayIniFile::TOverlayIniFile(const QString& FileName, const QString& OverlayFileName, bool UseOverlay)
     : FBase(FileName)
     , FOverlay(OverlayFileName)
     , FUseOverlay(UseOverlay)
@@ -42,23 +41,23 @@ TTrenqoOverlayIniFile::TTrenqoOverlayIniFile(const QString& FileName, const QStr
     FOverlay.SetOwnerOnly(true);
 }
 
-QString TTrenqoOverlayIniFile::OverlayFileNameFor(const QString& FileName)
+QString TOverlayIniFile::OverlayFileNameFor(const QString& FileName)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/Tolvance/"_s +
            QFileInfo(FileName).fileName();
 }
 
-QString TTrenqoOverlayIniFile::RemovedSection(const QString& Section)
+QString TOverlayIniFile::RemovedSection(const QString& Section)
 {
     return u"Removed:"_s + Section;
 }
 
-bool TTrenqoOverlayIniFile::IsRemoved(const QString& Section, const QString& Key) const
+bool TOverlayIniFile::IsRemoved(const QString& Section, const QString& Key) const
 {
     return FOverlay.ValueExists(RemovedSection(Section), Key);
 }
 
-QStringList TTrenqoOverlayIniFile::ReadSections() const
+QStringList TOverlayIniFile::ReadSections() const
 {
     QStringList Names = FBase.ReadSections();
     for (const QString& Name : FOverlay.ReadSections())
@@ -67,7 +66,7 @@ QStringList TTrenqoOverlayIniFile::ReadSections() const
     return Names;
 }
 
-QStringList TTrenqoOverlayIniFile::ReadSection(const QString& Section) const
+QStringList TOverlayIniFile::ReadSection(const QString& Section) const
 {
     QStringList Keys;
     for (const QString& Key : FBase.ReadSection(Section))
@@ -79,7 +78,7 @@ QStringList TTrenqoOverlayIniFile::ReadSection(const QString& Section) const
     return Keys;
 }
 
-QStringList TTrenqoOverlayIniFile::ReadSectionValues(const QString& Section) const
+QStringList TOverlayIniFile::ReadSectionValues(const QString& Section) const
 {
     QStringList Entries;
     for (const QString& Key : ReadSection(Section))
@@ -88,14 +87,13 @@ QStringList TTrenqoOverlayIniFile::ReadSectionValues(const QString& Section) con
     return Entries;
 }
 
-bool TTrenqoOverlayIniFile::ValueExists(const QString& Section, const QString& Key) const
+bool TOverlayIniFile::ValueExists(const QString& Section, const QString& Key) const
 {
     return FOverlay.ValueExists(Section, Key) ||
            (FBase.ValueExists(Section, Key) && !IsRemoved(Section, Key));
 }
 
-QString TTrenqoOverlayIniFile::ReadString(const QString& Section, const QString& Key,
-                                          const QString& Default) const
+QString TOverlayIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const
 {
     if (FOverlay.ValueExists(Section, Key))
         return FOverlay.ReadString(Section, Key, Default);
@@ -104,7 +102,7 @@ QString TTrenqoOverlayIniFile::ReadString(const QString& Section, const QString&
     return FBase.ReadString(Section, Key, Default);
 }
 
-void TTrenqoOverlayIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value)
+void TOverlayIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value)
 {
     if (FUseOverlay) {
         FOverlay.DeleteKey(RemovedSection(Section), Key);
@@ -117,7 +115,7 @@ void TTrenqoOverlayIniFile::WriteString(const QString& Section, const QString& K
     FBase.WriteString(Section, Key, Value);
 }
 
-void TTrenqoOverlayIniFile::DeleteKey(const QString& Section, const QString& Key)
+void TOverlayIniFile::DeleteKey(const QString& Section, const QString& Key)
 {
     FOverlay.DeleteKey(Section, Key);
     if (!FUseOverlay) {
@@ -128,7 +126,7 @@ void TTrenqoOverlayIniFile::DeleteKey(const QString& Section, const QString& Key
     }
 }
 
-void TTrenqoOverlayIniFile::EraseSection(const QString& Section)
+void TOverlayIniFile::EraseSection(const QString& Section)
 {
     for (const QString& Key : ReadSection(Section))
         DeleteKey(Section, Key);
@@ -137,7 +135,7 @@ void TTrenqoOverlayIniFile::EraseSection(const QString& Section)
     FOverlay.EraseSection(Section);
 }
 
-void TTrenqoOverlayIniFile::UpdateFile()
+void TOverlayIniFile::UpdateFile()
 {
     if (FBase.Modified())
         FBase.UpdateFile();

@@ -1,4 +1,4 @@
-#include "foundation/DateTimeUtils.h"
+#include "foundation/utils/DateTimeUtils.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "TrenqoFormat.h"
+#include "platform/rtl/Format.h"
 
-#include "TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
 #include <cmath>

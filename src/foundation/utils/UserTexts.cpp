@@ -1,4 +1,4 @@
-#include "UserTexts.h"
+#include "foundation/utils/UserTexts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Common/Trenqo/TrenqoDatePattern.h"
+#include "platform/rtl/DatePattern.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 
