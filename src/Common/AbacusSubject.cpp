@@ -17,6 +17,11 @@ TInstantPtr<TAbacusFolder> TAbacusSubject::CreateContent(TAbacusNode*)
     return nullptr;
 }
 
+TInstantPtr<TAbacusFolder> TAbacusSubject::CreateContentFor(TAbacusNode* Node)
+{
+    return CreateContent(Node);
+}
+
 TAbacusFactor* TAbacusSubject::FindFactor(TAbacusFolder* Folder, TAbacusScope Scope, TAbacusLevel Level)
 {
     return Folder ? Folder->FindFactorFor(this, Scope, true, Level) : nullptr;

@@ -44,6 +44,11 @@ TInstantObject* TInstantPart::Value()
     return FObject.get();
 }
 
+void TInstantPart::SetToDefault()
+{
+    SetValue(nullptr);
+}
+
 void TInstantPart::SetValue(TInstantPtr<TInstantObject> Object)
 {
     if (Object == FObject)
@@ -172,6 +177,11 @@ int TInstantParts::IndexOf(const TInstantObject* Object) const
         if (FItems[I].get() == Object)
             return I;
     return -1;
+}
+
+void TInstantParts::Reserve(int Count)
+{
+    FItems.reserve(Count);
 }
 
 void TInstantParts::Assign(const TInstantAttribute& Source)
