@@ -155,7 +155,8 @@ function(quorva_test name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# A Google Benchmark program of the .cpp files of the calling folder; built, not run by ctest.
+# A Google Benchmark program of the .cpp files of the calling folder, started by the shared
+# main of bench/support; built, not run by ctest.
 function(quorva_benchmark name)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
     quorva_register_target(${name})
@@ -163,6 +164,6 @@ function(quorva_benchmark name)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench)
     quorva_setup_target(${name} PRIVATE quorva_pch)
-    target_link_libraries(${name} PRIVATE benchmark::benchmark)
+    target_link_libraries(${name} PRIVATE quorva_bench_main)
     quorva_depends(${name} PRIVATE ${ARG_DEPENDS})
 endfunction()

@@ -7,7 +7,6 @@
 
 #include "Common/AbacusSubjectNode.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -229,12 +228,3 @@ void BM_EngineMemoryPerLine(benchmark::State& State)
 BENCHMARK(BM_EngineMemoryPerLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

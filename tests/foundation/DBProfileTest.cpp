@@ -3,6 +3,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "support/RegistryKeyTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,13 @@ namespace {
 
 const QString Key = u"Software\\Tolvance\\ProfileTest\\Database Profiles"_s;
 
-class ProfilesTest : public ::testing::Test
+class ProfilesTest : public TRegistryKeyTest
 {
 protected:
-    void TearDown() override { TRegistry().DeleteKey(u"Software\\Tolvance\\ProfileTest"_s); }
+    ProfilesTest()
+        : TRegistryKeyTest({u"Software\\Tolvance\\ProfileTest"_s})
+    {
+    }
 
     static QStringList SubKeys()
     {

@@ -5,6 +5,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "support/RegistryKeyTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +20,16 @@ namespace {
 
 const QString ProgramKey = u"Software\\Tolvance\\PreferencesTest 1.6"_s;
 
-class PreferencesTest : public ::testing::Test
+class PreferencesTest : public TRegistryKeyTest
 {
 protected:
+    PreferencesTest()
+        : TRegistryKeyTest({ProgramKey})
+    {
+    }
     void TearDown() override
     {
-        TRegistry().DeleteKey(ProgramKey);
+        TRegistryKeyTest::TearDown();
         QLocale::setDefault(FLocale);
     }
 

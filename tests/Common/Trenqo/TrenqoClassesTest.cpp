@@ -3,6 +3,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "support/RegistryKeyTest.h"
 
 #include <QTemporaryDir>
 
@@ -14,14 +15,17 @@ namespace {
 
 const QString Location = u"Software\\Tolvance\\TrenqoTest"_s;
 
-class ConfigObjectTest : public ::testing::Test
+class ConfigObjectTest : public TRegistryKeyTest
 {
 protected:
+    ConfigObjectTest()
+        : TRegistryKeyTest({Location})
+    {
+    }
     void TearDown() override
     {
         TTestSettings::SwitchStartsOff = false;
-        TRegistry Registry;
-        Registry.DeleteKey(Location);
+        TRegistryKeyTest::TearDown();
     }
 
     static QStringList StoredNames()

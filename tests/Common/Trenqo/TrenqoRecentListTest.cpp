@@ -1,4 +1,5 @@
 #include "Common/Trenqo/TrenqoRecentList.h"
+#include "support/RegistryKeyTest.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,13 @@ namespace {
 
 const QString Key = u"Software\\Tolvance\\RecentTest"_s;
 
-class RecentListTest : public ::testing::Test
+class RecentListTest : public TRegistryKeyTest
 {
 protected:
-    void TearDown() override { TRegistry().DeleteKey(Key); }
+    RecentListTest()
+        : TRegistryKeyTest({Key})
+    {
+    }
 };
 
 } // namespace

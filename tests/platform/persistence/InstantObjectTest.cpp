@@ -1,6 +1,7 @@
 #include "platform/persistence/TestModel.h"
 
 #include "platform/persistence/InstantNotifiers.h"
+#include "support/MemoryConnector.h"
 
 #include <gtest/gtest.h>
 
