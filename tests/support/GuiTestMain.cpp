@@ -1,3 +1,4 @@
+#include "support/SoftCheckLog.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     PrepareTestEnvironment();
+    FailTestsOnSoftChecks();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

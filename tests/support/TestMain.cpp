@@ -1,3 +1,4 @@
+#include "support/SoftCheckLog.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char** argv)
 {
     PrepareTestEnvironment();
+    FailTestsOnSoftChecks();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

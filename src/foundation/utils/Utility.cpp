@@ -4,11 +4,13 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/SoftCheck.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -40,7 +42,7 @@ int HexDigit(QChar C)
 
 double RoundDecimals(double Value, int Decimals)
 {
-    Q_ASSERT(Decimals >= 0 && Decimals <= 9);
+    QUORVA_CHECK(Decimals >= 0 && Decimals <= 9, Decimals = std::clamp(Decimals, 0, 9));
     static constexpr std::int32_t PowersOfTen[] = {1,      10,      100,      1000,      10000,
                                                    100000, 1000000, 10000000, 100000000, 1000000000};
     const std::int32_t Factor = PowersOfTen[Decimals];

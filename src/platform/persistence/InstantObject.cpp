@@ -3,6 +3,7 @@
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/persistence/InstantPart.h"
+#include "platform/rtl/SoftCheck.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +15,7 @@ TInstantObject::TInstantObject()
 
 TInstantObject::~TInstantObject()
 {
+    QUORVA_CHECK(!parent(), /* deleted by its QObject parent: references to it dangle */);
     if (FConnector)
         FConnector->ObjectDetached(this);
 }

@@ -13,8 +13,9 @@ class TInstantConnector;
 using TInstantNotifyEvent = TInstantEvent<TInstantObject*>;
 
 // The base of every persistent class. Objects are reference counted: a new object has the
-// count 0 and is freed when the last TInstantPtr lets go of it. Attributes are members of
-// the subclasses and are found through the class metadata.
+// count 0 and is freed when the last TInstantPtr lets go of it. Never give it a QObject
+// parent: the parent would delete it whatever its count (the destructor checks). Attributes
+// are members of the subclasses and are found through the class metadata.
 class TInstantObject : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "foundation/utils/Utility.h"
+#include "support/SoftCheckLog.h"
 
 #include <gtest/gtest.h>
 
@@ -27,4 +28,12 @@ TEST(RoundDecimals, ExtendedIntermediateWithTiesToEven)
     };
     for (const auto& C : Cases)
         EXPECT_EQ(RoundDecimals(C.Value, C.Decimals), C.Expected) << C.Value << " to " << C.Decimals;
+}
+
+TEST(RoundDecimals, DecimalsOutsideTheRangeAreASoftCheckAndTakeTheNearestCount)
+{
+    TSoftCheckLog Log;
+    EXPECT_EQ(RoundDecimals(2.5, -1), 2);
+    EXPECT_EQ(RoundDecimals(0.1234567891234, 12), RoundDecimals(0.1234567891234, 9));
+    EXPECT_EQ(Log.Messages().size(), 2);
 }
