@@ -112,11 +112,14 @@ def string_sum_problems(path, text):
         return code.count("\n", 0, position) + 1
 
     lambdas = []  # (body start, body end, whether the return type is declared)
-    for match in re.finditer(r"\[[^\[\]]*\]\s*(\()", code):
+    for match in re.finditer(r"\[[^\[\]]*\]\s*([({])", code):
         before = code[match.start() - 1] if match.start() else ""
         if before.isalnum() or before in "_)]":
-            continue  # a subscript, not a lambda
-        parameters_end = closing(code, match.end(1), "(", ")")
+            continue  # a subscript or an array, not a lambda
+        if match.group(1) == "{":
+            parameters_end = match.start(1)  # a lambda without parameters
+        else:
+            parameters_end = closing(code, match.end(1), "(", ")")
         body_start = parameters_end
         while body_start < len(code) and code[body_start] not in "{;":
             body_start += 1
