@@ -21,3 +21,29 @@ if(QUORVA_SANITIZE)
     add_compile_options(${sanitize_flags})
     add_link_options(${sanitize_flags})
 endif()
+
+# The precompiled headers: one of the Qt and STL headers nearly every file includes, built once
+# and reused by every library, program and benchmark, and one for the tests that adds
+# GoogleTest. REUSE_FROM needs the same compile flags, which quorva_common and the global
+# options give every target.
+set(QUORVA_PCH_HEADERS
+    <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QIODevice> <QList> <QLocale>
+    <QObject> <QString> <QStringList> <QStringView> <QVariant>
+    <algorithm> <array> <cmath> <functional> <memory> <optional> <utility> <vector>)
+
+function(quorva_add_pch name)
+    cmake_parse_arguments(ARG "" "" "HEADERS;LINK" ${ARGN})
+    if(NOT QUORVA_PCH)
+        return()
+    endif()
+    # Written only once, so that configuring again rebuilds nothing.
+    if(NOT EXISTS ${CMAKE_BINARY_DIR}/${name}.cpp)
+        file(WRITE ${CMAKE_BINARY_DIR}/${name}.cpp "")
+    endif()
+    add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
+    target_link_libraries(${name} PRIVATE quorva_common ${ARG_LINK})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+quorva_add_pch(quorva_pch HEADERS ${QUORVA_PCH_HEADERS} LINK Qt6::Core)

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the test configuration (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs the whole suite through ctest.
+# Installs what is needed and runs the whole suite twice: in the test build (AddressSanitizer
+# and UndefinedBehaviorSanitizer; any report fails the run) and in a Release build without
+# sanitizers, which runs the code as users get it (the object pool active, assertions off).
+# The Release build also builds the benchmarks and compiles every header on its own. The two
+# builds keep separate folders; CMAKE_BUILD_PARALLEL_LEVEL limits the compile jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-build=${QUORVA_TEST_BUILD:-build-test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVA_SANITIZE=ON
-cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+jobs=$(nproc)
+
+sanitized=${QUORVA_TEST_BUILD:-build-test}
+cmake -S . -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVA_SANITIZE=ON -DQUORVA_BUILD_BENCH=OFF
+cmake --build "$sanitized"
+ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
+    ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
+
+release=${QUORVA_RELEASE_BUILD:-build-rel}
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$release" --target all all_verify_interface_header_sets
+ctest --test-dir "$release" --output-on-failure -j "$jobs"

@@ -1,4 +1,4 @@
-#include "BenchModel.h"
+#include "engine/BenchModel.h"
 
 namespace {
 

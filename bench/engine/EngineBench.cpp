@@ -2,12 +2,11 @@
 // 100 lines in each of the 1,000 leaf folders, factors on the root, the top folders and the
 // leaves), beside the plain struct tree of PlainTree.h doing the same sums.
 
-#include "BenchModel.h"
-#include "PlainTree.h"
+#include "engine/BenchModel.h"
+#include "engine/PlainTree.h"
 
 #include "Common/AbacusSubjectNode.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -229,12 +228,3 @@ void BM_EngineMemoryPerLine(benchmark::State& State)
 BENCHMARK(BM_EngineMemoryPerLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Utility.h"
+#include "foundation/utils/Utility.h"
 
 #include <cmath>
 #include <cstddef>

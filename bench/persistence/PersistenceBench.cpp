@@ -7,7 +7,6 @@
 #include "platform/persistence/InstantStream.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
@@ -323,14 +322,5 @@ BENCHMARK(BM_StoreOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawSqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CreateObjectsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectFootprint);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
 
 #include "PersistenceBench.moc"

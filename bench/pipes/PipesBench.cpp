@@ -2,9 +2,6 @@
 #include "foundation/PipeServer.h"
 #include "foundation/Remoting.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -59,15 +56,3 @@ void LargeMessage(benchmark::State& State)
 BENCHMARK(LargeMessage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // The sockets go to a private runtime folder of this run.
-    QTemporaryDir Runtime;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Runtime.path()));
-    QCoreApplication Application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -254,6 +254,4 @@ BENCHMARK(BM_QJsonDocument_Read)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
-
 #include "RecordsBench.moc"

@@ -1,9 +1,9 @@
-#include "AbacusAgent.h"
+#include "Common/AbacusAgent.h"
 
-#include "AbacusNode.h"
-#include "AbacusSubjectNode.h"
-#include "AbacusSummary.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "Common/AbacusNode.h"
+#include "Common/AbacusSubjectNode.h"
+#include "Common/AbacusSummary.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QLocale>
 #include <algorithm>

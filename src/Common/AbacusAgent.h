@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AbacusIterator.h"
-#include "AbacusNote.h"
+#include "Common/AbacusIterator.h"
+#include "Common/AbacusNote.h"
 
 #include <QDateTime>
 #include <QStringList>

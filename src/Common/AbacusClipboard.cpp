@@ -1,8 +1,8 @@
-#include "AbacusClipboard.h"
+#include "Common/AbacusClipboard.h"
 
-#include "AbacusFolder.h"
-#include "AbacusNode.h"
-#include "SystemClipboard.h"
+#include "Common/AbacusFolder.h"
+#include "Common/AbacusNode.h"
+#include "Common/SystemClipboard.h"
 #include "platform/persistence/InstantNotifiers.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "AbacusContainerNode.h"
+#include "Common/AbacusContainerNode.h"
 
-#include "AbacusSubjectNode.h"
+#include "Common/AbacusSubjectNode.h"
 
 #include <QCollator>
 #include <algorithm>

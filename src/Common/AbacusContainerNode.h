@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AbacusNode.h"
+#include "Common/AbacusNode.h"
 
 class TAbacusSubject;
 class TAbacusSubjectNode;

@@ -1,6 +1,6 @@
-#include "AbacusCrawler.h"
+#include "Common/AbacusCrawler.h"
 
-#include "AbacusNode.h"
+#include "Common/AbacusNode.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "AbacusFactor.h"
+#include "Common/AbacusFactor.h"
 
-#include "AbacusFolder.h"
-#include "foundation/UserTexts.h"
+#include "Common/AbacusFolder.h"
+#include "foundation/utils/UserTexts.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AbacusObject.h"
-#include "AbacusValues.h"
+#include "Common/AbacusObject.h"
+#include "Common/AbacusValues.h"
 #include "platform/persistence/InstantPart.h"
 
 #include <optional>

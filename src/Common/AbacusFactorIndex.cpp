@@ -1,6 +1,6 @@
-#include "AbacusFactorIndex.h"
+#include "Common/AbacusFactorIndex.h"
 
-#include "AbacusFolder.h"
+#include "Common/AbacusFolder.h"
 
 void TAbacusFactorIndex::Build(const TAbacusFolder* Folder)
 {

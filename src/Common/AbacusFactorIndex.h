@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AbacusValues.h"
+#include "Common/AbacusValues.h"
 #include "platform/persistence/InstantObject.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "AbacusFactors.h"
+#include "Common/AbacusFactors.h"
 
 TAbacusFactors::TAbacusFactors() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AbacusFactor.h"
+#include "Common/AbacusFactor.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "AbacusFiles.h"
+#include "Common/AbacusFiles.h"
 
 #include <QFile>
 #include <QSaveFile>

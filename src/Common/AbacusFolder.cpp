@@ -1,4 +1,4 @@
-#include "AbacusFolder.h"
+#include "Common/AbacusFolder.h"
 
 using namespace Qt::StringLiterals;
 

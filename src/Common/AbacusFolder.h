@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AbacusContainerNode.h"
-#include "AbacusFactor.h"
-#include "AbacusFactorIndex.h"
+#include "Common/AbacusContainerNode.h"
+#include "Common/AbacusFactor.h"
+#include "Common/AbacusFactorIndex.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "AbacusIterator.h"
+#include "Common/AbacusIterator.h"
 
-#include "AbacusNode.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "Common/AbacusNode.h"
+#include "platform/rtl/Exceptions.h"
 
 TAbacusIterator::TAbacusIterator(TAbacusNode* Root, bool NoDescend)
     : FNoDescend(NoDescend)

@@ -1,12 +1,12 @@
-#include "AbacusNode.h"
+#include "Common/AbacusNode.h"
 
-#include "AbacusFactorIndex.h"
-#include "AbacusPath.h"
-#include "AbacusSummary.h"
-#include "Common/Trenqo/TrenqoFormat.h"
-#include "foundation/UserTexts.h"
-#include "foundation/Utility.h"
+#include "Common/AbacusFactorIndex.h"
+#include "Common/AbacusPath.h"
+#include "Common/AbacusSummary.h"
+#include "foundation/utils/UserTexts.h"
+#include "foundation/utils/Utility.h"
 #include "platform/persistence/InstantNotifiers.h"
+#include "platform/rtl/Format.h"
 
 #include <QLocale>
 #include <QUuid>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AbacusClassTest.h"
-#include "AbacusNote.h"
-#include "AbacusObject.h"
-#include "AbacusValues.h"
+#include "Common/AbacusClassTest.h"
+#include "Common/AbacusNote.h"
+#include "Common/AbacusObject.h"
+#include "Common/AbacusValues.h"
 #include "platform/persistence/InstantPart.h"
 
 #include <memory>

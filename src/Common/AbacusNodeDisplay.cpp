@@ -1,8 +1,8 @@
 // The labour time texts of a node, as the node views show and take them.
 
-#include "AbacusNode.h"
+#include "Common/AbacusNode.h"
 
-#include "foundation/DateTimeUtils.h"
+#include "foundation/utils/DateTimeUtils.h"
 
 void TAbacusNode::SetDisplayLabourTimeLevel0Text(const QString& Text)
 {

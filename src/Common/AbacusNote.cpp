@@ -1,4 +1,4 @@
-#include "AbacusNote.h"
+#include "Common/AbacusNote.h"
 
 using namespace Qt::StringLiterals;
 

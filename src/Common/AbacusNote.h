@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AbacusObject.h"
+#include "Common/AbacusObject.h"
 
 #include "platform/persistence/InstantAttribute.h"
 

@@ -1,4 +1,4 @@
-#include "AbacusObject.h"
+#include "Common/AbacusObject.h"
 
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"

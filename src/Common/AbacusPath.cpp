@@ -1,6 +1,6 @@
-#include "AbacusPath.h"
+#include "Common/AbacusPath.h"
 
-#include "AbacusNode.h"
+#include "Common/AbacusNode.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "AbacusReference.h"
+#include "Common/AbacusReference.h"
 
 #include "platform/persistence/InstantObject.h"
 

@@ -1,7 +1,7 @@
-#include "AbacusSubject.h"
+#include "Common/AbacusSubject.h"
 
-#include "AbacusFolder.h"
-#include "foundation/DateTimeUtils.h"
+#include "Common/AbacusFolder.h"
+#include "foundation/utils/DateTimeUtils.h"
 
 namespace {
 
@@ -15,6 +15,11 @@ const bool Registered = [] {
 TInstantPtr<TAbacusFolder> TAbacusSubject::CreateContent(TAbacusNode*)
 {
     return nullptr;
+}
+
+TInstantPtr<TAbacusFolder> TAbacusSubject::CreateContentFor(TAbacusNode* Node)
+{
+    return CreateContent(Node);
 }
 
 TAbacusFactor* TAbacusSubject::FindFactor(TAbacusFolder* Folder, TAbacusScope Scope, TAbacusLevel Level)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AbacusObject.h"
-#include "AbacusValues.h"
+#include "Common/AbacusObject.h"
+#include "Common/AbacusValues.h"
 
 class TAbacusFactor;
 class TAbacusFolder;
@@ -71,7 +71,7 @@ public:
     QString LabourTimeText();
     void SetLabourTimeText(const QString& Value);
     bool HasContent() { return GetContent() != nullptr; }
-    TInstantPtr<TAbacusFolder> CreateContentFor(TAbacusNode* Node) { return CreateContent(Node); }
+    TInstantPtr<TAbacusFolder> CreateContentFor(TAbacusNode* Node);
     void RepairContent() { DoRepairContent(); }
     // The subject's own factor, else the folder's factor search.
     TAbacusFactor* FindFactorIn(TAbacusFolder* Folder, TAbacusScope Scope, TAbacusLevel Level);

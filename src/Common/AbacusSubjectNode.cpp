@@ -1,6 +1,6 @@
-#include "AbacusSubjectNode.h"
+#include "Common/AbacusSubjectNode.h"
 
-#include "foundation/Utility.h"
+#include "foundation/utils/Utility.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AbacusFactors.h"
-#include "AbacusFolder.h"
-#include "AbacusNode.h"
-#include "AbacusSubject.h"
-#include "AbacusSubjectNotifiers.h"
+#include "Common/AbacusFactors.h"
+#include "Common/AbacusFolder.h"
+#include "Common/AbacusNode.h"
+#include "Common/AbacusSubject.h"
+#include "Common/AbacusSubjectNotifiers.h"
 #include "platform/persistence/InstantEvent.h"
 #include "platform/persistence/InstantReference.h"
 

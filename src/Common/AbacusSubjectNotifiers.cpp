@@ -1,7 +1,7 @@
-#include "AbacusSubjectNotifiers.h"
+#include "Common/AbacusSubjectNotifiers.h"
 
-#include "AbacusSubject.h"
-#include "AbacusSubjectNode.h"
+#include "Common/AbacusSubject.h"
+#include "Common/AbacusSubjectNode.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "AbacusSummary.h"
+#include "Common/AbacusSummary.h"
 
-#include "AbacusAgent.h"
-#include "AbacusNode.h"
+#include "Common/AbacusAgent.h"
+#include "Common/AbacusNode.h"
 
 using namespace Qt::StringLiterals;
 

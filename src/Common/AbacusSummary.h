@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AbacusObject.h"
+#include "Common/AbacusObject.h"
 
 #include <memory>
 #include <vector>

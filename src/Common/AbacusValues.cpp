@@ -1,6 +1,6 @@
-#include "AbacusValues.h"
+#include "Common/AbacusValues.h"
 
-#include "foundation/Utility.h"
+#include "foundation/utils/Utility.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "SystemClipboard.h"
+#include "Common/SystemClipboard.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "foundation/AppValues.h"
 
-#include "Common/Trenqo/TrenqoIniFile.h"
 #include "foundation/AppUtils.h"
+#include "platform/rtl/IniFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +25,7 @@ QString MakerName()
 
 QString ReadIniProductName(const QString& IniFile)
 {
-    return TTrenqoIniFile(IniFile).ReadString(u"System"_s, u"ProductName"_s, QString());
+    return TIniFile(IniFile).ReadString(u"System"_s, u"ProductName"_s, QString());
 }
 
 QString GetProductName()

@@ -1,11 +1,11 @@
 #include "foundation/DBProfile.h"
 
 #include "Common/Trenqo/TrenqoClasses.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
 #include "foundation/AppUtils.h"
 #include "foundation/AppValues.h"
 #include "foundation/SameText.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,13 +48,13 @@ const TDatabaseProfile& TDatabaseProfile::GetDefaults() const
     return *FDefaults;
 }
 
-void TDatabaseProfile::LoadFromIni(TTrenqoCustomIniFile& Ini, const QString& Section)
+void TDatabaseProfile::LoadFromIni(TCustomIniFile& Ini, const QString& Section)
 {
     TTrenqoIniFileFiler Filer(Ini, Section);
     LoadPublishedProperties(Filer, *this);
 }
 
-void TDatabaseProfile::SaveToIni(TTrenqoCustomIniFile& Ini, const QString& Section) const
+void TDatabaseProfile::SaveToIni(TCustomIniFile& Ini, const QString& Section) const
 {
     TTrenqoIniFileFiler Filer(Ini, Section);
     Filer.Defaults = &GetDefaults();

@@ -8,7 +8,7 @@
 #include <vector>
 
 class TRegistry;
-class TTrenqoCustomIniFile;
+class TCustomIniFile;
 class TDatabaseProfiles;
 
 // One catalogue database file and how it gets its updates. The published properties are the
@@ -47,8 +47,8 @@ public:
     // The profile whose values are left out of the store, created on first use.
     const TDatabaseProfile& GetDefaults() const;
 
-    void LoadFromIni(TTrenqoCustomIniFile& Ini, const QString& Section);
-    void SaveToIni(TTrenqoCustomIniFile& Ini, const QString& Section) const;
+    void LoadFromIni(TCustomIniFile& Ini, const QString& Section);
+    void SaveToIni(TCustomIniFile& Ini, const QString& Section) const;
     void LoadFromRegistry(TRegistry& Registry);
     void SaveToRegistry(TRegistry& Registry) const;
 

@@ -1,11 +1,11 @@
-#include "DataExchange.h"
+#include "foundation/DataExchange.h"
 
-#include "Common/Trenqo/TrenqoCodePages.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
 #include "Common/Trenqo/TrenqoStrUtils.h"
-#include "FileUtils.h"
-#include "ShellUtils.h"
-#include "TextDataReaders.h"
+#include "foundation/FileUtils.h"
+#include "foundation/ShellUtils.h"
+#include "foundation/TextDataReaders.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QFile>
 #include <QFileInfo>

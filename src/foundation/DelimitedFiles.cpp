@@ -1,4 +1,4 @@
-#include "DelimitedFiles.h"
+#include "foundation/DelimitedFiles.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextSchemes.h"
+#include "foundation/TextSchemes.h"
 
 #include <QStringList>
 

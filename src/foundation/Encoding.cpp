@@ -1,6 +1,6 @@
-#include "Encoding.h"
+#include "foundation/Encoding.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <cctype>
 

@@ -1,11 +1,11 @@
-#include "Extensibility.h"
+#include "foundation/Extensibility.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
 #include "foundation/AppValues.h"
 #include "foundation/Encoding.h"
 #include "foundation/ExtensibilityBridge.h"
 #include "foundation/WinUtils.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ExtensibilityBridge.h"
+#include "foundation/ExtensibilityBridge.h"
 
 #include "foundation/AppUtils.h"
 #include "foundation/Remoting.h"

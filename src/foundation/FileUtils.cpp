@@ -1,8 +1,8 @@
-#include "FileUtils.h"
+#include "foundation/FileUtils.h"
 
-#include "Common/Trenqo/TrenqoCodePages.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoFormat.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "foundation/Filer.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
 #include "foundation/SameText.h"
-#include "foundation/Utility.h"
+#include "foundation/utils/Utility.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QFile>
 #include <QFileInfo>

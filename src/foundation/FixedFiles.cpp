@@ -1,4 +1,4 @@
-#include "FixedFiles.h"
+#include "foundation/FixedFiles.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextSchemes.h"
+#include "foundation/TextSchemes.h"
 
 // Fixed-width records: the first character of a line is its record type and fields are
 // character columns.

@@ -1,10 +1,10 @@
-#include "Json.h"
+#include "foundation/Json.h"
 
-#include "Common/Trenqo/TrenqoCodePages.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
 #include "Common/Trenqo/TrenqoFilers.h"
-#include "Common/Trenqo/TrenqoFormat.h"
-#include "JsonProperties.h"
+#include "foundation/JsonProperties.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 #include <QIODevice>
 #include <QObject>

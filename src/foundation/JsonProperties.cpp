@@ -1,4 +1,4 @@
-#include "JsonProperties.h"
+#include "foundation/JsonProperties.h"
 
 #include <QObject>
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "JsonSerializer.h"
+#include "foundation/JsonSerializer.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoFormat.h"
-#include "Json.h"
+#include "foundation/Json.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "PipeServer.h"
+#include "foundation/PipeServer.h"
 
 #include <cerrno>
 #include <cstring>

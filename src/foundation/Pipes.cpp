@@ -1,4 +1,4 @@
-#include "Pipes.h"
+#include "foundation/Pipes.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/PipeIO.h"
+#include "platform/pipes/PipeIO.h"
 
 #include <QByteArray>
 #include <QString>

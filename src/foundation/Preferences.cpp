@@ -1,10 +1,10 @@
 #include "foundation/Preferences.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoOverlayIniFile.h"
 #include "foundation/AppUtils.h"
 #include "foundation/AppValues.h"
 #include "foundation/SameText.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OverlayIniFile.h"
 
 #include <QFileInfo>
 
@@ -68,9 +68,9 @@ TSystemDatabaseProfile& TPreferences::GetSystemDatabaseProfile()
     return *FSystemDatabaseProfile;
 }
 
-std::unique_ptr<TTrenqoCustomIniFile> TPreferences::OpenProgramIni() const
+std::unique_ptr<TCustomIniFile> TPreferences::OpenProgramIni() const
 {
-    return std::make_unique<TTrenqoOverlayIniFile>(FProgramIniFile);
+    return std::make_unique<TOverlayIniFile>(FProgramIniFile);
 }
 
 void TPreferences::Load()
@@ -151,7 +151,7 @@ void TPreferences::ReadUpdateFiles(QStringList& Strings) const
 {
     const QFileInfo Ini(FProgramIniFile);
     const QString InfFile = Ini.path() + u'/' + Ini.completeBaseName() + u".inf"_s;
-    Strings = TTrenqoIniFile(InfFile).ReadSectionValues(u"Files"_s);
+    Strings = TIniFile(InfFile).ReadSectionValues(u"Files"_s);
 }
 
 QString TPreferences::PathSubst()

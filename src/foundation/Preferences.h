@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class TTrenqoCustomIniFile;
+class TCustomIniFile;
 
 // Every option of the program: the user's and the window layout's (registry, per user), the
 // installation's (program ini) and the database profiles. Loaded on creation, changed in
@@ -147,7 +147,7 @@ private:
         Field = Value;
         Changed();
     }
-    std::unique_ptr<TTrenqoCustomIniFile> OpenProgramIni() const;
+    std::unique_ptr<TCustomIniFile> OpenProgramIni() const;
     void LoadSystemProfile();
     void SaveSystemProfile();
 

@@ -1,6 +1,6 @@
-#include "Remoting.h"
+#include "foundation/Remoting.h"
 
-#include "foundation/Utility.h"
+#include "foundation/utils/Utility.h"
 
 using namespace Qt::StringLiterals;
 

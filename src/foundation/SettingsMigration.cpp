@@ -1,9 +1,9 @@
 #include "foundation/SettingsMigration.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
 #include "foundation/AppValues.h"
 #include "foundation/PreferenceSettings.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
 
 using namespace Qt::StringLiterals;
 

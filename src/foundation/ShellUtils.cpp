@@ -1,7 +1,7 @@
-#include "ShellUtils.h"
+#include "foundation/ShellUtils.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoFormat.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 #include <QDir>
 #include <QStandardPaths>

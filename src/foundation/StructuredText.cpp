@@ -1,6 +1,6 @@
-#include "StructuredText.h"
+#include "foundation/StructuredText.h"
 
-#include "Json.h"
+#include "foundation/Json.h"
 #include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantStream.h"
 

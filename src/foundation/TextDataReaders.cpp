@@ -1,7 +1,7 @@
-#include "TextDataReaders.h"
+#include "foundation/TextDataReaders.h"
 
-#include "Common/Trenqo/TrenqoCodePages.h"
-#include "TextSchemes.h"
+#include "foundation/TextSchemes.h"
+#include "platform/rtl/CodePages.h"
 
 #include <QIODevice>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Csv.h"
-#include "DataExchange.h"
-#include "TextReaders.h"
+#include "foundation/Csv.h"
+#include "foundation/DataExchange.h"
+#include "foundation/TextReaders.h"
 
 class TTextScheme;
 

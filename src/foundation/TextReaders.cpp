@@ -1,6 +1,6 @@
-#include "TextReaders.h"
+#include "foundation/TextReaders.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QFile>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "TextSchemeFields.h"
+#include "foundation/TextSchemeFields.h"
 
-#include "Common/Trenqo/TrenqoDatePattern.h"
-#include "TextReaders.h"
+#include "foundation/TextReaders.h"
+#include "platform/rtl/DatePattern.h"
 
 #include <QDate>
 #include <QLocale>

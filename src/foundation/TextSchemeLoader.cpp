@@ -1,9 +1,9 @@
-#include "Common/Trenqo/TrenqoIniFile.h"
 #include "Common/Trenqo/TrenqoStrUtils.h"
-#include "DelimitedFiles.h"
-#include "FixedFiles.h"
-#include "TextReaders.h"
-#include "TextSchemes.h"
+#include "foundation/DelimitedFiles.h"
+#include "foundation/FixedFiles.h"
+#include "foundation/TextReaders.h"
+#include "foundation/TextSchemes.h"
+#include "platform/rtl/IniFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -42,7 +42,7 @@ void ReadField(TTextSchemeLayout& Layout, const QString& Name, const QString& De
     Field->ReadParameters(Reader);
 }
 
-void ReadLayout(TTextScheme& Scheme, const TTrenqoIniFile& Ini, const QString& SectionName)
+void ReadLayout(TTextScheme& Scheme, const TIniFile& Ini, const QString& SectionName)
 {
     const qsizetype Dot = SectionName.indexOf(QLatin1Char('.'));
     const QString RecordType = Dot < 0 ? QString() : SectionName.mid(Dot + 1);
@@ -57,7 +57,7 @@ void ReadLayout(TTextScheme& Scheme, const TTrenqoIniFile& Ini, const QString& S
     }
 }
 
-void ReadLayouts(TTextScheme& Scheme, const TTrenqoIniFile& Ini, const QString& Name)
+void ReadLayouts(TTextScheme& Scheme, const TIniFile& Ini, const QString& Name)
 {
     for (const QString& Section : Ini.ReadSections()) {
         if (Section == Name || Section.startsWith(Name + QLatin1Char('.')))
@@ -74,7 +74,7 @@ void LoadTextSchemes(TTextSchemeCollection& Collection, const QString& FileName)
         return;
     if (!Info.isReadable())
         throw Exception(u"Cannot read the scheme file "_s + FileName);
-    const TTrenqoIniFile Ini(FileName);
+    const TIniFile Ini(FileName);
     const QString Schemes = u"Schemes"_s;
     for (const QString& Name : Ini.ReadSection(Schemes)) {
         const QString Value = Ini.ReadString(Schemes, Name, QString());

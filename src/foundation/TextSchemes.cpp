@@ -1,7 +1,7 @@
-#include "TextSchemes.h"
+#include "foundation/TextSchemes.h"
 
-#include "TextReaders.h"
-#include "TextSchemeFields.h"
+#include "foundation/TextReaders.h"
+#include "foundation/TextSchemeFields.h"
 
 #include <algorithm>
 

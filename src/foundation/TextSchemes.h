@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QString>
 #include <QVariant>

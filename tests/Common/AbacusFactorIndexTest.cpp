@@ -1,4 +1,4 @@
-#include "EngineModel.h"
+#include "Common/EngineModel.h"
 
 #include "platform/persistence/InstantObject.h"
 

@@ -2,8 +2,8 @@
 #include "Common/AbacusNote.h"
 #include "Common/AbacusReference.h"
 
-#include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantPart.h"
+#include "support/MemoryConnector.h"
 
 #include <QHash>
 #include <QLocale>
@@ -110,39 +110,6 @@ const bool Registered = [] {
     return true;
 }();
 
-class TMapConnector : public TInstantConnector
-{
-public:
-    bool IsConnected() const override { return true; }
-    void Connect() override {}
-    void Disconnect() override {}
-    void StartTransaction() override {}
-    void CommitTransaction() override {}
-    void RollbackTransaction() override {}
-    bool InTransaction() const override { return false; }
-    TInstantPtr<TInstantObject> RetrieveObject(const QString&, const QString& Id) override
-    {
-        return Objects.value(Id);
-    }
-    void StoreObject(TInstantObject* Object) override
-    {
-        ++Stores;
-        // Storing writes the parts, and a part may refer back to its owner.
-        if (auto* Abacus = qobject_cast<TTestAbacus*>(Object)) {
-            for (int I = 0; I < Abacus->FChildren.Count(); ++I)
-                if (auto* Child = qobject_cast<TTestAbacus*>(Abacus->FChildren.Items(I)))
-                    if (Child->FLink.Value())
-                        Child->FLink.Value()->Store();
-        }
-        Objects.insert(Object->Id(), TInstantPtr<TInstantObject>(Object));
-    }
-    void DisposeObject(TInstantObject* Object) override { Objects.remove(Object->Id()); }
-    void RefreshObject(TInstantObject*) override {}
-
-    QHash<QString, TInstantPtr<TInstantObject>> Objects;
-    int Stores = 0;
-};
-
 QString Content(TAbacusObject* Object)
 {
     QString Text;
@@ -193,10 +160,10 @@ TEST(AbacusObject, WriteXmlWrapsTheContentInTheElementName)
 
 TEST(AbacusObject, DuplicateCopiesPartsDeepAndKeepsReferences)
 {
-    TMapConnector Connector;
+    TMemoryConnector Connector;
     TInstantPtr<TTestAbacus> Target = InstantCreate<TTestAbacus>(&Connector);
     Target->SetId(u"target"_s);
-    Connector.Objects.insert(u"target"_s, Target);
+    Connector.Add(Target.get());
 
     TInstantPtr<TTestAbacus> Folder = InstantCreate<TTestAbacus>(&Connector);
     Folder->SetId(u"F"_s);
@@ -245,7 +212,15 @@ TEST(AbacusObject, DependentsAreToldOnceWhenTheObjectGoes)
 
 TEST(AbacusObject, StoringMutualReferencesStoresEachOnce)
 {
-    TMapConnector Connector;
+    TMemoryConnector Connector;
+    // Storing writes the parts, and a part may refer back to its owner.
+    Connector.OnStore = [](TInstantObject* Object) {
+        if (auto* Abacus = qobject_cast<TTestAbacus*>(Object))
+            for (int I = 0; I < Abacus->FChildren.Count(); ++I)
+                if (auto* Child = qobject_cast<TTestAbacus*>(Abacus->FChildren.Items(I)))
+                    if (Child->FLink.Value())
+                        Child->FLink.Value()->Store();
+    };
     TInstantPtr<TTestAbacus> Folder = InstantCreate<TTestAbacus>(&Connector);
     Folder->SetId(u"F"_s);
     TInstantPtr<TTestAbacus> Child = InstantCreate<TTestAbacus>();
@@ -254,9 +229,9 @@ TEST(AbacusObject, StoringMutualReferencesStoresEachOnce)
     Folder->FChildren.Add(Child);
 
     Folder->Store();
-    EXPECT_EQ(Connector.Stores, 1);
+    EXPECT_EQ(Connector.Stored.size(), 1);
     Folder->Store();
-    EXPECT_EQ(Connector.Stores, 2) << "the guard ends with the store";
+    EXPECT_EQ(Connector.Stored.size(), 2) << "the guard ends with the store";
     Child->FLink.SetToDefault();
 }
 
@@ -342,7 +317,7 @@ protected:
         Assembly = InstantCreate<TTestAbacus>();
         Assembly->SetId(u"01"_s);
         Product->FChildren.Add(Assembly);
-        Connector.Objects.insert(u"P"_s, Product);
+        Connector.Add(Product.get());
         Holder = InstantCreate<TTestHolder>(&Connector);
         Holder->FTarget.SetOnGetKey(
             TAbacusGetKeyEvent(Holder.get(), [](void* R, TAbacusReference*, QString& Key) {
@@ -354,7 +329,7 @@ protected:
             }));
     }
 
-    TMapConnector Connector;
+    TMemoryConnector Connector;
     TInstantPtr<TTestAbacus> Product, Assembly;
     TInstantPtr<TTestHolder> Holder;
 };

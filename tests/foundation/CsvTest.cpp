@@ -1,6 +1,6 @@
 #include "foundation/Csv.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QBuffer>
 #include <QDate>

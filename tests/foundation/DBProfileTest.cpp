@@ -1,8 +1,9 @@
 #include "foundation/DBProfile.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoIniFile.h"
 #include "foundation/AppUtils.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFile.h"
+#include "support/RegistryKeyTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,13 @@ namespace {
 
 const QString Key = u"Software\\Tolvance\\ProfileTest\\Database Profiles"_s;
 
-class ProfilesTest : public ::testing::Test
+class ProfilesTest : public TRegistryKeyTest
 {
 protected:
-    void TearDown() override { TRegistry().DeleteKey(u"Software\\Tolvance\\ProfileTest"_s); }
+    ProfilesTest()
+        : TRegistryKeyTest({u"Software\\Tolvance\\ProfileTest"_s})
+    {
+    }
 
     static QStringList SubKeys()
     {
@@ -130,7 +134,7 @@ TEST(DatabaseProfile, UpdateTimesAndCopies)
 
 TEST(SystemDatabaseProfile, LivesInTheConnectionSectionWithoutItsDefaults)
 {
-    auto Ini = TTrenqoIniFile::FromText(u"[Connection]\nReadOnly=1\n"_s);
+    auto Ini = TIniFile::FromText(u"[Connection]\nReadOnly=1\n"_s);
     TSystemDatabaseProfile System;
     EXPECT_EQ(System.GetName(), u"Standard database"_s);
     EXPECT_EQ(System.GetDatabasePath(), AppFileName(u"FoundationTests.qdb"_s));

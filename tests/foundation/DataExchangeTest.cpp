@@ -3,7 +3,7 @@
 #include "foundation/ShellUtils.h"
 #include "foundation/TextDataReaders.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QBuffer>
 #include <QDir>

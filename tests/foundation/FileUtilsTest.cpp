@@ -1,5 +1,5 @@
 #include "foundation/FileUtils.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "foundation/Filer.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QFile>
 #include <QTemporaryDir>

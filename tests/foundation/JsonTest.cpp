@@ -1,7 +1,7 @@
 #include "foundation/Json.h"
 #include "foundation/JsonSerializer.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include "support/ErrorMessage.h"
 #include <QBuffer>

@@ -1,10 +1,11 @@
 #include "foundation/Preferences.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoIniFile.h"
 #include "foundation/AppUtils.h"
 #include "foundation/Messaging.h"
 #include "foundation/NetUtils.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFile.h"
+#include "support/RegistryKeyTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +20,16 @@ namespace {
 
 const QString ProgramKey = u"Software\\Tolvance\\PreferencesTest 1.6"_s;
 
-class PreferencesTest : public ::testing::Test
+class PreferencesTest : public TRegistryKeyTest
 {
 protected:
+    PreferencesTest()
+        : TRegistryKeyTest({ProgramKey})
+    {
+    }
     void TearDown() override
     {
-        TRegistry().DeleteKey(ProgramKey);
+        TRegistryKeyTest::TearDown();
         QLocale::setDefault(FLocale);
     }
 
@@ -96,7 +101,7 @@ TEST_F(PreferencesTest, ChangesRoundTripAsTheUserLeftThem)
         Preferences->GetViewSettings().FProjectExplorerWidth = 340;
         Preferences->Save();
     }
-    EXPECT_EQ(TTrenqoIniFile(IniFile()).ReadSectionValues(u"Settings"_s),
+    EXPECT_EQ(TIniFile(IniFile()).ReadSectionValues(u"Settings"_s),
               (QStringList{u"LegacyHourPrice=145.5"_s, u"UpdatePath=/srv/quorva"_s}));
     EXPECT_EQ(StoredNames(u"Preferences"_s),
               (QStringList{u"BackupGenerations"_s, u"FullName"_s, u"ReportCompanyName"_s}));

@@ -3,6 +3,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/RegistryUtils.h"
 #include "platform/registry/Registry.h"
+#include "support/RegistryKeyTest.h"
 
 #include <QTemporaryDir>
 
@@ -12,13 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class MigrationTest : public ::testing::Test
+class MigrationTest : public TRegistryKeyTest
 {
 protected:
-    void TearDown() override
+    MigrationTest()
+        : TRegistryKeyTest({ProgramRegistryKey(), PreviousProgramRegistryKey()})
     {
-        DeleteRegistryKey(ProgramRegistryKey());
-        DeleteRegistryKey(PreviousProgramRegistryKey());
     }
 };
 

@@ -1,6 +1,6 @@
 #include "foundation/TextReaders.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

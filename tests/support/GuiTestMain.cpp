@@ -1,4 +1,5 @@
-#include "TestEnvironment.h"
+#include "support/SoftCheckLog.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     PrepareTestEnvironment();
+    FailTestsOnSoftChecks();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

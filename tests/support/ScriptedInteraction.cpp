@@ -1,4 +1,4 @@
-#include "ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +56,11 @@ bool TScriptedInteraction::Choose(const QString& Caption, const QString& Prompt,
     return NextText(Choice);
 }
 
-bool TScriptedInteraction::Input(const QString& Caption, const QString& Prompt, QString& Value, bool Password)
+bool TScriptedInteraction::Input(const QString& Caption, const QString& Prompt, QString& Value,
+                                 bool Password)
 {
-    Log << QStringLiteral("input: %1: %2%3").arg(Caption, Prompt, Password ? QStringLiteral(" (hidden)") : QString());
+    Log << QStringLiteral("input: %1: %2%3")
+               .arg(Caption, Prompt, Password ? QStringLiteral(" (hidden)") : QString());
     return NextText(Value);
 }
 

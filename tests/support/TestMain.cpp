@@ -1,4 +1,5 @@
-#include "TestEnvironment.h"
+#include "support/SoftCheckLog.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 int main(int argc, char** argv)
 {
     PrepareTestEnvironment();
+    FailTestsOnSoftChecks();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,7 +1,7 @@
 // The stand-in of the extension bridge program: a pipe server named by the /PipeName=
 // argument that answers the bridge's remote calls until it is ended or the program whose
 // process id ends the pipe name has gone.
-#include "BridgeService.h"
+#include "bridge/BridgeService.h"
 
 #include "foundation/PipeServer.h"
 

@@ -1,7 +1,7 @@
-#include "BridgeService.h"
+#include "bridge/BridgeService.h"
 
-#include "DropFolder.h"
-#include "WorkbookConverter.h"
+#include "bridge/DropFolder.h"
+#include "bridge/WorkbookConverter.h"
 
 #include <QBuffer>
 #include <QImage>

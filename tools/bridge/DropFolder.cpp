@@ -1,6 +1,6 @@
-#include "DropFolder.h"
+#include "bridge/DropFolder.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDateTime>
 #include <QDir>

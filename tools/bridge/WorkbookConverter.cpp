@@ -1,6 +1,6 @@
-#include "WorkbookConverter.h"
+#include "bridge/WorkbookConverter.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "Common/Trenqo/TrenqoClasses.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoOverlayIniFile.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OverlayIniFile.h"
 
 #include <QMetaProperty>
 
@@ -191,9 +191,9 @@ std::unique_ptr<TRegistry> TTrenqoConfigObject::CreateRegistry() const
         FStorage == TConfigStorage::LocalMachine ? TRegistryRoot::LocalMachine : TRegistryRoot::CurrentUser);
 }
 
-std::unique_ptr<TTrenqoCustomIniFile> TTrenqoConfigObject::CreateIniFile() const
+std::unique_ptr<TCustomIniFile> TTrenqoConfigObject::CreateIniFile() const
 {
-    return std::make_unique<TTrenqoOverlayIniFile>(FLocation);
+    return std::make_unique<TOverlayIniFile>(FLocation);
 }
 
 void TTrenqoConfigObject::DoLoad()

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class TTrenqoCustomIniFile;
+class TCustomIniFile;
 class TRegistry;
 
 // Settings objects publish their settings as Q_PROPERTYs (value name = property name). A
@@ -93,7 +93,7 @@ protected:
     void DoSave() override;
     std::unique_ptr<TRegistry> CreateRegistry() const;
     // The ini file over Location; one whose folder is read-only writes to the user's overlay.
-    virtual std::unique_ptr<TTrenqoCustomIniFile> CreateIniFile() const;
+    virtual std::unique_ptr<TCustomIniFile> CreateIniFile() const;
 
 private:
     QString FLocation;

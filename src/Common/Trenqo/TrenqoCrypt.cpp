@@ -1,6 +1,6 @@
-#include "TrenqoCrypt.h"
+#include "Common/Trenqo/TrenqoCrypt.h"
 
-#include "TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QVarLengthArray>
 

@@ -1,8 +1,8 @@
 #include "Common/Trenqo/TrenqoFilers.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoIniFile.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFile.h"
 
 #include <cmath>
 
@@ -40,7 +40,7 @@ QDateTime DaysToDateTime(double Days)
     return QDateTime(DayZero().date().addDays(qint64(Whole)), QTime::fromMSecsSinceStartOfDay(int(Msecs)));
 }
 
-TTrenqoIniFileFiler::TTrenqoIniFileFiler(TTrenqoCustomIniFile& IniFile, const QString& Section)
+TTrenqoIniFileFiler::TTrenqoIniFileFiler(TCustomIniFile& IniFile, const QString& Section)
     : FIniFile(IniFile)
     , FSection(Section)
 {

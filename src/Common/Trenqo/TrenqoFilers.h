@@ -6,7 +6,7 @@
 
 class QObject;
 class TRegistry;
-class TTrenqoCustomIniFile;
+class TCustomIniFile;
 
 // A small key-value store through which settings objects move their properties.
 class TTrenqoFiler
@@ -40,7 +40,7 @@ public:
 class TTrenqoIniFileFiler : public TTrenqoFiler
 {
 public:
-    TTrenqoIniFileFiler(TTrenqoCustomIniFile& IniFile, const QString& Section);
+    TTrenqoIniFileFiler(TCustomIniFile& IniFile, const QString& Section);
 
     void DeleteValue(const QString& Name) override;
     int GetDataSize(const QString& Name) override;
@@ -59,7 +59,7 @@ public:
     void WriteString(const QString& Name, const QString& Value) override;
 
 private:
-    TTrenqoCustomIniFile& FIniFile;
+    TCustomIniFile& FIniFile;
     QString FSection;
 };
 

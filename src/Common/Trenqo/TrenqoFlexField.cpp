@@ -1,6 +1,6 @@
-#include "TrenqoDatePattern.h"
-#include "TrenqoFlexFile.h"
-#include "TrenqoFormat.h"
+#include "Common/Trenqo/TrenqoFlexFile.h"
+#include "platform/rtl/DatePattern.h"
+#include "platform/rtl/Format.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "TrenqoFlexFile.h"
+#include "Common/Trenqo/TrenqoFlexFile.h"
 
-#include "TrenqoCodePages.h"
-#include "TrenqoCrypt.h"
+#include "Common/Trenqo/TrenqoCrypt.h"
+#include "platform/rtl/CodePages.h"
 
 #include <fcntl.h>
 

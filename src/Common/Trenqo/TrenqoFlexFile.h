@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TrenqoExceptions.h"
-#include "TrenqoFlexSchemes.h"
+#include "Common/Trenqo/TrenqoFlexSchemes.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDate>
 #include <QFile>

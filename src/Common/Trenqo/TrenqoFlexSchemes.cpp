@@ -1,7 +1,7 @@
-#include "TrenqoFlexSchemes.h"
+#include "Common/Trenqo/TrenqoFlexSchemes.h"
 
-#include "TrenqoExceptions.h"
-#include "TrenqoStrUtils.h"
+#include "Common/Trenqo/TrenqoStrUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "TrenqoInteraction.h"
+#include "Common/Trenqo/TrenqoInteraction.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
-#include "TrenqoStrUtils.h"
+#include "Common/Trenqo/TrenqoStrUtils.h"
 
-#include "TrenqoCodePages.h"
+#include "platform/rtl/CodePages.h"
 
 QString ExtractWord(QStringView S, int N, QChar Delimiter)
 {

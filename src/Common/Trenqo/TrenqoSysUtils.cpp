@@ -1,6 +1,6 @@
-#include "TrenqoSysUtils.h"
+#include "Common/Trenqo/TrenqoSysUtils.h"
 
-#include "TrenqoInteraction.h"
+#include "Common/Trenqo/TrenqoInteraction.h"
 
 namespace {
 

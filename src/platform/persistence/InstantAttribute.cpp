@@ -1,6 +1,6 @@
-#include "InstantAttribute.h"
+#include "platform/persistence/InstantAttribute.h"
 
-#include "InstantObject.h"
+#include "platform/persistence/InstantObject.h"
 
 using namespace Qt::StringLiterals;
 

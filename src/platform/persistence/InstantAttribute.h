@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstantMetadata.h"
+#include "platform/persistence/InstantMetadata.h"
 
 #include <QDateTime>
 #include <QString>

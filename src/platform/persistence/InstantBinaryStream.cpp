@@ -1,8 +1,8 @@
-#include "InstantStream.h"
+#include "platform/persistence/InstantStream.h"
 
-#include "InstantObject.h"
-#include "InstantPart.h"
-#include "InstantReference.h"
+#include "platform/persistence/InstantObject.h"
+#include "platform/persistence/InstantPart.h"
+#include "platform/persistence/InstantReference.h"
 
 #include <QBuffer>
 #include <QIODevice>

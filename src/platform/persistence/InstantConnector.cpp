@@ -1,6 +1,6 @@
-#include "InstantConnector.h"
+#include "platform/persistence/InstantConnector.h"
 
-#include "InstantObject.h"
+#include "platform/persistence/InstantObject.h"
 
 namespace {
 TInstantConnector* GDefaultConnector = nullptr;

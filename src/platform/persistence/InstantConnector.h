@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstantTypes.h"
+#include "platform/persistence/InstantTypes.h"
 
 #include <QSet>
 #include <QString>

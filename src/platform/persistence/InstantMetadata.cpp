@@ -1,7 +1,7 @@
-#include "InstantMetadata.h"
+#include "platform/persistence/InstantMetadata.h"
 
-#include "InstantAttribute.h"
-#include "InstantObject.h"
+#include "platform/persistence/InstantAttribute.h"
+#include "platform/persistence/InstantObject.h"
 
 #include <QMetaObject>
 

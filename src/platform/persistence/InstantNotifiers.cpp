@@ -1,6 +1,6 @@
-#include "InstantNotifiers.h"
+#include "platform/persistence/InstantNotifiers.h"
 
-#include "InstantObject.h"
+#include "platform/persistence/InstantObject.h"
 
 #include <algorithm>
 #include <vector>

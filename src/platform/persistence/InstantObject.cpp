@@ -1,8 +1,9 @@
-#include "InstantObject.h"
+#include "platform/persistence/InstantObject.h"
 
-#include "InstantConnector.h"
-#include "InstantNotifiers.h"
-#include "InstantPart.h"
+#include "platform/persistence/InstantConnector.h"
+#include "platform/persistence/InstantNotifiers.h"
+#include "platform/persistence/InstantPart.h"
+#include "platform/rtl/SoftCheck.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +15,7 @@ TInstantObject::TInstantObject()
 
 TInstantObject::~TInstantObject()
 {
+    QUORVA_CHECK(!parent(), /* deleted by its QObject parent: references to it dangle */);
     if (FConnector)
         FConnector->ObjectDetached(this);
 }

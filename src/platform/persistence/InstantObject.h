@@ -1,10 +1,10 @@
 #pragma once
 
-#include "InstantAttribute.h"
-#include "InstantEvent.h"
-#include "InstantMetadata.h"
-#include "InstantObjectPool.h"
-#include "InstantTypes.h"
+#include "platform/persistence/InstantAttribute.h"
+#include "platform/persistence/InstantEvent.h"
+#include "platform/persistence/InstantMetadata.h"
+#include "platform/persistence/InstantObjectPool.h"
+#include "platform/persistence/InstantTypes.h"
 
 #include <QObject>
 
@@ -13,8 +13,9 @@ class TInstantConnector;
 using TInstantNotifyEvent = TInstantEvent<TInstantObject*>;
 
 // The base of every persistent class. Objects are reference counted: a new object has the
-// count 0 and is freed when the last TInstantPtr lets go of it. Attributes are members of
-// the subclasses and are found through the class metadata.
+// count 0 and is freed when the last TInstantPtr lets go of it. Never give it a QObject
+// parent: the parent would delete it whatever its count (the destructor checks). Attributes
+// are members of the subclasses and are found through the class metadata.
 class TInstantObject : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "InstantObjectPool.h"
+#include "platform/persistence/InstantObjectPool.h"
 
 #include <QMutex>
 

@@ -1,6 +1,6 @@
-#include "InstantPart.h"
+#include "platform/persistence/InstantPart.h"
 
-#include "InstantObject.h"
+#include "platform/persistence/InstantObject.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +42,11 @@ TInstantObject* TInstantPart::Value()
         FObject = std::move(Object);
     }
     return FObject.get();
+}
+
+void TInstantPart::SetToDefault()
+{
+    SetValue(nullptr);
 }
 
 void TInstantPart::SetValue(TInstantPtr<TInstantObject> Object)
@@ -172,6 +177,11 @@ int TInstantParts::IndexOf(const TInstantObject* Object) const
         if (FItems[I].get() == Object)
             return I;
     return -1;
+}
+
+void TInstantParts::Reserve(int Count)
+{
+    FItems.reserve(Count);
 }
 
 void TInstantParts::Assign(const TInstantAttribute& Source)

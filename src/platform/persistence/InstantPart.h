@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstantAttribute.h"
+#include "platform/persistence/InstantAttribute.h"
 
 #include <vector>
 
@@ -22,7 +22,7 @@ public:
     // A deep copy of the source's part.
     void Assign(const TInstantAttribute& Source) override;
     bool IsDefault() const override { return !FObject; }
-    void SetToDefault() override { SetValue(nullptr); }
+    void SetToDefault() override;
 
 private:
     TInstantPtr<TInstantObject> FObject;
@@ -60,7 +60,7 @@ public:
     void Clear();
     int IndexOf(const TInstantObject* Object) const;
     // Room for Count parts, for readers that know how many follow.
-    void Reserve(int Count) { FItems.reserve(Count); }
+    void Reserve(int Count);
 
     TInstantAttributeType AttributeType() const override { return TInstantAttributeType::Parts; }
     // Clears the list and fills it with clones of the source's parts.

@@ -1,9 +1,9 @@
-#include "InstantQuery.h"
+#include "platform/persistence/InstantQuery.h"
 
-#include "InstantMetadata.h"
-#include "InstantObject.h"
-#include "InstantSQLite.h"
-#include "InstantSchema.h"
+#include "platform/persistence/InstantMetadata.h"
+#include "platform/persistence/InstantObject.h"
+#include "platform/persistence/InstantSQLite.h"
+#include "platform/persistence/InstantSchema.h"
 
 using namespace Qt::StringLiterals;
 

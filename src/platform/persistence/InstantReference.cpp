@@ -1,7 +1,7 @@
-#include "InstantReference.h"
+#include "platform/persistence/InstantReference.h"
 
-#include "InstantConnector.h"
-#include "InstantObject.h"
+#include "platform/persistence/InstantConnector.h"
+#include "platform/persistence/InstantObject.h"
 
 using namespace Qt::StringLiterals;
 

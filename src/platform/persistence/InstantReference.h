@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstantAttribute.h"
+#include "platform/persistence/InstantAttribute.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "InstantConnector.h"
-#include "InstantSchema.h"
+#include "platform/persistence/InstantConnector.h"
+#include "platform/persistence/InstantSchema.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,11 +1,11 @@
-#include "InstantSQLite.h"
+#include "platform/persistence/InstantSQLite.h"
 
-#include "InstantNotifiers.h"
-#include "InstantObject.h"
-#include "InstantPart.h"
-#include "InstantQuery.h"
-#include "InstantReference.h"
-#include "InstantStream.h"
+#include "platform/persistence/InstantNotifiers.h"
+#include "platform/persistence/InstantObject.h"
+#include "platform/persistence/InstantPart.h"
+#include "platform/persistence/InstantQuery.h"
+#include "platform/persistence/InstantReference.h"
+#include "platform/persistence/InstantStream.h"
 
 #include <QBuffer>
 #include <QDataStream>

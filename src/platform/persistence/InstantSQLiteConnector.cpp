@@ -1,8 +1,8 @@
-#include "InstantSQLite.h"
+#include "platform/persistence/InstantSQLite.h"
 
-#include "InstantMetadata.h"
-#include "InstantObject.h"
-#include "InstantTextCompare.h"
+#include "platform/persistence/InstantMetadata.h"
+#include "platform/persistence/InstantObject.h"
+#include "platform/persistence/InstantTextCompare.h"
 
 #include <QFile>
 #include <QSqlDriver>

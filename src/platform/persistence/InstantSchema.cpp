@@ -1,6 +1,6 @@
-#include "InstantSchema.h"
+#include "platform/persistence/InstantSchema.h"
 
-#include "InstantMetadata.h"
+#include "platform/persistence/InstantMetadata.h"
 
 using namespace Qt::StringLiterals;
 

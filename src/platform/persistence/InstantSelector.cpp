@@ -1,7 +1,7 @@
-#include "InstantSelector.h"
+#include "platform/persistence/InstantSelector.h"
 
-#include "InstantConnector.h"
-#include "InstantObject.h"
+#include "platform/persistence/InstantConnector.h"
+#include "platform/persistence/InstantObject.h"
 
 using namespace Qt::StringLiterals;
 

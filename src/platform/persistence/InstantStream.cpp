@@ -1,6 +1,6 @@
-#include "InstantStream.h"
+#include "platform/persistence/InstantStream.h"
 
-#include "InstantObject.h"
+#include "platform/persistence/InstantObject.h"
 
 void TInstantStreamAccess::BeforeWrite(TInstantObject* Object)
 {

@@ -1,4 +1,4 @@
-#include "InstantTextCompare.h"
+#include "platform/persistence/InstantTextCompare.h"
 
 #include <QList>
 

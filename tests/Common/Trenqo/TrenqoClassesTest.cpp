@@ -1,8 +1,9 @@
-#include "TestSettings.h"
+#include "Common/Trenqo/TestSettings.h"
 
-#include "Common/Trenqo/TrenqoExceptions.h"
-#include "Common/Trenqo/TrenqoIniFile.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFile.h"
+#include "support/RegistryKeyTest.h"
 
 #include <QTemporaryDir>
 
@@ -14,14 +15,17 @@ namespace {
 
 const QString Location = u"Software\\Tolvance\\TrenqoTest"_s;
 
-class ConfigObjectTest : public ::testing::Test
+class ConfigObjectTest : public TRegistryKeyTest
 {
 protected:
+    ConfigObjectTest()
+        : TRegistryKeyTest({Location})
+    {
+    }
     void TearDown() override
     {
         TTestSettings::SwitchStartsOff = false;
-        TRegistry Registry;
-        Registry.DeleteKey(Location);
+        TRegistryKeyTest::TearDown();
     }
 
     static QStringList StoredNames()
@@ -134,7 +138,7 @@ TEST(IniConfigObject, ValuesLiveInTheirSectionAndUnreadableNumbersReadAsZero)
     Settings->FPrice = 0.5;
     Settings->FCount = 3;
     Settings->Save();
-    TTrenqoIniFile Ini(FileName);
+    TIniFile Ini(FileName);
     EXPECT_EQ(Ini.ReadSectionValues(u"Settings"_s), (QStringList{u"Count=3"_s, u"Price=0.5"_s}));
 
     Ini.WriteString(u"Settings"_s, u"Count"_s, u"abc"_s);
@@ -146,5 +150,5 @@ TEST(IniConfigObject, ValuesLiveInTheirSectionAndUnreadableNumbersReadAsZero)
     Settings->FCount = 2;
     Settings->FPrice = 132.0;
     Settings->Save();
-    EXPECT_TRUE(TTrenqoIniFile(FileName).ReadSection(u"Settings"_s).isEmpty());
+    EXPECT_TRUE(TIniFile(FileName).ReadSection(u"Settings"_s).isEmpty());
 }

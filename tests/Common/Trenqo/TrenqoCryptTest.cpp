@@ -1,5 +1,5 @@
 #include "Common/Trenqo/TrenqoCrypt.h"
-#include "Common/Trenqo/TrenqoExceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
-#include "TestModel.h"
+#include "platform/persistence/TestModel.h"
 
 #include "platform/persistence/InstantNotifiers.h"
+#include "support/MemoryConnector.h"
+#include "support/SoftCheckLog.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,18 @@ TEST(InstantObject, IsFreedWithItsLastReferenceAndFreesItsParts)
     EXPECT_EQ(TTestItem::Finalized, 2);
     EXPECT_EQ(Kept->Owner(), nullptr) << "a part that outlives its owner must not point at it";
     EXPECT_EQ(Kept->RefCount(), 1);
+}
+
+TEST(InstantObject, DeletedByAQObjectParentIsASoftCheck)
+{
+    TSoftCheckLog Log;
+    {
+        QObject Parent;
+        auto* Object = new TTestItem;
+        Object->setParent(&Parent);
+    }
+    ASSERT_EQ(Log.Messages().size(), 1);
+    EXPECT_TRUE(Log.Messages()[0].contains(u"!parent()"_s)) << Log.Messages()[0].toStdString();
 }
 
 TEST(InstantObject, NewObjectsAreInitializedAndHoldTheirDefaults)

@@ -1,4 +1,4 @@
-#include "TestModel.h"
+#include "platform/persistence/TestModel.h"
 
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/persistence/InstantSQLite.h"

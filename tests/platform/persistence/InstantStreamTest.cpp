@@ -1,4 +1,4 @@
-#include "TestModel.h"
+#include "platform/persistence/TestModel.h"
 
 #include "platform/persistence/InstantStream.h"
 
@@ -258,14 +258,14 @@ TEST(InstantXmlStream, ElementNamesCanLeaveAPrefixOut)
     QBuffer Buffer;
     Buffer.open(QIODevice::WriteOnly);
     TInstantXmlWriter Writer(&Buffer);
-    Writer.SetElementNames({[](const QString& Class) { return Class.mid(5); }, {}});
+    Writer.SetElementNames({[](const QString& Class) -> QString { return Class.mid(5); }, {}});
     Writer.WriteObject(Item.get());
     EXPECT_TRUE(Buffer.data().startsWith("<Item>"));
 
     Buffer.close();
     Buffer.open(QIODevice::ReadOnly);
     TInstantXmlReader Reader(&Buffer);
-    Reader.SetElementNames({{}, [](const QString& Element) {
+    Reader.SetElementNames({{}, [](const QString& Element) -> QString {
                                 return u"TTest"_s + Element;
                             }});
     EXPECT_EQ(qobject_cast<TTestItem*>(Reader.ReadObject().get())->Name(), u"x"_s);

@@ -1,4 +1,4 @@
-#include "TestModel.h"
+#include "platform/persistence/TestModel.h"
 
 namespace {
 const bool Registered = [] {

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantObject.h"
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
 
-#include <QHash>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -92,36 +90,4 @@ class TTestFolder : public TTestItem
 public:
     TInstantPartsOf<TTestItem> FItems{this, "Items"};
     TInstantReferences FLinks{this, "Links", "TTestItem"};
-};
-
-// A connector over a map of objects, counting retrievals.
-class TMemoryConnector : public TInstantConnector
-{
-public:
-    bool IsConnected() const override { return true; }
-    void Connect() override {}
-    void Disconnect() override {}
-    void StartTransaction() override {}
-    void CommitTransaction() override {}
-    void RollbackTransaction() override {}
-    bool InTransaction() const override { return false; }
-    TInstantPtr<TInstantObject> RetrieveObject(const QString& ClassName, const QString& Id) override
-    {
-        ++Retrievals;
-        return Objects.value(ClassName + u'/' + Id);
-    }
-    void StoreObject(TInstantObject* Object) override
-    {
-        Stored << Object->Id();
-        Objects.insert(Object->ClassName() + u'/' + Object->Id(), TInstantPtr<TInstantObject>(Object));
-    }
-    void DisposeObject(TInstantObject* Object) override
-    {
-        Objects.remove(Object->ClassName() + u'/' + Object->Id());
-    }
-    void RefreshObject(TInstantObject*) override {}
-
-    QHash<QString, TInstantPtr<TInstantObject>> Objects;
-    QStringList Stored;
-    int Retrievals = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
+#include "support/RegistryKeyTest.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,14 +16,12 @@ namespace {
 
 const QString TestKey = u"Software\\Tolvance\\RegistryTest"_s;
 
-class RegistryTest : public ::testing::Test
+class RegistryTest : public TRegistryKeyTest
 {
 protected:
-    void TearDown() override
+    RegistryTest()
+        : TRegistryKeyTest({TestKey})
     {
-        TRegistry Registry;
-        Registry.DeleteKey(TestKey);
-        Registry.Flush();
     }
 };
 

@@ -1,9 +1,10 @@
-#include "StandInBridge.h"
+#include "tools/bridge/StandInBridge.h"
 
 #include "foundation/AppValues.h"
 #include "foundation/Extensibility.h"
 #include "foundation/ExtensibilityBridge.h"
 #include "platform/registry/Registry.h"
+#include "support/RegistryKeyTest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,9 +79,13 @@ bool Freeze(qint64 Pid)
     return false;
 }
 
-class BridgeClient : public ::testing::Test
+class BridgeClient : public TRegistryKeyTest
 {
 protected:
+    BridgeClient()
+        : TRegistryKeyTest({ProgramRegistryKey() + u"\\Extensions"_s})
+    {
+    }
     void SetUp() override
     {
         ExtensibilityBridge().SetSettingsProvider([this] { return Settings; });
@@ -89,9 +94,7 @@ protected:
     {
         StopExtensionBridge();
         ExtensibilityBridge().SetSettingsProvider({});
-        TRegistry Registry;
-        Registry.DeleteKey(ProgramRegistryKey() + u"\\Extensions"_s);
-        Registry.Flush();
+        TRegistryKeyTest::TearDown();
     }
 
     // Gives every extension of the list the drop folder Folder.

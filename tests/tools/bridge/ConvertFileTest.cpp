@@ -1,4 +1,4 @@
-#include "StandInBridge.h"
+#include "tools/bridge/StandInBridge.h"
 
 #include "foundation/Remoting.h"
 

@@ -1,0 +1,12 @@
+#include "platform/rtl/Exceptions.h"
+
+Exception::Exception(QString Message)
+    : FMessage(std::move(Message))
+    , FUtf8(FMessage.toUtf8())
+{
+}
+
+EAbort::EAbort()
+    : Exception(QStringLiteral("Operation aborted"))
+{
+}

@@ -1,0 +1,317 @@
+#include "platform/rtl/IniFile.h"
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+bool TCustomIniFile::SectionExists(const QString& Section) const
+{
+    return ReadSections().contains(Section, Qt::CaseInsensitive);
+}
+
+int TCustomIniFile::ReadInteger(const QString& Section, const QString& Key, int Default) const
+{
+    const QString Text = ReadString(Section, Key, QString());
+    bool Ok = false;
+    const int Value =
+        Text.startsWith(u"0x"_s, Qt::CaseInsensitive) ? Text.mid(2).toInt(&Ok, 16) : Text.toInt(&Ok, 10);
+    return Ok ? Value : Default;
+}
+
+bool TCustomIniFile::ReadBool(const QString& Section, const QString& Key, bool Default) const
+{
+    return ReadInteger(Section, Key, Default ? 1 : 0) != 0;
+}
+
+double TCustomIniFile::TextToFloat(const QString& Text, bool* Ok)
+{
+    QLocale Neutral = QLocale::c();
+    Neutral.setNumberOptions(QLocale::RejectGroupSeparator);
+    const double Value = Neutral.toDouble(Text, Ok);
+    if (*Ok)
+        return Value;
+    QLocale User;
+    User.setNumberOptions(QLocale::RejectGroupSeparator);
+    return User.toDouble(Text, Ok);
+}
+
+QString TCustomIniFile::FloatToText(double Value)
+{
+    return QLocale::c().toString(Value, 'g', 15);
+}
+
+double TCustomIniFile::ReadFloat(const QString& Section, const QString& Key, double Default) const
+{
+    bool Ok = false;
+    const double Value = TextToFloat(ReadString(Section, Key, QString()), &Ok);
+    return Ok ? Value : Default;
+}
+
+namespace {
+
+QDateTime ReadDateTimeText(const QString& Text)
+{
+    QDateTime Value = QDateTime::fromString(Text, Qt::ISODateWithMs);
+    if (Value.isValid())
+        return Value;
+    const QDate Day = QDate::fromString(Text, Qt::ISODate);
+    if (Day.isValid())
+        return Day.startOfDay();
+    // Files written by the Windows program hold the regional form of that time.
+    const QLocale User;
+    for (const QString& Format :
+         {User.dateTimeFormat(QLocale::ShortFormat), User.dateTimeFormat(QLocale::LongFormat),
+          u"dd-MM-yyyy HH:mm:ss"_s, u"dd-MM-yyyy HH:mm"_s}) {
+        Value = User.toDateTime(Text, Format);
+        if (Value.isValid())
+            return Value;
+    }
+    for (const QString& Format : {User.dateFormat(QLocale::ShortFormat), u"dd-MM-yyyy"_s}) {
+        const QDate Date = User.toDate(Text, Format);
+        if (Date.isValid())
+            return Date.startOfDay();
+    }
+    return {};
+}
+
+} // namespace
+
+QDateTime TCustomIniFile::TextToDateTime(const QString& Text)
+{
+    // The Windows program wrote its "no date" (day 0) as 30 December 1899.
+    const QDateTime Value = ReadDateTimeText(Text);
+    return Value == QDateTime(QDate(1899, 12, 30), QTime(0, 0)) ? QDateTime() : Value;
+}
+
+QString TCustomIniFile::DateTimeToText(const QDateTime& Value)
+{
+    if (!Value.isValid())
+        return {};
+    return Value.time().msec() != 0 ? Value.toString(Qt::ISODateWithMs) : Value.toString(Qt::ISODate);
+}
+
+QDateTime TCustomIniFile::ReadDateTime(const QString& Section, const QString& Key,
+                                       const QDateTime& Default) const
+{
+    const QDateTime Value = TextToDateTime(ReadString(Section, Key, QString()));
+    return Value.isValid() ? Value : Default;
+}
+
+QByteArray TCustomIniFile::ReadBinary(const QString& Section, const QString& Key) const
+{
+    return QByteArray::fromHex(ReadString(Section, Key, QString()).toLatin1());
+}
+
+void TCustomIniFile::WriteInteger(const QString& Section, const QString& Key, int Value)
+{
+    WriteString(Section, Key, QString::number(Value));
+}
+
+void TCustomIniFile::WriteBool(const QString& Section, const QString& Key, bool Value)
+{
+    WriteString(Section, Key, Value ? u"1"_s : u"0"_s);
+}
+
+void TCustomIniFile::WriteFloat(const QString& Section, const QString& Key, double Value)
+{
+    WriteString(Section, Key, FloatToText(Value));
+}
+
+void TCustomIniFile::WriteDateTime(const QString& Section, const QString& Key, const QDateTime& Value)
+{
+    WriteString(Section, Key, DateTimeToText(Value));
+}
+
+void TCustomIniFile::WriteBinary(const QString& Section, const QString& Key, const QByteArray& Value)
+{
+    WriteString(Section, Key, QString::fromLatin1(Value.toHex().toUpper()));
+}
+
+TIniFile::TIniFile(const QString& FileName)
+    : FFileName(FileName)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return;
+    QByteArray Bytes = File.readAll();
+    if (Bytes.startsWith("\xEF\xBB\xBF"))
+        Bytes.remove(0, 3);
+    QStringDecoder Utf8(QStringDecoder::Utf8);
+    QString Text = Utf8.decode(Bytes);
+    if (Utf8.hasError())
+        Text = AnsiToString(Bytes);
+    Parse(Text);
+}
+
+TIniFile TIniFile::FromText(const QString& Text)
+{
+    TIniFile Ini;
+    Ini.Parse(Text);
+    return Ini;
+}
+
+void TIniFile::Parse(const QString& Text)
+{
+    if (Text.contains(u"\r\n"_s))
+        FLineEnd = u"\r\n"_s;
+    std::vector<TLine>* Lines = &FPreamble;
+    for (const QString& Raw : Text.split(u'\n')) {
+        const QString Line = Raw.trimmed();
+        if (Line.startsWith(u'[') && Line.endsWith(u']')) {
+            FSections.push_back({Line.mid(1, Line.size() - 2).trimmed(), Line, {}});
+            Lines = &FSections.back().Lines;
+            continue;
+        }
+        TLine Entry{false, {}, {}, Line};
+        if (!Line.isEmpty() && !Line.startsWith(u';') && Lines != &FPreamble) {
+            Entry.IsEntry = true;
+            const qsizetype Equals = Line.indexOf(u'=');
+            if (Equals >= 0) {
+                Entry.Key = Line.left(Equals).trimmed();
+                Entry.Value = Line.mid(Equals + 1).trimmed();
+            }
+        }
+        Lines->push_back(Entry);
+    }
+    // The split leaves one empty line for the final line end.
+    std::vector<TLine>& Last = FSections.empty() ? FPreamble : FSections.back().Lines;
+    if (!Last.empty() && !Last.back().IsEntry && Last.back().Raw.isEmpty())
+        Last.pop_back();
+}
+
+const TIniFile::TSection* TIniFile::FindSection(const QString& Name) const
+{
+    for (const TSection& Section : FSections)
+        if (Section.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return &Section;
+    return nullptr;
+}
+
+TIniFile::TSection* TIniFile::FindSection(const QString& Name)
+{
+    return const_cast<TSection*>(std::as_const(*this).FindSection(Name));
+}
+
+const TIniFile::TLine* TIniFile::FindEntry(const TSection& Section, const QString& Key)
+{
+    for (const TLine& Line : Section.Lines)
+        if (Line.IsEntry && !Line.Key.isEmpty() && Line.Key.compare(Key, Qt::CaseInsensitive) == 0)
+            return &Line;
+    return nullptr;
+}
+
+QStringList TIniFile::ReadSections() const
+{
+    QStringList Names;
+    for (const TSection& Section : FSections)
+        if (!Names.contains(Section.Name, Qt::CaseInsensitive))
+            Names.append(Section.Name);
+    return Names;
+}
+
+QStringList TIniFile::ReadSection(const QString& Section) const
+{
+    QStringList Keys;
+    if (const TSection* Found = FindSection(Section))
+        for (const TLine& Line : Found->Lines)
+            if (Line.IsEntry)
+                Keys.append(Line.Key);
+    return Keys;
+}
+
+QStringList TIniFile::ReadSectionValues(const QString& Section) const
+{
+    QStringList Entries;
+    if (const TSection* Found = FindSection(Section))
+        for (const TLine& Line : Found->Lines)
+            if (Line.IsEntry && !Line.Key.isEmpty())
+                Entries.append(Line.Key + u'=' + Line.Value);
+    return Entries;
+}
+
+bool TIniFile::ValueExists(const QString& Section, const QString& Key) const
+{
+    const TSection* Found = FindSection(Section);
+    return Found != nullptr && FindEntry(*Found, Key) != nullptr;
+}
+
+QString TIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const
+{
+    const TSection* Found = FindSection(Section);
+    const TLine* Entry = Found != nullptr ? FindEntry(*Found, Key) : nullptr;
+    return Entry != nullptr ? Entry->Value : Default;
+}
+
+void TIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value)
+{
+    TSection* Found = FindSection(Section);
+    if (Found == nullptr) {
+        FSections.push_back({Section, u'[' + Section + u']', {}});
+        Found = &FSections.back();
+    }
+    if (auto* Entry = const_cast<TLine*>(FindEntry(*Found, Key))) {
+        if (Entry->Value == Value)
+            return;
+        Entry->Value = Value;
+        Entry->Raw.clear();
+    } else {
+        // New entries go behind the last entry, before trailing blank or comment lines.
+        auto At = Found->Lines.end();
+        while (At != Found->Lines.begin() && !std::prev(At)->IsEntry)
+            --At;
+        Found->Lines.insert(At, TLine{true, Key, Value, {}});
+    }
+    FModified = true;
+}
+
+void TIniFile::DeleteKey(const QString& Section, const QString& Key)
+{
+    TSection* Found = FindSection(Section);
+    if (const TLine* Entry = Found != nullptr ? FindEntry(*Found, Key) : nullptr) {
+        Found->Lines.erase(Found->Lines.begin() + (Entry - Found->Lines.data()));
+        FModified = true;
+    }
+}
+
+void TIniFile::EraseSection(const QString& Section)
+{
+    const auto Erased = std::erase_if(FSections, [&](const TSection& Each) {
+        return Each.Name.compare(Section, Qt::CaseInsensitive) == 0;
+    });
+    FModified = FModified || Erased > 0;
+}
+
+QString TIniFile::Text() const
+{
+    QString Out;
+    const auto WriteLines = [&](const std::vector<TLine>& Lines) {
+        for (const TLine& Line : Lines) {
+            const bool Changed = Line.IsEntry && Line.Raw.isEmpty();
+            Out += (Changed ? Line.Key + u'=' + Line.Value : Line.Raw) + FLineEnd;
+        }
+    };
+    WriteLines(FPreamble);
+    for (const TSection& Section : FSections) {
+        Out += Section.Raw + FLineEnd;
+        WriteLines(Section.Lines);
+    }
+    return Out;
+}
+
+void TIniFile::UpdateFile()
+{
+    if (FFileName.isEmpty())
+        throw Exception(u"Ini text without a file cannot be saved"_s);
+    QSaveFile File(FFileName);
+    const bool Opened = File.open(QIODevice::WriteOnly);
+    if (!Opened || (FOwnerOnly && !File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
+        File.write(Text().toUtf8()) < 0 || !File.commit())
+        throw Exception(u"Filen \"%1\" kan ikke gemmes: %2"_s.arg(FFileName, File.errorString()));
+    FModified = false;
+}
