@@ -14,22 +14,6 @@ namespace {
 // Gadget values nest three deep at most (a price's part's level).
 constexpr int MaxFieldDepth = 3;
 
-bool SameFieldName(const QString& Left, const QString& Right)
-{
-    if (Left.size() != Right.size())
-        return false;
-    for (qsizetype I = 0; I < Left.size(); ++I) {
-        char16_t A = Left[I].unicode(), B = Right[I].unicode();
-        if (A >= u'a' && A <= u'z')
-            A -= 32;
-        if (B >= u'a' && B <= u'z')
-            B -= 32;
-        if (A != B)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TInstantExposer::TInstantExposer(QObject* Parent)
@@ -316,7 +300,7 @@ void TInstantExposer::EnableControls()
 TInstantField* TInstantExposer::FindField(const QString& FieldName) const
 {
     for (const std::unique_ptr<TInstantField>& Field : FFields) {
-        if (SameFieldName(Field->FieldName(), FieldName))
+        if (InstantSameFieldName(Field->FieldName(), FieldName))
             return Field.get();
     }
     return nullptr;

@@ -66,6 +66,22 @@ QString EnumKey(QMetaType Type, const QVariant& Value)
 
 } // namespace
 
+bool InstantSameFieldName(const QString& Left, const QString& Right)
+{
+    if (Left.size() != Right.size())
+        return false;
+    for (qsizetype I = 0; I < Left.size(); ++I) {
+        char16_t A = Left[I].unicode(), B = Right[I].unicode();
+        if (A >= u'a' && A <= u'z')
+            A -= 32;
+        if (B >= u'a' && B <= u'z')
+            B -= 32;
+        if (A != B)
+            return false;
+    }
+    return true;
+}
+
 TInstantField::TInstantField(TInstantExposer& Exposer, int Index, const QString& FieldName, QMetaType Type,
                              bool ReadOnly)
     : FExposer(Exposer)

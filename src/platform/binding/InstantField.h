@@ -11,6 +11,9 @@
 class TInstantExposer;
 class TInstantObject;
 
+// Field names compare without regard to the case of the letters A to Z only.
+bool InstantSameFieldName(const QString& Left, const QString& Right);
+
 enum class TInstantFieldKind { Text, Integer, Float, Boolean, DateTime, Enumeration, Object, Other };
 
 // One column of an exposer: a property path of the exposer's object class with its label, its
