@@ -204,7 +204,19 @@ int TTrenqoCustomGrid::RecordOf(const QModelIndex& Node) const
 
 QModelIndex TTrenqoCustomGrid::NodeOfRecord(int Record, int Section) const
 {
-    return model() ? model()->index(Record, std::max(0, Section)) : QModelIndex();
+    if (Section < 0)
+        Section = std::max(0, FirstShownSection());
+    return model() ? model()->index(Record, Section) : QModelIndex();
+}
+
+int TTrenqoCustomGrid::FirstShownSection() const
+{
+    for (const TTrenqoGridColumn* Column : FColumns) {
+        const int Section = SectionOf(Column);
+        if (Section >= 0 && Column->Visible())
+            return Section;
+    }
+    return -1;
 }
 
 TInstantObject* TTrenqoCustomGrid::ObjectOf(const QModelIndex& Node) const

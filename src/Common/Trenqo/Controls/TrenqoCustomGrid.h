@@ -85,8 +85,11 @@ public:
 
     // The exposer row of a node, -1 for none.
     virtual int RecordOf(const QModelIndex& Node) const;
-    virtual QModelIndex NodeOfRecord(int Record, int Section = 0) const;
+    // The node of a record in a model column; -1 for the first column shown.
+    virtual QModelIndex NodeOfRecord(int Record, int Section = -1) const;
     TInstantObject* ObjectOf(const QModelIndex& Node) const;
+    // The model column of the first column shown; -1 when none is shown.
+    int FirstShownSection() const;
     TTrenqoGridColumn* FocusedColumn() const { return ColumnAt(currentIndex().column()); }
     // The objects of the selected rows in row order.
     QList<TInstantObject*> SelectedObjects() const;

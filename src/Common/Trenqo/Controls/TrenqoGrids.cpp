@@ -57,7 +57,7 @@ void TTrenqoDBGrid::SelectFirstNode()
     if (!model() || model()->rowCount() == 0)
         return;
     clearSelection();
-    const QModelIndex First = model()->index(0, std::max(0, currentIndex().column()));
+    const QModelIndex First = NodeOfRecord(0, currentIndex().isValid() ? currentIndex().column() : -1);
     selectionModel()->setCurrentIndex(First,
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -160,7 +160,7 @@ int TTrenqoDBTreeList::RecordOf(const QModelIndex& Node) const
 
 QModelIndex TTrenqoDBTreeList::NodeOfRecord(int Record, int Section) const
 {
-    return FTree.IndexOfSourceRow(Record, std::max(0, Section));
+    return FTree.IndexOfSourceRow(Record, Section < 0 ? std::max(0, FirstShownSection()) : Section);
 }
 
 void TTrenqoDBTreeList::DoBeforeDrawCell(const QModelIndex& Node, int Column, QColor& CellColor,

@@ -79,7 +79,7 @@ public:
     TInstantTreeModel& TreeModel() { return FTree; }
     bool UsesField(const QString& FieldName) const override;
     int RecordOf(const QModelIndex& Node) const override;
-    QModelIndex NodeOfRecord(int Record, int Section = 0) const override;
+    QModelIndex NodeOfRecord(int Record, int Section = -1) const override;
 
     TBeforeDrawCellEvent BeforeDrawCell;
 

@@ -107,9 +107,14 @@ void TTrenqoTreeView::FireChange()
 
 void TTrenqoTreeView::NodeExpanded(QTreeWidgetItem* Node)
 {
-    bool Allow = true;
+    // A handler that fails refuses the expansion.
+    bool Allow = !OnExpanding;
     if (OnExpanding)
-        RunGuarded([&] { OnExpanding(*this, Node, Allow); });
+        RunGuarded([&] {
+            bool Allowed = true;
+            OnExpanding(*this, Node, Allowed);
+            Allow = Allowed;
+        });
     if (!Allow)
         collapseItem(Node);
 }

@@ -47,7 +47,7 @@ protected:
         Tree.reset();
     }
 
-    QModelIndex Node(int Record) const { return Tree->NodeOfRecord(Record); }
+    QModelIndex Node(int Record) const { return Tree->NodeOfRecord(Record, 0); }
 
     TInstantPtr<TBindFolder> Folder;
     TInstantExposer Exposer;
