@@ -1,5 +1,7 @@
 #include "support/BindingModel.h"
 
+#include "platform/binding/InstantExposer.h"
+
 namespace {
 const bool Registered = [] {
     InstantRegisterClass<TBindLine>();
@@ -56,4 +58,20 @@ TInstantPtr<TBindFolder> NewBindFolder(int Count)
     for (int I = 1; I <= Count; ++I)
         Folder->AddLine(QString::number(I), I, 10.0 * I);
     return Folder;
+}
+
+void SetParentIds(TBindFolder& Folder, std::initializer_list<const char*> Parents)
+{
+    int Index = 0;
+    for (const char* Parent : Parents)
+        Folder.Lines(Index++)->SetParentId(QString::fromLatin1(Parent));
+}
+
+void ShowLines(TInstantExposer& Exposer, TBindFolder* Folder)
+{
+    Exposer.SetObjectClass(&TBindLine::staticMetaObject);
+    Exposer.SetMode(TInstantExposerMode::Content);
+    Exposer.SetContainerName(QStringLiteral("Lines"));
+    Exposer.SetSubject(Folder);
+    Exposer.Open();
 }

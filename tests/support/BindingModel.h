@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 // Small persistent classes of the binding tests, shaped like the model's own: a line with
 // attributes of the simple kinds, a lazily calculated price made of gadget values (as the
 // engine's prices are), a writable gadget property and a reference; and a folder of lines.
@@ -122,3 +124,10 @@ public:
 
 // A folder with lines "1" to "Count", quantity I and unit price 10 * I.
 TInstantPtr<TBindFolder> NewBindFolder(int Count);
+
+class TInstantExposer;
+
+// Gives line I the parent id Parents[I].
+void SetParentIds(TBindFolder& Folder, std::initializer_list<const char*> Parents);
+// Shows the folder's lines in an exposer (content mode over "Lines") and opens it.
+void ShowLines(TInstantExposer& Exposer, TBindFolder* Folder);

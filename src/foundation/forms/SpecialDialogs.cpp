@@ -1,5 +1,6 @@
 #include "foundation/forms/SpecialDialogs.h"
 
+#include "foundation/SameText.h"
 #include "foundation/utils/UserTexts.h"
 
 #include <QApplication>
@@ -21,10 +22,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const std::pair<QMessageBox::StandardButton, int> ButtonResults[] = {
-    {QMessageBox::Yes, mrYes},       {QMessageBox::No, mrNo},         {QMessageBox::Ok, mrOk},
-    {QMessageBox::Cancel, mrCancel}, {QMessageBox::Close, mrClose},   {QMessageBox::Abort, mrAbort},
-    {QMessageBox::Retry, mrRetry},   {QMessageBox::Ignore, mrIgnore},
+struct TStandardButton
+{
+    QMessageBox::StandardButton Button;
+    int Result;
+    // None for a button that keeps the platform's text.
+    const char16_t* Text;
+};
+const TStandardButton StandardButtons[] = {
+    {QMessageBox::Yes, mrYes, u"Ja"},       {QMessageBox::No, mrNo, u"Nej"},
+    {QMessageBox::Ok, mrOk, u"OK"},         {QMessageBox::Cancel, mrCancel, u"Annuller"},
+    {QMessageBox::Close, mrClose, u"Luk"},  {QMessageBox::Abort, mrAbort, nullptr},
+    {QMessageBox::Retry, mrRetry, nullptr}, {QMessageBox::Ignore, mrIgnore, nullptr},
 };
 
 QString CaptionOf(QMessageBox::Icon Icon)
@@ -39,22 +48,6 @@ QString CaptionOf(QMessageBox::Icon Icon)
     default:
         return u"Information"_s;
     }
-}
-
-// Letters A to Z without case, every other character exactly.
-bool SameCaption(const QString& Left, const QString& Right)
-{
-    if (Left.size() != Right.size())
-        return false;
-    for (qsizetype I = 0; I < Left.size(); ++I) {
-        const char16_t A = Left[I].unicode(), B = Right[I].unicode();
-        const auto Upper = [](char16_t C) {
-            return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C;
-        };
-        if (Upper(A) != Upper(B))
-            return false;
-    }
-    return true;
 }
 
 QWidget* DialogParent()
@@ -72,33 +65,24 @@ void CentreOnScreen(QWidget& Form)
 
 QString ButtonText(QMessageBox::StandardButton Button)
 {
-    switch (Button) {
-    case QMessageBox::Yes:
-        return u"Ja"_s;
-    case QMessageBox::No:
-        return u"Nej"_s;
-    case QMessageBox::Ok:
-        return u"OK"_s;
-    case QMessageBox::Cancel:
-        return u"Annuller"_s;
-    case QMessageBox::Close:
-        return u"Luk"_s;
-    default:
-        return {};
+    for (const TStandardButton& Standard : StandardButtons) {
+        if (Standard.Button == Button && Standard.Text)
+            return QString::fromUtf16(Standard.Text);
     }
+    return {};
 }
 
 std::unique_ptr<QMessageBox> CreateMessageDialog(const QString& Msg, QMessageBox::Icon Icon,
                                                  QMessageBox::StandardButtons Buttons, QWidget* Parent)
 {
     auto Box = std::make_unique<QMessageBox>(Icon, CaptionOf(Icon), DisplayText(Msg), Buttons, Parent);
-    for (const auto& [Standard, Result] : ButtonResults) {
-        QAbstractButton* Button = Box->button(Standard);
+    for (const TStandardButton& Standard : StandardButtons) {
+        QAbstractButton* Button = Box->button(Standard.Button);
         if (!Button)
             continue;
-        if (!ButtonText(Standard).isEmpty())
-            Button->setText(ButtonText(Standard));
-        SetModalResult(Button, Result, false);
+        if (Standard.Text)
+            Button->setText(QString::fromUtf16(Standard.Text));
+        SetModalResult(Button, Standard.Result, false);
     }
     return Box;
 }
@@ -263,7 +247,7 @@ QAbstractButton* FindButtonByModalResult(QWidget* Form, int Result)
 QLabel* FindLabelByCaption(QWidget* Form, const QString& Caption)
 {
     for (QLabel* Label : Form->findChildren<QLabel*>()) {
-        if (SameCaption(Label->text(), Caption))
+        if (SameText(Label->text(), Caption))
             return Label;
     }
     return nullptr;

@@ -29,13 +29,9 @@ class TLineBrowseForm : public TCustomBrowseForm
 public:
     explicit TLineBrowseForm(TBindFolder* Folder)
     {
-        Exposer.SetObjectClass(&TBindLine::staticMetaObject);
-        Exposer.SetMode(TInstantExposerMode::Content);
-        Exposer.SetContainerName(QStringLiteral("Lines"));
-        Exposer.SetSubject(Folder);
         BrowseGrid()->AddColumn(QStringLiteral("Number"), QStringLiteral("Nummer"));
         BrowseGrid()->SetDataSet(&Exposer);
-        Exposer.Open();
+        ShowLines(Exposer, Folder);
     }
     TInstantExposer* GetDataSet() override { return &Exposer; }
     bool EditObject(TInstantObject* Object, bool) override

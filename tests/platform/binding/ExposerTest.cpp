@@ -26,15 +26,6 @@ protected:
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
-    static void ShowLines(TInstantExposer& Target, TBindFolder* Lines)
-    {
-        Target.SetObjectClass(&TBindLine::staticMetaObject);
-        Target.SetMode(TInstantExposerMode::Content);
-        Target.SetContainerName(u"Lines"_s);
-        Target.SetSubject(Lines);
-        Target.Open();
-    }
-
     void RecordEvents(TInstantExposer& Target)
     {
         const std::pair<TInstantExposer::TEvent*, QString> Events[] = {

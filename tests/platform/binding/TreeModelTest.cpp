@@ -17,14 +17,8 @@ protected:
     void SetUp() override
     {
         Folder = NewBindFolder(6);
-        const char* Parents[] = {"", "1", "1", "2", "9", ""};
-        for (int I = 0; I < 6; ++I)
-            Folder->Lines(I)->SetParentId(QString::fromLatin1(Parents[I]));
-        Exposer.SetObjectClass(&TBindLine::staticMetaObject);
-        Exposer.SetMode(TInstantExposerMode::Content);
-        Exposer.SetContainerName(u"Lines"_s);
-        Exposer.SetSubject(Folder.get());
-        Exposer.Open();
+        SetParentIds(*Folder, {"", "1", "1", "2", "9", ""});
+        ShowLines(Exposer, Folder.get());
         Tree.SetKeyFieldName(u"Number"_s);
         Tree.SetParentFieldName(u"ParentId"_s);
         Tree.SetExposer(&Exposer);

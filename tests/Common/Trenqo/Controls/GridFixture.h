@@ -30,15 +30,11 @@ protected:
         Grid->AddColumn(QStringLiteral("Quantity"), QStringLiteral("Antal"));
         Grid->AddColumn(QStringLiteral("Price.Article.Net"), QStringLiteral("Netto"));
         Exposer = std::make_unique<TInstantExposer>();
-        Exposer->SetObjectClass(&TBindLine::staticMetaObject);
-        Exposer->SetMode(TInstantExposerMode::Content);
-        Exposer->SetContainerName(QStringLiteral("Lines"));
-        Exposer->SetSubject(Folder.get());
         Exposer->OnIncludeField = [this](const QString& Name) {
             return GridUsesField(*Grid, Name);
         };
         Grid->SetDataSet(Exposer.get());
-        Exposer->Open();
+        ShowLines(*Exposer, Folder.get());
         Tester = std::make_unique<QAbstractItemModelTester>(
             Exposer.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         Grid->resize(520, 300);

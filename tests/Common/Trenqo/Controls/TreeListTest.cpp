@@ -19,13 +19,7 @@ protected:
     void SetUp() override
     {
         Folder = NewBindFolder(5);
-        const char* Parents[] = {"", "1", "2", "1", ""};
-        for (int I = 0; I < 5; ++I)
-            Folder->Lines(I)->SetParentId(QString::fromLatin1(Parents[I]));
-        Exposer.SetObjectClass(&TBindLine::staticMetaObject);
-        Exposer.SetMode(TInstantExposerMode::Content);
-        Exposer.SetContainerName(u"Lines"_s);
-        Exposer.SetSubject(Folder.get());
+        SetParentIds(*Folder, {"", "1", "2", "1", ""});
         Exposer.OnIncludeField = [this](const QString& Name) {
             return GridUsesField(*Tree, Name);
         };
@@ -34,7 +28,7 @@ protected:
         Tree->SetKeyFieldName(u"Number"_s);
         Tree->SetParentFieldName(u"ParentId"_s);
         Tree->SetDataSet(&Exposer);
-        Exposer.Open();
+        ShowLines(Exposer, Folder.get());
         Tester = std::make_unique<QAbstractItemModelTester>(
             &Tree->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         Tree->resize(300, 300);
