@@ -77,8 +77,8 @@ void TInstantExposer::SetReadOnly(bool Value)
     if (Value && IsEditing())
         Cancel();
     FReadOnly = Value;
-    if (!FRows.empty())
-        Q_EMIT dataChanged(index(0, 0), index(RecordCount() - 1, std::max(0, FieldCount() - 1)));
+    if (!FRows.empty() && !FFields.empty())
+        Q_EMIT dataChanged(index(0, 0), index(RecordCount() - 1, FieldCount() - 1));
 }
 
 void TInstantExposer::SetSorted(bool Value)
