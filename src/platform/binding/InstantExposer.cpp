@@ -97,11 +97,11 @@ void TInstantExposer::Open()
     FRows = ReadRows();
     FRecNo = 0;
     FState = TInstantDataSetState::Browse;
-    endResetModel();
     for (const std::unique_ptr<TInstantField>& Field : FFields) {
         if (OnInitField)
             OnInitField(*this, *Field);
     }
+    endResetModel();
     Q_EMIT StateChanged(FState);
     Q_EMIT CursorMoved(FRecNo);
 }

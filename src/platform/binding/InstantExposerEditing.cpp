@@ -95,12 +95,14 @@ void TInstantExposer::Post()
     Fire(BeforePost);
     if (FState == TInstantDataSetState::Insert) {
         TInstantObject* Object = ObjectAt(FInsertRow);
-        // The list decides the object's place: before the row that followed the new one.
-        TInstantObject* Following = FSorted ? nullptr : ObjectAt(FInsertRow + 1);
+        const bool Sorting = FSorted && OnCompare;
+        // Unsorted, the object goes before the row that followed the new one; sorted, the
+        // list takes it at its end and the rows are sorted again.
+        TInstantObject* Following = Sorting ? nullptr : ObjectAt(FInsertRow + 1);
         const int ListIndex = Following ? FList->IndexOf(Following) : -1;
         FList->Insert(ListIndex >= 0 ? ListIndex : FList->Count(), Object);
         FInsertRow = -1;
-        if (FSorted && OnCompare) {
+        if (Sorting) {
             SetState(TInstantDataSetState::Browse);
             Refresh();
             GotoObject(Object);

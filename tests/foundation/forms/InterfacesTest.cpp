@@ -71,16 +71,11 @@ TEST(GuiInteraction, ProgressGoesOnUntilCancelled)
 {
     TGuiInteraction Interaction;
     EXPECT_TRUE(Interaction.Progress(u"Indlæser"_s, 10));
-    auto* Progress = QApplication::activeModalWidget() ? nullptr : qApp->findChild<QProgressDialog*>();
-    Q_UNUSED(Progress);
-    const QList<QProgressDialog*> Open = [] {
-        QList<QProgressDialog*> Found;
-        for (QWidget* Widget : QApplication::topLevelWidgets()) {
-            if (auto* Dialog = qobject_cast<QProgressDialog*>(Widget))
-                Found << Dialog;
-        }
-        return Found;
-    }();
+    QList<QProgressDialog*> Open;
+    for (QWidget* Widget : QApplication::topLevelWidgets()) {
+        if (auto* Dialog = qobject_cast<QProgressDialog*>(Widget))
+            Open << Dialog;
+    }
     ASSERT_EQ(Open.size(), 1);
     Open.first()->cancel();
     EXPECT_FALSE(Interaction.Progress(u"Indlæser"_s, 20));

@@ -26,6 +26,8 @@ TTrenqoCustomGrid::TTrenqoCustomGrid(QWidget* Parent)
     setAllColumnsShowFocus(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab moves between the cells instead of leaving the grid.
+    setTabKeyNavigation(true);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     header()->setSectionsMovable(true);

@@ -63,7 +63,8 @@ TTrenqoTreeView::TTrenqoTreeView(QWidget* Parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setItemDelegate(new TTreeDelegate(*this));
-    setDragDropMode(QAbstractItemView::DragDrop);
+    // Windows that let nodes be dragged switch it on.
+    setDragDropMode(QAbstractItemView::NoDragDrop);
     setDefaultDropAction(Qt::MoveAction);
     FChangeTimer.setSingleShot(true);
     connect(&FChangeTimer, &QTimer::timeout, this, &TTrenqoTreeView::FireChange);
