@@ -93,13 +93,22 @@ void TInstantExposer::Open()
     if (Active())
         return;
     beginResetModel();
-    BuildFields();
-    FRows = ReadRows();
-    FRecNo = 0;
-    FState = TInstantDataSetState::Browse;
-    for (const std::unique_ptr<TInstantField>& Field : FFields) {
-        if (OnInitField)
-            OnInitField(*this, *Field);
+    try {
+        BuildFields();
+        FRows = ReadRows();
+        FRecNo = 0;
+        FState = TInstantDataSetState::Browse;
+        for (const std::unique_ptr<TInstantField>& Field : FFields) {
+            if (OnInitField)
+                OnInitField(*this, *Field);
+        }
+    } catch (...) {
+        // A data set that failed to open stays closed, and its views see it so.
+        FRows.clear();
+        FFields.clear();
+        FState = TInstantDataSetState::Inactive;
+        endResetModel();
+        throw;
     }
     endResetModel();
     Q_EMIT StateChanged(FState);

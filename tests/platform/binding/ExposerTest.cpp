@@ -370,4 +370,14 @@ TEST_F(ExposerTest, AGivenListAndReferencesServeAsRows)
     EXPECT_EQ(Favourites.CurrentObject(), Folder->Lines(1));
 }
 
+TEST_F(ExposerTest, ADataSetThatFailsToOpenStaysClosed)
+{
+    Exposer.Close();
+    Exposer.OnInitField = [](TInstantExposer&, TInstantField&) { throw EInstantError(u"kaput"_s); };
+    EXPECT_THROW(Exposer.Open(), EInstantError);
+    EXPECT_FALSE(Exposer.Active());
+    EXPECT_EQ(Exposer.rowCount(), 0);
+    EXPECT_EQ(Exposer.columnCount(), 0);
+}
+
 } // namespace
