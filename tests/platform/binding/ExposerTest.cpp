@@ -117,10 +117,10 @@ TEST_F(ExposerTest, CancelRestoresEveryField)
     ASSERT_EQ(Exposer.State(), TInstantDataSetState::Browse);
     // Gadget values themselves do not compare; the fields of their parts do.
     for (int I = 0; I < Exposer.FieldCount(); ++I) {
-        if (Exposer.Fields(I).Kind() != TInstantFieldKind::Other) {
-            EXPECT_EQ(Exposer.Fields(I).Value(), Before[std::size_t(I)])
-                << Exposer.Fields(I).FieldName().toStdString();
-        }
+        if (Exposer.Fields(I).Kind() == TInstantFieldKind::Other)
+            continue;
+        EXPECT_EQ(Exposer.Fields(I).Value(), Before[std::size_t(I)])
+            << Exposer.Fields(I).FieldName().toStdString();
     }
     EXPECT_EQ(Folder->Lines(1)->Number(), u"2"_s);
 }
@@ -373,7 +373,9 @@ TEST_F(ExposerTest, AGivenListAndReferencesServeAsRows)
 TEST_F(ExposerTest, ADataSetThatFailsToOpenStaysClosed)
 {
     Exposer.Close();
-    Exposer.OnInitField = [](TInstantExposer&, TInstantField&) { throw EInstantError(u"kaput"_s); };
+    Exposer.OnInitField = [](TInstantExposer&, TInstantField&) {
+        throw EInstantError(u"kaput"_s);
+    };
     EXPECT_THROW(Exposer.Open(), EInstantError);
     EXPECT_FALSE(Exposer.Active());
     EXPECT_EQ(Exposer.rowCount(), 0);

@@ -156,7 +156,6 @@ bool TTrenqoTreeView::DragOverNode(QTreeWidgetItem* Source, QTreeWidgetItem* Tar
 
 void TTrenqoTreeView::DropNode(QTreeWidgetItem* Source, QTreeWidgetItem* Target, bool Copy)
 {
-    FDropTarget = Target;
     if (OnDragDropTreeNode)
         OnDragDropTreeNode(*this, Source, Target, Copy);
     if (Copy || !Source || !Target || Source->parent() == Target)
@@ -172,7 +171,6 @@ void TTrenqoTreeView::EndDrag(QTreeWidgetItem* NodeUnderMouse)
     if (FDropOperation == doCopy && NodeUnderMouse)
         DoRefreshNode(NodeUnderMouse);
     FDropOperation = doNone;
-    FDropTarget = nullptr;
     if (OnEndDragTreeNode)
         OnEndDragTreeNode(*this, NodeUnderMouse);
 }

@@ -84,6 +84,5 @@ private:
     bool FShowNodeHint = false;
     bool FReadOnly = false;
     TDropOperation FDropOperation = doNone;
-    QTreeWidgetItem* FDropTarget = nullptr;
     QTimer FChangeTimer;
 };
