@@ -130,7 +130,8 @@ TEST_F(TreeViewTest, ChangesArriveAtOnceOrAfterTheDelay)
     Tree.setCurrentItem(B);
     Tree.setCurrentItem(C);
     EXPECT_EQ(Changed.size(), 1);
-    QTest::qWait(80);
+    // A loaded machine may fire the timer late, so wait for it rather than for a fixed time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Changed.size() > 1; }, 5000));
     EXPECT_EQ(Changed, (QStringList{u"A"_s, u"C"_s}));
 }
 
