@@ -156,14 +156,18 @@ function(quorva_test name)
 endfunction()
 
 # A Google Benchmark program of the .cpp files of the calling folder, started by the shared
-# main of bench/support; built, not run by ctest.
+# main of bench/support (benchmarks of widgets pass GUI); built, not run by ctest.
 function(quorva_benchmark name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "DEPENDS" ${ARGN})
     quorva_register_target(${name})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench)
     quorva_setup_target(${name} PRIVATE quorva_pch)
-    target_link_libraries(${name} PRIVATE quorva_bench_main)
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE quorva_gui_bench_main)
+    else()
+        target_link_libraries(${name} PRIVATE quorva_bench_main)
+    endif()
     quorva_depends(${name} PRIVATE ${ARG_DEPENDS})
 endfunction()

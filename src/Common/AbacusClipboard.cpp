@@ -2,7 +2,7 @@
 
 #include "Common/AbacusFolder.h"
 #include "Common/AbacusNode.h"
-#include "Common/SystemClipboard.h"
+#include "Common/Trenqo/SystemClipboard.h"
 #include "platform/persistence/InstantNotifiers.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Common/EngineModel.h"
 
 #include "Common/AbacusClipboard.h"
-#include "Common/SystemClipboard.h"
+#include "Common/Trenqo/SystemClipboard.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "Common/Trenqo/Controls/TrenqoMenuLinks.h"
 
+#include "Common/Trenqo/Controls/RunGuarded.h"
 #include "platform/rtl/Format.h"
 
 #include <QMenu>
@@ -50,8 +51,10 @@ void TTrenqoMenuLinks::Rebuild(const TLink& Link)
             // The handler may change the list (reopening a file moves it to the top), which
             // rebuilds this menu and deletes this entry, or link another menu.
             const TTrenqoMenuLinkClick OnClick = Link->OnClick;
-            OnClick(&FList, FList.GetItem(Index));
+            const QString FileName = FList.GetItem(Index);
+            RunGuarded([&] { OnClick(&FList, FileName); });
         });
     }
     Menu->setEnabled(!Menu->isEmpty());
+    Menu->menuAction()->setEnabled(Menu->isEnabled());
 }

@@ -9,12 +9,13 @@
 
 class QMenu;
 
-// Called with the list and the file name when an entry of a linked menu is chosen. It runs as
-// a slot: the window guards its body (RunGuarded).
+// Called with the list and the file name when an entry of a linked menu is chosen; it runs
+// through RunGuarded, so what it raises is shown, not passed on to Qt.
 using TTrenqoMenuLinkClick = std::function<void(TTrenqoRecentList* Sender, const QString& FileName)>;
 
 // The menus that list the files of a recent list, one entry per file ("&0 name", "&1 name",
-// ...) rebuilt on every change of the list; a menu is enabled only while the list holds files.
+// ...) rebuilt on every change of the list; a menu (and its entry in a parent menu) is enabled
+// only while the list holds files.
 // A menu that is destroyed drops out. Owned by its list.
 class TTrenqoMenuLinks : public QObject
 {

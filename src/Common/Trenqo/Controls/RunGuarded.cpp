@@ -1,4 +1,4 @@
-#include "foundation/forms/RunGuarded.h"
+#include "Common/Trenqo/Controls/RunGuarded.h"
 
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "platform/rtl/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "Common/SystemClipboard.h"
+#include "Common/Trenqo/SystemClipboard.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/forms/RunGuarded.h"
+#include "Common/Trenqo/Controls/RunGuarded.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/ScriptedInteraction.h"
 

@@ -1,0 +1,10 @@
+#include "binding/BenchLines.h"
+
+void RegisterBenchLines()
+{
+    static const bool Registered = [] {
+        InstantRegisterClass<TBenchLine>();
+        return true;
+    }();
+    Q_UNUSED(Registered);
+}

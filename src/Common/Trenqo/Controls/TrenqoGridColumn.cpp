@@ -1,0 +1,78 @@
+#include "Common/Trenqo/Controls/TrenqoGridColumn.h"
+
+#include <algorithm>
+
+TTrenqoGridColumn::TTrenqoGridColumn(const QString& FieldName, const QString& Caption, QObject* Parent)
+    : QObject(Parent)
+    , FFieldName(FieldName)
+    , FCaption(Caption)
+{
+}
+
+void TTrenqoGridColumn::SetFieldName(const QString& Name)
+{
+    if (FFieldName == Name)
+        return;
+    FFieldName = Name;
+    Q_EMIT LayoutChanged();
+}
+
+void TTrenqoGridColumn::SetCaption(const QString& Caption)
+{
+    if (FCaption == Caption)
+        return;
+    FCaption = Caption;
+    Q_EMIT LayoutChanged();
+}
+
+void TTrenqoGridColumn::SetVisible(bool Visible)
+{
+    if (FVisible == Visible)
+        return;
+    FVisible = Visible;
+    Q_EMIT LayoutChanged();
+}
+
+void TTrenqoGridColumn::SetWidth(int Width)
+{
+    Width = std::max(Width, FMinWidth);
+    if (FWidth == Width)
+        return;
+    FWidth = Width;
+    Q_EMIT LayoutChanged();
+}
+
+void TTrenqoGridColumn::SetMinWidth(int Width)
+{
+    FMinWidth = Width;
+    if (FWidth < Width)
+        SetWidth(Width);
+}
+
+void TTrenqoGridColumn::SetSizable(bool Value)
+{
+    if (FSizable == Value)
+        return;
+    FSizable = Value;
+    Q_EMIT LayoutChanged();
+}
+
+void TTrenqoGridColumn::SetAlignment(Qt::Alignment Alignment)
+{
+    FAlignment = Alignment;
+    Q_EMIT AppearanceChanged();
+}
+
+void TTrenqoGridColumn::SetColor(const QColor& Color)
+{
+    if (FColor == Color)
+        return;
+    FColor = Color;
+    Q_EMIT AppearanceChanged();
+}
+
+void TTrenqoGridColumn::SetFooterKind(TTrenqoFooterKind Kind)
+{
+    FFooterKind = Kind;
+    Q_EMIT AppearanceChanged();
+}

@@ -1,0 +1,16 @@
+#include "foundation/forms/DesktopClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+bool TDesktopClipboard::HasFormats() const
+{
+    const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
+    return Data && !Data->formats().isEmpty();
+}
+
+void TDesktopClipboard::Clear()
+{
+    QGuiApplication::clipboard()->clear();
+}

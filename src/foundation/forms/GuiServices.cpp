@@ -1,0 +1,15 @@
+#include "foundation/forms/GuiServices.h"
+
+TGuiServices::TGuiServices()
+    : FPreviousInteraction(SetUserInteraction(&FInteraction))
+    , FPreviousClipboard(SetSystemClipboard(&FClipboard))
+    , FPreviousNewsReader(SetNewsReader(&FNewsReader))
+{
+}
+
+TGuiServices::~TGuiServices()
+{
+    SetNewsReader(FPreviousNewsReader);
+    SetSystemClipboard(FPreviousClipboard);
+    SetUserInteraction(FPreviousInteraction);
+}
