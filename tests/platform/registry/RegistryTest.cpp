@@ -3,6 +3,7 @@
 #include "platform/rtl/FileLock.h"
 #include "support/RegistryKeyTest.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <QFile>
@@ -161,7 +162,9 @@ TEST(RegistryFormat, UnreadableLinesAreSkippedAndTheRestIsKept)
 
 TEST_F(RegistryTest, ASaveWaitsWhileAnotherProcessHoldsTheLockAndThenWrites)
 {
-    TFileLock Other(TRegistry::StoreFileName(TRegistryRoot::CurrentUser) + u".lock"_s);
+    const QString FileName = TRegistry::StoreFileName(TRegistryRoot::CurrentUser);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(FileName).absolutePath()));
+    TFileLock Other(FileName + u".lock"_s);
     QString Error;
     ASSERT_TRUE(Other.Lock(1000, Error)) << Error.toStdString();
     std::thread Release([&Other] {
