@@ -113,7 +113,10 @@ QByteArray EncodeResponseText(const QString& Text)
 
 QString DecodeResponseText(const QByteArray& Text)
 {
-    return Unescape(QString::fromUtf8(Text));
+    // Only what EncodeResponseText doubled is undone: a lone backslash is the text's own.
+    QString Decoded = QString::fromUtf8(Text);
+    Decoded.replace("\\\\"_L1, "\\"_L1);
+    return Decoded;
 }
 
 TRemoteResult ParseRemoteResponse(const QByteArray& Text)

@@ -25,7 +25,9 @@ TTextCsvReader::TTextCsvReader(QIODevice* Stream, QChar Quote, QChar Delimiter)
     : TTextStreamReader(Stream)
     , FValues(Delimiter, Quote)
 {
-    TCsvParser::Split(ReadLine(), FHeader, Delimiter, Quote);
+    // The header ends at the first line end, as the data lines do: a NUL in it is data, not
+    // the start of a quoted stretch as in delimited scheme files.
+    TCsvParser::Split(AnsiToString(Reader().ReadLine()), FHeader, Delimiter, Quote);
 }
 
 bool TTextCsvReader::IsNull(const QString& Name)

@@ -23,6 +23,21 @@ std::unique_ptr<TTextScheme> CreateScheme(const QString& ClassWord, const QStrin
     throw Exception(u"Unknown scheme class: "_s + ClassWord);
 }
 
+// No record file has lines this long; the limit keeps column arithmetic in range and refuses
+// definitions that would allocate gigabytes for one line.
+constexpr int MaxSchemeColumn = 65535;
+
+// A position below 1 would write before the line; a length of 0 is valid (a field without
+// parameters has it).
+void CheckColumns(const TTextSchemeField& Field)
+{
+    const qint64 End = qint64(Field.Position()) + Field.Length() - 1;
+    if (Field.Position() < 1 || Field.Position() > MaxSchemeColumn || End > MaxSchemeColumn)
+        throw Exception(u"Field %1: position %2 with length %3 lies outside columns 1 to %4"_s.arg(
+            Field.Name(), QString::number(Field.Position()), QString::number(Field.Length()),
+            QString::number(MaxSchemeColumn)));
+}
+
 void ReadField(TTextSchemeLayout& Layout, const QString& Name, const QString& Definition)
 {
     QString TypeWord = Definition;
@@ -40,6 +55,7 @@ void ReadField(TTextSchemeLayout& Layout, const QString& Name, const QString& De
     Buffer.open(QIODevice::ReadOnly);
     TTextReader Reader(&Buffer);
     Field->ReadParameters(Reader);
+    CheckColumns(*Field);
 }
 
 void ReadLayout(TTextScheme& Scheme, const TIniFile& Ini, const QString& SectionName)

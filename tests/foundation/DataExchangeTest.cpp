@@ -98,6 +98,17 @@ TEST_F(ImporterTest, RowsAreReadWithMissingColumnsAsNullAndEmpty)
     EXPECT_EQ(Bare->RowCount(), 2);
 }
 
+TEST_F(ImporterTest, ANulInTheHeaderLineIsDataAndTheRowsStillRead)
+{
+    auto Importer =
+        CreateImporter<TArticleImporter>(Write(QByteArray("Varenr;Pris;T\0kst\r\n1;2\r\n3;4\r\n", 29)));
+    EXPECT_TRUE(Importer->IsValid());
+    Importer->Execute();
+    EXPECT_EQ(Importer->RowCount(), 2);
+    ASSERT_EQ(Importer->Rows.size(), 2u);
+    EXPECT_EQ(Importer->Rows[1][0], u"3"_s);
+}
+
 TEST_F(ImporterTest, Utf8FilesAreReadThroughTemporaryCopiesThatAreDeleted)
 {
     // The preview stops at byte 1024, inside the "æ" that straddles it; the header still reads.

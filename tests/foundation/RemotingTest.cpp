@@ -75,6 +75,7 @@ TEST(RemoteResponse, CodesAndTexts)
         {"0;", 0, {}, {}},
         {"0;a;b", 0, u"a;b"_s, {}},
         {R"(0;C:\\dir\\file)", 0, u"C:\\dir\\file"_s, {}},
+        {R"(0;C:\new\\\x\)", 0, u"C:\\new\\\\x\\"_s, {}}, // lone backslashes stay
         {"0;\xc3\xa6"
          "ble",
          0,

@@ -174,6 +174,34 @@ TEST_F(TextSchemeTest, LoadingStopsAtTheFirstErrorAndKeepsTheSchemesBeforeIt)
     EXPECT_EQ(None.Count(), 0);
 }
 
+TEST_F(TextSchemeTest, ColumnsOutsideTheLineAreRefusedNamingTheField)
+{
+    struct TCase
+    {
+        const char* Definition;
+        const char16_t* Message;
+    };
+    const TCase Cases[] = {
+        {"String(0,4)", u"Field Name: position 0 with length 4 lies outside columns 1 to 65535"},
+        {"String(2147483647,1)",
+         u"Field Name: position 2147483647 with length 1 lies outside columns 1 to 65535"},
+        {"String(65535,2)", u"Field Name: position 65535 with length 2 lies outside columns 1 to 65535"},
+        {"String(65536)", u"Field Name: position 65536 with length 0 lies outside columns 1 to 65535"},
+        {"String(65535,1)", u"no error"},
+        {"String(3,0)", u"no error"},
+    };
+    for (const TCase& C : Cases) {
+        TTextSchemeCollection Schemes;
+        const QString Message = ErrorMessage([&] {
+            LoadTextSchemes(Schemes, WriteFile(QByteArray("[Schemes]\nA=Fixed\nB=Fixed\n[A]\nX=String(1,1)\n"
+                                                          "[B]\nName=") +
+                                               C.Definition + "\n"));
+        });
+        EXPECT_EQ(Message, QStringView(C.Message).toString()) << C.Definition;
+        EXPECT_EQ(Schemes.Count(), Message == u"no error"_s ? 2 : 1) << C.Definition;
+    }
+}
+
 TEST_F(TextSchemeTest, FixedFieldsReadTheirColumns)
 {
     const QString Line = u"1"_s + u"012345"_s + u"0000001250"_s + u"20240131"_s + u"Ærø kabel  "_s;

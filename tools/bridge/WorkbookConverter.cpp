@@ -1,5 +1,7 @@
 #include "bridge/WorkbookConverter.h"
 
+#include "bridge/OutputFiles.h"
+
 #include "platform/rtl/Exceptions.h"
 
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -189,15 +190,8 @@ QString TWorkbookConverter::Convert(const QString& Source, const QString& Target
     QString Temporary;
     try {
         const QJsonArray Sheets = ReadSheets(Source);
-        {
-            // Only the name is wanted: the writer creates the file itself.
-            QTemporaryFile Reserved(QFileInfo(Target).absolutePath() + u"/.quorva-XXXXXX.xlsx"_s);
-            Reserved.setAutoRemove(false);
-            if (!Reserved.open())
-                throw Exception(
-                    u"Der kan ikke skrives i mappen til %1: %2"_s.arg(Target, Reserved.errorString()));
-            Temporary = Reserved.fileName();
-        }
+        // The writer fills the reserved file, which keeps the mode of the bridge's other files.
+        Temporary = CreateHiddenFile(QFileInfo(Target).absolutePath(), u".xlsx"_s);
         TXlsxWriter Writer(Temporary);
         int Index = 0;
         for (const QJsonValue& Sheet : Sheets)

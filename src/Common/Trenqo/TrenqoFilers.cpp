@@ -35,8 +35,14 @@ QDateTime DaysToDateTime(double Days)
 {
     if (Days == 0 || !std::isfinite(Days))
         return {};
-    const double Whole = std::trunc(Days);
-    const qint64 Msecs = std::llround(std::fabs(Days - Whole) * MillisecondsPerDay);
+    // The time rounds to whole milliseconds; half a millisecond before midnight is the next
+    // day's midnight (the previous day's for dates before day zero, whose time counts back).
+    double Whole = std::trunc(Days);
+    qint64 Msecs = std::llround(std::fabs(Days - Whole) * MillisecondsPerDay);
+    if (Msecs >= qint64(MillisecondsPerDay)) {
+        Msecs = 0;
+        Whole += Days < 0 ? -1 : 1;
+    }
     return QDateTime(DayZero().date().addDays(qint64(Whole)), QTime::fromMSecsSinceStartOfDay(int(Msecs)));
 }
 

@@ -111,7 +111,14 @@ public:
         return Current().Kind == TTokenKind::Symbol && Current().Text == QLatin1String(Symbol);
     }
     const TToken& Current() const { return FTokens[FIndex]; }
-    const TToken& Take() { return FTokens[std::min(FIndex++, FTokens.size() - 1)]; }
+    // The current token; the end token is never passed, so Current stays inside the tokens.
+    const TToken& Take()
+    {
+        const TToken& Token = FTokens[FIndex];
+        if (Token.Kind != TTokenKind::End)
+            ++FIndex;
+        return Token;
+    }
     void Expect(const char* Word)
     {
         if (!IsKeyword(Word))
@@ -167,44 +174,61 @@ public:
     void Rewind(size_t Index) { FIndex = Index; }
 
 private:
-    QString OrExpression()
+    // Flat runs of OR and AND terms become one flat SQL run, which SQLite's parser takes without
+    // nesting; only NOT and parentheses nest, up to MaxNesting levels.
+    QString OrExpression() { return Terms("OR", &TParser::AndExpression); }
+    QString AndExpression() { return Terms("AND", &TParser::NotExpression); }
+    QString Terms(const char* Operator, QString (TParser::*Term)())
     {
-        QString Sql = AndExpression();
-        while (IsKeyword("OR")) {
+        QStringList Sql{(this->*Term)()};
+        while (IsKeyword(Operator)) {
             ++FIndex;
-            Sql = u"("_s + Sql + u" OR "_s + AndExpression() + u")"_s;
+            Sql << (this->*Term)();
         }
-        return Sql;
-    }
-    QString AndExpression()
-    {
-        QString Sql = NotExpression();
-        while (IsKeyword("AND")) {
-            ++FIndex;
-            Sql = u"("_s + Sql + u" AND "_s + NotExpression() + u")"_s;
-        }
-        return Sql;
+        if (Sql.size() == 1)
+            return Sql.first();
+        return u'(' + Sql.join(u' ' + QLatin1String(Operator) + u' ') + u')';
     }
     QString NotExpression()
     {
         if (IsKeyword("NOT")) {
+            const TNesting Nesting(*this);
             ++FIndex;
             return u"(NOT "_s + NotExpression() + u")"_s;
         }
         if (IsSymbol("(")) {
+            const TNesting Nesting(*this);
             const size_t Start = FIndex;
             ++FIndex;
             // "(" opens a condition here; an operand in parentheses is not supported.
             const QString Inner = OrExpression();
             if (IsSymbol(")")) {
                 ++FIndex;
-                return u"("_s + Inner + u")"_s;
+                return Inner; // every condition comes in parentheses already
             }
             FIndex = Start;
             Fail(u"\")\" expected"_s);
         }
         return Comparison();
     }
+    static constexpr int MaxNesting = 64;
+    // One level of NOT or parentheses while it is parsed.
+    class TNesting
+    {
+    public:
+        explicit TNesting(TParser& Parser)
+            : FParser(Parser)
+        {
+            if (++FParser.FNesting > MaxNesting)
+                FParser.Fail(u"conditions nested deeper than %1 levels"_s.arg(MaxNesting));
+        }
+        ~TNesting() { --FParser.FNesting; }
+        TNesting(const TNesting&) = delete;
+        TNesting& operator=(const TNesting&) = delete;
+
+    private:
+        TParser& FParser;
+    };
     QString Comparison()
     {
         bool IsBoolean = false;
@@ -241,6 +265,7 @@ private:
     }
     QString Operand(bool* IsBoolean)
     {
+        const size_t Start = FIndex;
         const TToken& Token = Take();
         switch (Token.Kind) {
         case TTokenKind::Name:
@@ -272,7 +297,7 @@ private:
             return u"?"_s;
         }
         default:
-            --FIndex;
+            FIndex = Start;
             Fail(u"value expected"_s);
         }
     }
@@ -298,6 +323,7 @@ private:
     bool FRequireParameters;
     const TInstantClassMetadata* FClass = nullptr;
     QVariantList* FValues = nullptr;
+    int FNesting = 0;
 };
 } // namespace
 

@@ -1,8 +1,9 @@
 #include "platform/registry/RegistryStore.h"
 
+#include "platform/rtl/FileLock.h"
+
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -186,11 +187,9 @@ bool TRegistryStore::Flush(QString& Error)
         return false;
     }
     QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QLockFile Lock(FFileName + u".lock"_s);
-    if (!Lock.tryLock(5000)) {
-        Error = u"The registry file %1 is locked by another program"_s.arg(FFileName);
+    TFileLock Lock(FFileName + u".lock"_s);
+    if (!Lock.Lock(5000, Error))
         return false;
-    }
     // Replaying on the file as it is now keeps what other processes wrote since we read it.
     FLoaded = false;
     ReloadIfChanged();

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileLock.h"
 
 #include <QFile>
 #include <QLocale>
@@ -136,16 +137,26 @@ void TCustomIniFile::WriteBinary(const QString& Section, const QString& Key, con
 TIniFile::TIniFile(const QString& FileName)
     : FFileName(FileName)
 {
-    QFile File(FileName);
+    Load();
+}
+
+void TIniFile::Load()
+{
+    QFile File(FFileName);
     if (!File.open(QIODevice::ReadOnly))
         return;
     QByteArray Bytes = File.readAll();
     if (Bytes.startsWith("\xEF\xBB\xBF"))
         Bytes.remove(0, 3);
-    QStringDecoder Utf8(QStringDecoder::Utf8);
-    QString Text = Utf8.decode(Bytes);
-    if (Utf8.hasError())
-        Text = AnsiToString(Bytes);
+    // Line by line: a file the Windows program wrote in Windows-1252 and that was later saved
+    // as UTF-8 holds both, and one old line must not turn the others into mojibake.
+    QStringList Lines;
+    for (const QByteArray& Line : Bytes.split('\n')) {
+        QStringDecoder Utf8(QStringDecoder::Utf8);
+        const QString Decoded = Utf8.decode(Line);
+        Lines << (Utf8.hasError() ? AnsiToString(Line) : Decoded);
+    }
+    const QString Text = Lines.join(u'\n');
     Parse(Text);
 }
 
@@ -174,7 +185,7 @@ void TIniFile::Parse(const QString& Text)
             const qsizetype Equals = Line.indexOf(u'=');
             if (Equals >= 0) {
                 Entry.Key = Line.left(Equals).trimmed();
-                Entry.Value = Line.mid(Equals + 1).trimmed();
+                Entry.Value = UnquotedValue(Line.mid(Equals + 1).trimmed());
             }
         }
         Lines->push_back(Entry);
@@ -250,6 +261,59 @@ QString TIniFile::ReadString(const QString& Section, const QString& Key, const Q
 
 void TIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value)
 {
+    CheckStorable(Section, Key, Value);
+    if (ApplyWrite(Section, Key, Value))
+        FJournal.push_back({TChange::Write, Section, Key, Value});
+}
+
+void TIniFile::DeleteKey(const QString& Section, const QString& Key)
+{
+    if (ApplyDelete(Section, Key))
+        FJournal.push_back({TChange::Delete, Section, Key, {}});
+}
+
+void TIniFile::EraseSection(const QString& Section)
+{
+    if (ApplyErase(Section))
+        FJournal.push_back({TChange::Erase, Section, {}, {}});
+}
+
+void TIniFile::CheckStorable(const QString& Section, const QString& Key, const QString& Value)
+{
+    const auto HasLineBreak = [](const QString& Text) {
+        return Text.contains(u'\n') || Text.contains(u'\r');
+    };
+    if (HasLineBreak(Section))
+        throw Exception(
+            u"Afsnittet \"%1\" kan ikke gemmes i en ini-fil: navnet rummer et linjeskift"_s.arg(Section));
+    if (Key.isEmpty() || HasLineBreak(Key) || Key.contains(u'=') || Key.startsWith(u';') ||
+        Key.startsWith(u'['))
+        throw Exception(
+            u"Nøglen \"%1\" kan ikke gemmes i en ini-fil: en nøgle må ikke være tom, rumme \"=\" "
+            "eller linjeskift eller begynde med \";\" eller \"[\""_s.arg(Key));
+    if (HasLineBreak(Value))
+        throw Exception(
+            u"Værdien af nøglen \"%1\" kan ikke gemmes i en ini-fil: den rummer et linjeskift"_s.arg(Key));
+}
+
+QString TIniFile::UnquotedValue(const QString& Text)
+{
+    if (Text.size() >= 2 && Text.startsWith(u'"') && Text.endsWith(u'"'))
+        return Text.mid(1, Text.size() - 2);
+    return Text;
+}
+
+QString TIniFile::StoredValue(const QString& Value)
+{
+    // Quotes keep blanks at either end, which reading trims, and a value that is itself
+    // enclosed in quotes, which reading strips, as the Windows program's reader does.
+    if (Value.trimmed() != Value || UnquotedValue(Value) != Value)
+        return u'"' + Value + u'"';
+    return Value;
+}
+
+bool TIniFile::ApplyWrite(const QString& Section, const QString& Key, const QString& Value)
+{
     TSection* Found = FindSection(Section);
     if (Found == nullptr) {
         FSections.push_back({Section, u'[' + Section + u']', {}});
@@ -257,7 +321,7 @@ void TIniFile::WriteString(const QString& Section, const QString& Key, const QSt
     }
     if (auto* Entry = const_cast<TLine*>(FindEntry(*Found, Key))) {
         if (Entry->Value == Value)
-            return;
+            return false;
         Entry->Value = Value;
         Entry->Raw.clear();
     } else {
@@ -268,23 +332,29 @@ void TIniFile::WriteString(const QString& Section, const QString& Key, const QSt
         Found->Lines.insert(At, TLine{true, Key, Value, {}});
     }
     FModified = true;
+    return true;
 }
 
-void TIniFile::DeleteKey(const QString& Section, const QString& Key)
+bool TIniFile::ApplyDelete(const QString& Section, const QString& Key)
 {
     TSection* Found = FindSection(Section);
-    if (const TLine* Entry = Found != nullptr ? FindEntry(*Found, Key) : nullptr) {
-        Found->Lines.erase(Found->Lines.begin() + (Entry - Found->Lines.data()));
-        FModified = true;
-    }
+    if (Found == nullptr)
+        return false;
+    // Every occurrence goes, so that a repeated key's later value does not come back.
+    const auto Erased = std::erase_if(Found->Lines, [&Key](const TLine& Line) {
+        return Line.IsEntry && !Line.Key.isEmpty() && Line.Key.compare(Key, Qt::CaseInsensitive) == 0;
+    });
+    FModified = FModified || Erased > 0;
+    return Erased > 0;
 }
 
-void TIniFile::EraseSection(const QString& Section)
+bool TIniFile::ApplyErase(const QString& Section)
 {
     const auto Erased = std::erase_if(FSections, [&](const TSection& Each) {
         return Each.Name.compare(Section, Qt::CaseInsensitive) == 0;
     });
     FModified = FModified || Erased > 0;
+    return Erased > 0;
 }
 
 QString TIniFile::Text() const
@@ -293,7 +363,7 @@ QString TIniFile::Text() const
     const auto WriteLines = [&](const std::vector<TLine>& Lines) {
         for (const TLine& Line : Lines) {
             const bool Changed = Line.IsEntry && Line.Raw.isEmpty();
-            Out += (Changed ? Line.Key + u'=' + Line.Value : Line.Raw) + FLineEnd;
+            Out += (Changed ? Line.Key + u'=' + StoredValue(Line.Value) : Line.Raw) + FLineEnd;
         }
     };
     WriteLines(FPreamble);
@@ -308,10 +378,29 @@ void TIniFile::UpdateFile()
 {
     if (FFileName.isEmpty())
         throw Exception(u"Ini text without a file cannot be saved"_s);
+    TFileLock Lock(FFileName + u".lock"_s);
+    QString Error;
+    if (!Lock.Lock(5000, Error))
+        throw Exception(u"Filen \"%1\" kan ikke gemmes: %2"_s.arg(FFileName, Error));
+    // The changes are replayed on the file as it is now, so that what another process saved
+    // since this one read the file is kept.
+    TIniFile Current(FFileName);
+    for (const TChange& Change : FJournal) {
+        if (Change.Kind == TChange::Write)
+            Current.ApplyWrite(Change.Section, Change.Key, Change.Value);
+        else if (Change.Kind == TChange::Delete)
+            Current.ApplyDelete(Change.Section, Change.Key);
+        else
+            Current.ApplyErase(Change.Section);
+    }
     QSaveFile File(FFileName);
     const bool Opened = File.open(QIODevice::WriteOnly);
     if (!Opened || (FOwnerOnly && !File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
-        File.write(Text().toUtf8()) < 0 || !File.commit())
+        File.write(Current.Text().toUtf8()) < 0 || !File.commit())
         throw Exception(u"Filen \"%1\" kan ikke gemmes: %2"_s.arg(FFileName, File.errorString()));
+    FPreamble = std::move(Current.FPreamble);
+    FSections = std::move(Current.FSections);
+    FLineEnd = Current.FLineEnd;
+    FJournal.clear();
     FModified = false;
 }

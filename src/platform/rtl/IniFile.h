@@ -54,13 +54,16 @@ public:
 
 // An ini file read whole into memory and written back with UpdateFile. Lines are trimmed;
 // blank lines and lines beginning with ";" are kept as they stand; the blanks around an
-// entry's first "=" are dropped. A repeated key or section reads as its first occurrence.
-// Entries keep their order, and untouched lines are written back unchanged.
+// entry's first "=" are dropped, and so is a pair of double quotes enclosing a value (in which
+// form values with blanks at either end are written). A repeated key or section reads as its
+// first occurrence. Entries keep their order, and untouched lines are written back unchanged.
+// What no line can hold (a line break, a key that is empty, holds "=" or begins with ";" or
+// "[") is refused with Exception when it is written.
 class TIniFile : public TCustomIniFile
 {
 public:
-    // Reads FileName when it exists: UTF-8, or Windows-1252 as the Windows program wrote it.
-    // Written back as UTF-8.
+    // Reads FileName when it exists, each line as UTF-8 when it is valid UTF-8, else as
+    // Windows-1252 as the Windows program wrote it. Written back as UTF-8.
     explicit TIniFile(const QString& FileName);
     // An ini text held in memory only (UpdateFile raises).
     static TIniFile FromText(const QString& Text);
@@ -74,6 +77,8 @@ public:
     void WriteString(const QString& Section, const QString& Key, const QString& Value) override;
     void DeleteKey(const QString& Section, const QString& Key) override;
     void EraseSection(const QString& Section) override;
+    // Merges the changes made here into the file as another process may have saved it
+    // meanwhile, under a lock shared with the other processes.
     void UpdateFile() override;
 
     bool Modified() const { return FModified; }
@@ -97,8 +102,23 @@ private:
         std::vector<TLine> Lines;
     };
 
+    struct TChange
+    {
+        enum TKind { Write, Delete, Erase } Kind;
+        QString Section;
+        QString Key;
+        QString Value;
+    };
+
     TIniFile() = default;
+    void Load();
     void Parse(const QString& Text);
+    static void CheckStorable(const QString& Section, const QString& Key, const QString& Value);
+    static QString UnquotedValue(const QString& Text);
+    static QString StoredValue(const QString& Value);
+    bool ApplyWrite(const QString& Section, const QString& Key, const QString& Value);
+    bool ApplyDelete(const QString& Section, const QString& Key);
+    bool ApplyErase(const QString& Section);
     const TSection* FindSection(const QString& Name) const;
     TSection* FindSection(const QString& Name);
     static const TLine* FindEntry(const TSection& Section, const QString& Key);
@@ -106,6 +126,7 @@ private:
     QString FFileName;
     std::vector<TLine> FPreamble;
     std::vector<TSection> FSections;
+    std::vector<TChange> FJournal;
     QString FLineEnd = QStringLiteral("\n");
     bool FModified = false;
     bool FOwnerOnly = false;

@@ -3,6 +3,7 @@
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "platform/persistence/InstantSelector.h"
+#include "support/ErrorMessage.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -492,10 +493,44 @@ TEST_F(InstantQueryTest, CommandsItCannotTranslateAreErrors)
         u"DELETE FROM TTestItem"_s,
         u"SELECT * FROM TTestItem WHERE (Price = 1"_s,
         u"SELECT * FROM TTestItem WHERE Name"_s,
+        // Commands that end early: nothing is read past their end.
+        u"SELECT"_s,
+        u"SELECT TOP"_s,
+        u"SELECT * FROM"_s,
+        u"SELECT * FROM ANY"_s,
+        u"SELECT * FROM TTestItem WHERE"_s,
+        u"SELECT * FROM TTestItem WHERE Price ="_s,
+        u"SELECT * FROM TTestItem WHERE NOT"_s,
+        u"SELECT * FROM TTestItem ORDER BY"_s,
+        u"SELECT * FROM TTestItem ORDER BY Id,"_s,
     };
     for (const QString& Command : Bad)
         EXPECT_THROW(Ids(Command), EInstantError) << Command.toStdString();
     EXPECT_EQ(Ids(u"SELECT * FROM TTestItem ORDER BY Id"_s), u"1,2,3,4,5"_s);
+}
+
+TEST_F(InstantQueryTest, LongFlatConditionsRunAndDeepNestingIsRefusedPlainly)
+{
+    QStringList Terms;
+    for (int I = 0; I < 900; ++I)
+        Terms << u"Price = %1"_s.arg(I * 1000 + 10);
+    EXPECT_EQ(Ids(u"SELECT * FROM TTestItem WHERE "_s + Terms.join(u" OR "_s)), u"1"_s);
+    EXPECT_EQ(Ids(u"SELECT * FROM TTestItem WHERE Price > 0 AND "_s + Terms.join(u" AND "_s)), QString());
+
+    // Each pair of levels is "NOT (": 32 pairs are the deepest nesting taken.
+    const auto Nested = [](int Pairs) -> QString {
+        return u"SELECT * FROM TTestItem WHERE "_s + u"NOT ("_s.repeated(Pairs) + u"Price = 10"_s +
+               QString(Pairs, u')');
+    };
+    EXPECT_EQ(Ids(Nested(32)), u"1"_s);
+    const QString Where = u"SELECT * FROM TTestItem WHERE "_s;
+    const QStringList Deep = {Nested(32).replace(Where, Where + u'(') + u')', Nested(33),
+                              Where + QString(30000, u'('),
+                              Where + u"NOT "_s.repeated(100000) + u"Active"_s};
+    for (const QString& Command : Deep)
+        EXPECT_TRUE(
+            ErrorMessage([&] { Ids(Command); }).endsWith(u"conditions nested deeper than 64 levels"_s))
+            << Command.left(60).toStdString();
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/rtl/FileLock.h"
 #include "support/RegistryKeyTest.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -152,4 +158,27 @@ TEST(RegistryFormat, UnreadableLinesAreSkippedAndTheRestIsKept)
     ASSERT_EQ(Node->Values.size(), 1u);
     EXPECT_EQ(std::get<qint32>(Node->Values.front().second), 42);
     EXPECT_NE(Tree->Find({u"A"_s, u"Empty"_s}), nullptr);
+}
+
+TEST_F(RegistryTest, ASaveWaitsWhileAnotherProcessHoldsTheLockAndThenWrites)
+{
+    const QString FileName = TRegistry::StoreFileName(TRegistryRoot::CurrentUser);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(FileName).absolutePath()));
+    TFileLock Other(FileName + u".lock"_s);
+    QString Error;
+    ASSERT_TRUE(Other.Lock(1000, Error)) << Error.toStdString();
+    std::thread Release([&Other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        Other.Unlock();
+    });
+    TRegistry Registry;
+    ASSERT_TRUE(Registry.OpenKey(TestKey, true));
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_TRUE(Registry.WriteInteger(u"Waited"_s, 7));
+    EXPECT_TRUE(Registry.Flush());
+    EXPECT_GE(Clock.elapsed(), 1900);
+    EXPECT_LT(Clock.elapsed(), 2800) << "the release wakes the save, which polled no lock";
+    Release.join();
+    EXPECT_TRUE(ReadStoreFile().contains("\"Waited\"=dword:00000007"));
 }

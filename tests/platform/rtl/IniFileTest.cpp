@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -116,6 +118,98 @@ TEST(TrenqoIniFile, AnsiFilesOfTheWindowsProgramAreRead)
     Ini.WriteString(u"Settings"_s, u"UpdatePath"_s, u"/srv/æøå"_s);
     Ini.UpdateFile();
     EXPECT_EQ(TIniFile(FileName).ReadString(u"Settings"_s, u"FeedbackEmail"_s, {}), u"søren@firma.dk €"_s);
+}
+
+TEST(TrenqoIniFile, EachLineIsDecodedByItself)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(u"Quorva.ini"_s);
+    WriteFile(FileName, "[Settings]\nOld=s\xf8ren\nNew=\xc3\xa6\xc3\xb8\xc3\xa5\n");
+    TIniFile Ini(FileName);
+    EXPECT_EQ(Ini.ReadString(u"Settings"_s, u"Old"_s, {}), u"søren"_s);
+    EXPECT_EQ(Ini.ReadString(u"Settings"_s, u"New"_s, {}), u"æøå"_s);
+    Ini.WriteString(u"Settings"_s, u"Other"_s, u"x"_s);
+    Ini.UpdateFile();
+    const TIniFile Again(FileName);
+    EXPECT_EQ(Again.ReadString(u"Settings"_s, u"Old"_s, {}), u"søren"_s);
+    EXPECT_EQ(Again.ReadString(u"Settings"_s, u"New"_s, {}), u"æøå"_s);
+}
+
+TEST(TrenqoIniFile, ValuesReadBackAsWrittenAndUnstorableEntriesAreRefused)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(u"Quorva.ini"_s);
+    WriteFile(FileName, "[S]\nSpaced=\"  two  \"\nPath = .\\Data\\Quorva.qdb ; x\nSaid=a \"b\" c\n");
+    TIniFile Ini(FileName);
+    EXPECT_EQ(Ini.ReadString(u"S"_s, u"Spaced"_s, {}), u"  two  "_s);
+    EXPECT_EQ(Ini.ReadString(u"S"_s, u"Path"_s, {}), u".\\Data\\Quorva.qdb ; x"_s);
+    EXPECT_EQ(Ini.ReadString(u"S"_s, u"Said"_s, {}), u"a \"b\" c"_s);
+
+    const QString Values[] = {u" lead"_s, u"trail\t"_s, u"\"quoted\""_s, u"\""_s,
+                              u"\"\""_s,  u""_s,        u"a;b \\ c"_s};
+    for (int I = 0; I < int(std::size(Values)); ++I)
+        Ini.WriteString(u"S"_s, u"V%1"_s.arg(I), Values[I]);
+    const QString Refused[][2] = {{u"a=b"_s, u"v"_s}, {u";c"_s, u"v"_s},        {u"[d"_s, u"v"_s},
+                                  {u""_s, u"v"_s},    {u"Memo"_s, u"1\n[X]"_s}, {u"Memo"_s, u"1\r2"_s}};
+    for (const auto& [Key, Value] : Refused) {
+        try {
+            Ini.WriteString(u"S"_s, Key, Value);
+            ADD_FAILURE() << "stored " << Key.toStdString();
+        } catch (const Exception& E) {
+            EXPECT_TRUE(E.Message().contains(u'"' + Key + u'"')) << E.Message().toStdString();
+        }
+    }
+    Ini.UpdateFile();
+    const TIniFile Again(FileName);
+    for (int I = 0; I < int(std::size(Values)); ++I)
+        EXPECT_EQ(Again.ReadString(u"S"_s, u"V%1"_s.arg(I), u"-"_s), Values[I]) << I;
+    EXPECT_EQ(Again.ReadSections(), QStringList{u"S"_s});
+    EXPECT_TRUE(ReadFile(FileName).contains(u"\nV0=\" lead\"\n"_s)) << ReadFile(FileName).toStdString();
+    EXPECT_FALSE(Again.ValueExists(u"S"_s, u"Memo"_s));
+}
+
+TEST(TrenqoIniFile, ADeletedRepeatedKeyStaysDeleted)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(u"Quorva.ini"_s);
+    WriteFile(FileName, "[S]\nK=1\nk=2\nL=3\n");
+    TIniFile Ini(FileName);
+    Ini.DeleteKey(u"S"_s, u"K"_s);
+    EXPECT_FALSE(Ini.ValueExists(u"S"_s, u"K"_s));
+    Ini.UpdateFile();
+    EXPECT_EQ(ReadFile(FileName), u"[S]\nL=3\n"_s);
+}
+
+TEST(TrenqoIniFile, SavesOfOtherProcessesAreMergedNotLost)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(u"Quorva.ini"_s);
+    WriteFile(FileName, "[S]\nShared=0\nGone=1\n");
+    TIniFile First(FileName);
+    TIniFile Second(FileName);
+    First.WriteString(u"S"_s, u"Mine"_s, u"1"_s);
+    First.DeleteKey(u"S"_s, u"Gone"_s);
+    Second.WriteString(u"S"_s, u"Theirs"_s, u"2"_s);
+    Second.WriteString(u"S"_s, u"Shared"_s, u"2"_s);
+    First.UpdateFile();
+    Second.UpdateFile();
+    EXPECT_EQ(ReadFile(FileName), u"[S]\nShared=2\nMine=1\nTheirs=2\n"_s);
+    EXPECT_EQ(Second.ReadString(u"S"_s, u"Mine"_s, {}), u"1"_s) << "a save reads what it merged";
+
+    // Saves at the same moment, each from a file object of its own.
+    constexpr int Writers = 4, Keys = 25;
+    std::vector<std::thread> Threads;
+    for (int W = 0; W < Writers; ++W)
+        Threads.emplace_back([&, W] {
+            for (int K = 0; K < Keys; ++K) {
+                TIniFile Ini(FileName);
+                Ini.WriteInteger(u"Many"_s, u"K%1-%2"_s.arg(W).arg(K), K);
+                Ini.UpdateFile();
+            }
+        });
+    for (std::thread& Thread : Threads)
+        Thread.join();
+    EXPECT_EQ(TIniFile(FileName).ReadSection(u"Many"_s).size(), Writers * Keys);
 }
 
 TEST(TrenqoIniFile, AFileThatCannotBeWrittenRaises)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -220,6 +221,8 @@ TEST_F(BridgeClient, MailOrdersAndFilesReachTheStandIn)
     const QString Target = Drop.filePath(u"Tilbud, \"hal\" 2.xlsx"_s);
     EXPECT_EQ(Infrastructure.ConvertFile(u"workbook-json:excel-xlsx"_s, Source, Target), QString());
     EXPECT_TRUE(QFile::exists(Target));
+    EXPECT_EQ(QFileInfo(Target).permissions(), QFileInfo(Drop.filePath(Files[1])).permissions())
+        << "a workbook gets the mode of the other output files";
     EXPECT_FALSE(Infrastructure.ConvertFile(u"other"_s, Source, Target).isEmpty());
 }
 

@@ -2,8 +2,10 @@
 
 #include "foundation/Remoting.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -69,4 +71,38 @@ TEST_F(StandInProtocol, MalformedRequestsGetErrorAnswers)
     const TRemoteResult Wrong = ParseRemoteResponse(Bridge.Request(u"GetExtensionTitle"_s, {}));
     EXPECT_EQ(Wrong.Code, 1);
     EXPECT_EQ(ParseRemoteResponse(Bridge.Request(u"GetExtensionTitle"_s, {u"Nobody"_s})).Code, 1);
+}
+
+TEST_F(StandInProtocol, TwoBridgesDeliveringIntoOneFolderKeepEveryFile)
+{
+    const QTemporaryDir Drop;
+    TStandInBridge Other(Name + u".Other"_s);
+    const TStandInBridge* Bridges[] = {&Bridge, &Other};
+    for (const TStandInBridge* Each : Bridges)
+        ASSERT_EQ(ParseRemoteResponse(Each->Request(u"SetExtensionSettingValue"_s,
+                                                    {u"Quorva.OrderDrop"_s, u"DropFolder"_s, Drop.path()}))
+                      .Code,
+                  0);
+    constexpr int Orders = 100;
+    std::vector<std::thread> Senders;
+    for (int B = 0; B < 2; ++B)
+        Senders.emplace_back([&, B] {
+            for (int I = 0; I < Orders; ++I)
+                EXPECT_EQ(
+                    ParseRemoteResponse(Bridges[B]->Request(u"UploadOrder"_s, {u"Quorva.OrderDrop"_s,
+                                                                               u"%1-%2"_s.arg(B).arg(I)}))
+                        .Code,
+                    0);
+        });
+    for (std::thread& Sender : Senders)
+        Sender.join();
+    QStringList Contents;
+    for (const QString& File : QDir(Drop.path()).entryList(QDir::Files | QDir::Hidden)) {
+        QFile Order(Drop.filePath(File));
+        ASSERT_TRUE(Order.open(QIODevice::ReadOnly));
+        Contents << QString::fromUtf8(Order.readAll());
+    }
+    EXPECT_EQ(Contents.size(), 2 * Orders);
+    Contents.removeDuplicates();
+    EXPECT_EQ(Contents.size(), 2 * Orders);
 }
