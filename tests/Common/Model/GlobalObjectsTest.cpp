@@ -11,6 +11,7 @@
 #include "foundation/NewsReader.h"
 #include "foundation/Preferences.h"
 #include "foundation/RecentFileList.h"
+#include "platform/persistence/InstantSQLite.h"
 #include "platform/persistence/InstantStream.h"
 #include "support/ErrorMessage.h"
 #include "support/ScriptedInteraction.h"
@@ -300,4 +301,30 @@ TEST_F(GlobalObjectsTest, AFailedJournalSaveStillSavesTheRecentFilesAndClosesBot
     Saved.Load();
     EXPECT_EQ(Saved.Count(), 1);
     QDir(AppDataFileName(u"UserInfo.dat"_s)).removeRecursively();
+}
+
+TEST_F(GlobalObjectsTest, LogEntriesGoToBothLogsOnlyWhenDebugging)
+{
+    const std::unique_ptr<TGlobalObjects> Quiet = NewState();
+    Quiet->LogEntry(u"silent"_s);
+    Quiet->AddLogEntry(u"silent"_s);
+    EXPECT_TRUE(Quiet->GetPublicDataContext().Connector()->Log().isEmpty());
+
+    const std::unique_ptr<TGlobalObjects> State = NewState();
+    State->Debug = true;
+    State->LogEntry(u"Gemmer"_s, u"Tilbud.prj"_s);
+    State->LogEntry(u"Færdig"_s);
+    for (TDataContext* Context : {static_cast<TDataContext*>(&State->GetPublicDataContext()),
+                                  static_cast<TDataContext*>(&State->GetUserDataContext())}) {
+        const QStringList& Log = Context->Connector()->Log();
+        ASSERT_EQ(Log.size(), 2);
+        EXPECT_TRUE(Log[0].endsWith(u"] Gemmer\r>>>\rTilbud.prj\r<<<\r"_s)) << Log[0].toStdString();
+        EXPECT_TRUE(Log[1].endsWith(u"] Færdig"_s)) << Log[1].toStdString();
+    }
+    State->SaveLogs();
+    QFile Saved(AppDataFileName(u"User.log"_s));
+    ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(Saved.readAll()).endsWith(u"] Færdig"_s));
+    State->ClearLogs();
+    EXPECT_TRUE(State->GetUserDataContext().Connector()->Log().isEmpty());
 }

@@ -2,6 +2,7 @@
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/data/WholeFile.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/AppUtils.h"
@@ -14,8 +15,6 @@
 #include "platform/rtl/OverlayIniFile.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -23,14 +22,7 @@ namespace {
 
 void SaveLog(const QStringList& Lines, const QString& FileName)
 {
-    QDir().mkpath(QFileInfo(FileName).absolutePath());
-    QSaveFile File(FileName);
-    if (File.open(QIODevice::WriteOnly)) {
-        File.write(Lines.join(u"\r\n"_s).toUtf8());
-        if (File.commit())
-            return;
-    }
-    throw Exception(Format(u"Filen \"%s\" kan ikke gemmes: %s", FileName, File.errorString()));
+    WriteWholeFile(FileName, [&Lines](QIODevice& File) { File.write(Lines.join(u"\r\n"_s).toUtf8()); });
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "Common/Model/data/IntelJournal.h"
 
+#include "Common/Model/data/WholeFile.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 void TIntelJournal::RegisterClasses()
 {
@@ -30,12 +29,6 @@ TInstantPtr<TIntelJournal> TIntelJournal::LoadFromFile(const QString& FileName)
 
 void TIntelJournal::SaveToFile(const QString& FileName)
 {
-    QDir().mkpath(QFileInfo(FileName).absolutePath());
-    QSaveFile File(FileName);
-    if (File.open(QIODevice::WriteOnly)) {
-        TTextStreamer(TTextStreamer::Xml).WriteObject(this, &File);
-        if (File.commit())
-            return;
-    }
-    throw Exception(Format(u"Filen \"%s\" kan ikke gemmes: %s", FileName, File.errorString()));
+    WriteWholeFile(FileName,
+                   [this](QIODevice& File) { TTextStreamer(TTextStreamer::Xml).WriteObject(this, &File); });
 }
