@@ -46,6 +46,7 @@ void TAppSettings::SetDefaults()
     // The maker's addresses and the patch program of this deployment.
     FFeedbackEmail = u"support@tolvance.dk"_s;
     FLegacyHourPrice = 132.0;
+    FNewsletterUrl.clear();
     FPatchClientPath = u"QuorvaPatch"_s;
     FPatchServiceUrl = u"https://patch.tolvance.dk/quorva/"_s;
     FUpdateDatabase.clear();

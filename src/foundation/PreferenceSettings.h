@@ -114,6 +114,7 @@ class TAppSettings : public TTrenqoConfigObject
     Q_PROPERTY(QString ExtensibilityBridgePath MEMBER FExtensibilityBridgePath)
     Q_PROPERTY(QString FeedbackEmail MEMBER FFeedbackEmail)
     Q_PROPERTY(double LegacyHourPrice MEMBER FLegacyHourPrice)
+    Q_PROPERTY(QString NewsletterUrl MEMBER FNewsletterUrl)
     Q_PROPERTY(QString PatchClientPath MEMBER FPatchClientPath)
     Q_PROPERTY(QString PatchServiceUrl MEMBER FPatchServiceUrl)
     Q_PROPERTY(QString UpdateDatabase MEMBER FUpdateDatabase)
@@ -131,6 +132,8 @@ public:
     QString FExtensibilityBridgePath;
     QString FFeedbackEmail;
     double FLegacyHourPrice = 0;
+    // The address of the news page; none shows no news.
+    QString FNewsletterUrl;
     QString FPatchClientPath;
     QString FPatchServiceUrl;
     QString FUpdateDatabase;

@@ -204,6 +204,10 @@ void TInstantSQLiteConnector::RegisterTextFunctions()
         sqlite3_create_function(Database, "like", 3, Flags, nullptr, &Like, nullptr, nullptr) != SQLITE_OK)
         throw EInstantError(
             u"Cannot register text comparison: %1"_s.arg(QString::fromUtf8(sqlite3_errmsg(Database))));
+    // A quoted name of a missing column must be an error, not the text of the name: queries
+    // over a database of an older schema would silently match nothing or everything.
+    sqlite3_db_config(Database, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(Database, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
 void TInstantSQLiteConnector::Disconnect()

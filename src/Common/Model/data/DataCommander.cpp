@@ -1,0 +1,33 @@
+#include "Common/Model/data/DataCommander.h"
+
+#include "platform/persistence/InstantSQLite.h"
+#include "platform/rtl/Exceptions.h"
+
+using namespace Qt::StringLiterals;
+
+TDataCommander::TDataCommander(TInstantConnector* Connector)
+    : FConnector(dynamic_cast<TInstantSQLiteConnector*>(Connector))
+{
+    if (!FConnector)
+        throw Exception(u"InstantADOConnector was expected"_s);
+}
+
+int TDataCommander::ExecSQL(const QString& Sql)
+{
+    return FConnector->ExecSQL(Sql);
+}
+
+void TDataCommander::StartTransaction()
+{
+    FConnector->StartTransaction();
+}
+
+void TDataCommander::Commit()
+{
+    FConnector->CommitTransaction();
+}
+
+void TDataCommander::Rollback()
+{
+    FConnector->RollbackTransaction();
+}

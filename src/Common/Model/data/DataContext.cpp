@@ -1,0 +1,191 @@
+#include "Common/Model/data/DataContext.h"
+
+#include "Common/Model/data/DataConnection.h"
+#include "Common/Model/data/System.h"
+#include "Common/Model/suppliers/Contacts.h"
+#include "foundation/utils/UserTexts.h"
+#include "platform/persistence/InstantMetadata.h"
+#include "platform/persistence/InstantSQLite.h"
+#include "platform/persistence/InstantSelector.h"
+#include "platform/rtl/Format.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+TDataContext::TDataContext(QObject* Owner, const QString& DatabasePath, bool ReadOnly, bool LogSql)
+    : QObject(Owner)
+    , FConnector(CreateDataConnector(DatabasePath, !ReadOnly))
+    , FReadOnly(ReadOnly)
+{
+    FConnector->SetLogSql(LogSql);
+}
+
+TDataContext::~TDataContext()
+{
+    if (TInstantConnector::DefaultConnector() == FConnector.get())
+        TInstantConnector::SetDefaultConnector(nullptr);
+}
+
+void TDataContext::Connect()
+{
+    BeforeConnect();
+    DoConnect();
+    InitializeData();
+    AfterConnect();
+}
+
+void TDataContext::Disconnect()
+{
+    BeforeDisconnect();
+    FConnector->Disconnect();
+    AfterDisconnect();
+}
+
+bool TDataContext::IsConnected() const
+{
+    return FConnector->IsConnected();
+}
+
+const TInstantClassList& TDataContext::Model()
+{
+    if (!FModelMade) {
+        FModel = CreateModel(TInstantModel::Instance().Classes());
+        FModelMade = true;
+    }
+    return FModel;
+}
+
+TInstantClassList TDataContext::CreateModel(const TInstantClassList& SourceModel)
+{
+    return SourceModel;
+}
+
+void TDataContext::RaiseOpenError(const QString& Message) const
+{
+    throw Exception(Format(u"Error opening database %s:\r%s", FConnector->DatabaseName(), Message));
+}
+
+void TDataContext::BuildDatabase()
+{
+    FConnector->SetModel(Model());
+    FConnector->BuildDatabase([this](TInstantSchema& Schema) { AdjustSchema(Schema); });
+    if (FPrivateFile)
+        QFile::setPermissions(FConnector->DatabaseName(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// SQLite would create a missing file on opening: whether the database is there is decided
+// before that.
+void TDataContext::DoConnect()
+{
+    FCreated = false;
+    try {
+        FConnector->SetModel(Model());
+        if (!FConnector->DatabaseExists()) {
+            if (!BuildsMissingDatabase())
+                throw Exception(Format(u"Databasen \"%s\" findes ikke.", FConnector->DatabaseName()));
+            BuildDatabase();
+            FCreated = true;
+        }
+        FConnector->Connect();
+    } catch (const Exception& Error) {
+        RaiseOpenError(Error.Message());
+    }
+}
+
+TPublicDataContext::TPublicDataContext(QObject* Owner, const QString& DatabasePath, bool ReadOnly,
+                                       bool LogSql)
+    : TDataContext(Owner, DatabasePath, ReadOnly, LogSql)
+{
+    TInstantConnector::SetDefaultConnector(Connector());
+}
+
+TPublicDataContext::~TPublicDataContext()
+{
+    FSystem = nullptr;
+}
+
+void TPublicDataContext::CreateDatabase()
+{
+    BuildDatabase();
+}
+
+TSystem* TPublicDataContext::GetSystem()
+{
+    if (!FSystem) {
+        TInstantPtr<TInstantObject> Found = Connector()->RetrieveOrCreate(u"TSystem"_s, TSystem::RecordId());
+        FSystem = qobject_cast<TSystem*>(Found.get());
+    }
+    return FSystem.get();
+}
+
+QString TPublicDataContext::GetDatabaseVersion()
+{
+    return GetSystem()->DatabaseVersion();
+}
+
+void TPublicDataContext::AfterDisconnect()
+{
+    TDataContext::AfterDisconnect();
+    FSystem = nullptr;
+}
+
+TInstantClassList TPublicDataContext::CreateModel(const TInstantClassList& SourceModel)
+{
+    TInstantClassList Result;
+    for (const TInstantClassMetadata* Class : SourceModel)
+        if (!TUserDataContext::IsUserClass(Class->Name()))
+            Result.push_back(Class);
+    return Result;
+}
+
+void TPublicDataContext::InitializeData()
+{
+    TInstantSelector Probe(Connector());
+    Probe.SetCommand(u"SELECT * FROM TDataProvider WHERE Id = \"!\""_s);
+    try {
+        Probe.Open();
+        Probe.Close();
+    } catch (const Exception&) {
+        // Nothing of a catalogue this old can be read: it is not left open either.
+        Disconnect();
+        throw Exception(Format(SDatabaseTooOld, Connector()->DatabaseName()));
+    }
+}
+
+TUserDataContext::TUserDataContext(QObject* Owner, const QString& DatabasePath, bool LogSql)
+    : TDataContext(Owner, DatabasePath, false, LogSql)
+{
+    SetBuildsPrivateFile();
+}
+
+bool TUserDataContext::IsUserClass(const QString& ClassName)
+{
+    return ClassName == u"TSupplier"_s || ClassName == u"TDiscountGroup"_s ||
+           ClassName == u"TArticlePricing"_s;
+}
+
+TInstantPtr<TSupplier> TUserDataContext::FindSupplier(const QString& Id)
+{
+    if (!IsConnected())
+        return nullptr;
+    TInstantPtr<TInstantObject> Found = Connector()->RetrieveObject(u"TSupplier"_s, Id);
+    return TInstantPtr<TSupplier>(qobject_cast<TSupplier*>(Found.get()));
+}
+
+void TUserDataContext::AdjustSchema(TInstantSchema& Schema)
+{
+    if (TInstantTableSchema* Table = Schema.FindTable(u"ArticlePricing"_s))
+        Table->AddIndex(u"ArticlePricing_SupplierId_ProductId"_s, u"SupplierId;ProductId"_s, true);
+    if (TInstantTableSchema* Table = Schema.FindTable(u"DiscountGroup"_s))
+        Table->AddIndex(u"DiscountGroup_SupplierId_GroupNumber"_s, u"SupplierId;GroupNumber"_s, true);
+}
+
+TInstantClassList TUserDataContext::CreateModel(const TInstantClassList& SourceModel)
+{
+    TInstantClassList Result;
+    for (const TInstantClassMetadata* Class : SourceModel)
+        if (IsUserClass(Class->Name()))
+            Result.push_back(Class);
+    return Result;
+}

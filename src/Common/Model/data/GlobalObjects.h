@@ -1,0 +1,151 @@
+#pragma once
+
+#include "foundation/Messaging.h"
+#include "platform/persistence/InstantTypes.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TClipBoard;
+class TDataProvider;
+class TDefaults;
+class TGlobalStatus;
+class TInstantSelector;
+class TIntelJournal;
+class TPreferences;
+class TProject;
+class TPublicDataContext;
+class TRecentFileList;
+class TSubject;
+class TSupplier;
+class TTextSchemeCollection;
+class TUserDataContext;
+
+// The one application-wide state: the preferences, both databases, the clipboard, the
+// recent files, the defaults, the journal and the open projects. Members are made on first
+// use and live until the state is freed at the end of the run.
+class TGlobalObjects : public TMessagePublisher
+{
+    Q_OBJECT
+
+public:
+    // Progress of the start-up; Position -1.0 means finished.
+    using TProgressEvent = std::function<void(TGlobalObjects& Sender, const QString& Text, double Position)>;
+    // Reads the price book file into a new project; installed by the project file formats.
+    using TPriceBookLoader = std::function<TInstantPtr<TProject>(const QString& FileName)>;
+
+    // ProgramFolder holds the files beside the program (ini, defaults, price book); the
+    // program's own folder unless a caller names another.
+    explicit TGlobalObjects(const QString& ProgramFolder = QString());
+    ~TGlobalObjects() override;
+
+    bool Debug = false;
+    bool SimulateProjectSaveError = false;
+    TProgressEvent OnProgress;
+    static void SetPriceBookLoader(TPriceBookLoader Loader);
+
+    // Connects both databases, then InitAssemblyType.
+    void Initialize();
+    void InitAssemblyType();
+
+    TPreferences& GetPreferences();
+    TClipBoard& GetClipboard();
+    TDefaults& Defaults();
+    TIntelJournal& GetJournal();
+    TDataProvider* GetLocalDataProvider();
+    TSupplier* GetLocalSupplier();
+    // Nothing while the file is missing; asked again on the next call.
+    TProject* GetPriceBook();
+    TDataProvider* GetStandardDataProvider();
+    TPublicDataContext& GetPublicDataContext();
+    TUserDataContext& GetUserDataContext();
+    TRecentFileList& GetRecentFiles();
+    TTextSchemeCollection& GetTextSchemes();
+    TGlobalStatus& GetStatus();
+    TInstantSelector& GetSupplierSelector();
+
+    // A file beside the program: the program's base name with Extension (".def").
+    QString ProgramFileName(const QString& Extension) const;
+    QString GetPublicDatabasePath();
+    QString GetUserDatabasePath();
+    QString GetPrivateDataFileName();
+    QString GetDatabaseBackupFileName();
+    QString GetSystemDatabaseFolder();
+    QString GetJournalFileName() const;
+    void DeleteUserDatabase();
+
+    TInstantPtr<TSupplier> FindSupplier(const QString& Id);
+    TInstantPtr<TSupplier> FindOrCreateSupplier(const QString& Id, const QString& Name);
+    TInstantPtr<TDataProvider> FindOrCreateDataProvider(const QString& Id, const QString& Name);
+    double GetLabourHourPrice();
+    QString GetDatabaseVersion();
+    // Labour given as money in old project formats, in minutes at the legacy hour price; 0
+    // without an hour price.
+    double LegacyAmountToMinutes(double Amount);
+    bool HasPriceBook() { return GetPriceBook() != nullptr; }
+    // Kind 1 (changing the catalogue) is refused while the catalogue is read-only.
+    bool IsSubjectAllowed(const TSubject* Subject, int Kind);
+
+    void AddOpenProject(TProject* Project);
+    // Also takes the project's nodes off the clipboard.
+    void RemoveOpenProject(TProject* Project);
+    int OpenProjectCount() const { return int(FOpenProjects.size()); }
+    TProject* GetOpenProject(int Index) const { return FOpenProjects.at(size_t(Index)); }
+
+    bool UseRounding();
+    bool IsSecondEdition() const;
+    bool GetStartWizard();
+    bool GetAnalyticsEnabled();
+    bool IsDatabaseUpdateEnabled();
+    bool IsWindowsBefore7() { return IsWindowsBefore(u"7"); }
+    bool IsWindowsBefore8() { return IsWindowsBefore(u"8"); }
+    // [Connection] ReadOnly of the program ini; read-only unless it says otherwise.
+    bool IsDatabaseReadOnly();
+
+    std::array<int, 4> GetProgramVersion() const;
+    QString GetProgramVersionText() const;
+
+    void AddLogEntry(const QString& Text);
+    void LogEntry(const QString& Text, const QString& Details = QString(), bool ShowDetails = false);
+    void ClearLogs();
+    void SaveLogs();
+
+    void DoProgress(const QString& Text, double Position);
+    // The news page in the news reader; BringToFront then raises the calling window.
+    void ShowNews(const std::function<void()>& BringToFront, bool Forced);
+    // Publishes "DataChange" with the preferences as data.
+    void PreferencesChanged();
+
+private:
+    bool IsWindowsBefore(QStringView Version);
+    void BuildDefaults(TDefaults& Defaults);
+    // Runs one step of the shutdown; a failure is reported and the shutdown goes on.
+    void ShutdownStep(const QString& What, const std::function<void()>& Step);
+
+    QString FProgramFolder;
+    std::unique_ptr<TPreferences> FPreferences;
+    std::unique_ptr<TClipBoard> FClipboard;
+    TInstantPtr<TDefaults> FDefaults;
+    TInstantPtr<TIntelJournal> FJournal;
+    TInstantPtr<TDataProvider> FLocalDataProvider;
+    TInstantPtr<TSupplier> FLocalSupplier;
+    TInstantPtr<TProject> FPriceBook;
+    TInstantPtr<TDataProvider> FStandardDataProvider;
+    bool FStandardDataProviderRead = false;
+    std::vector<TProject*> FOpenProjects;
+    std::unique_ptr<TPublicDataContext> FPublicDataContext;
+    std::unique_ptr<TUserDataContext> FUserDataContext;
+    std::unique_ptr<TRecentFileList> FRecentFiles;
+    std::unique_ptr<TTextSchemeCollection> FTextSchemes;
+    std::unique_ptr<TGlobalStatus> FStatus;
+    std::unique_ptr<TInstantSelector> FSupplierSelector;
+};
+
+// The state, made on the first call.
+TGlobalObjects& GlobalObjects();
+// Frees the state (at the end of the run).
+void ReleaseGlobalObjects();

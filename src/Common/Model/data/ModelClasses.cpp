@@ -1,0 +1,66 @@
+#include "Common/Model/data/ModelClasses.h"
+
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/catalogue/SubjectGroups.h"
+#include "Common/Model/catalogue/Subjects.h"
+#include "Common/Model/catalogue/Substitutions.h"
+#include "Common/Model/data/System.h"
+#include "Common/Model/project/Defaults.h"
+#include "Common/Model/project/FactorKinds.h"
+#include "Common/Model/project/Lines.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Model/suppliers/Contacts.h"
+#include "Common/Model/suppliers/DiscountGroups.h"
+
+void RegisterModelClasses()
+{
+    using enum TInstantStorageKind;
+    InstantRegisterClass<TAddition>(Stored);
+    InstantRegisterClass<TAddress>();
+    InstantRegisterClass<TArticle>();
+    InstantRegisterClass<TArticleDiscountFactor>();
+    InstantRegisterClass<TArticleInfo>(Stored);
+    InstantRegisterClass<TArticlePricing>(Stored);
+    InstantRegisterClass<TAssembly>();
+    InstantRegisterClass<TAssemblyType>(Stored);
+    InstantRegisterClass<TContact>(Stored);
+    InstantRegisterClass<TCustomValue>();
+    InstantRegisterClass<TDataProvider>(Stored);
+    InstantRegisterClass<TDefaultFactors>();
+    InstantRegisterClass<TDefaults>();
+    InstantRegisterClass<TDiscountGroup>(Stored);
+    InstantRegisterClass<TDiscountGroupDefinition>();
+    InstantRegisterClass<TDiscountGroupFactor>();
+    InstantRegisterClass<TDiscountGroupText>();
+    InstantRegisterClass<TElement>(Stored);
+    InstantRegisterClass<TEnvironmentType>(Stored);
+    InstantRegisterClass<TExtraWorkItem>();
+    InstantRegisterClass<TFactor>();
+    InstantRegisterClass<TFolder>();
+    InstantRegisterClass<TFolderDelegate>();
+    InstantRegisterClass<TFolderFactor>();
+    InstantRegisterClass<TImageLink>(Stored);
+    InstantRegisterClass<TLabour>(Stored);
+    InstantRegisterClass<TLabourFactor>();
+    InstantRegisterClass<TLabourGroup>(Stored);
+    InstantRegisterClass<TLine>();
+    InstantRegisterClass<TModule>(Stored);
+    InstantRegisterClass<TNotionDisabler>();
+    InstantRegisterClass<TProduct>(Stored);
+    InstantRegisterClass<TProductFactor>();
+    InstantRegisterClass<TProductGroup>(Stored);
+    InstantRegisterClass<TProject>();
+    InstantRegisterClass<TPseudoProduct>();
+    InstantRegisterClass<TSpecialDiscount>();
+    InstantRegisterClass<TSubject>();
+    InstantRegisterClass<TSubjectContent>();
+    InstantRegisterClass<TSubjectGroup>();
+    InstantRegisterClass<TSubjectGroupBase>();
+    InstantRegisterClass<TSubstitution>();
+    InstantRegisterClass<TSubstitutionItem>();
+    InstantRegisterClass<TSupplier>(Stored);
+    InstantRegisterClass<TSystem>(Stored);
+    InstantRegisterClass<TTaxes>();
+    InstantRegisterClass<TTradeGroup>(Stored);
+    InstantRegisterClass<TWebLink>(Stored);
+}

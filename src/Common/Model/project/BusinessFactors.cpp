@@ -1,0 +1,122 @@
+#include "Common/Model/project/BusinessFactors.h"
+
+#include "Common/AbacusNode.h"
+#include "foundation/utils/UserTexts.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool IsFolder(const TInstantObject* Object)
+{
+    return Object && Object->inherits("TFolder");
+}
+
+} // namespace
+
+QString AbacusScopeText(TAbacusScope Scope)
+{
+    return Scope == scLabour ? u"Labour"_s : u"Article"_s;
+}
+
+QString TFactor::GetContextCaption() const
+{
+    if (IsFolder(Owner()) && GetContext() == Owner())
+        return SFactorAll.toString();
+    return TAbacusFactor::GetContextCaption();
+}
+
+QString TFactor::GetFactorTypeName() const
+{
+    const std::optional<TAbacusLevel> FactorLevel = Level();
+    const QString LevelName = FactorLevel ? LevelNames[*FactorLevel].toString().toLower() : QString();
+    switch (GetScope()) {
+    case scArticle:
+        return u"Mat."_s + LevelName;
+    case scLabour:
+        return u"Arb."_s + LevelName;
+    }
+    return QString();
+}
+
+bool TFactor::NeedsPreparation() const
+{
+    return FindDetail(SFactorFastening.toString()) != nullptr;
+}
+
+void TFactor::Prepare()
+{
+    if (TAbacusFactorDetail* Detail = FindDetail(SFactorFastening.toString()))
+        RemoveDetail(Detail);
+}
+
+TFactor::TContextType TFactor::ContextType() const
+{
+    const TInstantObject* Context = GetContext();
+    if (!Context)
+        return ctOther;
+    if (IsFolder(Context))
+        return ctFolder;
+    if (Context->inherits("TSupplier"))
+        return ctSupplier;
+    if (Context->inherits("TDiscountGroup"))
+        return ctDiscountGroup;
+    if (Context->inherits("TProduct"))
+        return ctProduct;
+    return ctOther;
+}
+
+double TFactor::DiscountPercent() const
+{
+    switch (Level().value_or(lvBase)) {
+    case lvCost:
+    case lvGross:
+        return Value() * 100;
+    default:
+        return (1 - Value()) * 100;
+    }
+}
+
+double TFactor::GetDiscount() const
+{
+    if (const TAbacusFactorDetail* Detail = FindDetail(SFactorDiscount.toString()))
+        return -Detail->Value();
+    return DiscountPercent();
+}
+
+void TFactor::SetDiscount(double Percent)
+{
+    if (Percent == 0) {
+        if (TAbacusFactorDetail* Detail = FindDetail(SFactorDiscount.toString()))
+            RemoveDetail(Detail);
+        return;
+    }
+    EnsureDetail(SFactorDiscount.toString())->SetValue(-Percent);
+}
+
+QString TFolderFactor::Caption() const
+{
+    if (IsFolder(Owner()))
+        return Owner()->Caption();
+    return TFactor::Caption();
+}
+
+TInstantObject* TFolderFactor::GetContext() const
+{
+    return IsFolder(Owner()) ? Owner() : nullptr;
+}
+
+TAbacusScope TFolderFactor::GetScope() const
+{
+    return FScope.Value() == AbacusScopeText(scLabour) ? scLabour : scArticle;
+}
+
+bool TFolderFactor::Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const
+{
+    return qobject_cast<const TAbacusNode*>(Context) && this->Level() == Level && GetScope() == Scope;
+}
+
+void TFolderFactor::SetScope(TAbacusScope Scope)
+{
+    FScope.SetValue(AbacusScopeText(Scope));
+}

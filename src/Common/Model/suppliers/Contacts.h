@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Common/AbacusObject.h"
+#include "platform/persistence/InstantPart.h"
+#include "platform/persistence/InstantReference.h"
+
+// A postal address, part of a contact or a supplier.
+class TAddress : public TAbacusObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString City READ City WRITE SetCity)
+    Q_PROPERTY(QString Country READ Country WRITE SetCountry)
+    Q_PROPERTY(QString PostalCode READ PostalCode WRITE SetPostalCode)
+    Q_PROPERTY(QString Street READ Street WRITE SetStreet)
+
+public:
+    const QString& City() const { return FCity.Value(); }
+    void SetCity(const QString& Value) { FCity.SetValue(Value); }
+    const QString& Country() const { return FCountry.Value(); }
+    void SetCountry(const QString& Value) { FCountry.SetValue(Value); }
+    const QString& PostalCode() const { return FPostalCode.Value(); }
+    void SetPostalCode(const QString& Value) { FPostalCode.SetValue(Value); }
+    const QString& Street() const { return FStreet.Value(); }
+    void SetStreet(const QString& Value) { FStreet.SetValue(Value); }
+
+private:
+    TInstantString FCity{this, "City", 40};
+    TInstantString FCountry{this, "Country", 40};
+    TInstantString FPostalCode{this, "PostalCode", 15};
+    TInstantMemo FStreet{this, "Street"};
+};
+
+// A party with a name, phone numbers and an address.
+class TContact : public TAbacusObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString CompanyName READ CompanyName WRITE SetCompanyName)
+    Q_PROPERTY(QString ShortName READ ShortName WRITE SetShortName)
+
+public:
+    TAddress* Address() { return FAddress.Value(); }
+    const QString& CompanyName() const { return FCompanyName.Value(); }
+    void SetCompanyName(const QString& Value) { FCompanyName.SetValue(Value); }
+    const QString& ShortName() const { return FShortName.Value(); }
+    void SetShortName(const QString& Value) { FShortName.SetValue(Value); }
+    QString Caption() const override { return CompanyName(); }
+
+private:
+    TInstantPartOf<TAddress> FAddress{this, "Address"};
+    TInstantString FCategory{this, "Category", 3};
+    TInstantString FCompanyName{this, "CompanyName", 50};
+    TInstantString FFax{this, "Fax", 20};
+    TInstantString FPhone{this, "Phone", 20};
+    TInstantString FShortName{this, "ShortName", 20};
+};
+
+// A publisher of catalogue data; lives in the catalogue database, its Id is its number.
+class TDataProvider : public TContact
+{
+    Q_OBJECT
+
+private:
+    TInstantDateTime FDataUpdateTime{this, "DataUpdateTime"};
+    TInstantParts FDiscountGroups{this, "DiscountGroups", "TDiscountGroupDefinition"};
+    TInstantString FDisplayName{this, "DisplayName", 0};
+    TInstantString FGlobalName{this, "GlobalName", 0};
+    TInstantString FHomePageUrl{this, "HomePageUrl", 0};
+    TInstantBoolean FIsDataProvider{this, "IsDataProvider"};
+    TInstantParts FProductGroups{this, "ProductGroups", "TProductGroup"};
+    TInstantReference FProductLink{this, "ProductLink", "TWebLink"};
+};
+
+// The user's own record of a data provider, in the user database; the same number as Id.
+class TSupplier : public TAbacusObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString CompanyName READ CompanyName WRITE SetCompanyName)
+    Q_PROPERTY(bool IsCustomized READ IsCustomized WRITE SetIsCustomized)
+    Q_PROPERTY(QString ShortName READ ShortName WRITE SetShortName)
+
+public:
+    TAddress* Address() { return FAddress.Value(); }
+    const QString& CompanyName() const { return FCompanyName.Value(); }
+    void SetCompanyName(const QString& Value) { FCompanyName.SetValue(Value); }
+    bool IsCustomized() const { return FIsCustomized.Value(); }
+    void SetIsCustomized(bool Value) { FIsCustomized.SetValue(Value); }
+    const QString& ShortName() const { return FShortName.Value(); }
+    void SetShortName(const QString& Value) { FShortName.SetValue(Value); }
+    QString Caption() const override { return CompanyName(); }
+
+private:
+    TInstantPartOf<TAddress> FAddress{this, "Address"};
+    TInstantString FCompanyName{this, "CompanyName", 50};
+    TInstantString FFax{this, "Fax", 20};
+    TInstantBoolean FIsCustomized{this, "IsCustomized"};
+    TInstantString FPhone{this, "Phone", 20};
+    TInstantString FShortName{this, "ShortName", 20};
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Common/AbacusObject.h"
+#include "platform/persistence/InstantReference.h"
+
+// A discount group as a data provider publishes it; its Id is the group number.
+class TDiscountGroupDefinition : public TAbacusObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+
+public:
+    const QString& Text() const { return FText.Value(); }
+    void SetText(const QString& Value) { FText.SetValue(Value); }
+
+private:
+    TInstantString FText{this, "Text", 100};
+};
+
+// The user's discount on one group of a supplier; Id is supplier number, "-", group number.
+class TDiscountGroup : public TAbacusObject
+{
+    Q_OBJECT
+    Q_PROPERTY(double Discount READ Discount WRITE SetDiscount)
+    Q_PROPERTY(QString GroupNumber READ GroupNumber WRITE SetGroupNumber)
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+
+public:
+    double Discount() const { return FDiscount.Value(); }
+    void SetDiscount(double Value) { FDiscount.SetValue(Value); }
+    const QString& GroupNumber() const { return FGroupNumber.Value(); }
+    void SetGroupNumber(const QString& Value) { FGroupNumber.SetValue(Value); }
+    TInstantReference& SupplierReference() { return FSupplier; }
+    const QString& Text() const { return FText.Value(); }
+    void SetText(const QString& Value) { FText.SetValue(Value); }
+    QString Caption() const override { return Text(); }
+
+private:
+    TInstantFloat FDiscount{this, "Discount"};
+    TInstantString FGroupNumber{this, "GroupNumber", 30};
+    TInstantReference FSupplier{this, "Supplier", "TSupplier"};
+    TInstantString FText{this, "Text", 50};
+};
+
+// The user's own price or discount of one product at one supplier; Id is supplier number,
+// "-", product id.
+class TArticlePricing : public TAbacusObject
+{
+    Q_OBJECT
+    Q_PROPERTY(double DiscountRate READ DiscountRate WRITE SetDiscountRate)
+    Q_PROPERTY(double ListPrice READ ListPrice WRITE SetListPrice)
+    Q_PROPERTY(double NetPrice READ NetPrice WRITE SetNetPrice)
+    Q_PROPERTY(QString ProductId READ ProductId WRITE SetProductId)
+
+public:
+    double DiscountRate() const { return FDiscountRate.Value(); }
+    void SetDiscountRate(double Value) { FDiscountRate.SetValue(Value); }
+    double ListPrice() const { return FListPrice.Value(); }
+    void SetListPrice(double Value) { FListPrice.SetValue(Value); }
+    double NetPrice() const { return FNetPrice.Value(); }
+    void SetNetPrice(double Value) { FNetPrice.SetValue(Value); }
+    const QString& ProductId() const { return FProductId.Value(); }
+    void SetProductId(const QString& Value) { FProductId.SetValue(Value); }
+    TInstantReference& SupplierReference() { return FSupplier; }
+
+private:
+    TInstantFloat FDiscountRate{this, "DiscountRate"};
+    TInstantFloat FListPrice{this, "ListPrice"};
+    TInstantFloat FNetPrice{this, "NetPrice"};
+    TInstantString FProductId{this, "ProductId", 30};
+    TInstantReference FSupplier{this, "Supplier", "TSupplier"};
+    TInstantString FText{this, "Text", 0};
+    TInstantString FUnitName{this, "UnitName", 5};
+};
+
+// A project's own text for a discount group.
+class TDiscountGroupText : public TInstantObject
+{
+    Q_OBJECT
+
+private:
+    TInstantString FDiscountCode{this, "DiscountCode", 6};
+    TInstantString FSupplierNumber{this, "SupplierNumber", 7};
+    TInstantString FText{this, "Text", 30};
+};
+
+// A project's special discount on a supplier or one of its discount groups.
+class TSpecialDiscount : public TInstantObject
+{
+    Q_OBJECT
+
+private:
+    TInstantString FDiscountCode{this, "DiscountCode", 0};
+    TInstantFloat FPercentage{this, "Percentage"};
+    TInstantString FSupplierNumber{this, "SupplierNumber", 0};
+};
