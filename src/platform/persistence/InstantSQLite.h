@@ -15,6 +15,7 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3;
 class TInstantClassMetadata;
 struct TInstantTranslatedQuery;
 
@@ -99,7 +100,9 @@ private:
     void RequireWritable() const;
     QSqlQuery& Prepare(const QString& Sql);
     void Execute(QSqlQuery& Query, const QVariantList& Values);
-    [[noreturn]] void RaiseSqlError(const QSqlQuery& Query) const;
+    [[noreturn]] void RaiseSqlError(const QSqlQuery& Query);
+    void NoteLostTransaction();
+    void RestoreTransactionObjects();
     TTable& TableOf(const TInstantClassMetadata& Class);
     TTable* FindTable(const QString& ClassName);
     static QString IdentityKey(const TTable& Table, const QString& Id);
@@ -119,6 +122,9 @@ private:
     bool FAddMissingSchema = false;
     QStringList FLog;
     int FTransactionDepth = 0;
+    // SQLite ended the open transaction by itself; it waits for the caller's rollback or commit.
+    bool FTransactionLost = false;
+    sqlite3* FHandle = nullptr;
     bool FModelSet = false;
     std::vector<const TInstantClassMetadata*> FModel;
     std::vector<std::unique_ptr<TTable>> FTables;

@@ -17,8 +17,15 @@ using namespace Qt::StringLiterals;
 namespace {
 int CompareCollated(void*, int Length1, const void* Text1, int Length2, const void* Text2)
 {
-    return InstantCompareText(QString::fromUtf8(static_cast<const char*>(Text1), Length1),
-                              QString::fromUtf8(static_cast<const char*>(Text2), Length2));
+    return InstantCompareUtf8(static_cast<const char*>(Text1), Length1, static_cast<const char*>(Text2),
+                              Length2);
+}
+
+// The order of databases made before the Danish order; their indexes are sorted so.
+int CompareFolded(void*, int Length1, const void* Text1, int Length2, const void* Text2)
+{
+    return InstantCompareTextFolded(QString::fromUtf8(static_cast<const char*>(Text1), Length1),
+                                    QString::fromUtf8(static_cast<const char*>(Text2), Length2));
 }
 
 QString ValueText(sqlite3_value* Value)
@@ -62,7 +69,11 @@ TInstantSQLiteConnector::TInstantSQLiteConnector(const QString& DatabaseName, bo
 
 TInstantSQLiteConnector::~TInstantSQLiteConnector()
 {
-    Disconnect();
+    try {
+        Disconnect();
+    } catch (const EInstantError&) {
+        // Closing goes on: the database ends an open transaction itself when the file closes.
+    }
 }
 
 void TInstantSQLiteConnector::SetModel(std::vector<const TInstantClassMetadata*> Classes)
@@ -196,10 +207,14 @@ void TInstantSQLiteConnector::RegisterTextFunctions()
     if (!Handle.isValid() || qstrcmp(Handle.typeName(), "sqlite3*") != 0)
         throw EInstantError(u"The SQLite driver gives no database handle"_s);
     sqlite3* Database = *static_cast<sqlite3* const*>(Handle.constData());
+    FHandle = Database;
     const QByteArray Collation = FDialect.Collation.toUtf8();
+    const QByteArray FoldedCollation = TInstantSqlDialect::FoldedCollation().toUtf8();
     const int Flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_collation(Database, Collation.constData(), SQLITE_UTF8, nullptr, &CompareCollated) !=
             SQLITE_OK ||
+        sqlite3_create_collation(Database, FoldedCollation.constData(), SQLITE_UTF8, nullptr,
+                                 &CompareFolded) != SQLITE_OK ||
         sqlite3_create_function(Database, "like", 2, Flags, nullptr, &Like, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function(Database, "like", 3, Flags, nullptr, &Like, nullptr, nullptr) != SQLITE_OK)
         throw EInstantError(
@@ -222,6 +237,7 @@ void TInstantSQLiteConnector::Disconnect()
         Database.close();
     }
     QSqlDatabase::removeDatabase(FConnectionName);
+    FHandle = nullptr;
     AddLogEntry(u"Disconnected from "_s + FDatabaseName);
 }
 
@@ -248,8 +264,9 @@ void TInstantSQLiteConnector::Forget(TInstantObject* Object)
 void TInstantSQLiteConnector::StartTransaction()
 {
     RequireConnected();
-    if (FTransactionDepth++ == 0)
+    if (FTransactionDepth == 0)
         ExecSQL(u"BEGIN"_s);
+    ++FTransactionDepth;
 }
 
 void TInstantSQLiteConnector::CommitTransaction()
@@ -259,6 +276,10 @@ void TInstantSQLiteConnector::CommitTransaction()
     if (FTransactionDepth > 1) {
         --FTransactionDepth;
         return;
+    }
+    if (FTransactionLost) {
+        RollbackTransaction();
+        throw EInstantError(u"The database rolled the transaction back after an error"_s);
     }
     try {
         ExecSQL(u"COMMIT"_s);
@@ -276,14 +297,42 @@ void TInstantSQLiteConnector::CommitTransaction()
 }
 
 // A rollback ends the whole transaction, nested levels included. Objects keep their values;
-// their rows are as before the transaction, and so is what the identity map knows of them.
+// their rows are as before the transaction, and so is what the identity map knows of them,
+// also when the rollback itself fails.
 void TInstantSQLiteConnector::RollbackTransaction()
 {
     if (FTransactionDepth == 0)
         throw EInstantError(u"No transaction to roll back"_s);
     FTransactionDepth = 0;
+    const bool Lost = std::exchange(FTransactionLost, false);
+    std::exception_ptr Failure;
+    if (!Lost && FHandle && !sqlite3_get_autocommit(FHandle)) {
+        try {
+            ExecSQL(u"ROLLBACK"_s);
+        } catch (const EInstantError&) {
+            Failure = std::current_exception();
+        }
+    }
+    RestoreTransactionObjects();
+    if (Failure)
+        std::rethrow_exception(Failure);
+}
+
+// SQLite rolls a transaction back by itself on some errors (a full disk, I/O, busy, memory):
+// what was stored in it is gone at once, and nothing more may be stored until the caller ends
+// it, else later statements would be committed one by one outside it.
+void TInstantSQLiteConnector::NoteLostTransaction()
+{
+    if (FTransactionDepth == 0 || FTransactionLost || !FHandle || !sqlite3_get_autocommit(FHandle))
+        return;
+    FTransactionLost = true;
+    AddLogEntry(u"The database rolled the transaction back"_s);
+    RestoreTransactionObjects();
+}
+
+void TInstantSQLiteConnector::RestoreTransactionObjects()
+{
     const auto Touched = std::exchange(FTransactionObjects, {});
-    ExecSQL(u"ROLLBACK"_s);
     for (auto It = Touched.begin(); It != Touched.end(); ++It) {
         TInstantObject* Object = It.key();
         Forget(Object);
@@ -340,6 +389,8 @@ QSqlQuery& TInstantSQLiteConnector::Prepare(const QString& Sql)
 
 void TInstantSQLiteConnector::Execute(QSqlQuery& Query, const QVariantList& Values)
 {
+    if (FTransactionLost)
+        throw EInstantError(u"The database rolled the transaction back after an error; end it first"_s);
     for (int I = 0; I < Values.size(); ++I)
         Query.bindValue(I, Values[I]);
     AddLogEntry(Query.lastQuery());
@@ -347,8 +398,9 @@ void TInstantSQLiteConnector::Execute(QSqlQuery& Query, const QVariantList& Valu
         RaiseSqlError(Query);
 }
 
-void TInstantSQLiteConnector::RaiseSqlError(const QSqlQuery& Query) const
+void TInstantSQLiteConnector::RaiseSqlError(const QSqlQuery& Query)
 {
+    NoteLostTransaction();
     const QSqlError Error = Query.lastError();
     const QString Message = Error.text() + u"\r"_s + Query.lastQuery();
     // SQLITE_CONSTRAINT_PRIMARYKEY (1555) and SQLITE_CONSTRAINT_UNIQUE (2067).
