@@ -40,12 +40,17 @@ public:
     // Creates the file with the tables of the model; AdjustSchema may change them first.
     void BuildDatabase(const std::function<void(TInstantSchema&)>& AdjustSchema = {});
 
+    // Whether BuildDatabase makes the file readable and writable by its owner only (0600), as
+    // for data of one user; otherwise the umask decides, as for a file an installation shares.
+    void SetPrivateFile(bool Private) { FPrivateFile = Private; }
+
     // Whether Connect adds the tables and columns of the model that the file lacks (a database
     // written by an earlier version); off by default.
     void SetAddMissingSchema(bool Add) { FAddMissingSchema = Add; }
 
     bool IsConnected() const override;
-    // Raises EInstantError when the file does not exist or cannot be opened.
+    // Raises EInstantError when the file does not exist or cannot be opened. A read-only
+    // connection first rolls back what a writer that ended mid-transaction left.
     void Connect() override;
     // Objects still held leave the connector: they keep their values and count as unsaved,
     // and retrieving after a new Connect gives fresh instances.
@@ -95,6 +100,7 @@ private:
 
     void Open(bool Create);
     void RegisterTextFunctions();
+    void AwaitReadable();
     void AddMissingTablesAndColumns();
     void RequireConnected() const;
     void RequireWritable() const;
@@ -120,6 +126,7 @@ private:
     bool FReadOnly;
     bool FLogSql = false;
     bool FAddMissingSchema = false;
+    bool FPrivateFile = false;
     QStringList FLog;
     int FTransactionDepth = 0;
     // SQLite ended the open transaction by itself; it waits for the caller's rollback or commit.

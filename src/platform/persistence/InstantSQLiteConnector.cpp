@@ -5,12 +5,18 @@
 #include "platform/persistence/InstantTextCompare.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +58,35 @@ void Like(sqlite3_context* Context, int Count, sqlite3_value** Values)
     }
     sqlite3_result_int(Context,
                        InstantLikeMatch(ValueText(Values[0]), ValueText(Values[1]), Escape) ? 1 : 0);
+}
+
+// A file only its owner may read and write, made before SQLite opens it (SQLite gives its
+// journal the same mode).
+void CreatePrivateFile(const QString& FileName)
+{
+    const int Descriptor =
+        ::open(QFile::encodeName(FileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (Descriptor < 0)
+        throw EInstantError(
+            u"Cannot create %1: %2"_s.arg(FileName, QString::fromLocal8Bit(strerror(errno))));
+    ::close(Descriptor);
+}
+
+// A writer that ended in the middle of a transaction leaves a hot journal, which only a
+// read-write connection can roll back: a read-only one fails on its first read. Where the file
+// may be written, a short read-write connection rolls it back.
+void RollBackHotJournal(const QString& FileName)
+{
+    const QFileInfo Journal(FileName + u"-journal"_s);
+    if (!Journal.exists() || Journal.size() == 0)
+        return;
+    sqlite3* Database = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(FileName).constData(), &Database, SQLITE_OPEN_READWRITE,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(Database, 5000);
+        sqlite3_exec(Database, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(Database);
 }
 
 QString Stamp()
@@ -184,9 +219,14 @@ void TInstantSQLiteConnector::Open(bool Create)
 {
     if (IsConnected())
         return;
+    if (Create && FPrivateFile)
+        CreatePrivateFile(FDatabaseName);
+    const bool ReadOnly = FReadOnly && !Create;
+    if (ReadOnly)
+        RollBackHotJournal(FDatabaseName);
     QSqlDatabase Database = QSqlDatabase::addDatabase(u"QSQLITE"_s, FConnectionName);
     Database.setDatabaseName(FDatabaseName);
-    if (FReadOnly && !Create)
+    if (ReadOnly)
         Database.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
     if (!Database.open()) {
         const QString Message = Database.lastError().text();
@@ -194,11 +234,36 @@ void TInstantSQLiteConnector::Open(bool Create)
         QSqlDatabase::removeDatabase(FConnectionName);
         throw EInstantError(Message);
     }
-    RegisterTextFunctions();
+    try {
+        RegisterTextFunctions();
+        if (ReadOnly)
+            AwaitReadable();
+    } catch (const EInstantError&) {
+        Disconnect();
+        throw;
+    }
     // Whole database files are copied and replaced: keep everything in the one file.
     if (!FReadOnly || Create)
         ExecSQL(u"PRAGMA journal_mode=DELETE"_s);
     AddLogEntry(u"Connected to "_s + FDatabaseName);
+}
+
+// A read-only connection cannot roll back a hot journal that we could not roll back either (the
+// file is not ours to write): it waits for its writer or another program to do so.
+void TInstantSQLiteConnector::AwaitReadable()
+{
+    for (int Attempt = 0;; ++Attempt) {
+        const int Result =
+            sqlite3_exec(FHandle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (Result == SQLITE_OK)
+            return;
+        const int Kind = Result & 0xFF;
+        if ((Kind != SQLITE_READONLY && Kind != SQLITE_BUSY) || Attempt == 50)
+            throw EInstantError(
+                u"Cannot read %1: %2"_s.arg(FDatabaseName, QString::fromUtf8(sqlite3_errmsg(FHandle))));
+        QThread::msleep(100);
+        RollBackHotJournal(FDatabaseName);
+    }
 }
 
 void TInstantSQLiteConnector::RegisterTextFunctions()

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class InstantSQLiteTest : public ::testing::Test
@@ -426,6 +428,47 @@ TEST_F(InstantSQLiteTest, ADatabaseMadeBeforeTheDanishOrderKeepsItsOwnOrderAndIn
     TInstantPtr<TTestItem> Clash = InstantCreate<TTestItem>(&Reader);
     Clash->SetName(u"Æ"_s);
     EXPECT_THROW(Clash->Store(), EInstantKeyViolation);
+}
+
+TEST_F(InstantSQLiteTest, APrivateFileIsTheOwnersAloneAndOthersFollowTheUmask)
+{
+    const mode_t Before = ::umask(022);
+    TInstantSQLiteConnector Private(Folder.filePath(u"private.qdb"_s));
+    Private.SetPrivateFile(true);
+    Private.BuildDatabase();
+    TInstantSQLiteConnector Shared(Folder.filePath(u"shared.qdb"_s));
+    Shared.BuildDatabase();
+    ::umask(Before);
+    auto Mode = [&](const QString& Name) {
+        struct stat Status
+        {
+        };
+        EXPECT_EQ(::stat(QFile::encodeName(Folder.filePath(Name)).constData(), &Status), 0);
+        return Status.st_mode & 0777;
+    };
+    EXPECT_EQ(Mode(u"private.qdb"_s), 0600u);
+    EXPECT_EQ(Mode(u"shared.qdb"_s), 0644u);
+}
+
+// A copy of the file and its journal taken in the middle of a transaction is what a writer
+// killed there leaves behind.
+TEST_F(InstantSQLiteTest, AReadOnlyOpenRollsBackWhatAKilledWriterLeft)
+{
+    NewItem(u"before"_s, u"b"_s)->Store();
+    Connector->ExecSQL(u"PRAGMA cache_size = 1"_s); // pages reach the file before the commit
+    Connector->StartTransaction();
+    for (int I = 0; I < 300; ++I)
+        NewItem(QString::number(I), QString::number(I).repeated(8))->Store();
+    const QString Crashed = Folder.filePath(u"crashed.qdb"_s);
+    ASSERT_TRUE(QFile::copy(FileName, Crashed));
+    ASSERT_TRUE(QFile::copy(FileName + u"-journal"_s, Crashed + u"-journal"_s));
+    Connector->RollbackTransaction();
+
+    TInstantSQLiteConnector Reader(Crashed, true);
+    ASSERT_NO_THROW(Reader.Connect());
+    EXPECT_NE(Reader.RetrieveObject(u"TTestItem"_s, u"before"_s), nullptr);
+    EXPECT_EQ(Reader.RetrieveObject(u"TTestItem"_s, u"7"_s), nullptr) << "the transaction is rolled back";
+    EXPECT_FALSE(QFile::exists(Crashed + u"-journal"_s));
 }
 
 TEST_F(InstantSQLiteTest, ReadOnlyStorageRefusesChanges)
