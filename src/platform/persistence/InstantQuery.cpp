@@ -310,6 +310,15 @@ private:
             if (It->metaType().flags() & QMetaType::PointerToQObject)
                 if (auto* Object = qobject_cast<TInstantObject*>(It->value<QObject*>()))
                     return Object->Id();
+            // Dates compare as text: in the form the rows keep them.
+            if (It->metaType() == QMetaType::fromType<QDateTime>())
+                return It->toDateTime().isValid()
+                           ? QVariant(TInstantSqlDialect::DateTimeText(It->toDateTime()))
+                           : QVariant();
+            if (It->metaType() == QMetaType::fromType<QDate>())
+                return It->toDate().isValid()
+                           ? QVariant(TInstantSqlDialect::DateTimeText(It->toDate().startOfDay(Qt::UTC)))
+                           : QVariant();
             return *It;
         }
         if (FRequireParameters)

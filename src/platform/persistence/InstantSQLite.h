@@ -15,6 +15,7 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3;
 class TInstantClassMetadata;
 struct TInstantTranslatedQuery;
 
@@ -39,12 +40,17 @@ public:
     // Creates the file with the tables of the model; AdjustSchema may change them first.
     void BuildDatabase(const std::function<void(TInstantSchema&)>& AdjustSchema = {});
 
+    // Whether BuildDatabase makes the file readable and writable by its owner only (0600), as
+    // for data of one user; otherwise the umask decides, as for a file an installation shares.
+    void SetPrivateFile(bool Private) { FPrivateFile = Private; }
+
     // Whether Connect adds the tables and columns of the model that the file lacks (a database
     // written by an earlier version); off by default.
     void SetAddMissingSchema(bool Add) { FAddMissingSchema = Add; }
 
     bool IsConnected() const override;
-    // Raises EInstantError when the file does not exist or cannot be opened.
+    // Raises EInstantError when the file does not exist or cannot be opened. A read-only
+    // connection first rolls back what a writer that ended mid-transaction left.
     void Connect() override;
     // Objects still held leave the connector: they keep their values and count as unsaved,
     // and retrieving after a new Connect gives fresh instances.
@@ -94,12 +100,15 @@ private:
 
     void Open(bool Create);
     void RegisterTextFunctions();
+    void AwaitReadable();
     void AddMissingTablesAndColumns();
     void RequireConnected() const;
     void RequireWritable() const;
     QSqlQuery& Prepare(const QString& Sql);
     void Execute(QSqlQuery& Query, const QVariantList& Values);
-    [[noreturn]] void RaiseSqlError(const QSqlQuery& Query) const;
+    [[noreturn]] void RaiseSqlError(const QSqlQuery& Query);
+    void NoteLostTransaction();
+    void RestoreTransactionObjects();
     TTable& TableOf(const TInstantClassMetadata& Class);
     TTable* FindTable(const QString& ClassName);
     static QString IdentityKey(const TTable& Table, const QString& Id);
@@ -117,8 +126,12 @@ private:
     bool FReadOnly;
     bool FLogSql = false;
     bool FAddMissingSchema = false;
+    bool FPrivateFile = false;
     QStringList FLog;
     int FTransactionDepth = 0;
+    // SQLite ended the open transaction by itself; it waits for the caller's rollback or commit.
+    bool FTransactionLost = false;
+    sqlite3* FHandle = nullptr;
     bool FModelSet = false;
     std::vector<const TInstantClassMetadata*> FModel;
     std::vector<std::unique_ptr<TTable>> FTables;

@@ -196,7 +196,7 @@ QVariantList TInstantSQLiteConnector::RowValues(TInstantObject* Object, TTable& 
             break;
         case TInstantAttributeType::DateTime: {
             const QDateTime& When = static_cast<TInstantDateTime&>(Attribute).Value();
-            Values << (When.isValid() ? QVariant(When.toString(Qt::ISODateWithMs)) : QVariant());
+            Values << (When.isValid() ? QVariant(TInstantSqlDialect::DateTimeText(When)) : QVariant());
             break;
         }
         case TInstantAttributeType::Reference: {
@@ -240,10 +240,16 @@ public:
         if (FOwn)
             FConnector.StartTransaction();
     }
+    // Never throws: it runs while the error that ended the scope unwinds.
     ~TTransactionScope()
     {
-        if (FOwn && FConnector.InTransaction())
+        if (!FOwn || !FConnector.InTransaction())
+            return;
+        try {
             FConnector.RollbackTransaction();
+        } catch (const EInstantError& Error) {
+            FConnector.AddLogEntry(u"Rollback failed: "_s + Error.Message());
+        }
     }
     void Commit()
     {

@@ -5,20 +5,33 @@
 #include "platform/persistence/InstantTextCompare.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 int CompareCollated(void*, int Length1, const void* Text1, int Length2, const void* Text2)
 {
-    return InstantCompareText(QString::fromUtf8(static_cast<const char*>(Text1), Length1),
-                              QString::fromUtf8(static_cast<const char*>(Text2), Length2));
+    return InstantCompareUtf8(static_cast<const char*>(Text1), Length1, static_cast<const char*>(Text2),
+                              Length2);
+}
+
+// The order of databases made before the Danish order; their indexes are sorted so.
+int CompareFolded(void*, int Length1, const void* Text1, int Length2, const void* Text2)
+{
+    return InstantCompareTextFolded(QString::fromUtf8(static_cast<const char*>(Text1), Length1),
+                                    QString::fromUtf8(static_cast<const char*>(Text2), Length2));
 }
 
 QString ValueText(sqlite3_value* Value)
@@ -47,6 +60,35 @@ void Like(sqlite3_context* Context, int Count, sqlite3_value** Values)
                        InstantLikeMatch(ValueText(Values[0]), ValueText(Values[1]), Escape) ? 1 : 0);
 }
 
+// A file only its owner may read and write, made before SQLite opens it (SQLite gives its
+// journal the same mode).
+void CreatePrivateFile(const QString& FileName)
+{
+    const int Descriptor =
+        ::open(QFile::encodeName(FileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (Descriptor < 0)
+        throw EInstantError(
+            u"Cannot create %1: %2"_s.arg(FileName, QString::fromLocal8Bit(strerror(errno))));
+    ::close(Descriptor);
+}
+
+// A writer that ended in the middle of a transaction leaves a hot journal, which only a
+// read-write connection can roll back: a read-only one fails on its first read. Where the file
+// may be written, a short read-write connection rolls it back.
+void RollBackHotJournal(const QString& FileName)
+{
+    const QFileInfo Journal(FileName + u"-journal"_s);
+    if (!Journal.exists() || Journal.size() == 0)
+        return;
+    sqlite3* Database = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(FileName).constData(), &Database, SQLITE_OPEN_READWRITE,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(Database, 5000);
+        sqlite3_exec(Database, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(Database);
+}
+
 QString Stamp()
 {
     return QDateTime::currentDateTime().toString(u"[yyyy/MM/dd HH:mm:ss] "_s);
@@ -62,7 +104,11 @@ TInstantSQLiteConnector::TInstantSQLiteConnector(const QString& DatabaseName, bo
 
 TInstantSQLiteConnector::~TInstantSQLiteConnector()
 {
-    Disconnect();
+    try {
+        Disconnect();
+    } catch (const EInstantError&) {
+        // Closing goes on: the database ends an open transaction itself when the file closes.
+    }
 }
 
 void TInstantSQLiteConnector::SetModel(std::vector<const TInstantClassMetadata*> Classes)
@@ -173,9 +219,14 @@ void TInstantSQLiteConnector::Open(bool Create)
 {
     if (IsConnected())
         return;
+    if (Create && FPrivateFile)
+        CreatePrivateFile(FDatabaseName);
+    const bool ReadOnly = FReadOnly && !Create;
+    if (ReadOnly)
+        RollBackHotJournal(FDatabaseName);
     QSqlDatabase Database = QSqlDatabase::addDatabase(u"QSQLITE"_s, FConnectionName);
     Database.setDatabaseName(FDatabaseName);
-    if (FReadOnly && !Create)
+    if (ReadOnly)
         Database.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
     if (!Database.open()) {
         const QString Message = Database.lastError().text();
@@ -183,11 +234,36 @@ void TInstantSQLiteConnector::Open(bool Create)
         QSqlDatabase::removeDatabase(FConnectionName);
         throw EInstantError(Message);
     }
-    RegisterTextFunctions();
+    try {
+        RegisterTextFunctions();
+        if (ReadOnly)
+            AwaitReadable();
+    } catch (const EInstantError&) {
+        Disconnect();
+        throw;
+    }
     // Whole database files are copied and replaced: keep everything in the one file.
     if (!FReadOnly || Create)
         ExecSQL(u"PRAGMA journal_mode=DELETE"_s);
     AddLogEntry(u"Connected to "_s + FDatabaseName);
+}
+
+// A read-only connection cannot roll back a hot journal that we could not roll back either (the
+// file is not ours to write): it waits for its writer or another program to do so.
+void TInstantSQLiteConnector::AwaitReadable()
+{
+    for (int Attempt = 0;; ++Attempt) {
+        const int Result =
+            sqlite3_exec(FHandle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (Result == SQLITE_OK)
+            return;
+        const int Kind = Result & 0xFF;
+        if ((Kind != SQLITE_READONLY && Kind != SQLITE_BUSY) || Attempt == 50)
+            throw EInstantError(
+                u"Cannot read %1: %2"_s.arg(FDatabaseName, QString::fromUtf8(sqlite3_errmsg(FHandle))));
+        QThread::msleep(100);
+        RollBackHotJournal(FDatabaseName);
+    }
 }
 
 void TInstantSQLiteConnector::RegisterTextFunctions()
@@ -196,10 +272,14 @@ void TInstantSQLiteConnector::RegisterTextFunctions()
     if (!Handle.isValid() || qstrcmp(Handle.typeName(), "sqlite3*") != 0)
         throw EInstantError(u"The SQLite driver gives no database handle"_s);
     sqlite3* Database = *static_cast<sqlite3* const*>(Handle.constData());
+    FHandle = Database;
     const QByteArray Collation = FDialect.Collation.toUtf8();
+    const QByteArray FoldedCollation = TInstantSqlDialect::FoldedCollation().toUtf8();
     const int Flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_collation(Database, Collation.constData(), SQLITE_UTF8, nullptr, &CompareCollated) !=
             SQLITE_OK ||
+        sqlite3_create_collation(Database, FoldedCollation.constData(), SQLITE_UTF8, nullptr,
+                                 &CompareFolded) != SQLITE_OK ||
         sqlite3_create_function(Database, "like", 2, Flags, nullptr, &Like, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function(Database, "like", 3, Flags, nullptr, &Like, nullptr, nullptr) != SQLITE_OK)
         throw EInstantError(
@@ -226,6 +306,7 @@ void TInstantSQLiteConnector::Disconnect()
         Database.close();
     }
     QSqlDatabase::removeDatabase(FConnectionName);
+    FHandle = nullptr;
     AddLogEntry(u"Disconnected from "_s + FDatabaseName);
 }
 
@@ -252,8 +333,9 @@ void TInstantSQLiteConnector::Forget(TInstantObject* Object)
 void TInstantSQLiteConnector::StartTransaction()
 {
     RequireConnected();
-    if (FTransactionDepth++ == 0)
+    if (FTransactionDepth == 0)
         ExecSQL(u"BEGIN"_s);
+    ++FTransactionDepth;
 }
 
 void TInstantSQLiteConnector::CommitTransaction()
@@ -263,6 +345,10 @@ void TInstantSQLiteConnector::CommitTransaction()
     if (FTransactionDepth > 1) {
         --FTransactionDepth;
         return;
+    }
+    if (FTransactionLost) {
+        RollbackTransaction();
+        throw EInstantError(u"The database rolled the transaction back after an error"_s);
     }
     try {
         ExecSQL(u"COMMIT"_s);
@@ -280,14 +366,42 @@ void TInstantSQLiteConnector::CommitTransaction()
 }
 
 // A rollback ends the whole transaction, nested levels included. Objects keep their values;
-// their rows are as before the transaction, and so is what the identity map knows of them.
+// their rows are as before the transaction, and so is what the identity map knows of them,
+// also when the rollback itself fails.
 void TInstantSQLiteConnector::RollbackTransaction()
 {
     if (FTransactionDepth == 0)
         throw EInstantError(u"No transaction to roll back"_s);
     FTransactionDepth = 0;
+    const bool Lost = std::exchange(FTransactionLost, false);
+    std::exception_ptr Failure;
+    if (!Lost && FHandle && !sqlite3_get_autocommit(FHandle)) {
+        try {
+            ExecSQL(u"ROLLBACK"_s);
+        } catch (const EInstantError&) {
+            Failure = std::current_exception();
+        }
+    }
+    RestoreTransactionObjects();
+    if (Failure)
+        std::rethrow_exception(Failure);
+}
+
+// SQLite rolls a transaction back by itself on some errors (a full disk, I/O, busy, memory):
+// what was stored in it is gone at once, and nothing more may be stored until the caller ends
+// it, else later statements would be committed one by one outside it.
+void TInstantSQLiteConnector::NoteLostTransaction()
+{
+    if (FTransactionDepth == 0 || FTransactionLost || !FHandle || !sqlite3_get_autocommit(FHandle))
+        return;
+    FTransactionLost = true;
+    AddLogEntry(u"The database rolled the transaction back"_s);
+    RestoreTransactionObjects();
+}
+
+void TInstantSQLiteConnector::RestoreTransactionObjects()
+{
     const auto Touched = std::exchange(FTransactionObjects, {});
-    ExecSQL(u"ROLLBACK"_s);
     for (auto It = Touched.begin(); It != Touched.end(); ++It) {
         TInstantObject* Object = It.key();
         Forget(Object);
@@ -344,6 +458,8 @@ QSqlQuery& TInstantSQLiteConnector::Prepare(const QString& Sql)
 
 void TInstantSQLiteConnector::Execute(QSqlQuery& Query, const QVariantList& Values)
 {
+    if (FTransactionLost)
+        throw EInstantError(u"The database rolled the transaction back after an error; end it first"_s);
     for (int I = 0; I < Values.size(); ++I)
         Query.bindValue(I, Values[I]);
     AddLogEntry(Query.lastQuery());
@@ -351,8 +467,9 @@ void TInstantSQLiteConnector::Execute(QSqlQuery& Query, const QVariantList& Valu
         RaiseSqlError(Query);
 }
 
-void TInstantSQLiteConnector::RaiseSqlError(const QSqlQuery& Query) const
+void TInstantSQLiteConnector::RaiseSqlError(const QSqlQuery& Query)
 {
+    NoteLostTransaction();
     const QSqlError Error = Query.lastError();
     const QString Message = Error.text() + u"\r"_s + Query.lastQuery();
     // SQLITE_CONSTRAINT_PRIMARYKEY (1555) and SQLITE_CONSTRAINT_UNIQUE (2067).

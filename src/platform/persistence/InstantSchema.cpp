@@ -72,6 +72,11 @@ QString TInstantSqlDialect::Quote(const QString& Identifier)
     return u'"' + Quoted + u'"';
 }
 
+QString TInstantSqlDialect::DateTimeText(const QDateTime& When)
+{
+    return QDateTime(When.date(), When.time(), Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
 QString TInstantSqlDialect::ColumnDefinition(const TInstantColumnSchema& Column) const
 {
     const QString Collate = u" COLLATE "_s + Collation;

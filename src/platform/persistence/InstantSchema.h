@@ -2,6 +2,7 @@
 
 #include "platform/persistence/InstantTypes.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -61,8 +62,14 @@ private:
 // The SQL of one database product; SQLite here, kept apart so that a server can be added.
 struct TInstantSqlDialect
 {
-    // The collation that makes text comparisons ignore case for every letter.
-    QString Collation = QStringLiteral("QUORVA_NOCASE");
+    // The collation that makes text comparisons ignore case for every letter, in Danish order.
+    QString Collation = QStringLiteral("QUORVA_DANISH");
+    // The collation of databases made before the Danish order, kept for their columns and indexes.
+    static QString FoldedCollation() { return QStringLiteral("QUORVA_NOCASE"); }
+
+    // The stored form of a date and time: its wall-clock value in ISO 8601 with milliseconds and
+    // "Z", whatever zone the value carries; every date value bound to SQL takes it.
+    static QString DateTimeText(const QDateTime& When);
 
     QString ColumnDefinition(const TInstantColumnSchema& Column) const;
     QStringList CreateTable(const TInstantTableSchema& Table) const;

@@ -11,8 +11,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -273,6 +276,46 @@ TEST_F(InstantSQLiteTest, AFailedCommitLeavesNoTransactionOpen)
     EXPECT_EQ(Rows(u"SELECT Id FROM TestItem"_s), QStringList{u"c"_s});
 }
 
+// SQLite rolls the whole transaction back by itself when the file cannot grow.
+TEST_F(InstantSQLiteTest, AFullDatabaseIsAnErrorAndWhatItRolledBackCountsAsUnsaved)
+{
+    TInstantPtr<TTestItem> Kept = NewItem(u"kept"_s, u"k"_s);
+    Kept->Store();
+    Connector->ExecSQL(u"PRAGMA max_page_count = 1"_s); // no more pages than it has
+    TInstantPtr<TTestItem> Big = NewItem(u"big"_s, u"b"_s);
+    Big->FNote.Value()->SetText(QString(200000, u'x'));
+    EXPECT_THROW(Big->Store(), EInstantError);
+    EXPECT_FALSE(Connector->InTransaction());
+    EXPECT_FALSE(Big->IsPersistent());
+
+    for (const bool Commit : {false, true}) {
+        Connector->StartTransaction();
+        TInstantPtr<TTestItem> Early = NewItem(u"early"_s, u"e"_s);
+        Early->Store();
+        Kept->SetPrice(7);
+        Kept->Store();
+        EXPECT_FALSE(Kept->IsChanged());
+        EXPECT_THROW(Big->Store(), EInstantError);
+        EXPECT_FALSE(Early->IsPersistent()) << "its row is gone";
+        EXPECT_TRUE(Early->IsChanged());
+        EXPECT_TRUE(Kept->IsChanged()) << "its change is gone";
+        EXPECT_THROW(NewItem(u"late"_s, u"l"_s)->Store(), EInstantError)
+            << "nothing is stored outside the transaction the caller still holds";
+        if (Commit)
+            EXPECT_THROW(Connector->CommitTransaction(), EInstantError);
+        else
+            EXPECT_NO_THROW(Connector->RollbackTransaction());
+        EXPECT_FALSE(Connector->InTransaction());
+        EXPECT_EQ(Rows(u"SELECT Id, Price FROM TestItem"_s), QStringList{u"kept|0"_s});
+    }
+
+    Connector->ExecSQL(u"PRAGMA max_page_count = 1000000"_s);
+    Kept->Store();
+    Big->Store();
+    EXPECT_EQ(Rows(u"SELECT Id, Price FROM TestItem ORDER BY Price"_s),
+              (QStringList{u"big|0"_s, u"kept|7"_s}));
+}
+
 TEST_F(InstantSQLiteTest, RefreshReadsTheRowAgain)
 {
     TInstantPtr<TTestItem> Item = NewItem(u"r"_s, u"before"_s);
@@ -348,6 +391,84 @@ TEST_F(InstantSQLiteTest, ADatabaseOfAnEarlierVersionGetsTheTablesAndColumnsItLa
     TInstantPtr<TTestFolder> New = InstantCreate<TTestFolder>(&Upgraded);
     New->SetId(u"f"_s);
     EXPECT_NO_THROW(New->Store()) << "a new class gets its table";
+}
+
+TEST_F(InstantSQLiteTest, ADatabaseMadeBeforeTheDanishOrderKeepsItsOwnOrderAndIndexes)
+{
+    Connector.reset();
+    const QString Old = Folder.filePath(u"before.qdb"_s);
+    ASSERT_TRUE(QFile(Old).open(QIODevice::WriteOnly));
+    const QStringList Names{u"ø"_s, u"Z"_s, u"å"_s, u"æ"_s};
+    {
+        TInstantSQLiteConnector Maker(Old);
+        Maker.Connect();
+        Maker.ExecSQL(u"CREATE TABLE TestItem (Class VARCHAR(64), Id VARCHAR(255) COLLATE QUORVA_NOCASE "
+                      "NOT NULL PRIMARY KEY, Name VARCHAR(30) COLLATE QUORVA_NOCASE)"_s);
+        Maker.ExecSQL(u"CREATE UNIQUE INDEX TestItem_Name ON TestItem (Name)"_s);
+        for (int I = 0; I < Names.size(); ++I)
+            Maker.ExecSQL(u"INSERT INTO TestItem VALUES ('TTestItem', ?, ?)"_s,
+                          {QString::number(I), Names[I]});
+    }
+    TInstantSQLiteConnector Reader(Old);
+    Reader.SetAddMissingSchema(true);
+    Reader.Connect();
+    auto Found = [&](const QString& Command) {
+        TInstantSelector Selector(&Reader);
+        Selector.SetCommand(Command);
+        Selector.Open();
+        QStringList Result;
+        for (int I = 0; I < Selector.ObjectCount(); ++I)
+            Result << qobject_cast<TTestItem*>(Selector.Objects(I))->Name();
+        return Result;
+    };
+    EXPECT_EQ(Found(u"SELECT * FROM TTestItem ORDER BY Name"_s),
+              (QStringList{u"Z"_s, u"å"_s, u"æ"_s, u"ø"_s}));
+    EXPECT_EQ(Found(u"SELECT * FROM TTestItem WHERE Name > \"Å\""_s), (QStringList{u"æ"_s, u"ø"_s}))
+        << "its index is searched in the order it was built in";
+    TInstantPtr<TTestItem> Clash = InstantCreate<TTestItem>(&Reader);
+    Clash->SetName(u"Æ"_s);
+    EXPECT_THROW(Clash->Store(), EInstantKeyViolation);
+}
+
+TEST_F(InstantSQLiteTest, APrivateFileIsTheOwnersAloneAndOthersFollowTheUmask)
+{
+    const mode_t Before = ::umask(022);
+    TInstantSQLiteConnector Private(Folder.filePath(u"private.qdb"_s));
+    Private.SetPrivateFile(true);
+    Private.BuildDatabase();
+    TInstantSQLiteConnector Shared(Folder.filePath(u"shared.qdb"_s));
+    Shared.BuildDatabase();
+    ::umask(Before);
+    auto Mode = [&](const QString& Name) {
+        struct stat Status
+        {
+        };
+        EXPECT_EQ(::stat(QFile::encodeName(Folder.filePath(Name)).constData(), &Status), 0);
+        return Status.st_mode & 0777;
+    };
+    EXPECT_EQ(Mode(u"private.qdb"_s), 0600u);
+    EXPECT_EQ(Mode(u"shared.qdb"_s), 0644u);
+}
+
+// A copy of the file and its journal taken in the middle of a transaction is what a writer
+// killed there leaves behind.
+TEST_F(InstantSQLiteTest, AReadOnlyOpenRollsBackWhatAKilledWriterLeft)
+{
+    NewItem(u"before"_s, u"b"_s)->Store();
+    Connector->ExecSQL(u"PRAGMA cache_size = 1"_s); // pages reach the file before the commit
+    Connector->StartTransaction();
+    for (int I = 0; I < 300; ++I)
+        NewItem(QString::number(I), QString::number(I).repeated(8))->Store();
+    const QString Crashed = Folder.filePath(u"crashed.qdb"_s);
+    ASSERT_TRUE(QFile::copy(FileName, Crashed));
+    ASSERT_TRUE(QFile::copy(FileName + u"-journal"_s, Crashed + u"-journal"_s));
+    Connector->RollbackTransaction();
+
+    TInstantSQLiteConnector Reader(Crashed, true);
+    ASSERT_NO_THROW(Reader.Connect());
+    EXPECT_NE(Reader.RetrieveObject(u"TTestItem"_s, u"before"_s), nullptr);
+    EXPECT_EQ(Reader.RetrieveObject(u"TTestItem"_s, u"7"_s), nullptr) << "the transaction is rolled back";
+    EXPECT_FALSE(QFile::exists(Crashed + u"-journal"_s));
 }
 
 TEST_F(InstantSQLiteTest, ReadOnlyStorageRefusesChanges)
@@ -460,6 +581,55 @@ TEST_F(InstantQueryTest, TheFormsThePartsUse)
     for (const TCase& Case : Cases)
         EXPECT_EQ(Ids(Case.Command, Case.Parameters), Case.Expected) << Case.Command.toStdString();
     EXPECT_EQ(Ids(u"SELECT * FROM TTestItem ORDER BY Id"_s, {}, 3), u"1,2,3"_s);
+}
+
+TEST_F(InstantQueryTest, DateParametersCompareWithTheStoredForm)
+{
+    const QDate Day(2026, 12, 15);
+    Kept[2]->FWhen.SetValue(QDateTime(Day, QTime(8, 30)));
+    Kept[2]->Store();
+    Kept[3]->FWhen.SetValue(QDateTime(Day, QTime(0, 0)));
+    Kept[3]->Store();
+    struct TCase
+    {
+        const char16_t* Command;
+        QVariant When;
+        QString Expected;
+    };
+    const TCase Cases[] = {
+        {u"SELECT * FROM TTestItem WHERE When = :When", QDateTime(Day, QTime(8, 30)), u"3"_s},
+        {u"SELECT * FROM TTestItem WHERE When > :When", QDateTime(Day, QTime(8, 30)), QString()},
+        {u"SELECT * FROM TTestItem WHERE When >= :When", QDateTime(Day, QTime(8, 30)), u"3"_s},
+        {u"SELECT * FROM TTestItem WHERE When < :When ORDER BY Id",
+         QDateTime(Day, QTime(8, 30), QTimeZone(3600)), u"4"_s},
+        {u"SELECT * FROM TTestItem WHERE When = :When", QDateTime(Day, QTime(8, 30), Qt::UTC), u"3"_s},
+        {u"SELECT * FROM TTestItem WHERE When = :When", Day, u"4"_s},
+        {u"SELECT * FROM TTestItem WHERE When > :When", Day, u"3"_s},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Ids(QString::fromUtf16(Case.Command), {{u"When"_s, Case.When}}), Case.Expected)
+            << QString::fromUtf16(Case.Command).toStdString() << " " << Case.When.toString().toStdString();
+}
+
+TEST_F(InstantQueryTest, TextsSortInDanishOrder)
+{
+    const QStringList Names{u"Zebra"_s, u"åben"_s, u"Øre"_s, u"æg"_s, u"Ål"_s, u"AA"_s};
+    for (int I = 0; I < Names.size(); ++I) {
+        TInstantPtr<TTestItem> Item = InstantCreate<TTestItem>(Connector.get());
+        Item->SetId(u"d%1"_s.arg(I));
+        Item->SetName(Names[I]);
+        Item->Store();
+    }
+    QStringList Sorted;
+    for (const QString& Id :
+         Ids(u"SELECT * FROM TTestItem WHERE Id LIKE \"d%\" ORDER BY Name"_s).split(u','))
+        Sorted << Names[Id.mid(1).toInt()];
+    EXPECT_EQ(Sorted, (QStringList{u"AA"_s, u"Zebra"_s, u"æg"_s, u"Øre"_s, u"åben"_s, u"Ål"_s}));
+    EXPECT_EQ(
+        Ids(u"SELECT * FROM TTestItem WHERE Id LIKE \"d%\" AND Name > \"Z\" AND Name < \"Å\" ORDER BY Name"_s),
+        u"d0,d3,d2"_s)
+        << "the unique index on Name is searched in the same order";
+    EXPECT_EQ(Ids(u"SELECT * FROM TTestItem WHERE Name = \"aa\""_s), u"d5"_s) << "aa is not å";
 }
 
 TEST_F(InstantQueryTest, QuotesAndKeywordsInValuesAreFoundLiterallyAndChangeNothing)
