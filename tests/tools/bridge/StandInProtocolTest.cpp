@@ -50,7 +50,7 @@ TEST_F(StandInProtocol, RequestWrittenOneByteAtATimeIsAnswered)
     EXPECT_EQ(ParseRemoteResponse(*Response).Value, u"Ordre til mappe"_s);
 }
 
-TEST_F(StandInProtocol, SilentClientHoldsUpTheNextOnlyUntilItsTimeOut)
+TEST_F(StandInProtocol, SilentClientHoldsUpNoOther)
 {
     const TPipeHandle Silent = Connect();
     QElapsedTimer Clock;
@@ -58,7 +58,7 @@ TEST_F(StandInProtocol, SilentClientHoldsUpTheNextOnlyUntilItsTimeOut)
     EXPECT_EQ(
         ParseRemoteResponse(Bridge.Request(u"GetExtensionTitle"_s, {u"Quorva.Infrastructure"_s})).Value,
         u"Infrastruktur"_s);
-    EXPECT_LT(Clock.elapsed(), 8000);
+    EXPECT_LT(Clock.elapsed(), 2000) << "the stand-in waits 3 s for a silent client";
 }
 
 TEST_F(StandInProtocol, MalformedRequestsGetErrorAnswers)
@@ -68,6 +68,12 @@ TEST_F(StandInProtocol, MalformedRequestsGetErrorAnswers)
         EXPECT_EQ(Result.Code, 1) << Request.constData();
         EXPECT_TRUE(Result.ErrorText.startsWith("Invalid request"_L1)) << Result.ErrorText.toStdString();
     }
+    // An error text longer than a frame still arrives, cut.
+    const TRemoteResult Long = ParseRemoteResponse(
+        TPipeClient(Name).Request("GetExtensionTitle(" + QByteArray(60000, '\\'), 10000));
+    EXPECT_EQ(Long.Code, 1);
+    EXPECT_TRUE(Long.ErrorText.startsWith("Invalid request"_L1));
+    EXPECT_TRUE(Long.ErrorText.endsWith(u"…"_s));
     const TRemoteResult Wrong = ParseRemoteResponse(Bridge.Request(u"GetExtensionTitle"_s, {}));
     EXPECT_EQ(Wrong.Code, 1);
     EXPECT_EQ(ParseRemoteResponse(Bridge.Request(u"GetExtensionTitle"_s, {u"Nobody"_s})).Code, 1);
