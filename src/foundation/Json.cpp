@@ -14,6 +14,30 @@ using namespace Qt::StringLiterals;
 namespace {
 
 void AppendObject(QString& Out, const QObject* Obj);
+
+void AppendEscapedQuotes(QString& Out, QStringView S)
+{
+    for (QChar C : S) {
+        if (C == QLatin1Char('"'))
+            Out.append(QLatin1Char('\\'));
+        Out.append(C);
+    }
+}
+
+// The compact form escapes only the double quote. A backslash right before the closing quote
+// would escape that quote, so a text's trailing backslashes follow the closing quote, where
+// the reader takes them back: C:\temp\ is written "C:\temp"\.
+void AppendCompactString(QString& Out, QStringView S)
+{
+    qsizetype End = S.size();
+    while (End > 0 && S[End - 1] == QLatin1Char('\\'))
+        --End;
+    Out.append(QLatin1Char('"'));
+    AppendEscapedQuotes(Out, S.first(End));
+    Out.append(QLatin1Char('"'));
+    Out.append(S.sliced(End));
+}
+
 void AppendJsonString(QString& Result, QStringView S)
 {
     Result.append(QLatin1Char('"'));
@@ -58,7 +82,7 @@ bool AppendValue(QString& Out, const QVariant& Value)
         Out += u"null"_s;
         return true;
     case QMetaType::QString:
-        AppendJsonString(Out, Value.toString());
+        AppendCompactString(Out, Value.toString());
         return true;
     case QMetaType::Double:
     case QMetaType::Float:
@@ -72,11 +96,8 @@ bool AppendValue(QString& Out, const QVariant& Value)
         return true;
     case QMetaType::QDateTime:
     case QMetaType::QDate: {
-        // A date that was never set is left out, so that reading keeps it unset.
-        const QDateTime Moment = Value.toDateTime();
-        if (!Moment.isValid())
-            return false;
-        Out += FloatToStr(DateTimeToDays(Moment), QLocale::c());
+        // A date that was never set is day 0, which reads back unset.
+        Out += FloatToStr(DateTimeToDays(Value.toDateTime()), QLocale::c());
         return true;
     }
     case QMetaType::Int:
@@ -106,7 +127,7 @@ bool AppendValue(QString& Out, const QVariant& Value)
     }
     if (!Value.canConvert<QString>())
         return false;
-    AppendJsonString(Out, Value.toString());
+    AppendCompactString(Out, Value.toString());
     return true;
 }
 
@@ -132,19 +153,13 @@ void AppendObject(QString& Out, const QObject* Obj)
     Out += QLatin1Char('}');
 }
 
-// The reader of the compact form: blanks are skipped only where a name or a value may begin.
-
 } // namespace
 
 QString EscapeQuotes(QStringView S)
 {
     QString Result;
     Result.reserve(S.size());
-    for (QChar C : S) {
-        if (C == QLatin1Char('"'))
-            Result.append(QLatin1Char('\\'));
-        Result.append(C);
-    }
+    AppendEscapedQuotes(Result, S);
     return Result;
 }
 

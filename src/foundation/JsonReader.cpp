@@ -66,58 +66,33 @@ void TJsonParser::Expect(QChar C)
     ++FPos;
 }
 
+// The compact form: a string runs to the first double quote that no backslash precedes; a
+// backslash and a quote stand for the quote, every other character for itself. Backslashes
+// right after the closing quote end the text (the writer's form of trailing backslashes).
 QString TJsonParser::ReadString()
 {
     Expect(QLatin1Char('"'));
     QString Result;
+    qsizetype Start = FPos;
     for (;;) {
-        const qsizetype Start = FPos;
-        while (FPos < FText.size() && FText[FPos] != QLatin1Char('"') && FText[FPos] != QLatin1Char('\\'))
-            ++FPos;
-        Result.append(FText.sliced(Start, FPos - Start));
-        if (FPos >= FText.size())
+        const qsizetype Quote = FText.indexOf(QLatin1Char('"'), FPos);
+        if (Quote < 0)
             throw Exception(u"Unterminated string"_s);
-        if (FText[FPos++] == QLatin1Char('"'))
-            return Result;
-        if (FPos >= FText.size())
-            throw Exception(u"Unterminated string"_s);
-        const QChar Escaped = FText[FPos++];
-        switch (Escaped.unicode()) {
-        case 'b':
-            Result.append(QChar(8));
-            break;
-        case 'f':
-            Result.append(QChar(12));
-            break;
-        case 'n':
-            Result.append(QChar(10));
-            break;
-        case 'r':
-            Result.append(QChar(13));
-            break;
-        case 't':
-            Result.append(QChar(9));
-            break;
-        case 'u': {
-            bool Ok = FPos + 4 <= FText.size();
-            const uint Code = Ok ? FText.sliced(FPos, 4).toUInt(&Ok, 16) : 0;
-            if (!Ok)
-                throw EConvertError(u"Invalid escape in string"_s);
-            Result.append(QChar(char16_t(Code)));
-            FPos += 4;
-            break;
+        FPos = Quote + 1;
+        if (Quote > Start && FText[Quote - 1] == QLatin1Char('\\')) {
+            Result.append(FText.sliced(Start, Quote - 1 - Start));
+            Result.append(QLatin1Char('"'));
+            Start = FPos;
+            continue;
         }
-        case '"':
-        case '\\':
-        case '/':
-            Result.append(Escaped);
-            break;
-        default:
-            // A lone backslash of an old file stays as it was.
-            Result.append(QLatin1Char('\\'));
-            Result.append(Escaped);
-        }
+        Result.append(FText.sliced(Start, Quote - Start));
+        break;
     }
+    const qsizetype Trailing = FPos;
+    while (FPos < FText.size() && FText[FPos] == QLatin1Char('\\'))
+        ++FPos;
+    Result.append(FText.sliced(Trailing, FPos - Trailing));
+    return Result;
 }
 
 QVariant TJsonParser::ReadNumber()

@@ -70,11 +70,63 @@ TEST(Json, ObjectToJsonWritesEveryPropertySortedAndCompact)
     Item.FPart.FNet = 0.1 + 0.2;
     EXPECT_EQ(ObjectToJson(&Item),
               uR"({"Active":True,"Amount":1234.5,"Big":12345678901234,"Count":-7,"Extra":"x","Kind":2,)"
-              uR"("Part":{"Net":0.3},"text":"Kabel \"3x1,5\" \\ ny\nlinje","When":45322.5})"_s);
+              uR"("Part":{"Net":0.3},"text":"Kabel \"3x1,5\" \ ny)"
+              u"\n"
+              uR"(linje","When":45322.5})"_s);
     QLocale::setDefault(QLocale::c());
     TJsonPart Empty;
     QObject Bare;
     EXPECT_EQ(ObjectListToJson(std::vector<QObject*>{&Empty, &Bare}), uR"([{"Net":0},{}])"_s);
+}
+
+// Only the double quote is escaped; every other character is written and read as it stands, so
+// that files of the Windows program read back unchanged. A text's trailing backslashes would
+// escape the closing quote: they follow it instead.
+TEST(Json, CompactTextsKeepEveryCharacterButTheQuote)
+{
+    struct TCase
+    {
+        const char16_t* Text;
+        const char16_t* Written;
+    };
+    const TCase Cases[] = {
+        {uR"(C:\temp\new)", uR"("C:\temp\new")"},
+        {uR"(a"b)", uR"("a\"b")"},
+        {uR"(a\"b)", uR"("a\\"b")"},
+        {uR"(\u+04A\n\t)", uR"("\u+04A\n\t")"},
+        {u"line\r\nbreak\ttab", u"\"line\r\nbreak\ttab\""},
+        {uR"(C:\temp\)", uR"("C:\temp"\)"},
+        {uR"(\\)", uR"(""\\)"},
+        {uR"(x"\)", uR"("x\""\)"},
+        {uR"(")", uR"("\"")"},
+        {u"", uR"("")"},
+    };
+    for (const TCase& C : Cases) {
+        TJsonItem Item;
+        Item.FText = QString::fromUtf16(C.Text);
+        const QString Json = ObjectToJson(&Item);
+        EXPECT_TRUE(Json.contains(u"\"text\":"_s + QString::fromUtf16(C.Written) + u",\"When\""_s))
+            << Json.toStdString();
+        TJsonItem Copy;
+        Copy.FText = u"old"_s;
+        ReadJsonObject(&Copy, Json);
+        EXPECT_EQ(Copy.FText, Item.FText) << Json.toStdString();
+    }
+    // Written by the Windows program: a backslash before anything but a quote is itself.
+    TJsonItem Old;
+    ReadJsonObject(&Old, uR"({"text":"C:\temp\new\u0041\\x\/"})");
+    EXPECT_EQ(Old.FText, uR"(C:\temp\new\u0041\\x\/)"_s);
+}
+
+TEST(Json, UnsetDateIsWrittenAsZeroAndReadsBackUnset)
+{
+    TJsonItem Item;
+    const QString Json = ObjectToJson(&Item);
+    EXPECT_TRUE(Json.endsWith(u"\"When\":0}"_s)) << Json.toStdString();
+    TJsonItem Copy;
+    Copy.FWhen = QDateTime(QDate(2024, 1, 31), QTime(12, 0));
+    ReadJsonObject(&Copy, Json);
+    EXPECT_FALSE(Copy.FWhen.isValid());
 }
 
 TEST(Json, ReaderReadsBackWhatTheWriterWrote)
@@ -106,9 +158,9 @@ TEST(Json, ReaderAcceptsTheCompactFormAndSkipsWhatItCannotPlace)
 {
     TJsonItem Item;
     ReadJsonObject(&Item,
-                   uR"(  {"Count": 3 "Unknown":{"a":[1,{"b":2}]},"Rows":[{"x":1},{}],"text":"a\"b\\n"})");
+                   uR"(  {"Count": 3 "Unknown":{"a":[1,{"b":2}]},"Rows":[{"x":1},{}],"text":"a\"b\n"})");
     EXPECT_EQ(Item.FCount, 3);
-    EXPECT_EQ(Item.FText, u"a\"b\\n"_s);
+    EXPECT_EQ(Item.FText, uR"(a"b\n)"_s);
     struct TCase
     {
         const char16_t* Text;
