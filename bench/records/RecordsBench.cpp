@@ -1,6 +1,7 @@
 // Reading every field of a 500,000-line fixed-width file, parsing a 200,000 x 10 CSV file and
 // writing and reading 100,000 objects as JSON, each beside a plain loop (or QJsonDocument) over
-// the same data, so that the ratio shows in one run.
+// the same data, so that the ratio shows in one run. The JSON reader reports its ratio to
+// QJsonDocument and refuses to when the objects it filled differ from the baseline's.
 #include "foundation/Json.h"
 #include "foundation/TextDataReaders.h"
 #include "foundation/TextSchemes.h"
@@ -12,6 +13,8 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -212,20 +215,53 @@ void BM_QJsonDocument_Write(benchmark::State& State)
         benchmark::DoNotOptimize(QtDocument().toJson(QJsonDocument::Compact));
 }
 
-void BM_Json_Read(benchmark::State& State)
+// What a reading benchmark measured: its fastest pass in thread CPU time (other processes
+// on the machine do not count) and a fingerprint of the objects it filled.
+struct TReadResult
 {
-    const QString Text = ObjectListToJson(BenchItems());
-    for (auto _ : State) {
-        const auto Items = ReadJsonObjectList<TBenchItem>(Text);
-        benchmark::DoNotOptimize(Items.size());
-    }
+    double Seconds = 0;
+    size_t Fingerprint = 0;
+};
+TReadResult QtRead;
+
+double ThreadSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
 }
 
-// The same objects filled from QJsonDocument's parse of the same content.
+size_t Fingerprint(const std::vector<std::unique_ptr<TBenchItem>>& Items)
+{
+    size_t Hash = Items.size();
+    for (const auto& Item : Items)
+        Hash = qHashMulti(Hash, Item->Number, Item->Text, Item->Price, Item->Quantity, Item->Active,
+                          Item->Discount);
+    return Hash;
+}
+
+// Runs Read once per iteration and keeps the fastest pass.
+template <class TRead>
+TReadResult MeasureReads(benchmark::State& State, TRead&& Read)
+{
+    TReadResult Result{std::numeric_limits<double>::max(), 0};
+    for (auto _ : State) {
+        const double Start = ThreadSeconds();
+        const std::vector<std::unique_ptr<TBenchItem>> Items = Read();
+        Result.Seconds = std::min(Result.Seconds, ThreadSeconds() - Start);
+        State.PauseTiming();
+        Result.Fingerprint = Fingerprint(Items);
+        State.ResumeTiming();
+    }
+    return Result;
+}
+
+// The same objects filled from QJsonDocument's parse of the same content: the baseline, run
+// first.
 void BM_QJsonDocument_Read(benchmark::State& State)
 {
     const QByteArray Text = QtDocument().toJson(QJsonDocument::Compact);
-    for (auto _ : State) {
+    QtRead = MeasureReads(State, [&Text] {
         std::vector<std::unique_ptr<TBenchItem>> Items;
         const QJsonArray Array = QJsonDocument::fromJson(Text).array();
         for (const QJsonValue& Value : Array) {
@@ -239,8 +275,23 @@ void BM_QJsonDocument_Read(benchmark::State& State)
             Item->Text = Object.value(u"Text"_s).toString();
             Items.push_back(std::move(Item));
         }
-        benchmark::DoNotOptimize(Items.size());
+        return Items;
+    });
+    if (QtRead.Fingerprint != Fingerprint(BenchItems()))
+        State.SkipWithError("QJsonDocument filled other objects than were written");
+}
+
+void BM_Json_Read(benchmark::State& State)
+{
+    const QString Text = ObjectListToJson(BenchItems());
+    const TReadResult Mine = MeasureReads(State, [&Text] { return ReadJsonObjectList<TBenchItem>(Text); });
+    if (QtRead.Seconds <= 0)
+        return;
+    if (Mine.Fingerprint != QtRead.Fingerprint) {
+        State.SkipWithError("the JSON reader filled other objects than QJsonDocument");
+        return;
     }
+    State.counters["ratio_to_baseline"] = Mine.Seconds / QtRead.Seconds;
 }
 
 BENCHMARK(BM_FixedScheme_ReadEveryField)->Unit(benchmark::kMillisecond);
@@ -249,8 +300,8 @@ BENCHMARK(BM_CsvReader_ParseLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvPlain_SplitLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Json_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QJsonDocument_Write)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Json_Read)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QJsonDocument_Read)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonDocument_Read)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Json_Read)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

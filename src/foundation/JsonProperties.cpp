@@ -1,5 +1,6 @@
 #include "foundation/JsonProperties.h"
 
+#include <QHash>
 #include <QObject>
 #include <algorithm>
 #include <memory>
@@ -23,11 +24,8 @@ const TJsonPropertyTable& JsonPropertiesOf(const QMetaObject* Meta)
         Table->Sorted.begin(), Table->Sorted.end(), [](const QMetaProperty& A, const QMetaProperty& B) {
             return QLatin1StringView(A.name()).compare(QLatin1StringView(B.name()), Qt::CaseInsensitive) < 0;
         });
-    for (const QMetaProperty& Property : Table->Sorted) {
-        const QString Name = QString::fromLatin1(Property.name());
-        Table->Names.push_back(QLatin1Char('"') + Name + u"\":"_s);
-        Table->ByName.insert(Name, Property);
-    }
+    for (const QMetaProperty& Property : Table->Sorted)
+        Table->Names.push_back(QLatin1Char('"') + QString::fromLatin1(Property.name()) + u"\":"_s);
     return *Table;
 }
 

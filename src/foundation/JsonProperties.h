@@ -2,7 +2,6 @@
 
 // What the JSON writer and reader share about objects: their published properties.
 
-#include <QHash>
 #include <QMetaProperty>
 #include <QString>
 #include <QVariant>
@@ -10,13 +9,12 @@
 
 class QObject;
 
-// The published properties of a class (the Q_PROPERTYs below QObject's own): sorted by name
-// without regard to case for writing, by name for reading.
+// The published properties of a class (the Q_PROPERTYs below QObject's own), sorted by name
+// without regard to case.
 struct TJsonPropertyTable
 {
     std::vector<QMetaProperty> Sorted;
     std::vector<QString> Names; // "\"Name\":" as written
-    QHash<QString, QMetaProperty> ByName;
 };
 
 const TJsonPropertyTable& JsonPropertiesOf(const QMetaObject* Meta);

@@ -1,12 +1,11 @@
 #include "foundation/Json.h"
 
-#include "Common/Trenqo/TrenqoFilers.h"
 #include "foundation/JsonProperties.h"
+#include "foundation/JsonPropertyValue.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QIODevice>
-#include <QLocale>
 #include <QObject>
 
 using namespace Qt::StringLiterals;
@@ -25,25 +24,56 @@ public:
     {
         SkipBlanks();
         ReadObject(Obj);
+        ExpectEnd();
     }
-    void ReadObject(QObject* Obj);
     void ReadObjectArray(const std::function<QObject*()>& NewItem);
 
 private:
+    // Deeper nesting is refused before it can exhaust the stack; the program's own texts nest
+    // a few levels.
+    static constexpr int MaxDepth = 256;
+
+    class TNesting
+    {
+    public:
+        explicit TNesting(int& Depth)
+            : FDepth(Depth)
+        {
+            if (FDepth == MaxDepth)
+                throw Exception(u"JSON-teksten er indlejret i mere end %1 niveauer"_s.arg(MaxDepth));
+            ++FDepth;
+        }
+        ~TNesting() { --FDepth; }
+        TNesting(const TNesting&) = delete;
+        TNesting& operator=(const TNesting&) = delete;
+
+    private:
+        int& FDepth;
+    };
+
     QChar Current() const { return FPos < FText.size() ? FText[FPos] : QChar(); }
     [[noreturn]] void FailExpected(QChar Expected) const;
     void SkipBlanks();
     void Expect(QChar C);
+    void ExpectEnd();
     QString ReadString();
-    QVariant ReadNumber();
-    QVariant ReadWord();
-    QVariant ReadScalar();
+    QStringView ReadName();
+    QStringView ReadNumber();
+    void ReadWord(TJsonScalar& Value);
+    void ReadScalar(TJsonScalar& Value);
     void SkipValue();
     void SkipArray();
-    void ReadMember(QObject* Obj, const TJsonPropertyTable* Table);
+    void ReadObject(QObject* Obj);
+    void ReadMember(QObject* Obj, const TJsonPropertyTable* Table, size_t& Hint);
+    const TJsonPropertyTable& PropertiesOf(const QObject* Obj);
 
     QStringView FText;
     qsizetype FPos = 0;
+    int FDepth = 0;
+    QString FName; // a member name that holds an escaped quote
+    TJsonScalar FScalar;
+    const QMetaObject* FMeta = nullptr; // the class of the previous object, and its properties
+    const TJsonPropertyTable* FTable = nullptr;
 };
 
 void TJsonParser::FailExpected(QChar Expected) const
@@ -64,6 +94,14 @@ void TJsonParser::Expect(QChar C)
     if (Current() != C || FPos >= FText.size())
         FailExpected(C);
     ++FPos;
+}
+
+void TJsonParser::ExpectEnd()
+{
+    SkipBlanks();
+    if (FPos < FText.size())
+        throw Exception(u"Uventet tekst efter JSON-teksten: %1"_s.arg(
+            FText.sliced(FPos).first(std::min<qsizetype>(20, FText.size() - FPos))));
 }
 
 // The compact form: a string runs to the first double quote that no backslash precedes; a
@@ -95,17 +133,31 @@ QString TJsonParser::ReadString()
     return Result;
 }
 
-QVariant TJsonParser::ReadNumber()
+// The name read in place when it holds no escaped quote; valid until the next name is read.
+QStringView TJsonParser::ReadName()
+{
+    const qsizetype Open = FPos;
+    Expect(QLatin1Char('"'));
+    const qsizetype Quote = FText.indexOf(QLatin1Char('"'), FPos);
+    if (Quote >= 0 && (Quote == FPos || FText[Quote - 1] != QLatin1Char('\\')) &&
+        (Quote + 1 == FText.size() || FText[Quote + 1] != QLatin1Char('\\'))) {
+        FPos = Quote + 1;
+        return FText.sliced(Open + 1, Quote - Open - 1);
+    }
+    FPos = Open;
+    FName = ReadString();
+    return FName;
+}
+
+QStringView TJsonParser::ReadNumber()
 {
     const qsizetype Start = FPos;
     if (Current() == QLatin1Char('-'))
         ++FPos;
-    bool Integral = true;
     while (FPos < FText.size()) {
         const QChar C = FText[FPos];
         if (C.isLetterOrNumber() || C == QLatin1Char('_') || C == QLatin1Char('#') ||
             C == QLatin1Char('.')) {
-            Integral = Integral && C.isDigit();
             ++FPos;
         } else if ((C == QLatin1Char('-') || C == QLatin1Char('+')) &&
                    (FText[FPos - 1] == QLatin1Char('e') || FText[FPos - 1] == QLatin1Char('E'))) {
@@ -114,46 +166,46 @@ QVariant TJsonParser::ReadNumber()
             break;
         }
     }
-    const QStringView Token = FText.sliced(Start, FPos - Start);
-    bool Ok = false;
-    if (Integral) {
-        const qlonglong Whole = Token.toLongLong(&Ok);
-        if (Ok)
-            return Whole;
-    }
-    const double Value = QLocale::c().toDouble(Token, &Ok);
-    if (!Ok)
-        throw EConvertError(u"'%1' is not a valid floating point value"_s.arg(Token));
-    return Value;
+    return FText.sliced(Start, FPos - Start);
 }
 
-QVariant TJsonParser::ReadWord()
+void TJsonParser::ReadWord(TJsonScalar& Value)
 {
-    static const std::pair<QStringView, QVariant> Words[] = {
-        {u"true", true}, {u"True", true}, {u"false", false}, {u"False", false}, {u"null", QVariant()}};
-    for (const auto& [Word, Value] : Words) {
+    static const std::pair<QStringView, TJsonScalar::TKind> Words[] = {{u"true", TJsonScalar::Boolean},
+                                                                       {u"True", TJsonScalar::Boolean},
+                                                                       {u"false", TJsonScalar::Boolean},
+                                                                       {u"False", TJsonScalar::Boolean},
+                                                                       {u"null", TJsonScalar::Null}};
+    for (const auto& [Word, Kind] : Words) {
         if (FText.sliced(FPos).startsWith(Word)) {
             FPos += Word.size();
-            return Value;
+            Value.Kind = Kind;
+            Value.Flag = Word.front() == QLatin1Char('t') || Word.front() == QLatin1Char('T');
+            return;
         }
     }
     throw Exception(u"Unexpected value: "_s + Current());
 }
 
-QVariant TJsonParser::ReadScalar()
+void TJsonParser::ReadScalar(TJsonScalar& Value)
 {
     const QChar C = Current();
-    if (C == QLatin1Char('"'))
-        return ReadString();
-    if (C.isDigit() || C == QLatin1Char('-'))
-        return ReadNumber();
-    if (C.isLetter())
-        return ReadWord();
-    throw Exception(u"Unexpected value: "_s + (FPos < FText.size() ? QString(C) : QString()));
+    if (C == QLatin1Char('"')) {
+        Value.Kind = TJsonScalar::String;
+        Value.Text = ReadString();
+    } else if (C.isDigit() || C == QLatin1Char('-')) {
+        Value.Kind = TJsonScalar::Number;
+        Value.Token = ReadNumber();
+    } else if (C.isLetter()) {
+        ReadWord(Value);
+    } else {
+        throw Exception(u"Unexpected value: "_s + (FPos < FText.size() ? QString(C) : QString()));
+    }
 }
 
 void TJsonParser::SkipArray()
 {
+    const TNesting Level(FDepth);
     Expect(QLatin1Char('['));
     while (Current() != QLatin1Char(']')) {
         SkipBlanks();
@@ -166,63 +218,70 @@ void TJsonParser::SkipArray()
 
 void TJsonParser::SkipValue()
 {
-    if (Current() == QLatin1Char('{'))
+    if (Current() == QLatin1Char('{')) {
         ReadObject(nullptr);
-    else if (Current() == QLatin1Char('['))
+    } else if (Current() == QLatin1Char('[')) {
         SkipArray();
-    else
-        ReadScalar();
-}
-
-void AssignProperty(QObject* Obj, const QMetaProperty& Property, QVariant Value)
-{
-    const int Target = Property.metaType().id();
-    if (Property.isEnumType()) {
-        Value = Value.toInt();
-    } else if ((Target == QMetaType::QDateTime || Target == QMetaType::QDate) &&
-               Value.canConvert<double>() && Value.metaType().id() != QMetaType::QString) {
-        const QDateTime Moment = DaysToDateTime(Value.toDouble());
-        Value = Target == QMetaType::QDate ? QVariant(Moment.date()) : QVariant(Moment);
-    } else if (Target != QMetaType::QVariant && Value.isValid() && Value.metaType() != Property.metaType() &&
-               !Value.convert(Property.metaType())) {
-        throw EConvertError(u"Invalid value for property %1"_s.arg(QLatin1StringView(Property.name())));
+    } else {
+        ReadScalar(FScalar);
+        if (FScalar.Kind == TJsonScalar::Number)
+            CheckJsonNumber(FScalar.Token);
     }
-    if (!Value.isValid() && Target != QMetaType::QVariant)
-        return;
-    Property.write(Obj, Value);
 }
 
-void TJsonParser::ReadMember(QObject* Obj, const TJsonPropertyTable* Table)
+// Members usually come in the order of the table, so the search starts after the previous
+// match.
+const QMetaProperty* FindProperty(const TJsonPropertyTable& Table, QStringView Name, size_t& Hint)
+{
+    const size_t Count = Table.Sorted.size();
+    for (size_t Step = 0; Step < Count; ++Step) {
+        const size_t I = Hint + Step < Count ? Hint + Step : Hint + Step - Count;
+        const QString& Quoted = Table.Names[I];
+        if (Quoted.size() == Name.size() + 3 && QStringView(Quoted).sliced(1, Name.size()) == Name) {
+            Hint = I + 1;
+            return &Table.Sorted[I];
+        }
+    }
+    return nullptr;
+}
+
+void TJsonParser::ReadMember(QObject* Obj, const TJsonPropertyTable* Table, size_t& Hint)
 {
     SkipBlanks();
     if (Current() != QLatin1Char('"'))
         FailExpected(QLatin1Char('"'));
-    const QString Name = ReadString();
+    const QStringView Name = ReadName();
+    const QMetaProperty* Property = Table != nullptr ? FindProperty(*Table, Name, Hint) : nullptr;
     Expect(QLatin1Char(':'));
     SkipBlanks();
-    const auto Found =
-        Table != nullptr ? Table->ByName.constFind(Name) : QHash<QString, QMetaProperty>::const_iterator();
-    const bool Known = Table != nullptr && Found != Table->ByName.cend() && Found->isWritable();
     if (Current() == QLatin1Char('{')) {
         // An object-valued property is filled in place; any other nested object is skipped.
-        QObject* Child =
-            Table != nullptr && Found != Table->ByName.cend() ? JsonObjectOf(Found->read(Obj)) : nullptr;
-        ReadObject(Child);
-    } else if (Current() == QLatin1Char('[')) {
-        SkipArray();
+        ReadObject(Property != nullptr ? JsonObjectOf(Property->read(Obj)) : nullptr);
+    } else if (Property == nullptr || !Property->isWritable() || Current() == QLatin1Char('[')) {
+        SkipValue();
     } else {
-        QVariant Value = ReadScalar();
-        if (Known)
-            AssignProperty(Obj, *Found, std::move(Value));
+        ReadScalar(FScalar);
+        AssignJsonScalar(Obj, *Property, FScalar);
     }
+}
+
+const TJsonPropertyTable& TJsonParser::PropertiesOf(const QObject* Obj)
+{
+    if (Obj->metaObject() != FMeta) {
+        FMeta = Obj->metaObject();
+        FTable = &JsonPropertiesOf(FMeta);
+    }
+    return *FTable;
 }
 
 void TJsonParser::ReadObject(QObject* Obj)
 {
+    const TNesting Level(FDepth);
     Expect(QLatin1Char('{'));
-    const TJsonPropertyTable* Table = Obj != nullptr ? &JsonPropertiesOf(Obj->metaObject()) : nullptr;
+    const TJsonPropertyTable* Table = Obj != nullptr ? &PropertiesOf(Obj) : nullptr;
+    size_t Hint = 0;
     while (Current() != QLatin1Char('}')) {
-        ReadMember(Obj, Table);
+        ReadMember(Obj, Table, Hint);
         if (Current() == QLatin1Char(','))
             ++FPos;
     }
@@ -242,6 +301,7 @@ void TJsonParser::ReadObjectArray(const std::function<QObject*()>& NewItem)
             ++FPos;
     }
     ++FPos;
+    ExpectEnd();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QObject>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,17 @@ public:
     QDateTime FWhen;
     QVariant FExtra;
     TJsonPart FPart;
+};
+
+// The types that a wider value must not silently wrap into.
+class TJsonNarrow : public TJsonItem
+{
+    Q_OBJECT
+    Q_PROPERTY(float Ratio MEMBER FRatio)
+    Q_PROPERTY(ushort Small MEMBER FSmall)
+public:
+    float FRatio = 0;
+    ushort FSmall = 0;
 };
 
 TEST(Json, ObjectToJsonWritesEveryPropertySortedAndCompact)
@@ -172,7 +184,6 @@ TEST(Json, ReaderAcceptsTheCompactFormAndSkipsWhatItCannotPlace)
         {uR"({Count:1})", uR"(Expected ", but found C)"},
         {uR"({"Count":+1})", u"Unexpected value: +"},
         {uR"({"Count":yes})", u"Unexpected value: y"},
-        {uR"({"Count":"many"})", u"Invalid value for property Count"},
         {uR"({"text":"open)", u"Unterminated string"},
         {uR"({"Count":1)", u"Expected \", but found end of text"},
     };
@@ -180,6 +191,68 @@ TEST(Json, ReaderAcceptsTheCompactFormAndSkipsWhatItCannotPlace)
         TJsonItem Target;
         EXPECT_EQ(ErrorMessage([&] { ReadJsonObject(&Target, C.Text); }), QStringView(C.Message).toString())
             << QStringView(C.Text).toString().toStdString();
+    }
+}
+
+TEST(Json, ValuesThatDoNotFitAreRefusedNamingTheProperty)
+{
+    struct TCase
+    {
+        const char16_t* Text;
+        const char16_t* Message;
+    };
+    const TCase Failures[] = {
+        {uR"({"Count":3000000000})", u"Værdien 3000000000 passer ikke til egenskaben Count"},
+        {uR"({"Count":1e300})", u"Værdien 1e300 passer ikke til egenskaben Count"},
+        {uR"({"Count":1.5})", u"Værdien 1.5 passer ikke til egenskaben Count"},
+        {uR"({"Count":"many"})", u"Værdien many passer ikke til egenskaben Count"},
+        {uR"({"Big":9223372036854775808})", u"Værdien 9223372036854775808 passer ikke til egenskaben Big"},
+        {uR"({"Amount":1e400})", u"Værdien 1e400 passer ikke til egenskaben Amount"},
+        {uR"({"Ratio":1e300})", u"Værdien 1e300 passer ikke til egenskaben Ratio"},
+        {uR"({"Small":-1})", u"Værdien -1 passer ikke til egenskaben Small"},
+        {uR"({"Kind":3})", u"Værdien 3 passer ikke til egenskaben Kind"},
+        {uR"({"Kind":-1})", u"Værdien -1 passer ikke til egenskaben Kind"},
+        {uR"({"When":1e30})", u"Værdien 1e30 passer ikke til egenskaben When"},
+        {uR"({"When":-1e30})", u"Værdien -1e30 passer ikke til egenskaben When"},
+        {uR"({"Count":1}x)", u"Uventet tekst efter JSON-teksten: x"},
+        {uR"({"Count":1}})", u"Uventet tekst efter JSON-teksten: }"},
+        {uR"({"Count":1} {"Count":2})", uR"(Uventet tekst efter JSON-teksten: {"Count":2})"},
+    };
+    for (const TCase& C : Failures) {
+        TJsonNarrow Target;
+        EXPECT_EQ(ErrorMessage([&] { ReadJsonObject(&Target, C.Text); }), QStringView(C.Message).toString())
+            << QStringView(C.Text).toString().toStdString();
+    }
+    TJsonNarrow Item;
+    ReadJsonObject(&Item, u"{\"Count\":-2147483648,\"Big\":-9223372036854775808,\"Amount\":1e300,"
+                          u"\"Ratio\":0.5,\"Small\":65535,\"Kind\":2,\"When\":2958465.5} \r\n\t");
+    EXPECT_EQ(Item.FCount, std::numeric_limits<int>::min());
+    EXPECT_EQ(Item.FBig, std::numeric_limits<qlonglong>::min());
+    EXPECT_EQ(Item.FAmount, 1e300);
+    EXPECT_EQ(Item.FRatio, 0.5f);
+    EXPECT_EQ(Item.FSmall, 65535);
+    EXPECT_EQ(Item.FKind, TJsonItem::kLabour);
+    EXPECT_EQ(Item.FWhen, QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
+    ReadJsonObject(&Item, uR"({"Count":1e3,"Small":"7"})");
+    EXPECT_EQ(Item.FCount, 1000);
+    EXPECT_EQ(Item.FSmall, 7);
+    EXPECT_EQ(ErrorMessage([] { ReadJsonObjectList<TJsonPart>(uR"([{"Net":1}]])"); }),
+              u"Uventet tekst efter JSON-teksten: ]"_s);
+}
+
+// Nesting is limited before it can exhaust the stack; the message is the same for objects and
+// arrays.
+TEST(Json, DeepNestingIsRefused)
+{
+    const auto Nested = [](int Depth, QStringView Open, QStringView Close) -> QString {
+        return u"{\"Count\":1,\"Deep\":"_s + Open.toString().repeated(Depth) + u"1"_s +
+               Close.toString().repeated(Depth) + u"}"_s;
+    };
+    for (const auto& [Open, Close] : {std::pair(u"{\"a\":", u"}"), std::pair(u"[", u"]")}) {
+        TJsonItem Item;
+        EXPECT_EQ(ErrorMessage([&] { ReadJsonObject(&Item, Nested(32000, Open, Close)); }),
+                  u"JSON-teksten er indlejret i mere end 256 niveauer"_s);
+        EXPECT_EQ(ErrorMessage([&] { ReadJsonObject(&Item, Nested(255, Open, Close)); }), u"no error"_s);
     }
 }
 
