@@ -1,4 +1,5 @@
 #include "Common/Model/data/CatalogueSource.h"
+#include "Common/Model/ModelTestSupport.h"
 #include "Common/Model/data/ScaledCatalogue.h"
 
 #include <QDir>

@@ -50,7 +50,8 @@ void WriteScaledCatalogue(const TCatalogueSource& Source, int ProductCount, cons
     for (int K = Originals; K < ProductCount; ++K) {
         QStringList Product = Products.Records(K % Originals).Values();
         const QString Original = Product[IdColumn];
-        const QString Id = Original.first(7) + u"%1"_s.arg(qlonglong(FirstCopySerial + K), 6, 10, QChar(u'0'));
+        const QString Id =
+            Original.first(7) + u"%1"_s.arg(qlonglong(FirstCopySerial + K), 6, 10, QChar(u'0'));
         Product[IdColumn] = Id;
         Product[TextColumn] += u" serie %1"_s.arg(K / Originals);
         // An alias names one element.
