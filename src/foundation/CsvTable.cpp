@@ -1,6 +1,7 @@
 #include "foundation/CsvTable.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -249,4 +250,26 @@ bool TCsvTable::HasColumn(QStringView Column) const
 void TCsvTable::Fail(int Line, const QString& What) const
 {
     throw ECsvTableError(u"%1, line %2: %3"_s.arg(FHeader->Name, QString::number(Line), What));
+}
+
+QString TCsvTable::FormatLine(const QStringList& Values)
+{
+    QStringList Fields;
+    for (const QString& Value : Values) {
+        const bool Quoted = Value.contains(Delimiter) || Value.contains(Quote) || Value.contains(u'\n') ||
+                            Value.contains(u'\r');
+        Fields.append(Quoted ? Quote + QString(Value).replace(Quote, u"\"\""_s) + Quote : Value);
+    }
+    return Fields.join(Delimiter);
+}
+
+void TCsvTable::SaveToFile(const QString& FileName, const QStringList& Columns,
+                           const QList<QStringList>& Rows)
+{
+    QString Text = FormatLine(Columns) + u'\n';
+    for (const QStringList& Row : Rows)
+        Text += FormatLine(Row) + u'\n';
+    QSaveFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly) || File.write(Text.toUtf8()) < 0 || !File.commit())
+        throw ECsvTableError(u"%1: %2"_s.arg(FileName, File.errorString()));
 }

@@ -39,6 +39,9 @@ public:
 
     [[noreturn]] void Fail(QStringView Column, const QString& What) const;
 
+    // The values in the order of the table's columns.
+    const QStringList& Values() const { return FValues; }
+
 private:
     std::shared_ptr<const TCsvTableHeader> FHeader;
     int FLine;
@@ -64,6 +67,13 @@ public:
     QList<TCsvRecord>::const_iterator end() const { return FRecords.cend(); }
 
     [[noreturn]] void Fail(int Line, const QString& What) const;
+
+    // One line of a table file, without its line end, quoting the values that need it.
+    static QString FormatLine(const QStringList& Values);
+    // Writes a table file of Columns and Rows (each with a value per column) with LF line ends,
+    // whole or not at all; raises ECsvTableError when it cannot be written.
+    static void SaveToFile(const QString& FileName, const QStringList& Columns,
+                           const QList<QStringList>& Rows);
 
 private:
     explicit TCsvTable(std::shared_ptr<TCsvTableHeader> Header);

@@ -111,4 +111,19 @@ TEST(CsvTable, AMissingFileIsAnError)
     }
 }
 
+TEST(CsvTable, WrittenTablesReadBackAsTheyWere)
+{
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath(u"Supplier.csv"_s);
+    const QList<QStringList> Rows{{u"1"_s, u"Havnegade 3\nIndgang B"_s},
+                                  {u"2"_s, u"\"Kattegat\"; Kabel & Lys"_s},
+                                  {u"3"_s, QString()}};
+    TCsvTable::SaveToFile(Name, {u"Id"_s, u"Address.Street"_s}, Rows);
+    const TCsvTable Table = TCsvTable::LoadFromFile(Name);
+    ASSERT_EQ(Table.Count(), 3);
+    for (int I = 0; I < 3; ++I)
+        EXPECT_EQ(Table.Records(I).Values(), Rows[I]);
+    EXPECT_EQ(Table.Records(2).Line(), 5);
+}
+
 } // namespace

@@ -1,4 +1,6 @@
 #include "Common/Model/data/CatalogueSource.h"
+#include "Common/Model/ModelTestSupport.h"
+#include "Common/Model/data/ScaledCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,6 +144,35 @@ TEST_F(CatalogueSourceFaults, EveryColumnIsKnownAndPresent)
     EXPECT_EQ(ErrorOfLoad(), PathOf(u"catalogue/WebLink.csv"_s) + u", line 1: the column Title is missing");
     QFile::remove(PathOf(u"catalogue/WebLink.csv"_s));
     EXPECT_TRUE(ErrorOfLoad().startsWith(PathOf(u"catalogue/WebLink.csv"_s) + u": "));
+}
+
+TEST(ScaledCatalogue, CopiesProductsUnderNumbersOfTheirOwn)
+{
+    QTemporaryDir Dir;
+    const TCatalogueSource Demo = TCatalogueSource::Load(DemoCatalogue, DemoUser);
+    const int Count = Demo.Table(u"Product").Count() * 3 + 7;
+    WriteScaledCatalogue(Demo, Count, Dir.filePath(u"catalogue"_s), Dir.filePath(u"user"_s));
+    // Reading it back checks keys and references again.
+    const TCatalogueSource Scaled =
+        TCatalogueSource::Load(Dir.filePath(u"catalogue"_s), Dir.filePath(u"user"_s));
+    const TCsvTable& Products = Scaled.Table(u"Product");
+    ASSERT_EQ(Products.Count(), Count);
+    QSet<QString> ShortNumbers;
+    for (const TCsvRecord& Product : Products) {
+        ASSERT_EQ(Product.Text(u"Id").size(), 13);
+        ShortNumbers.insert(Product.Text(u"Id").sliced(7));
+    }
+    EXPECT_EQ(ShortNumbers.size(), Count);
+    EXPECT_EQ(Ids(Scaled.Table(u"Article"), u"Product"_s).size(), Count) << "every copy has its articles";
+    EXPECT_EQ(Scaled.Table(u"Article").Count() > 3 * Demo.Table(u"Article").Count(), true);
+    for (const QString& Name :
+         {u"Supplier"_s, u"DiscountGroup"_s, u"Assembly"_s, u"ContentLine"_s, u"DataProvider"_s}) {
+        const TCsvTable& Copy = Scaled.Table(Name);
+        ASSERT_EQ(Copy.Count(), Demo.Table(Name).Count()) << Name.toStdString();
+        for (int I = 0; I < Copy.Count(); ++I)
+            EXPECT_EQ(Copy.Records(I).Values(), Demo.Table(Name).Records(I).Values())
+                << Name.toStdString() << I;
+    }
 }
 
 } // namespace

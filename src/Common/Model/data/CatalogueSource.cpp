@@ -72,7 +72,9 @@ const QList<TTableSpec>& CatalogueSpecs()
          {u"Element"_s, u"Id"_s, u"DataProvider"_s, u"IsFixedPrice:b"_s, u"ArticlePrice:f"_s,
           u"LabourPrice:f"_s},
          {u"Element"_s, u"Id"_s}},
-        {u"Module"_s, {u"Id"_s, u"Text"_s, u"Description"_s, u"UnitName"_s, u"Units:f"_s}, {u"Id"_s}},
+        {u"Module"_s,
+         {u"Id"_s, u"Text"_s, u"Content.Description"_s, u"Content.UnitName"_s, u"Content.Units:f"_s},
+         {u"Id"_s}},
         {u"ContentLine"_s, {u"Owner"_s, u"Assembly"_s, u"Folder"_s, u"Subject"_s, u"Quantity:f"_s}, {}},
     };
     return Specs;
@@ -215,6 +217,14 @@ QStringList TCatalogueSource::CatalogueTables()
 QStringList TCatalogueSource::UserTables()
 {
     return NamesOf(UserSpecs());
+}
+
+QString TCatalogueSource::ReferencedTable(QStringView Table, QStringView Column)
+{
+    for (const TReferenceSpec& Spec : ReferenceSpecs())
+        if (Spec.Table == Table && Spec.Column == Column)
+            return Spec.Target;
+    return QString();
 }
 
 void TCatalogueSource::CheckKeys() const

@@ -22,6 +22,9 @@ public:
     // The tables of each database, in the order in which they are to be built.
     static QStringList CatalogueTables();
     static QStringList UserTables();
+    // The table whose row a value of Column in Table names; empty for a column that is no
+    // reference.
+    static QString ReferencedTable(QStringView Table, QStringView Column);
 
 private:
     void CheckKeys() const;
