@@ -75,6 +75,8 @@ public:
 
     // Plain SQL with bound values; the number of rows the statement affected.
     int ExecSQL(const QString& Sql, const QVariantList& Values = {});
+    // The first column of the first row a query with bound values gives; invalid for none.
+    QVariant SelectValue(const QString& Sql, const QVariantList& Values = {});
 
     void SetLogSql(bool Log) { FLogSql = Log; }
     bool LogSql() const { return FLogSql; }

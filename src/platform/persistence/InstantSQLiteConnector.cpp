@@ -488,6 +488,16 @@ int TInstantSQLiteConnector::ExecSQL(const QString& Sql, const QVariantList& Val
     return Query.numRowsAffected();
 }
 
+QVariant TInstantSQLiteConnector::SelectValue(const QString& Sql, const QVariantList& Values)
+{
+    RequireConnected();
+    QSqlQuery Query(QSqlDatabase::database(FConnectionName, false));
+    if (!Query.prepare(Sql))
+        RaiseSqlError(Query);
+    Execute(Query, Values);
+    return Query.next() ? Query.value(0) : QVariant();
+}
+
 TInstantSQLiteConnector::TTable& TInstantSQLiteConnector::TableOf(const TInstantClassMetadata& Class)
 {
     for (auto& Table : FTables)

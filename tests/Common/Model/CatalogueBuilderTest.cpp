@@ -81,6 +81,8 @@ TEST_F(CatalogueBuilder, ObjectsReadBackWithTheirPartsAndReferences)
     TInstantPtr<TInstantObject> Cable = Catalogue.RetrieveObject(u"TProduct"_s, u"1001010000107"_s);
     ASSERT_TRUE(Cable);
     EXPECT_EQ(ValueOf(*Cable, u"UnitName"_s), u"m"_s);
+    EXPECT_EQ(ValueOf(*Cable, u"ShortNumber"_s), u"000107"_s);
+    EXPECT_EQ(ValueOf(*Cable, u"Keywords"_s), u"pvc installationskabel 3g1,5 mm² hvid, ring 50 m"_s);
     EXPECT_EQ(AttributeOf<TInstantReference>(*Cable, u"ProductGroup"_s).ObjectId(), u"1010"_s);
     auto& Articles = AttributeOf<TInstantParts>(*Cable, u"Articles"_s);
     ASSERT_EQ(Articles.Count(), 2);

@@ -10,6 +10,9 @@ class TArticle : public TAbacusObject
 {
     Q_OBJECT
 
+public:
+    const QString& Text() const { return FText.Value(); }
+
 private:
     TInstantFloat FAcceptedPackagePriceMax{this, "AcceptedPackagePriceMax"};
     TInstantFloat FAcceptedPackagePriceMin{this, "AcceptedPackagePriceMin"};

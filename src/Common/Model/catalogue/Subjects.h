@@ -3,6 +3,7 @@
 // The catalogue subjects, declared with their stored attributes; their behaviour comes with
 // the catalogue itself.
 #include "Common/AbacusSubject.h"
+#include "Common/Model/catalogue/ChangeLog.h"
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
 
@@ -17,10 +18,27 @@ class TElement : public TSubject
 {
     Q_OBJECT
 
+public:
+    const QString& Text() const { return FText.Value(); }
+    void SetText(const QString& Value) { FText.SetValue(Value); }
+    const QString& Keywords() const { return FKeywords.Value(); }
+    const QString& ChangeLog() const { return FChangeLog.Value(); }
+    const QDateTime& UpdateTime() const { return FUpdateTime.Value(); }
+    // Appends an entry to the change log, of which the last ChangeLogCapacity characters stay.
+    void AddChangeLogEntry(const QString& Entry, const QDateTime& When);
+    // Keywords := the distinct words of the text.
+    virtual void UpdateKeywords();
+
+protected:
+    // Every store refreshes the update time and the keywords.
+    void BeforeStore() override;
+    void SetKeywords(const QString& Value) { FKeywords.SetValue(Value); }
+
 private:
     TInstantString FAlias{this, "Alias", 30};
     TInstantString FCategory{this, "Category", 3};
-    TInstantString FChangeLog{this, "ChangeLog", 255};
+    // The log keeps more than the 255 characters of the old declaration.
+    TInstantString FChangeLog{this, "ChangeLog", int(ChangeLogCapacity)};
     TInstantDateTime FCreateTime{this, "CreateTime"};
     TInstantReference FDataProvider{this, "DataProvider", "TDataProvider"};
     TInstantDateTime FDeleteTime{this, "DeleteTime"};
@@ -38,6 +56,13 @@ private:
 class TProduct : public TElement
 {
     Q_OBJECT
+
+public:
+    const QString& ShortNumber() const { return FShortNumber.Value(); }
+    // The number is the Id; its characters 8 to 13 are the short number.
+    void SetNumber(const QString& Value) override;
+    // The keywords of the text and of every article's text.
+    void UpdateKeywords() override;
 
 private:
     TInstantParts FArticles{this, "Articles", "TArticle"};

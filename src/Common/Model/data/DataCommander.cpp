@@ -12,9 +12,14 @@ TDataCommander::TDataCommander(TInstantConnector* Connector)
         throw Exception(u"InstantADOConnector was expected"_s);
 }
 
-int TDataCommander::ExecSQL(const QString& Sql)
+int TDataCommander::ExecSQL(const QString& Sql, const QVariantList& Values)
 {
-    return FConnector->ExecSQL(Sql);
+    return FConnector->ExecSQL(Sql, Values);
+}
+
+QVariant TDataCommander::SelectValue(const QString& Sql, const QVariantList& Values)
+{
+    return FConnector->SelectValue(Sql, Values);
 }
 
 void TDataCommander::StartTransaction()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 class TInstantConnector;
 class TInstantSQLiteConnector;
@@ -12,8 +13,10 @@ public:
     // Raises Exception when Connector is not a database connector.
     explicit TDataCommander(TInstantConnector* Connector);
 
-    // The number of rows the statement affected.
-    int ExecSQL(const QString& Sql);
+    // The number of rows the statement affected; Values are bound to its "?" in order.
+    int ExecSQL(const QString& Sql, const QVariantList& Values = {});
+    // The first value of the first row of a query; invalid for none.
+    QVariant SelectValue(const QString& Sql, const QVariantList& Values = {});
     void StartTransaction();
     void Commit();
     void Rollback();

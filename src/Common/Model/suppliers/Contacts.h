@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/AbacusObject.h"
+#include "Common/Model/suppliers/DiscountGroups.h"
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
 
@@ -88,7 +89,31 @@ public:
     void SetShortName(const QString& Value) { FShortName.SetValue(Value); }
     QString Caption() const override { return CompanyName(); }
 
+    // A new group of this supplier in its connector, not stored.
+    TInstantPtr<TDiscountGroup> CreateDiscountGroup();
+    // The stored group of this supplier with exactly that number; none when absent or while
+    // the user database is not connected.
+    TInstantPtr<TDiscountGroup> FindDiscountGroup(const QString& GroupNumber);
+    // The stored group whose number is the longest leading part of Code, else the default group.
+    TInstantPtr<TDiscountGroup> FindDiscountGroupByCode(const QString& Code);
+    // The stored group "000000"; without one (or while the user database is not connected) a
+    // group "000000" "Netto" of 0 %, made in memory once and kept by the supplier.
+    TInstantPtr<TDiscountGroup> GetDefaultDiscountGroup();
+    // How many rows of ClassName ("TArticlePricing" or "TDiscountGroup") belong to the supplier.
+    int CountOwnRows(const QString& ClassName);
+    // Deletes the supplier's own prices or groups: those loaded one by one, the rest in the
+    // database in batches, each its own transaction; the connector is connected again
+    // afterwards, so that nothing stale stays in its cache.
+    void DeleteArticlePricings();
+    void DeleteDiscountGroups();
+
+protected:
+    void Finalize() override;
+
 private:
+    void DeleteOwnRows(const QString& ClassName);
+
+    TInstantPtr<TDiscountGroup> FDefaultDiscountGroup;
     TInstantPartOf<TAddress> FAddress{this, "Address"};
     TInstantString FCompanyName{this, "CompanyName", 50};
     TInstantString FFax{this, "Fax", 20};

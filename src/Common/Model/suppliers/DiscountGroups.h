@@ -35,6 +35,11 @@ public:
     void SetText(const QString& Value) { FText.SetValue(Value); }
     QString Caption() const override { return Text(); }
 
+    // The stored group of the supplier SupplierId with GroupNumber in Connector; none when
+    // absent. Both values are compared as they stand, whatever they hold.
+    static TInstantPtr<TDiscountGroup> Find(TInstantConnector* Connector, const QString& SupplierId,
+                                            const QString& GroupNumber);
+
 private:
     TInstantFloat FDiscount{this, "Discount"};
     TInstantString FGroupNumber{this, "GroupNumber", 30};

@@ -1,0 +1,16 @@
+// The user's discount groups (declared in DiscountGroups.h).
+#include "Common/Model/suppliers/DiscountGroups.h"
+
+#include "platform/persistence/InstantConnector.h"
+
+using namespace Qt::StringLiterals;
+
+TInstantPtr<TDiscountGroup> TDiscountGroup::Find(TInstantConnector* Connector, const QString& SupplierId,
+                                                 const QString& GroupNumber)
+{
+    const auto Found = Connector->ExecuteQuery(
+        u"SELECT * FROM TDiscountGroup WHERE Supplier = :SupplierId AND GroupNumber = :GroupNumber"_s,
+        {{u"SupplierId"_s, SupplierId}, {u"GroupNumber"_s, GroupNumber}}, 1);
+    return Found.empty() ? TInstantPtr<TDiscountGroup>()
+                         : TInstantPtr<TDiscountGroup>(qobject_cast<TDiscountGroup*>(Found.front().get()));
+}

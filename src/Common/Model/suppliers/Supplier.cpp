@@ -1,0 +1,153 @@
+// The user's suppliers: their discount groups and own rows (declared in Contacts.h).
+#include "Common/Model/suppliers/Contacts.h"
+
+#include "Common/Model/data/DataCommander.h"
+#include "Common/Model/suppliers/LongestPrefix.h"
+#include "foundation/utils/Utility.h"
+#include "platform/persistence/InstantConnector.h"
+#include "platform/persistence/InstantMetadata.h"
+#include "platform/persistence/InstantSQLite.h"
+#include "platform/rtl/Exceptions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Rows deleted by one statement of a bulk delete.
+constexpr int DeleteBatchSize = 5000;
+
+const QString DefaultGroupNumber = u"000000"_s;
+
+bool IsConnected(TInstantConnector* Connector)
+{
+    return Connector && Connector->IsConnected();
+}
+
+// The table of one of the classes whose rows belong to a supplier.
+QString OwnRowTable(const QString& ClassName)
+{
+    const TInstantClassMetadata* Class = TInstantModel::Instance().FindClass(ClassName);
+    if (!Class || (ClassName != u"TArticlePricing" && ClassName != u"TDiscountGroup"))
+        throw Exception(u"Metadata was not found for class: "_s + ClassName);
+    return Class->StorageName();
+}
+
+// Connects the connector again when the scope ends, also after an error.
+class TReconnect
+{
+public:
+    explicit TReconnect(TInstantConnector& Connector)
+        : FConnector(Connector)
+    {
+    }
+    ~TReconnect()
+    {
+        FConnector.Disconnect();
+        FConnector.Connect();
+    }
+    TReconnect(const TReconnect&) = delete;
+    TReconnect& operator=(const TReconnect&) = delete;
+
+private:
+    TInstantConnector& FConnector;
+};
+
+} // namespace
+
+TInstantPtr<TDiscountGroup> TSupplier::CreateDiscountGroup()
+{
+    TInstantPtr<TDiscountGroup> Group = InstantCreate<TDiscountGroup>(Connector());
+    Group->SupplierReference().SetValue(this);
+    return Group;
+}
+
+TInstantPtr<TDiscountGroup> TSupplier::FindDiscountGroup(const QString& GroupNumber)
+{
+    if (!IsConnected(Connector()))
+        return {};
+    TInstantPtr<TInstantObject> Found =
+        Connector()->RetrieveObject(u"TDiscountGroup"_s, Id() + u'-' + GroupNumber);
+    return TInstantPtr<TDiscountGroup>(qobject_cast<TDiscountGroup*>(Found.get()));
+}
+
+TInstantPtr<TDiscountGroup> TSupplier::FindDiscountGroupByCode(const QString& Code)
+{
+    if (TInstantPtr<TDiscountGroup> Group =
+            FindByLongestPrefix(Code, [this](const QString& Part) { return FindDiscountGroup(Part); }))
+        return Group;
+    return GetDefaultDiscountGroup();
+}
+
+TInstantPtr<TDiscountGroup> TSupplier::GetDefaultDiscountGroup()
+{
+    if (FDefaultDiscountGroup)
+        return FDefaultDiscountGroup;
+    if (TInstantPtr<TDiscountGroup> Stored = FindDiscountGroup(DefaultGroupNumber))
+        return Stored;
+    FDefaultDiscountGroup = InstantCreate<TDiscountGroup>(Connector());
+    FDefaultDiscountGroup->SetId(Id() + u'-' + DefaultGroupNumber);
+    FDefaultDiscountGroup->SetGroupNumber(DefaultGroupNumber);
+    FDefaultDiscountGroup->SetText(u"Netto"_s);
+    FDefaultDiscountGroup->SetDiscount(0);
+    // By Id, not by object: the supplier keeps the group, which must not keep the supplier.
+    FDefaultDiscountGroup->SupplierReference().ReferenceObject(u"TSupplier"_s, Id());
+    return FDefaultDiscountGroup;
+}
+
+int TSupplier::CountOwnRows(const QString& ClassName)
+{
+    const QString Table = OwnRowTable(ClassName);
+    TDataCommander Commander(Connector());
+    return Commander.SelectValue(u"SELECT COUNT(*) FROM \"%1\" WHERE SupplierId = ?"_s.arg(Table), {Id()})
+        .toInt();
+}
+
+void TSupplier::DeleteArticlePricings()
+{
+    DeleteOwnRows(u"TArticlePricing"_s);
+}
+
+void TSupplier::DeleteDiscountGroups()
+{
+    DeleteOwnRows(u"TDiscountGroup"_s);
+}
+
+void TSupplier::DeleteOwnRows(const QString& ClassName)
+{
+    THourglass Busy;
+    auto* Database = dynamic_cast<TInstantSQLiteConnector*>(Connector());
+    TDataCommander Commander(Database);
+    std::vector<TInstantPtr<TInstantObject>> Loaded;
+    for (const TInstantPtr<TInstantObject>& Object : Database->LoadedObjects(ClassName)) {
+        auto& Supplier = dynamic_cast<TInstantReference&>(Object->AttributeByName(u"Supplier"_s));
+        if (Supplier.ObjectId() == Id())
+            Loaded.push_back(Object);
+    }
+    for (const TInstantPtr<TInstantObject>& Object : Loaded)
+        Object->Dispose();
+    const QString Table = OwnRowTable(ClassName);
+    const QString Sql =
+        u"DELETE FROM \"%1\" WHERE Id IN (SELECT Id FROM \"%1\" WHERE SupplierId = ? ORDER BY Id LIMIT %2)"_s
+            .arg(Table)
+            .arg(DeleteBatchSize);
+    TReconnect Reconnect(*Database);
+    for (;;) {
+        Commander.StartTransaction();
+        int Deleted = 0;
+        try {
+            Deleted = Commander.ExecSQL(Sql, {Id()});
+            Commander.Commit();
+        } catch (...) {
+            Commander.Rollback();
+            throw;
+        }
+        if (Deleted == 0)
+            return;
+    }
+}
+
+void TSupplier::Finalize()
+{
+    FDefaultDiscountGroup = nullptr;
+    TAbacusObject::Finalize();
+}
