@@ -328,3 +328,26 @@ TEST_F(GlobalObjectsTest, LogEntriesGoToBothLogsOnlyWhenDebugging)
     State->ClearLogs();
     EXPECT_TRUE(State->GetUserDataContext().Connector()->Log().isEmpty());
 }
+
+TEST_F(GlobalObjectsTest, ThePriceBookIsLookedForUntilItsFileIsThere)
+{
+    const std::unique_ptr<TGlobalObjects> State = NewState();
+    EXPECT_FALSE(State->HasPriceBook());
+    const QString FileName = State->ProgramFileName(u".prb"_s);
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.close();
+    EXPECT_EQ(ErrorMessage([&] { State->GetPriceBook(); }),
+              u"Prisbogen \"%1\" kan ikke indlæses: projektformatet er ikke installeret."_s.arg(FileName));
+
+    QStringList Loaded;
+    TGlobalObjects::SetPriceBookLoader([&Loaded](const QString& Name) {
+        Loaded.append(Name);
+        return InstantCreate<TProject>();
+    });
+    TProject* PriceBook = State->GetPriceBook();
+    EXPECT_NE(PriceBook, nullptr);
+    EXPECT_EQ(State->GetPriceBook(), PriceBook);
+    EXPECT_EQ(Loaded, QStringList{FileName});
+    TGlobalObjects::SetPriceBookLoader({});
+}

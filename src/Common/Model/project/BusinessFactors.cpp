@@ -7,9 +7,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// By name: the factors sit below the classes they name.
+bool IsKindOf(const TInstantObject* Object, const char* ClassName)
+{
+    for (const QMetaObject* Meta = Object ? Object->metaObject() : nullptr; Meta; Meta = Meta->superClass())
+        if (qstrcmp(Meta->className(), ClassName) == 0)
+            return true;
+    return false;
+}
+
 bool IsFolder(const TInstantObject* Object)
 {
-    return Object && Object->inherits("TFolder");
+    return IsKindOf(Object, "TFolder");
 }
 
 } // namespace
@@ -57,11 +66,11 @@ TFactor::TContextType TFactor::ContextType() const
         return ctOther;
     if (IsFolder(Context))
         return ctFolder;
-    if (Context->inherits("TSupplier"))
+    if (IsKindOf(Context, "TSupplier"))
         return ctSupplier;
-    if (Context->inherits("TDiscountGroup"))
+    if (IsKindOf(Context, "TDiscountGroup"))
         return ctDiscountGroup;
-    if (Context->inherits("TProduct"))
+    if (IsKindOf(Context, "TProduct"))
         return ctProduct;
     return ctOther;
 }
