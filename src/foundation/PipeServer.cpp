@@ -139,9 +139,18 @@ void TPipeListener::RequestStop()
 
 void TPipeListener::run()
 {
+    // Clients whose requests are still arriving, in the order they connected. Each is read as
+    // its bytes come, so a slow or silent client holds up only itself, until its own deadline.
+    std::vector<TPendingClient> Pending;
     for (;;) {
-        pollfd Polls[2] = {{FHandle.Fd(), POLLIN, 0}, {FWakeRead.Fd(), POLLIN, 0}};
-        if (poll(Polls, 2, -1) < 0) {
+        std::vector<pollfd> Polls{{FHandle.Fd(), POLLIN, 0}, {FWakeRead.Fd(), POLLIN, 0}};
+        QDeadlineTimer Next = QDeadlineTimer::Forever;
+        for (const TPendingClient& Client : Pending) {
+            Polls.push_back({Client.Handle.Fd(), POLLIN, 0});
+            Next = std::min(Next, Client.Deadline);
+        }
+        const int Timeout = Next.isForever() ? -1 : int(std::max<qint64>(0, Next.remainingTime()));
+        if (poll(Polls.data(), nfds_t(Polls.size()), Timeout) < 0) {
             if (errno == EINTR)
                 continue;
             FOnError(u"Error %1 waiting for clients of pipe %2"_s.arg(errno).arg(FPipePath));
@@ -149,30 +158,69 @@ void TPipeListener::run()
         }
         if (Polls[1].revents != 0)
             return;
-        TPipeHandle Client(accept4(FHandle.Fd(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (Client.IsValid()) {
-            Serve(std::move(Client));
-        } else if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
+        // Requests are served in the order they arrived complete, one at a time.
+        std::vector<TPendingClient> Waiting, Done;
+        for (size_t I = 0; I < Pending.size(); ++I) {
+            TPendingClient& Client = Pending[I];
+            if (Polls[I + 2].revents != 0)
+                Receive(Client);
+            const bool Over = Client.Finished || !Client.Handle.IsValid() || Client.Deadline.hasExpired();
+            (Over ? Done : Waiting).push_back(std::move(Client));
+        }
+        Pending = std::move(Waiting);
+        for (TPendingClient& Client : Done)
+            Finish(Client);
+        if (Polls[0].revents != 0)
+            Accept(Pending);
+    }
+}
+
+void TPipeListener::Accept(std::vector<TPendingClient>& Pending)
+{
+    TPipeHandle Client(accept4(FHandle.Fd(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!Client.IsValid()) {
+        if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
             // Out of descriptors or the like: report, and give the system a moment.
             FOnError(u"Error %1 accepting a client of pipe %2"_s.arg(errno).arg(FPipePath));
             msleep(100);
         }
+        return;
     }
-}
-
-void TPipeListener::Serve(TPipeHandle Client)
-{
     try {
         const uid_t Peer = PipePeerUid(Client.Fd());
         if (Peer != getuid())
             throw EPipeError(u"Refused a client of user %1 on pipe %2"_s.arg(Peer).arg(FPipePath));
-        const QDeadlineTimer Deadline(FRequestTimeout);
-        const std::optional<QByteArray> Request = TPipeReader(Client.Fd(), FPipePath).Read(Deadline);
-        if (!Request)
-            return; // only a look whether the server is there
+        Pending.push_back({std::move(Client), QDeadlineTimer(FRequestTimeout), {}, false});
+    } catch (const Exception& Error) {
+        FOnError(Error.Message());
+    }
+}
+
+void TPipeListener::Receive(TPendingClient& Client)
+{
+    try {
+        const auto State = Client.Frame.ReadAvailable(Client.Handle.Fd(), FPipePath);
+        Client.Finished = State == TPipeFrameAssembler::TState::Complete;
+        if (State == TPipeFrameAssembler::TState::Closed)
+            Client.Handle.Close(); // only a look whether the server is there
+    } catch (const Exception& Error) {
+        FOnError(Error.Message());
+        Client.Handle.Close();
+    }
+}
+
+void TPipeListener::Finish(TPendingClient& Client)
+{
+    if (!Client.Handle.IsValid())
+        return;
+    if (!Client.Finished) {
+        FOnError(u"Timeout reading from pipe %1"_s.arg(FPipePath));
+        return;
+    }
+    try {
         QByteArray Response;
-        FOnRequest(*this, *Request, Response);
-        TPipeWriter(Client.Fd(), FPipePath).Write(Response, QDeadlineTimer(FRequestTimeout));
+        FOnRequest(*this, Client.Frame.Payload(), Response);
+        TPipeWriter(Client.Handle.Fd(), FPipePath).Write(Response, QDeadlineTimer(FRequestTimeout));
     } catch (const Exception& Error) {
         FOnError(Error.Message());
     } catch (const std::exception& Error) {

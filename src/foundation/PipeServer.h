@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TPipeListener;
 
@@ -16,8 +17,9 @@ using TPipeRequestEvent =
 // Report of a failed request; runs on the thread that created the server.
 using TPipeErrorEvent = std::function<void(const QString& Error)>;
 
-// A pipe server: one socket and a listener thread that serves one client after another until
-// Stop. Only peers of this user are served.
+// A pipe server: one socket and a listener thread that reads the requests of every connected
+// client at once, each up to its own time-out, and serves them one at a time in the order they
+// arrived complete, until Stop. Only peers of this user are served.
 class TPipeServer : public TPipeEnd
 {
 public:
@@ -73,8 +75,21 @@ protected:
     void run() override;
 
 private:
-    // Serves one accepted client; errors go to OnError.
-    void Serve(TPipeHandle Client);
+    // A client whose request is being read.
+    struct TPendingClient
+    {
+        TPipeHandle Handle;
+        QDeadlineTimer Deadline;
+        TPipeFrameAssembler Frame;
+        bool Finished = false;
+    };
+
+    // Takes the next client off the queue; a peer of another user is refused.
+    void Accept(std::vector<TPendingClient>& Pending);
+    // Reads what Client sent; a client that closed or failed is left with a closed handle.
+    void Receive(TPendingClient& Client);
+    // Serves a complete request, or reports a client whose time ran out; errors go to OnError.
+    void Finish(TPendingClient& Client);
 
     TPipeHandle FHandle;
     TPipeHandle FWakeRead;

@@ -97,6 +97,37 @@ TEST_F(EchoServer, ClientThatSendsNothingDoesNotBlockTheListener)
     EXPECT_TRUE(Errors.value(0).startsWith("Timeout reading"_L1)) << Errors.value(0).toStdString();
 }
 
+TEST_F(EchoServer, SilentClientsHoldUpOnlyThemselvesAndRequestsAreServedAsTheyComplete)
+{
+    Server->Stop();
+    QByteArrayList Order;
+    Server->SetOnRequest([&Order](TPipeListener&, const QByteArray& Request, QByteArray& Response) {
+        Order << Request;
+        Response = "echo:" + Request;
+    });
+    Server->SetRequestTimeout(3000);
+    Server->Start();
+    const auto Connect = [this] {
+        int Error = 0;
+        TPipeHandle Handle = ConnectPipeSocket(QFile::encodeName(Server->GetPipePath()), Error);
+        EXPECT_TRUE(Handle.IsValid()) << Error;
+        return Handle;
+    };
+    std::vector<TPipeHandle> Silent;
+    for (int I = 0; I < 5; ++I)
+        Silent.push_back(Connect());
+    const TPipeHandle Slow = Connect();
+    ASSERT_EQ(send(Slow.Fd(), "\x00\x04sl", 4, 0), 4); // half of its request
+
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_EQ(Client().Request("fast", 1500), "echo:fast");
+    EXPECT_LT(Clock.elapsed(), 1500);
+    ASSERT_EQ(send(Slow.Fd(), "ow", 2, 0), 2);
+    EXPECT_EQ(ReadPipeMessage(Server->GetPipePath(), Slow.Fd(), QDeadlineTimer(1500)), "echo:slow");
+    EXPECT_EQ(Order, (QByteArrayList{"fast", "slow"}));
+}
+
 TEST_F(EchoServer, LookingForTheServerIsNoRequest)
 {
     EXPECT_TRUE(Client().WaitForServer(0));

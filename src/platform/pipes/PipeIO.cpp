@@ -191,30 +191,44 @@ bool TPipeReader::WaitReadable(QDeadlineTimer Deadline)
     }
 }
 
-std::optional<QByteArray> TPipeReader::Read(QDeadlineTimer Deadline)
+TPipeFrameAssembler::TState TPipeFrameAssembler::ReadAvailable(int Handle, const QString& PipePath)
 {
-    QByteArray Buffer(MaxPipeMessageSize + 2, Qt::Uninitialized);
-    qsizetype Received = 0;
-    qsizetype Expected = 2; // the length bytes first, then the whole frame
-    while (Received < Expected) {
-        if (!WaitReadable(Deadline))
-            throw EPipeError(u"Timeout reading from pipe %1"_s.arg(FPipePath));
-        const ssize_t Count = recv(FHandle, Buffer.data() + Received, Expected - Received, MSG_DONTWAIT);
+    while (FReceived < FExpected) {
+        const ssize_t Count = recv(Handle, FBuffer.data() + FReceived, FExpected - FReceived, MSG_DONTWAIT);
         if (Count < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+            if (errno == EINTR)
                 continue;
-            throw EPipeError(u"Error %1 reading from pipe %2"_s.arg(errno).arg(FPipePath));
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return TState::Partial;
+            throw EPipeError(u"Error %1 reading from pipe %2"_s.arg(errno).arg(PipePath));
         }
         if (Count == 0) {
-            if (Received == 0)
-                return std::nullopt;
-            throw EPipeError(u"Pipe %1 closed in the middle of a message"_s.arg(FPipePath));
+            if (FReceived == 0)
+                return TState::Closed;
+            throw EPipeError(u"Pipe %1 closed in the middle of a message"_s.arg(PipePath));
         }
-        Received += Count;
-        if (Expected == 2 && Received >= 2)
-            Expected = 2 + (static_cast<uchar>(Buffer[0]) << 8 | static_cast<uchar>(Buffer[1]));
+        FReceived += Count;
+        if (FExpected == 2 && FReceived >= 2)
+            FExpected = 2 + (static_cast<uchar>(FBuffer[0]) << 8 | static_cast<uchar>(FBuffer[1]));
     }
-    return Buffer.mid(2, Expected - 2);
+    return TState::Complete;
+}
+
+std::optional<QByteArray> TPipeReader::Read(QDeadlineTimer Deadline)
+{
+    TPipeFrameAssembler Frame;
+    for (;;) {
+        if (!WaitReadable(Deadline))
+            throw EPipeError(u"Timeout reading from pipe %1"_s.arg(FPipePath));
+        switch (Frame.ReadAvailable(FHandle, FPipePath)) {
+        case TPipeFrameAssembler::TState::Complete:
+            return Frame.Payload();
+        case TPipeFrameAssembler::TState::Closed:
+            return std::nullopt;
+        case TPipeFrameAssembler::TState::Partial:
+            break;
+        }
+    }
 }
 
 std::optional<QByteArray> ReadPipeMessage(const QString& PipePath, int Handle, QDeadlineTimer Deadline)

@@ -83,6 +83,24 @@ private:
     QString FPipePath;
 };
 
+// Collects one frame from the bytes a handle has at hand, without waiting, so that one
+// thread can read from several peers at once.
+class TPipeFrameAssembler
+{
+public:
+    enum class TState { Partial, Complete, Closed };
+
+    // Reads what Handle has now. Closed: the peer closed before sending a single byte. A
+    // frame cut short and a read error raise EPipeError.
+    TState ReadAvailable(int Handle, const QString& PipePath);
+    QByteArray Payload() const { return FBuffer.mid(2, FExpected - 2); }
+
+private:
+    QByteArray FBuffer = QByteArray(MaxPipeMessageSize + 2, Qt::Uninitialized);
+    qsizetype FReceived = 0;
+    qsizetype FExpected = 2; // the length bytes first, then the whole frame
+};
+
 // Reads one frame, however the bytes are split on the way.
 class TPipeReader
 {

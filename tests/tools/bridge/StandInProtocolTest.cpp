@@ -50,7 +50,7 @@ TEST_F(StandInProtocol, RequestWrittenOneByteAtATimeIsAnswered)
     EXPECT_EQ(ParseRemoteResponse(*Response).Value, u"Ordre til mappe"_s);
 }
 
-TEST_F(StandInProtocol, SilentClientHoldsUpTheNextOnlyUntilItsTimeOut)
+TEST_F(StandInProtocol, SilentClientHoldsUpNoOther)
 {
     const TPipeHandle Silent = Connect();
     QElapsedTimer Clock;
@@ -58,7 +58,7 @@ TEST_F(StandInProtocol, SilentClientHoldsUpTheNextOnlyUntilItsTimeOut)
     EXPECT_EQ(
         ParseRemoteResponse(Bridge.Request(u"GetExtensionTitle"_s, {u"Quorva.Infrastructure"_s})).Value,
         u"Infrastruktur"_s);
-    EXPECT_LT(Clock.elapsed(), 8000);
+    EXPECT_LT(Clock.elapsed(), 2000) << "the stand-in waits 3 s for a silent client";
 }
 
 TEST_F(StandInProtocol, MalformedRequestsGetErrorAnswers)
