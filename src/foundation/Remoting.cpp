@@ -156,3 +156,42 @@ QString FormatRemoteResponse(const TRemoteResult& Result)
     return QString::number(Result.Code) + QLatin1Char(';') +
            (Result.Code != 0 ? Result.ErrorText : Result.Value);
 }
+
+namespace {
+
+// The longest start of Text whose encoded form takes at most Budget bytes; characters are
+// never split.
+QString EncodedPrefix(const QString& Text, qsizetype Budget)
+{
+    qsizetype Used = 0;
+    qsizetype End = 0;
+    while (End < Text.size()) {
+        const qsizetype Step = Text[End].isHighSurrogate() && End + 1 < Text.size() ? 2 : 1;
+        Used += EncodeResponseText(Text.mid(End, Step)).size();
+        if (Used > Budget)
+            break;
+        End += Step;
+    }
+    return Text.left(End);
+}
+
+} // namespace
+
+QByteArray EncodeRemoteResponse(const TRemoteResult& Result, qsizetype MaxSize)
+{
+    QByteArray Encoded = EncodeResponseText(FormatRemoteResponse(Result));
+    if (Encoded.size() <= MaxSize)
+        return Encoded;
+    TRemoteResult Fitting;
+    if (Result.Code == 0) {
+        SetRemoteError(Exception(u"The response of %1 bytes is too long for a pipe (at most %2 bytes)"_s.arg(
+                           QString::number(Encoded.size()), QString::number(MaxSize))),
+                       1, Fitting);
+    } else {
+        const QString Ellipsis = u"…"_s;
+        const qsizetype Frame = EncodeResponseText(FormatRemoteResponse({{}, Ellipsis, Result.Code})).size();
+        SetRemoteError(Exception(EncodedPrefix(Result.ErrorText, MaxSize - Frame) + Ellipsis), Result.Code,
+                       Fitting);
+    }
+    return EncodeResponseText(FormatRemoteResponse(Fitting));
+}

@@ -53,3 +53,7 @@ void SetRemoteValue(const QString& Value, TRemoteResult& Result);
 void SetRemoteError(const Exception& Error, int Code, TRemoteResult& Result);
 // "%d;%s": the code, then the value (code 0) or the error text.
 QString FormatRemoteResponse(const TRemoteResult& Result);
+// The response as a responder sends it (EncodeResponseText of FormatRemoteResponse), made to
+// fit a message of MaxSize bytes so that it always arrives: an error text too long is cut and
+// ends in "…"; a value too long gives an error answer that says so.
+QByteArray EncodeRemoteResponse(const TRemoteResult& Result, qsizetype MaxSize);

@@ -115,3 +115,27 @@ TEST(RemoteResponse, ResponderTextRoundTrips)
     SetRemoteError(Exception(u"Ingen adgang"_s), 1, Result);
     EXPECT_EQ(FormatRemoteResponse(Result), u"1;Ingen adgang"_s);
 }
+
+TEST(RemoteResponse, AnswersTooLongForAFrameAreCutOrReplacedSoTheyArrive)
+{
+    TRemoteResult Small;
+    SetRemoteError(Exception(u"kort \\ fejl"_s), 2, Small);
+    EXPECT_EQ(EncodeRemoteResponse(Small, 100), EncodeResponseText(FormatRemoteResponse(Small)));
+
+    TRemoteResult Error;
+    SetRemoteError(Exception(u"Fejl: "_s + QString(70000, u'\\') + u"æ"_s), 3, Error);
+    const QByteArray Cut = EncodeRemoteResponse(Error, 65535);
+    EXPECT_LE(Cut.size(), 65535);
+    EXPECT_GE(Cut.size(), 65530);
+    const TRemoteResult Read = ParseRemoteResponse(Cut);
+    EXPECT_EQ(Read.Code, 3);
+    EXPECT_TRUE(Read.ErrorText.startsWith(u"Fejl: \\\\"_s));
+    EXPECT_TRUE(Read.ErrorText.endsWith(u"\\…"_s)) << "no doubled backslash is split";
+
+    TRemoteResult Value;
+    SetRemoteValue(QString(40000, u'ø'), Value);
+    const TRemoteResult Replaced = ParseRemoteResponse(EncodeRemoteResponse(Value, 65535));
+    EXPECT_EQ(Replaced.Code, 1);
+    EXPECT_EQ(Replaced.ErrorText,
+              u"The response of 80002 bytes is too long for a pipe (at most 65535 bytes)"_s);
+}

@@ -2,6 +2,7 @@
 
 #include "bridge/DropFolder.h"
 #include "bridge/WorkbookConverter.h"
+#include "platform/pipes/PipeIO.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -86,7 +87,7 @@ QByteArray TBridgeService::Handle(const QByteArray& Request)
     } catch (const std::exception& Error) {
         SetRemoteError(Exception(QString::fromUtf8(Error.what())), 1, Result);
     }
-    return EncodeResponseText(FormatRemoteResponse(Result));
+    return EncodeRemoteResponse(Result, MaxPipeMessageSize);
 }
 
 QString TBridgeService::Dispatch(const TRemoteRequest& Request)

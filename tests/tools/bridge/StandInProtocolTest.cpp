@@ -68,6 +68,12 @@ TEST_F(StandInProtocol, MalformedRequestsGetErrorAnswers)
         EXPECT_EQ(Result.Code, 1) << Request.constData();
         EXPECT_TRUE(Result.ErrorText.startsWith("Invalid request"_L1)) << Result.ErrorText.toStdString();
     }
+    // An error text longer than a frame still arrives, cut.
+    const TRemoteResult Long = ParseRemoteResponse(
+        TPipeClient(Name).Request("GetExtensionTitle(" + QByteArray(60000, '\\'), 10000));
+    EXPECT_EQ(Long.Code, 1);
+    EXPECT_TRUE(Long.ErrorText.startsWith("Invalid request"_L1));
+    EXPECT_TRUE(Long.ErrorText.endsWith(u"…"_s));
     const TRemoteResult Wrong = ParseRemoteResponse(Bridge.Request(u"GetExtensionTitle"_s, {}));
     EXPECT_EQ(Wrong.Code, 1);
     EXPECT_EQ(ParseRemoteResponse(Bridge.Request(u"GetExtensionTitle"_s, {u"Nobody"_s})).Code, 1);
