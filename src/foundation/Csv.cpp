@@ -1,6 +1,7 @@
 #include "foundation/Csv.h"
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/DatePattern.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
@@ -71,12 +72,12 @@ QString CsvValueText(const QVariant& Value)
     case QMetaType::Bool:
         return Value.toBool() ? u"True"_s : u"False"_s;
     case QMetaType::QDate:
-        return QLocale().toString(Value.toDate(), QLocale::ShortFormat);
+        return Value.toDate().toString(UserShortDateFormat());
     case QMetaType::QDateTime: {
         const QDateTime Moment = Value.toDateTime();
         if (Moment.time() == QTime(0, 0))
-            return QLocale().toString(Moment.date(), QLocale::ShortFormat);
-        return QLocale().toString(Moment, QLocale::ShortFormat);
+            return Moment.date().toString(UserShortDateFormat());
+        return Moment.toString(UserShortDateFormat() + u' ' + UserShortTimeFormat());
     }
     default:
         return Value.toString();

@@ -82,7 +82,7 @@ TEST(CsvWriter, WritesAnsiLinesEndedByACarriageReturn)
     Writer.WriteValues({2.5, 1.0 / 3});
     EXPECT_EQ(Buffer.data(), QByteArray("\"a b\";\"c;d\";e\r"
                                         "\"\"\r"
-                                        "42;0,3;1234,5;-1E20;True;31.01.2024;Bl\xE5;\r"
+                                        "42;0,3;1234,5;-1E20;True;31-01-2024;Bl\xE5;\r"
                                         "2.5;0.333333333333333\r"));
     EXPECT_THROW(TCsvWriter(nullptr), Exception);
 }

@@ -47,7 +47,7 @@ Type=String
 Name=String
 Amount=Float
 Amount=Integer
-When=Date(5,0,"dd.mm.yyyy")
+When=Date(5,0,"dd-mm-yyyy")
 Short=Date(5,0,"ddmmyy")
 
 [Plain]
@@ -231,7 +231,7 @@ TEST_F(TextSchemeTest, FieldErrorsNameTheField)
     EXPECT_EQ(ErrorMessage([&] {
                   Value(u"Discount"_s, u"1"_s + u"012345"_s + u"0000001250"_s + u"20241331"_s, u"Date"_s);
               }),
-              u"Error in field Date: '2024.13.31' is not a valid date"_s);
+              u"Error in field Date: '2024-13-31' is not a valid date"_s);
     EXPECT_EQ(ErrorMessage([&] { Value(u"Discount"_s, u"9"_s, u"Number"_s); }),
               u"No layout defined for record type \"9\" in scheme \"Discount\""_s);
     EXPECT_EQ(ErrorMessage([&] { Value(u"Discount"_s, u"1"_s, u"Nothing"_s); }),
@@ -319,7 +319,8 @@ TEST_F(TextSchemeTest, DelimitedNumbersAndDatesFollowTheUserFormatStrictly)
     EXPECT_EQ(Value(u"Semi"_s, u"A;x;1,234.5"_s, u"Amount"_s), 1234.5);
     EXPECT_THROW(Value(u"Semi"_s, u"A;x;12,5"_s, u"Amount"_s), ETextSchemeFieldError);
     QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
-    EXPECT_EQ(Value(u"Semi"_s, u"A;x;1;2;31.01.2024"_s, u"When"_s), QDate(2024, 1, 31));
+    // The date separator is the Danish Windows "-", not the "." of Qt's Danish locale.
+    EXPECT_EQ(Value(u"Semi"_s, u"A;x;1;2;31-01-2024"_s, u"When"_s), QDate(2024, 1, 31));
     EXPECT_EQ(Value(u"Semi"_s, u"A;x;1;2;310124"_s, u"Short"_s), QDate(2024, 1, 31));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/DatePattern.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SoftCheck.h"
@@ -209,10 +210,7 @@ namespace {
 QString TimeText(double Days)
 {
     const auto MSecs = static_cast<int>(std::llround(std::fmod(std::fabs(Days), 1.0) * MSecsPerDay));
-    const QLocale Locale;
-    QString Pattern = Locale.timeFormat(QLocale::LongFormat);
-    Pattern.remove(QLatin1Char('t'));
-    return Locale.toString(QTime::fromMSecsSinceStartOfDay(MSecs % 86400000), Pattern.trimmed());
+    return QTime::fromMSecsSinceStartOfDay(MSecs % 86400000).toString(UserLongTimeFormat());
 }
 
 } // namespace

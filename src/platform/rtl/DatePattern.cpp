@@ -35,20 +35,27 @@ QString FormatDatePattern(QDate Date, const QString& Pattern, QChar Separator)
 
 QChar UserDateSeparator()
 {
-    thread_local QLocale Cached = QLocale::c();
-    thread_local QChar Separator = QLatin1Char('/');
-    const QLocale Current;
-    if (Current != Cached) {
-        Cached = Current;
-        Separator = QLatin1Char('-');
-        for (QChar C : Current.dateFormat(QLocale::ShortFormat)) {
-            if (!C.isLetter()) {
-                Separator = C;
-                break;
-            }
-        }
-    }
-    return Separator;
+    return QLatin1Char('-');
+}
+
+QChar UserTimeSeparator()
+{
+    return QLatin1Char(':');
+}
+
+QString UserShortDateFormat()
+{
+    return u"dd-MM-yyyy"_s;
+}
+
+QString UserShortTimeFormat()
+{
+    return u"HH:mm"_s;
+}
+
+QString UserLongTimeFormat()
+{
+    return u"HH:mm:ss"_s;
 }
 
 int ExpandTwoDigitYear(int Year)

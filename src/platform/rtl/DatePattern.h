@@ -16,9 +16,16 @@ QDate ParseDateByOrder(QStringView Text, QStringView Format, QChar Separator);
 // The same for a text already split into Count parts (what stood between the separators).
 QDate DateFromParts(const QStringView* Parts, int Count, QStringView Format, QChar Separator);
 
-// The date separator of the user's short date format (looked up again when the default
-// locale changes).
+// The user's date and time settings as the Danish Windows settings give them, which the
+// program's own files and the supplier files follow: "-" between the parts of a date, ":"
+// between those of a time, short dates dd-mm-yyyy. Qt's Danish locale has "." for both, so
+// these do not come from QLocale; the decimal and thousands separators still do. The formats
+// are QDateTime patterns.
 QChar UserDateSeparator();
+QChar UserTimeSeparator();
+QString UserShortDateFormat();
+QString UserShortTimeFormat();
+QString UserLongTimeFormat();
 
 // A two-digit year placed in the hundred years that begin 50 years before today.
 int ExpandTwoDigitYear(int Year);

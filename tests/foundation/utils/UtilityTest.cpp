@@ -130,6 +130,9 @@ TEST(LapTimer, LapsAndReport)
     EXPECT_DOUBLE_EQ(Timer.Lap(0).Duration, 1.5 / 86400);
     EXPECT_DOUBLE_EQ(Timer.Elapsed(), 3'724'600.0 / 86'400'000);
     EXPECT_EQ(Timer.Report(u"Open"_s), u"Open\r\rLoad: 00:00:01\rCalc: 01:02:03\r\r[01:02:04]"_s);
+    // The time separator is the Danish Windows ":", not the "." of Qt's Danish locale.
+    QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+    EXPECT_EQ(Timer.Report(u"Open"_s), u"Open\r\rLoad: 00:00:01\rCalc: 01:02:03\r\r[01:02:04]"_s);
     QLocale::setDefault(Saved);
 }
 
