@@ -182,16 +182,17 @@ QByteArray EncodeRemoteResponse(const TRemoteResult& Result, qsizetype MaxSize)
     QByteArray Encoded = EncodeResponseText(FormatRemoteResponse(Result));
     if (Encoded.size() <= MaxSize)
         return Encoded;
-    TRemoteResult Fitting;
+    TRemoteResult Error = Result;
     if (Result.Code == 0) {
         SetRemoteError(Exception(u"The response of %1 bytes is too long for a pipe (at most %2 bytes)"_s.arg(
                            QString::number(Encoded.size()), QString::number(MaxSize))),
-                       1, Fitting);
-    } else {
-        const QString Ellipsis = u"…"_s;
-        const qsizetype Frame = EncodeResponseText(FormatRemoteResponse({{}, Ellipsis, Result.Code})).size();
-        SetRemoteError(Exception(EncodedPrefix(Result.ErrorText, MaxSize - Frame) + Ellipsis), Result.Code,
-                       Fitting);
+                       1, Error);
+        Encoded = EncodeResponseText(FormatRemoteResponse(Error));
+        if (Encoded.size() <= MaxSize)
+            return Encoded;
     }
-    return EncodeResponseText(FormatRemoteResponse(Fitting));
+    const QString Ellipsis = u"…"_s;
+    const qsizetype Frame = EncodeResponseText(FormatRemoteResponse({{}, Ellipsis, Error.Code})).size();
+    SetRemoteError(Exception(EncodedPrefix(Error.ErrorText, MaxSize - Frame) + Ellipsis), Error.Code, Error);
+    return EncodeResponseText(FormatRemoteResponse(Error));
 }
