@@ -9,8 +9,6 @@
 #include "platform/persistence/InstantSelector.h"
 #include "platform/rtl/Format.h"
 
-#include <QFile>
-
 using namespace Qt::StringLiterals;
 
 TDataContext::TDataContext(QObject* Owner, const QString& DatabasePath, bool ReadOnly, bool LogSql)
@@ -70,8 +68,6 @@ void TDataContext::BuildDatabase()
 {
     FConnector->SetModel(Model());
     FConnector->BuildDatabase([this](TInstantSchema& Schema) { AdjustSchema(Schema); });
-    if (FPrivateFile)
-        QFile::setPermissions(FConnector->DatabaseName(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // SQLite would create a missing file on opening: whether the database is there is decided
@@ -156,7 +152,7 @@ void TPublicDataContext::InitializeData()
 TUserDataContext::TUserDataContext(QObject* Owner, const QString& DatabasePath, bool LogSql)
     : TDataContext(Owner, DatabasePath, false, LogSql)
 {
-    SetBuildsPrivateFile();
+    Connector()->SetPrivateFile(true);
 }
 
 bool TUserDataContext::IsUserClass(const QString& ClassName)

@@ -52,8 +52,6 @@ protected:
 
     // Creates the database file with the model's tables; raises when it exists.
     void BuildDatabase();
-    // Files built from now on are readable and writable by the user alone.
-    void SetBuildsPrivateFile() { FPrivateFile = true; }
     [[noreturn]] void RaiseOpenError(const QString& Message) const;
 
 private:
@@ -62,7 +60,6 @@ private:
     std::unique_ptr<TInstantSQLiteConnector> FConnector;
     bool FReadOnly;
     bool FCreated = false;
-    bool FPrivateFile = false;
     bool FModelMade = false;
     TInstantClassList FModel;
 };
