@@ -53,6 +53,31 @@ private:
 class TTaxes : public TAbacusObject
 {
     Q_OBJECT
+    Q_PROPERTY(double Tax1 READ Tax1 WRITE SetTax1)
+    Q_PROPERTY(double Tax2 READ Tax2 WRITE SetTax2)
+    Q_PROPERTY(double Tax3 READ Tax3 WRITE SetTax3)
+    Q_PROPERTY(double Tax4 READ Tax4 WRITE SetTax4)
+    Q_PROPERTY(double Tax5 READ Tax5 WRITE SetTax5)
+    Q_PROPERTY(double Combined READ Combined WRITE SetCombined)
+    Q_PROPERTY(double Total READ Total)
+
+public:
+    double Tax1() const { return FTax1.Value(); }
+    void SetTax1(double Value) { FTax1.SetValue(Value); }
+    double Tax2() const { return FTax2.Value(); }
+    void SetTax2(double Value) { FTax2.SetValue(Value); }
+    double Tax3() const { return FTax3.Value(); }
+    void SetTax3(double Value) { FTax3.SetValue(Value); }
+    double Tax4() const { return FTax4.Value(); }
+    void SetTax4(double Value) { FTax4.SetValue(Value); }
+    double Tax5() const { return FTax5.Value(); }
+    void SetTax5(double Value) { FTax5.SetValue(Value); }
+    double Total() const { return Tax1() + Tax2() + Tax3() + Tax4() + Tax5(); }
+    // All of the taxes as one amount, kept as the second tax.
+    double Combined() const { return Tax2(); }
+    // A new amount clears the other taxes; the amount Combined has already changes nothing.
+    void SetCombined(double Value);
+    void Clear();
 
 private:
     TInstantFloat FTax1{this, "Tax1"};
@@ -66,9 +91,18 @@ private:
 class TTradeGroup : public TAbacusObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString Code READ Code WRITE SetCode)
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
 
 public:
+    const QString& Code() const { return Id(); }
+    void SetCode(const QString& Value) { SetId(Value); }
+    const QString& Text() const { return FText.Value(); }
+    void SetText(const QString& Value) { FText.SetValue(Value); }
     QString Caption() const override { return FText.Value(); }
+    // Codes of whole hundreds are main groups; every other code (one that is no number reads
+    // as 0) is a sub-group.
+    bool IsSubGroup() const;
 
 private:
     TInstantString FComponentGroupId{this, "ComponentGroupId", 0};
