@@ -221,4 +221,28 @@ TEST_F(Supplier, ImportedDefinitionsKeepTheDiscountsOfExistingGroups)
     EXPECT_EQ(A->CountOwnRows(u"TDiscountGroup"_s), 3);
 }
 
+TEST_F(Supplier, GroupsShowTheirSupplierAndNumber)
+{
+    A->SetShortName(u"AO"_s);
+    AddGroup(*A, u"123456"_s, 35);
+    TInstantPtr<TDiscountGroup> Group = A->FindDiscountGroup(u"123456"_s);
+    ASSERT_TRUE(Group);
+    Group->SetText(u"Kabler"_s);
+    EXPECT_EQ(Group->SupplierId(), u"1100017"_s);
+    EXPECT_EQ(Group->Number(), u"1100017123456"_s);
+    EXPECT_EQ(Group->DisplayGroupNumber(), u"123.456"_s);
+    EXPECT_EQ(Group->DisplayCode(), u"11.00017-123.456"_s);
+    EXPECT_EQ(Group->DisplayText(), u"AO - Kabler"_s);
+    Group->SetText(u"ao kabler"_s);
+    EXPECT_EQ(Group->DisplayText(), u"ao kabler"_s);
+    EXPECT_EQ(Group->ApplyDiscount(200), 130);
+    EXPECT_EQ(A->FindDiscountGroup(u"12"_s)->DisplayGroupNumber(), u"12"_s);
+
+    TInstantPtr<TDiscountGroup> Loose = InstantCreate<TDiscountGroup>();
+    Loose->SetGroupNumber(u"123456"_s);
+    EXPECT_EQ(Loose->Number(), u"123456"_s);
+    EXPECT_EQ(Loose->DisplayGroupNumber(), QString());
+    EXPECT_EQ(Loose->DisplayCode(), QString());
+}
+
 } // namespace
