@@ -37,4 +37,30 @@ TEST_F(CatalogueItems, WholeHundredsAreMainTradeGroups)
     }
 }
 
+TEST_F(CatalogueItems, ArticlesPriceOneUnitOfTheirPackage)
+{
+    TInstantPtr<TArticle> Article = InstantCreate<TArticle>();
+    Article->SetPackagePrice(120);
+    EXPECT_EQ(Article->PackageQuantity(), 1) << "a stored 0 reads 1";
+    EXPECT_EQ(Article->Price(), 120);
+    Article->SetPackageQuantity(10);
+    Article->SetEffectivePackageQuantity(4);
+    EXPECT_TRUE(Article->HasCustomPackageQuantity());
+    EXPECT_EQ(Article->Price(), 30);
+    Article->SetEffectivePackageQuantity(10);
+    EXPECT_FALSE(Article->HasCustomPackageQuantity());
+    Article->SetPrice(15);
+    EXPECT_EQ(Article->PackagePrice(), 150);
+    Article->SetStockAvailability(200);
+    EXPECT_EQ(Article->StockAvailability(), 72);
+
+    EXPECT_FALSE(Article->IsPackagePriceAccepted()) << "no range set";
+    Article->AcceptPackagePrice();
+    EXPECT_TRUE(Article->IsPackagePriceAccepted());
+    Article->SetPackagePrice(151);
+    EXPECT_FALSE(Article->IsPackagePriceAccepted());
+    Article->ClearAcceptedPackagePrice();
+    EXPECT_FALSE(Article->IsPackagePriceAccepted());
+}
+
 } // namespace

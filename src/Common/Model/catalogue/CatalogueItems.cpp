@@ -1,5 +1,43 @@
 #include "Common/Model/catalogue/CatalogueItems.h"
 
+void TArticle::SetPackageQuantity(double Value)
+{
+    TArticlePackage Changed = Package();
+    Changed.SetPackageQuantity(Value);
+    SetPackage(Changed);
+}
+
+void TArticle::SetEffectivePackageQuantity(double Value)
+{
+    TArticlePackage Changed = Package();
+    Changed.SetEffectivePackageQuantity(Value);
+    SetPackage(Changed);
+}
+
+void TArticle::SetPackage(const TArticlePackage& Package)
+{
+    FPackageQuantity.SetValue(Package.PackageQuantity);
+    FCustomPackageQuantity.SetValue(Package.CustomPackageQuantity);
+}
+
+void TArticle::AcceptPackagePrice()
+{
+    FAcceptedPackagePriceMin.SetValue(PackagePrice());
+    FAcceptedPackagePriceMax.SetValue(PackagePrice());
+}
+
+void TArticle::ClearAcceptedPackagePrice()
+{
+    FAcceptedPackagePriceMin.SetValue(0);
+    FAcceptedPackagePriceMax.SetValue(0);
+}
+
+bool TArticle::IsPackagePriceAccepted() const
+{
+    return ::IsPackagePriceAccepted(FAcceptedPackagePriceMin.Value(), FAcceptedPackagePriceMax.Value(),
+                                    PackagePrice());
+}
+
 void TTaxes::SetCombined(double Value)
 {
     if (Value == Tax2())

@@ -3,17 +3,47 @@
 // The catalogue's smaller classes, declared with their stored attributes; their behaviour
 // comes with the catalogue itself.
 #include "Common/AbacusObject.h"
+#include "Common/Model/suppliers/ArticlePackage.h"
 #include "platform/persistence/InstantReference.h"
 
 // One supplier's offer of a product; its Id is the supplier's number.
 class TArticle : public TAbacusObject
 {
     Q_OBJECT
+    Q_PROPERTY(double PackagePrice READ PackagePrice WRITE SetPackagePrice)
+    Q_PROPERTY(double PackageQuantity READ PackageQuantity WRITE SetPackageQuantity)
+    Q_PROPERTY(
+        double EffectivePackageQuantity READ EffectivePackageQuantity WRITE SetEffectivePackageQuantity)
+    Q_PROPERTY(double Price READ Price WRITE SetPrice)
+    Q_PROPERTY(int StockAvailability READ StockAvailability WRITE SetStockAvailability)
+    Q_PROPERTY(bool IsDeleted READ IsDeleted)
 
 public:
     const QString& Text() const { return FText.Value(); }
+    double PackagePrice() const { return FPackagePrice.Value(); }
+    void SetPackagePrice(double Value) { FPackagePrice.SetValue(Value); }
+    // Units per package; a stored 0 reads 1.
+    double PackageQuantity() const { return Package().ReadPackageQuantity(); }
+    void SetPackageQuantity(double Value);
+    double CustomPackageQuantity() const { return FCustomPackageQuantity.Value(); }
+    bool HasCustomPackageQuantity() const { return CustomPackageQuantity() != 0; }
+    double EffectivePackageQuantity() const { return Package().EffectivePackageQuantity(); }
+    void SetEffectivePackageQuantity(double Value);
+    // The price of one unit.
+    double Price() const { return PackagePrice() / EffectivePackageQuantity(); }
+    void SetPrice(double Value) { SetPackagePrice(Value * EffectivePackageQuantity()); }
+    int StockAvailability() const { return FStockAvailability.Value(); }
+    // Kept to 0..127.
+    void SetStockAvailability(int Value) { FStockAvailability.SetValue(Value & 127); }
+    bool IsDeleted() const { return FDeleteTime.Value().isValid(); }
+    void AcceptPackagePrice();
+    void ClearAcceptedPackagePrice();
+    bool IsPackagePriceAccepted() const;
 
 private:
+    TArticlePackage Package() const { return {FPackageQuantity.Value(), FCustomPackageQuantity.Value()}; }
+    void SetPackage(const TArticlePackage& Package);
+
     TInstantFloat FAcceptedPackagePriceMax{this, "AcceptedPackagePriceMax"};
     TInstantFloat FAcceptedPackagePriceMin{this, "AcceptedPackagePriceMin"};
     TInstantString FCatalogItemNumber{this, "CatalogItemNumber", 0};
