@@ -164,4 +164,85 @@ TEST_F(Supplier, AFailingBatchIsRolledBackAndTheCommittedOnesStayDeleted)
     EXPECT_EQ(A->CountOwnRows(u"TArticlePricing"_s), 7000);
 }
 
+TEST_F(Supplier, CopiesItsDataProviderAndComparesWithItExactly)
+{
+    TInstantPtr<TDataProvider> Provider = InstantCreate<TDataProvider>();
+    Provider->SetId(u"0000001"_s);
+    Provider->SetCompanyName(u"Quorva"_s);
+    Provider->SetShortName(u"Quorva"_s);
+    Provider->SetPhone(u"70 20 11 40"_s);
+    Provider->Address()->SetStreet(u"Havnegade 3\nIndgang B"_s);
+    Provider->Address()->SetCity(u"Grenaa"_s);
+    EXPECT_EQ(Provider->DisplayNumber(), u"00.00001"_s);
+
+    TInstantPtr<TSupplier> Copy = InstantCreate<TSupplier>();
+    Copy->Assign(*Provider);
+    EXPECT_EQ(Copy->Id(), u"0000001"_s);
+    EXPECT_EQ(Copy->DisplayNumber(), u"00.00001"_s);
+    EXPECT_EQ(Copy->Address()->Street(), u"Havnegade 3\nIndgang B"_s);
+    EXPECT_TRUE(Copy->SameAsProvider(Provider.get()));
+    const std::function<void(TSupplier&)> Changes[] = {
+        [](TSupplier& S) { S.SetShortName(u"quorva"_s); },
+        [](TSupplier& S) { S.SetPhone(u"70201140"_s); },
+        [](TSupplier& S) { S.Address()->SetCity(u"Grenå"_s); },
+        [](TSupplier& S) { S.SetFax(u"1"_s); },
+    };
+    for (const auto& Change : Changes) {
+        Copy->Assign(*Provider);
+        Change(*Copy);
+        EXPECT_FALSE(Copy->SameAsProvider(Provider.get()));
+    }
+    EXPECT_FALSE(Copy->SameAsProvider(Copy.get())) << "a supplier is no contact";
+    EXPECT_FALSE(Copy->SameAsProvider(nullptr));
+}
+
+TEST_F(Supplier, ImportedDefinitionsKeepTheDiscountsOfExistingGroups)
+{
+    TInstantPtr<TDataProvider> Provider = InstantCreate<TDataProvider>();
+    auto& Definitions = dynamic_cast<TInstantParts&>(Provider->AttributeByName(u"DiscountGroups"_s));
+    for (const auto& [Number, Text] : {std::pair{u"12"_s, u"Kabler"_s}, std::pair{u"K10"_s, u"Lys"_s}}) {
+        TInstantPtr<TDiscountGroupDefinition> Definition = InstantCreate<TDiscountGroupDefinition>();
+        Definition->SetId(Number);
+        Definition->SetText(Text);
+        Definitions.Add(Definition);
+    }
+    EXPECT_EQ(Provider->FindDiscountGroupDefinition(u"K10"_s)->Text(), u"Lys"_s);
+    EXPECT_FALSE(Provider->FindDiscountGroupDefinition(u"k10"_s)) << "compared exactly";
+
+    A->ImportDiscountGroupDefinitions(*Provider);
+    TInstantPtr<TDiscountGroup> Kept = A->FindDiscountGroup(u"12"_s);
+    EXPECT_EQ(Kept->Text(), u"Kabler"_s);
+    EXPECT_EQ(Kept->Discount(), 10);
+    TInstantPtr<TDiscountGroup> Made = A->FindDiscountGroup(u"K10"_s);
+    ASSERT_TRUE(Made);
+    EXPECT_TRUE(Made->IsPersistent());
+    EXPECT_EQ(Made->Discount(), 0);
+    EXPECT_EQ(Made->SupplierReference().ObjectId(), A->Id());
+    EXPECT_EQ(A->CountOwnRows(u"TDiscountGroup"_s), 3);
+}
+
+TEST_F(Supplier, GroupsShowTheirSupplierAndNumber)
+{
+    A->SetShortName(u"AO"_s);
+    AddGroup(*A, u"123456"_s, 35);
+    TInstantPtr<TDiscountGroup> Group = A->FindDiscountGroup(u"123456"_s);
+    ASSERT_TRUE(Group);
+    Group->SetText(u"Kabler"_s);
+    EXPECT_EQ(Group->SupplierId(), u"1100017"_s);
+    EXPECT_EQ(Group->Number(), u"1100017123456"_s);
+    EXPECT_EQ(Group->DisplayGroupNumber(), u"123.456"_s);
+    EXPECT_EQ(Group->DisplayCode(), u"11.00017-123.456"_s);
+    EXPECT_EQ(Group->DisplayText(), u"AO - Kabler"_s);
+    Group->SetText(u"ao kabler"_s);
+    EXPECT_EQ(Group->DisplayText(), u"ao kabler"_s);
+    EXPECT_EQ(Group->ApplyDiscount(200), 130);
+    EXPECT_EQ(A->FindDiscountGroup(u"12"_s)->DisplayGroupNumber(), u"12"_s);
+
+    TInstantPtr<TDiscountGroup> Loose = InstantCreate<TDiscountGroup>();
+    Loose->SetGroupNumber(u"123456"_s);
+    EXPECT_EQ(Loose->Number(), u"123456"_s);
+    EXPECT_EQ(Loose->DisplayGroupNumber(), QString());
+    EXPECT_EQ(Loose->DisplayCode(), QString());
+}
+
 } // namespace

@@ -3,17 +3,47 @@
 // The catalogue's smaller classes, declared with their stored attributes; their behaviour
 // comes with the catalogue itself.
 #include "Common/AbacusObject.h"
+#include "Common/Model/suppliers/ArticlePackage.h"
 #include "platform/persistence/InstantReference.h"
 
 // One supplier's offer of a product; its Id is the supplier's number.
 class TArticle : public TAbacusObject
 {
     Q_OBJECT
+    Q_PROPERTY(double PackagePrice READ PackagePrice WRITE SetPackagePrice)
+    Q_PROPERTY(double PackageQuantity READ PackageQuantity WRITE SetPackageQuantity)
+    Q_PROPERTY(
+        double EffectivePackageQuantity READ EffectivePackageQuantity WRITE SetEffectivePackageQuantity)
+    Q_PROPERTY(double Price READ Price WRITE SetPrice)
+    Q_PROPERTY(int StockAvailability READ StockAvailability WRITE SetStockAvailability)
+    Q_PROPERTY(bool IsDeleted READ IsDeleted)
 
 public:
     const QString& Text() const { return FText.Value(); }
+    double PackagePrice() const { return FPackagePrice.Value(); }
+    void SetPackagePrice(double Value) { FPackagePrice.SetValue(Value); }
+    // Units per package; a stored 0 reads 1.
+    double PackageQuantity() const { return Package().ReadPackageQuantity(); }
+    void SetPackageQuantity(double Value);
+    double CustomPackageQuantity() const { return FCustomPackageQuantity.Value(); }
+    bool HasCustomPackageQuantity() const { return CustomPackageQuantity() != 0; }
+    double EffectivePackageQuantity() const { return Package().EffectivePackageQuantity(); }
+    void SetEffectivePackageQuantity(double Value);
+    // The price of one unit.
+    double Price() const { return PackagePrice() / EffectivePackageQuantity(); }
+    void SetPrice(double Value) { SetPackagePrice(Value * EffectivePackageQuantity()); }
+    int StockAvailability() const { return FStockAvailability.Value(); }
+    // Kept to 0..127.
+    void SetStockAvailability(int Value) { FStockAvailability.SetValue(Value & 127); }
+    bool IsDeleted() const { return FDeleteTime.Value().isValid(); }
+    void AcceptPackagePrice();
+    void ClearAcceptedPackagePrice();
+    bool IsPackagePriceAccepted() const;
 
 private:
+    TArticlePackage Package() const { return {FPackageQuantity.Value(), FCustomPackageQuantity.Value()}; }
+    void SetPackage(const TArticlePackage& Package);
+
     TInstantFloat FAcceptedPackagePriceMax{this, "AcceptedPackagePriceMax"};
     TInstantFloat FAcceptedPackagePriceMin{this, "AcceptedPackagePriceMin"};
     TInstantString FCatalogItemNumber{this, "CatalogItemNumber", 0};
@@ -53,6 +83,31 @@ private:
 class TTaxes : public TAbacusObject
 {
     Q_OBJECT
+    Q_PROPERTY(double Tax1 READ Tax1 WRITE SetTax1)
+    Q_PROPERTY(double Tax2 READ Tax2 WRITE SetTax2)
+    Q_PROPERTY(double Tax3 READ Tax3 WRITE SetTax3)
+    Q_PROPERTY(double Tax4 READ Tax4 WRITE SetTax4)
+    Q_PROPERTY(double Tax5 READ Tax5 WRITE SetTax5)
+    Q_PROPERTY(double Combined READ Combined WRITE SetCombined)
+    Q_PROPERTY(double Total READ Total)
+
+public:
+    double Tax1() const { return FTax1.Value(); }
+    void SetTax1(double Value) { FTax1.SetValue(Value); }
+    double Tax2() const { return FTax2.Value(); }
+    void SetTax2(double Value) { FTax2.SetValue(Value); }
+    double Tax3() const { return FTax3.Value(); }
+    void SetTax3(double Value) { FTax3.SetValue(Value); }
+    double Tax4() const { return FTax4.Value(); }
+    void SetTax4(double Value) { FTax4.SetValue(Value); }
+    double Tax5() const { return FTax5.Value(); }
+    void SetTax5(double Value) { FTax5.SetValue(Value); }
+    double Total() const { return Tax1() + Tax2() + Tax3() + Tax4() + Tax5(); }
+    // All of the taxes as one amount, kept as the second tax.
+    double Combined() const { return Tax2(); }
+    // A new amount clears the other taxes; the amount Combined has already changes nothing.
+    void SetCombined(double Value);
+    void Clear();
 
 private:
     TInstantFloat FTax1{this, "Tax1"};
@@ -66,9 +121,18 @@ private:
 class TTradeGroup : public TAbacusObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString Code READ Code WRITE SetCode)
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
 
 public:
+    const QString& Code() const { return Id(); }
+    void SetCode(const QString& Value) { SetId(Value); }
+    const QString& Text() const { return FText.Value(); }
+    void SetText(const QString& Value) { FText.SetValue(Value); }
     QString Caption() const override { return FText.Value(); }
+    // Codes of whole hundreds are main groups; every other code (one that is no number reads
+    // as 0) is a sub-group.
+    bool IsSubGroup() const;
 
 private:
     TInstantString FComponentGroupId{this, "ComponentGroupId", 0};

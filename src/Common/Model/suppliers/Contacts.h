@@ -23,6 +23,8 @@ public:
     void SetPostalCode(const QString& Value) { FPostalCode.SetValue(Value); }
     const QString& Street() const { return FStreet.Value(); }
     void SetStreet(const QString& Value) { FStreet.SetValue(Value); }
+    // Street, postal code, city and country each equal, exactly.
+    bool IsEqualTo(const TAddress& Other) const;
 
 private:
     TInstantString FCity{this, "City", 40};
@@ -44,6 +46,10 @@ public:
     void SetCompanyName(const QString& Value) { FCompanyName.SetValue(Value); }
     const QString& ShortName() const { return FShortName.Value(); }
     void SetShortName(const QString& Value) { FShortName.SetValue(Value); }
+    const QString& Phone() const { return FPhone.Value(); }
+    void SetPhone(const QString& Value) { FPhone.SetValue(Value); }
+    const QString& Fax() const { return FFax.Value(); }
+    void SetFax(const QString& Value) { FFax.SetValue(Value); }
     QString Caption() const override { return CompanyName(); }
 
 private:
@@ -59,6 +65,14 @@ private:
 class TDataProvider : public TContact
 {
     Q_OBJECT
+
+public:
+    // The number with a point after its second digit: 0000001 shows as 00.00001.
+    QString DisplayNumber() const;
+    int DiscountGroupDefinitionCount() const { return FDiscountGroups.Count(); }
+    TDiscountGroupDefinition* DiscountGroupDefinitions(int Index) const;
+    // The definition whose Id is exactly Id; none when absent.
+    TDiscountGroupDefinition* FindDiscountGroupDefinition(const QString& Id) const;
 
 private:
     TInstantDateTime FDataUpdateTime{this, "DataUpdateTime"};
@@ -87,7 +101,21 @@ public:
     void SetIsCustomized(bool Value) { FIsCustomized.SetValue(Value); }
     const QString& ShortName() const { return FShortName.Value(); }
     void SetShortName(const QString& Value) { FShortName.SetValue(Value); }
+    const QString& Phone() const { return FPhone.Value(); }
+    void SetPhone(const QString& Value) { FPhone.SetValue(Value); }
+    const QString& Fax() const { return FFax.Value(); }
+    void SetFax(const QString& Value) { FFax.SetValue(Value); }
     QString Caption() const override { return CompanyName(); }
+    QString DisplayNumber() const;
+
+    // From a data provider: number, names, phone, fax and address; anything else as the
+    // persistence layer assigns.
+    void Assign(const TInstantObject& Source) override;
+    // Names, address, phone and fax all exactly those of Contact; False for no contact.
+    bool SameAsProvider(const TInstantObject* Contact);
+    // Every definition of Provider as a stored group of this supplier with its number and text;
+    // the discount of a group that exists already stays, a new group has 0 %.
+    void ImportDiscountGroupDefinitions(const TDataProvider& Provider);
 
     // A new group of this supplier in its connector, not stored.
     TInstantPtr<TDiscountGroup> CreateDiscountGroup();

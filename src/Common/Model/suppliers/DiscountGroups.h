@@ -3,6 +3,8 @@
 #include "Common/AbacusObject.h"
 #include "platform/persistence/InstantReference.h"
 
+class TSupplier;
+
 // A discount group as a data provider publishes it; its Id is the group number.
 class TDiscountGroupDefinition : public TAbacusObject
 {
@@ -34,6 +36,22 @@ public:
     const QString& Text() const { return FText.Value(); }
     void SetText(const QString& Value) { FText.SetValue(Value); }
     QString Caption() const override { return Text(); }
+
+    // The supplier, read on first use; none without one.
+    TSupplier* Supplier();
+    // The supplier's number; empty without a supplier.
+    QString SupplierId() const { return FSupplier.ObjectId(); }
+    // The supplier's number followed directly by the group number; the group number alone
+    // without a supplier.
+    QString Number() const { return SupplierId() + GroupNumber(); }
+    // The group number through the supplier's group mask; empty without a supplier.
+    QString DisplayGroupNumber();
+    // The supplier's shown number, "-" and the shown group number.
+    QString DisplayCode();
+    // The text, led by the supplier's short name unless it begins with it.
+    QString DisplayText();
+    // Price less the group's discount.
+    double ApplyDiscount(double Price) const { return (1 - Discount() / 100) * Price; }
 
     // The stored group of the supplier SupplierId with GroupNumber in Connector; none when
     // absent. Both values are compared as they stand, whatever they hold.

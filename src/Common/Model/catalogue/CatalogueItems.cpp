@@ -1,0 +1,60 @@
+#include "Common/Model/catalogue/CatalogueItems.h"
+
+void TArticle::SetPackageQuantity(double Value)
+{
+    TArticlePackage Changed = Package();
+    Changed.SetPackageQuantity(Value);
+    SetPackage(Changed);
+}
+
+void TArticle::SetEffectivePackageQuantity(double Value)
+{
+    TArticlePackage Changed = Package();
+    Changed.SetEffectivePackageQuantity(Value);
+    SetPackage(Changed);
+}
+
+void TArticle::SetPackage(const TArticlePackage& Package)
+{
+    FPackageQuantity.SetValue(Package.PackageQuantity);
+    FCustomPackageQuantity.SetValue(Package.CustomPackageQuantity);
+}
+
+void TArticle::AcceptPackagePrice()
+{
+    FAcceptedPackagePriceMin.SetValue(PackagePrice());
+    FAcceptedPackagePriceMax.SetValue(PackagePrice());
+}
+
+void TArticle::ClearAcceptedPackagePrice()
+{
+    FAcceptedPackagePriceMin.SetValue(0);
+    FAcceptedPackagePriceMax.SetValue(0);
+}
+
+bool TArticle::IsPackagePriceAccepted() const
+{
+    return ::IsPackagePriceAccepted(FAcceptedPackagePriceMin.Value(), FAcceptedPackagePriceMax.Value(),
+                                    PackagePrice());
+}
+
+void TTaxes::SetCombined(double Value)
+{
+    if (Value == Tax2())
+        return;
+    Clear();
+    SetTax2(Value);
+}
+
+void TTaxes::Clear()
+{
+    for (TInstantFloat* Tax : {&FTax1, &FTax2, &FTax3, &FTax4, &FTax5})
+        Tax->SetValue(0);
+}
+
+bool TTradeGroup::IsSubGroup() const
+{
+    bool Ok = false;
+    const int Number = Code().toInt(&Ok);
+    return (Ok ? Number : 0) % 100 != 0;
+}

@@ -1,0 +1,81 @@
+// Addresses, contacts and data providers, and the suppliers' copies of them (declared in
+// Contacts.h).
+#include "Common/Model/suppliers/Contacts.h"
+
+#include "platform/rtl/EditMask.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char16_t SupplierNumberMask[] = u"99.99999;0;_";
+
+} // namespace
+
+bool TAddress::IsEqualTo(const TAddress& Other) const
+{
+    return Street() == Other.Street() && PostalCode() == Other.PostalCode() && City() == Other.City() &&
+           Country() == Other.Country();
+}
+
+QString TDataProvider::DisplayNumber() const
+{
+    return FormatMaskText(SupplierNumberMask, Id());
+}
+
+TDiscountGroupDefinition* TDataProvider::DiscountGroupDefinitions(int Index) const
+{
+    return qobject_cast<TDiscountGroupDefinition*>(FDiscountGroups.Items(Index));
+}
+
+TDiscountGroupDefinition* TDataProvider::FindDiscountGroupDefinition(const QString& Id) const
+{
+    for (int I = 0; I < DiscountGroupDefinitionCount(); ++I)
+        if (DiscountGroupDefinitions(I)->Id() == Id)
+            return DiscountGroupDefinitions(I);
+    return nullptr;
+}
+
+QString TSupplier::DisplayNumber() const
+{
+    return FormatMaskText(SupplierNumberMask, Id());
+}
+
+void TSupplier::Assign(const TInstantObject& Source)
+{
+    const auto* Provider = qobject_cast<const TDataProvider*>(&Source);
+    if (!Provider) {
+        TAbacusObject::Assign(Source);
+        return;
+    }
+    auto& From = const_cast<TDataProvider&>(*Provider);
+    SetId(From.Id());
+    SetCompanyName(From.CompanyName());
+    SetShortName(From.ShortName());
+    SetFax(From.Fax());
+    SetPhone(From.Phone());
+    Address()->Assign(*From.Address());
+}
+
+bool TSupplier::SameAsProvider(const TInstantObject* Contact)
+{
+    auto* Other = qobject_cast<TContact*>(const_cast<TInstantObject*>(Contact));
+    return Other && CompanyName() == Other->CompanyName() && ShortName() == Other->ShortName() &&
+           Address()->IsEqualTo(*Other->Address()) && Phone() == Other->Phone() && Fax() == Other->Fax();
+}
+
+void TSupplier::ImportDiscountGroupDefinitions(const TDataProvider& Provider)
+{
+    for (int I = 0; I < Provider.DiscountGroupDefinitionCount(); ++I) {
+        const TDiscountGroupDefinition* Definition = Provider.DiscountGroupDefinitions(I);
+        TInstantPtr<TDiscountGroup> Group = FindDiscountGroup(Definition->Id());
+        if (!Group) {
+            Group = CreateDiscountGroup();
+            Group->SetId(Id() + u'-' + Definition->Id());
+        }
+        Group->SupplierReference().SetValue(this);
+        Group->SetGroupNumber(Definition->Id());
+        Group->SetText(Definition->Text());
+        Group->Store();
+    }
+}

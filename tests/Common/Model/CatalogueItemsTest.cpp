@@ -1,0 +1,66 @@
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/ModelTestSupport.h"
+#include "platform/persistence/InstantObject.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using CatalogueItems = ModelFolderTest;
+
+TEST_F(CatalogueItems, TaxesAddUpAndCombineIntoTheSecond)
+{
+    TInstantPtr<TTaxes> Taxes = InstantCreate<TTaxes>();
+    Taxes->SetTax1(1);
+    Taxes->SetTax2(2);
+    EXPECT_EQ(Taxes->Total(), 3);
+    EXPECT_EQ(Taxes->Combined(), 2);
+    Taxes->SetCombined(2);
+    EXPECT_EQ(Taxes->Tax1(), 1) << "the amount it already has keeps the other taxes";
+    Taxes->SetTax4(0.5);
+    Taxes->SetCombined(5);
+    EXPECT_EQ(QList<double>({Taxes->Tax1(), Taxes->Tax2(), Taxes->Tax3(), Taxes->Tax4(), Taxes->Tax5()}),
+              QList<double>({0, 5, 0, 0, 0}));
+    EXPECT_EQ(Taxes->Total(), 5);
+}
+
+TEST_F(CatalogueItems, WholeHundredsAreMainTradeGroups)
+{
+    const std::pair<QString, bool> Cases[] = {
+        {u"1000"_s, false}, {u"1010"_s, true}, {u"0100"_s, false}, {u"0"_s, false},
+        {u"El"_s, false},   {u"99"_s, true},   {QString(), false},
+    };
+    TInstantPtr<TTradeGroup> Group = InstantCreate<TTradeGroup>();
+    for (const auto& [Code, SubGroup] : Cases) {
+        Group->SetCode(Code);
+        EXPECT_EQ(Group->IsSubGroup(), SubGroup) << Code.toStdString();
+    }
+}
+
+TEST_F(CatalogueItems, ArticlesPriceOneUnitOfTheirPackage)
+{
+    TInstantPtr<TArticle> Article = InstantCreate<TArticle>();
+    Article->SetPackagePrice(120);
+    EXPECT_EQ(Article->PackageQuantity(), 1) << "a stored 0 reads 1";
+    EXPECT_EQ(Article->Price(), 120);
+    Article->SetPackageQuantity(10);
+    Article->SetEffectivePackageQuantity(4);
+    EXPECT_TRUE(Article->HasCustomPackageQuantity());
+    EXPECT_EQ(Article->Price(), 30);
+    Article->SetEffectivePackageQuantity(10);
+    EXPECT_FALSE(Article->HasCustomPackageQuantity());
+    Article->SetPrice(15);
+    EXPECT_EQ(Article->PackagePrice(), 150);
+    Article->SetStockAvailability(200);
+    EXPECT_EQ(Article->StockAvailability(), 72);
+
+    EXPECT_FALSE(Article->IsPackagePriceAccepted()) << "no range set";
+    Article->AcceptPackagePrice();
+    EXPECT_TRUE(Article->IsPackagePriceAccepted());
+    Article->SetPackagePrice(151);
+    EXPECT_FALSE(Article->IsPackagePriceAccepted());
+    Article->ClearAcceptedPackagePrice();
+    EXPECT_FALSE(Article->IsPackagePriceAccepted());
+}
+
+} // namespace
