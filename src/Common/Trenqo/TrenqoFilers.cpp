@@ -33,7 +33,10 @@ double DateTimeToDays(const QDateTime& Value)
 
 QDateTime DaysToDateTime(double Days)
 {
-    if (Days == 0 || !std::isfinite(Days))
+    // Beyond 31 December 9999 (and as far before day zero) no date-time of the Windows
+    // program lies; such a number is no date, and would overflow the day count.
+    constexpr double LastDay = 2958466;
+    if (Days == 0 || !std::isfinite(Days) || std::fabs(Days) >= LastDay)
         return {};
     // The time rounds to whole milliseconds; half a millisecond before midnight is the next
     // day's midnight (the previous day's for dates before day zero, whose time counts back).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(TrenqoFilersTest, DaysBecomeDateTimesRoundedToTheMillisecond)
@@ -21,7 +23,9 @@ TEST(TrenqoFilersTest, DaysBecomeDateTimesRoundedToTheMillisecond)
     };
     for (const TCase& C : Cases)
         EXPECT_EQ(DaysToDateTime(C.Days), C.Expected) << C.Days;
-    EXPECT_FALSE(DaysToDateTime(0).isValid());
+    EXPECT_EQ(DaysToDateTime(2958465.5), QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
+    for (const double NoDate : {0.0, 2958466.0, -1e30, 1e30, std::nan("")})
+        EXPECT_FALSE(DaysToDateTime(NoDate).isValid()) << NoDate;
 }
 
 } // namespace

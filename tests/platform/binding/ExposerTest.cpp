@@ -37,7 +37,7 @@ protected:
             {&Target.BeforeScroll, u"BeforeScroll"_s}, {&Target.AfterScroll, u"AfterScroll"_s},
         };
         for (const auto& [Event, Name] : Events)
-            *Event = [this, Name](TInstantExposer&) {
+            *Event = [this, Name = Name](TInstantExposer&) {
                 Log << Name;
             };
         Target.AfterPostField = [this](TInstantExposer&, TInstantField& Field) {

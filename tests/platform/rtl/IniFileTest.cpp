@@ -108,30 +108,19 @@ TEST(TrenqoIniFile, NumbersAndDatesDoNotDependOnTheRegion)
     EXPECT_TRUE(Ini.ReadBool(u"S"_s, u"Hex"_s, false));
 }
 
-TEST(TrenqoIniFile, AnsiFilesOfTheWindowsProgramAreRead)
+TEST(TrenqoIniFile, AnsiFilesOfTheWindowsProgramAreReadLineByLine)
 {
     QTemporaryDir Dir;
     const QString FileName = Dir.filePath(u"Quorva.ini"_s);
-    WriteFile(FileName, "[Settings]\nFeedbackEmail=s\xf8ren@firma.dk \x80\n");
+    // One Windows-1252 line does not make the UTF-8 lines mojibake.
+    WriteFile(FileName, "[Settings]\nFeedbackEmail=s\xf8ren@firma.dk \x80\nNew=\xc3\xa6\xc3\xb8\xc3\xa5\n");
     TIniFile Ini(FileName);
     EXPECT_EQ(Ini.ReadString(u"Settings"_s, u"FeedbackEmail"_s, {}), u"søren@firma.dk €"_s);
+    EXPECT_EQ(Ini.ReadString(u"Settings"_s, u"New"_s, {}), u"æøå"_s);
     Ini.WriteString(u"Settings"_s, u"UpdatePath"_s, u"/srv/æøå"_s);
     Ini.UpdateFile();
-    EXPECT_EQ(TIniFile(FileName).ReadString(u"Settings"_s, u"FeedbackEmail"_s, {}), u"søren@firma.dk €"_s);
-}
-
-TEST(TrenqoIniFile, EachLineIsDecodedByItself)
-{
-    QTemporaryDir Dir;
-    const QString FileName = Dir.filePath(u"Quorva.ini"_s);
-    WriteFile(FileName, "[Settings]\nOld=s\xf8ren\nNew=\xc3\xa6\xc3\xb8\xc3\xa5\n");
-    TIniFile Ini(FileName);
-    EXPECT_EQ(Ini.ReadString(u"Settings"_s, u"Old"_s, {}), u"søren"_s);
-    EXPECT_EQ(Ini.ReadString(u"Settings"_s, u"New"_s, {}), u"æøå"_s);
-    Ini.WriteString(u"Settings"_s, u"Other"_s, u"x"_s);
-    Ini.UpdateFile();
     const TIniFile Again(FileName);
-    EXPECT_EQ(Again.ReadString(u"Settings"_s, u"Old"_s, {}), u"søren"_s);
+    EXPECT_EQ(Again.ReadString(u"Settings"_s, u"FeedbackEmail"_s, {}), u"søren@firma.dk €"_s);
     EXPECT_EQ(Again.ReadString(u"Settings"_s, u"New"_s, {}), u"æøå"_s);
 }
 
