@@ -351,3 +351,27 @@ TEST_F(GlobalObjectsTest, ThePriceBookIsLookedForUntilItsFileIsThere)
     EXPECT_EQ(Loaded, QStringList{FileName});
     TGlobalObjects::SetPriceBookLoader({});
 }
+
+TEST_F(GlobalObjectsTest, TheBuiltInDefaultsTakeTheStoredSupplierAndProvider)
+{
+    const std::unique_ptr<TGlobalObjects> State = NewStateWithCatalogue();
+    State->Initialize();
+    for (const QString& Id : {u"0000001"_s, u"0000009"_s}) {
+        TInstantPtr<TDataProvider> Provider =
+            InstantCreate<TDataProvider>(State->GetPublicDataContext().Connector());
+        Provider->SetId(Id);
+        Provider->SetCompanyName(u"Grossist "_s + Id);
+        Provider->Store();
+    }
+    TInstantPtr<TSupplier> Supplier = State->FindOrCreateSupplier(u"0000001"_s, u"Egen"_s);
+    EXPECT_FALSE(Supplier->IsPersistent());
+    Supplier->Store();
+
+    EXPECT_EQ(State->Defaults().GetDefaultSupplier(), Supplier.get());
+    EXPECT_EQ(State->Defaults().GetDefaultDataProvider()->CompanyName(), u"Grossist 0000001"_s);
+    EXPECT_TRUE(State->Defaults().GetDefaultDataProvider()->IsPersistent());
+    ASSERT_NE(State->GetStandardDataProvider(), nullptr);
+    EXPECT_EQ(State->GetStandardDataProvider()->CompanyName(), u"Grossist 0000009"_s);
+    EXPECT_EQ(State->GetLocalSupplier()->ShortName(), u"Lokale"_s);
+    EXPECT_EQ(State->GetLocalDataProvider()->CompanyName(), u"Lokale emner"_s);
+}
