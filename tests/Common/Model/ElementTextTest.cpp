@@ -1,31 +1,18 @@
 #include "Common/Model/catalogue/ChangeLog.h"
 #include "Common/Model/catalogue/KeywordList.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class DanishLocale : public testing::Test
-{
-protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark)); }
-    void TearDown() override { QLocale::setDefault(FSaved); }
-
-private:
-    QLocale FSaved;
-};
-
-using ChangeLog = DanishLocale;
-
-TEST_F(ChangeLog, EntriesAreSeparatedByOneEmptyLine)
+TEST(ChangeLog, EntriesAreSeparatedByOneEmptyLine)
 {
     const QDateTime When(QDate(2026, 3, 14), QTime(9, 5, 7));
     const QString Stamp = u'[' + DefaultDateTimeText(When) + u"]\r\n";
-    EXPECT_EQ(DefaultDateTimeText(When), u"14.03.2026 09.05.07"_s);
-    EXPECT_EQ(DefaultDateTimeText(QDateTime(QDate(2026, 3, 14), QTime(0, 0))), u"14.03.2026"_s);
+    EXPECT_EQ(DefaultDateTimeText(When), u"14-03-2026 09:05:07"_s);
+    EXPECT_EQ(DefaultDateTimeText(QDateTime(QDate(2026, 3, 14), QTime(0, 0))), u"14-03-2026"_s);
     struct TCase
     {
         QString Log;
@@ -42,7 +29,7 @@ TEST_F(ChangeLog, EntriesAreSeparatedByOneEmptyLine)
         EXPECT_EQ(AppendChangeLogEntry(C.Log, u"Ny pris"_s, When), C.Expected) << C.Log.toStdString();
 }
 
-TEST_F(ChangeLog, KeepsTheLast4096Characters)
+TEST(ChangeLog, KeepsTheLast4096Characters)
 {
     const QDateTime When(QDate(2026, 3, 14), QTime(9, 5, 7));
     const QString Log = u"a"_s.repeated(5000);

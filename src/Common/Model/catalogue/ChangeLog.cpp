@@ -1,19 +1,14 @@
 #include "Common/Model/catalogue/ChangeLog.h"
 
-#include <QLocale>
+#include "platform/rtl/DatePattern.h"
 
 using namespace Qt::StringLiterals;
 
 QString DefaultDateTimeText(const QDateTime& When)
 {
-    const QLocale Locale;
-    QString Text = Locale.toString(When.date(), QLocale::ShortFormat);
-    if (When.time() != QTime(0, 0)) {
-        // The long format names the time zone, which the old program's time text did not.
-        QString TimeFormat = Locale.timeFormat(QLocale::LongFormat);
-        TimeFormat.remove(u't');
-        Text += u' ' + Locale.toString(When.time(), TimeFormat.trimmed());
-    }
+    QString Text = When.date().toString(UserShortDateFormat());
+    if (When.time() != QTime(0, 0))
+        Text += u' ' + When.time().toString(UserLongTimeFormat());
     return Text;
 }
 

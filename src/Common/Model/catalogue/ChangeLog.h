@@ -12,5 +12,5 @@ constexpr qsizetype ChangeLogCapacity = 4096;
 QString AppendChangeLogEntry(const QString& Log, const QString& Text, const QDateTime& When);
 
 // A date and time as the old program's default text: the user's short date, and when the time
-// is not midnight a blank and the time with seconds.
+// is not midnight a blank and the user's long time (the Danish Windows separators).
 QString DefaultDateTimeText(const QDateTime& When);
