@@ -1,5 +1,6 @@
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/ModelTestSupport.h"
+#include "Common/Model/catalogue/Subjects.h"
 #include "platform/persistence/InstantObject.h"
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,28 @@ TEST_F(CatalogueItems, ArticlesPriceOneUnitOfTheirPackage)
     EXPECT_FALSE(Article->IsPackagePriceAccepted());
     Article->ClearAcceptedPackagePrice();
     EXPECT_FALSE(Article->IsPackagePriceAccepted());
+}
+
+TEST_F(CatalogueItems, WebLinksBuildTheAddressOfASubjectsPage)
+{
+    TInstantPtr<TWebLink> Link = InstantCreate<TWebLink>();
+    EXPECT_TRUE(Link->IsEmpty());
+    Link->SetUrl(u"https://x/{ProductNumber(8,6)}?q=*"_s);
+    EXPECT_FALSE(Link->IsEmpty());
+    TInstantPtr<TProduct> Product = InstantCreate<TProduct>();
+    Product->SetNumber(u"0123456789012"_s);
+    EXPECT_EQ(Link->BuildUrl(Product.get()), u"https://x/789012?q=*"_s);
+    EXPECT_EQ(Link->BuildUrlFor(Product.get(), QString()), QString());
+    EXPECT_EQ(Link->BuildUrlFor(Product.get(), u"ka*bel"_s), u"https://x/789012?q=kabel"_s);
+    EXPECT_EQ(Link->BuildUrlFor(Product.get(), u"https://y"_s), u"https://y"_s);
+}
+
+TEST_F(CatalogueItems, ANewImageLinkGetsAGuid)
+{
+    TInstantPtr<TImageLink> First = InstantCreate<TImageLink>();
+    TInstantPtr<TImageLink> Second = InstantCreate<TImageLink>();
+    EXPECT_EQ(First->Id().size(), 32);
+    EXPECT_NE(First->Id(), Second->Id());
 }
 
 } // namespace

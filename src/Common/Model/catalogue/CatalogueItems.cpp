@@ -1,5 +1,19 @@
 #include "Common/Model/catalogue/CatalogueItems.h"
 
+#include "Common/Model/catalogue/UrlTemplate.h"
+#include "foundation/utils/Utility.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList MacroValuesOf(TAbacusSubject* Subject)
+{
+    return {u"ProductNumber="_s + (Subject ? Subject->GetNumber() : QString())};
+}
+
+} // namespace
+
 void TArticle::SetPackageQuantity(double Value)
 {
     TArticlePackage Changed = Package();
@@ -57,4 +71,25 @@ bool TTradeGroup::IsSubGroup() const
     bool Ok = false;
     const int Number = Code().toInt(&Ok);
     return (Ok ? Number : 0) % 100 != 0;
+}
+
+QString TWebLink::BuildUrl(TAbacusSubject* Subject) const
+{
+    return ExpandMacros(Url(), MacroValuesOf(Subject));
+}
+
+QString TWebLink::BuildUrlFor(TAbacusSubject* Subject, const QString& Text) const
+{
+    return ::BuildUrlFor(Url(), Text, MacroValuesOf(Subject));
+}
+
+QString TWebLink::MakeStarText(const QString& Address) const
+{
+    return ::MakeStarText(Url(), Address);
+}
+
+void TImageLink::Initialize()
+{
+    TAbacusObject::Initialize();
+    SetId(NewGuidText());
 }

@@ -3,6 +3,7 @@
 // The catalogue's smaller classes, declared with their stored attributes; their behaviour
 // comes with the catalogue itself.
 #include "Common/AbacusObject.h"
+#include "Common/AbacusSubject.h"
 #include "Common/Model/suppliers/ArticlePackage.h"
 #include "platform/persistence/InstantReference.h"
 
@@ -139,10 +140,35 @@ private:
     TInstantString FText{this, "Text", 50};
 };
 
-// A link template to a web page.
+// A link template to a web page: the address of a subject's page at a data provider.
 class TWebLink : public TAbacusObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool IsActive READ IsActive WRITE SetIsActive)
+    Q_PROPERTY(bool IsLimited READ IsLimited WRITE SetIsLimited)
+    Q_PROPERTY(QString NotFoundText READ NotFoundText WRITE SetNotFoundText)
+    Q_PROPERTY(QString Title READ Title WRITE SetTitle)
+    Q_PROPERTY(QString Url READ Url WRITE SetUrl)
+
+public:
+    bool IsActive() const { return FIsActive.Value(); }
+    void SetIsActive(bool Value) { FIsActive.SetValue(Value); }
+    bool IsLimited() const { return FIsLimited.Value(); }
+    void SetIsLimited(bool Value) { FIsLimited.SetValue(Value); }
+    const QString& NotFoundText() const { return FNotFoundText.Value(); }
+    void SetNotFoundText(const QString& Value) { FNotFoundText.SetValue(Value); }
+    const QString& Title() const { return FTitle.Value(); }
+    void SetTitle(const QString& Value) { FTitle.SetValue(Value); }
+    const QString& Url() const { return FUrl.Value(); }
+    void SetUrl(const QString& Value) { FUrl.SetValue(Value); }
+
+    // Neither a title nor an address.
+    bool IsEmpty() const { return Title().isEmpty() && Url().isEmpty(); }
+    // The address template expanded for Subject (UrlTemplate.h).
+    QString BuildUrl(TAbacusSubject* Subject) const;
+    // The address for Subject and a caller's Text (UrlTemplate.h).
+    QString BuildUrlFor(TAbacusSubject* Subject, const QString& Text) const;
+    QString MakeStarText(const QString& Address) const;
 
 private:
     TInstantBoolean FIsActive{this, "IsActive"};
@@ -152,10 +178,17 @@ private:
     TInstantString FUrl{this, "Url", 255};
 };
 
-// The address of a picture.
+// The address of a picture; a new link gets a new GUID as its Id.
 class TImageLink : public TAbacusObject
 {
     Q_OBJECT
+
+public:
+    const QString& Url() const { return FUrl.Value(); }
+    void SetUrl(const QString& Value) { FUrl.SetValue(Value); }
+
+protected:
+    void Initialize() override;
 
 private:
     TInstantString FUrl{this, "Url", 255};
