@@ -217,6 +217,8 @@ TEST(Json, ValuesThatDoNotFitAreRefusedNamingTheProperty)
         {uR"({"Kind":-1})", u"Værdien -1 passer ikke til egenskaben Kind"},
         {uR"({"When":1e30})", u"Værdien 1e30 passer ikke til egenskaben When"},
         {uR"({"When":-1e30})", u"Værdien -1e30 passer ikke til egenskaben When"},
+        {uR"({"When":2958466})", u"Værdien 2958466 passer ikke til egenskaben When"},
+        {uR"({"When":2958465.999999999})", u"Værdien 2958465.999999999 passer ikke til egenskaben When"},
         {uR"({"Count":1}x)", u"Uventet tekst efter JSON-teksten: x"},
         {uR"({"Count":1}})", u"Uventet tekst efter JSON-teksten: }"},
         {uR"({"Count":1} {"Count":2})", uR"(Uventet tekst efter JSON-teksten: {"Count":2})"},
