@@ -15,10 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Day numbers of 1 January 1 and of the day after 31 December 9999: the dates of the old files.
-constexpr double FirstDay = -693593;
-constexpr double EndDay = 2958466;
-
 // Parses all of Text as a T; false for any other text, and for a value that T cannot hold.
 template <class T>
 bool Parse(QStringView Text, T& Out)
@@ -239,15 +235,21 @@ QVariant TAssignment::Moment(int Type) const
     QDateTime Result;
     if (FValue.Kind == TJsonScalar::Number) {
         double Days = 0;
-        if (!Parse(FSource, Days) || Days < FirstDay || Days >= EndDay)
+        if (!Parse(FSource, Days))
             Refuse();
         Result = DaysToDateTime(Days);
+        if (!Result.isValid() && Days != 0)
+            Refuse();
     } else if (!FSource.isEmpty()) {
         QVariant Text(FSource.toString());
         if (!Text.convert(QMetaType::fromType<QDateTime>()) || !Text.toDateTime().isValid())
             Refuse();
         Result = Text.toDateTime();
     }
+    // The year is checked after rounding, so that every date read is written back in a form
+    // that reads again.
+    if (Result.isValid() && (Result.date().year() < 1 || Result.date().year() > 9999))
+        Refuse();
     return Type == QMetaType::QDate ? QVariant(Result.date()) : QVariant(Result);
 }
 

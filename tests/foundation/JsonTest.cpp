@@ -62,9 +62,11 @@ class TJsonNarrow : public TJsonItem
     Q_OBJECT
     Q_PROPERTY(float Ratio MEMBER FRatio)
     Q_PROPERTY(ushort Small MEMBER FSmall)
+    Q_PROPERTY(QChar Mark MEMBER FMark)
 public:
     float FRatio = 0;
     ushort FSmall = 0;
+    QChar FMark;
 };
 
 TEST(Json, ObjectToJsonWritesEveryPropertySortedAndCompact)
@@ -210,10 +212,13 @@ TEST(Json, ValuesThatDoNotFitAreRefusedNamingTheProperty)
         {uR"({"Amount":1e400})", u"Værdien 1e400 passer ikke til egenskaben Amount"},
         {uR"({"Ratio":1e300})", u"Værdien 1e300 passer ikke til egenskaben Ratio"},
         {uR"({"Small":-1})", u"Værdien -1 passer ikke til egenskaben Small"},
+        {uR"({"Mark":65536})", u"Værdien 65536 passer ikke til egenskaben Mark"},
         {uR"({"Kind":3})", u"Værdien 3 passer ikke til egenskaben Kind"},
         {uR"({"Kind":-1})", u"Værdien -1 passer ikke til egenskaben Kind"},
         {uR"({"When":1e30})", u"Værdien 1e30 passer ikke til egenskaben When"},
         {uR"({"When":-1e30})", u"Værdien -1e30 passer ikke til egenskaben When"},
+        {uR"({"When":2958466})", u"Værdien 2958466 passer ikke til egenskaben When"},
+        {uR"({"When":2958465.999999999})", u"Værdien 2958465.999999999 passer ikke til egenskaben When"},
         {uR"({"Count":1}x)", u"Uventet tekst efter JSON-teksten: x"},
         {uR"({"Count":1}})", u"Uventet tekst efter JSON-teksten: }"},
         {uR"({"Count":1} {"Count":2})", uR"(Uventet tekst efter JSON-teksten: {"Count":2})"},
@@ -233,8 +238,9 @@ TEST(Json, ValuesThatDoNotFitAreRefusedNamingTheProperty)
     EXPECT_EQ(Item.FSmall, 65535);
     EXPECT_EQ(Item.FKind, TJsonItem::kLabour);
     EXPECT_EQ(Item.FWhen, QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
-    ReadJsonObject(&Item, uR"({"Count":1e3,"Small":"7"})");
+    ReadJsonObject(&Item, uR"({"Count":1e3,"Mark":230,"Small":"7"})");
     EXPECT_EQ(Item.FCount, 1000);
+    EXPECT_EQ(Item.FMark, u'æ');
     EXPECT_EQ(Item.FSmall, 7);
     EXPECT_EQ(ErrorMessage([] { ReadJsonObjectList<TJsonPart>(uR"([{"Net":1}]])"); }),
               u"Uventet tekst efter JSON-teksten: ]"_s);
