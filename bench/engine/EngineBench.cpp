@@ -4,13 +4,13 @@
 
 #include "engine/BenchModel.h"
 #include "engine/PlainTree.h"
+#include "support/BenchMemory.h"
 
 #include "Common/AbacusSubjectNode.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -210,20 +210,31 @@ void BM_EngineEditAndRootRead(benchmark::State& State)
 }
 BENCHMARK(BM_EngineEditAndRootRead)->Unit(benchmark::kMicrosecond);
 
-// Heap bytes held per line by a whole calculated project (folders, factors and subjects
-// included), measured with the allocator's own figures.
+// Bytes held per line by a whole calculated project (folders, factors and subjects included),
+// beside the plain struct tree holding the same values; both counted as the process grows.
 void BM_EngineMemoryPerLine(benchmark::State& State)
 {
     AbacusSettings().SetRounding(true);
-    double PerLine = 0;
+    constexpr double Lines = FolderFanOut * FolderFanOut * FolderFanOut * LinesPerFolder;
     for (auto _ : State) {
-        const size_t Before = mallinfo2().uordblks;
+        const BenchMemory::TGrowth PlainGrowth;
+        std::unique_ptr<PlainTree::TFolder> PlainRoot = BuildPlain();
+        PlainTree::Calculate(*PlainRoot);
+        const double PlainHeap = PlainGrowth.Heap();
+        const BenchMemory::TGrowth EngineGrowth;
         std::unique_ptr<TEngineProject> Project = BuildEngine();
         Project->Root->Price();
-        const size_t After = mallinfo2().uordblks;
-        PerLine = double(After - Before) / (FolderFanOut * FolderFanOut * FolderFanOut * LinesPerFolder);
+        const double EngineHeap = EngineGrowth.Heap();
+        const double EngineResident = EngineGrowth.Resident();
+        if (std::fabs(Project->Root->Price().Article().Gross() - PlainRoot->Price.Article.Get(4)) > 1e-6) {
+            State.SkipWithError("engine and plain tree disagree");
+            break;
+        }
+        State.counters["bytes_per_line"] = EngineHeap / Lines;
+        State.counters["resident_bytes_per_line"] = EngineResident / Lines;
+        State.counters["plain_bytes_per_line"] = PlainHeap / Lines;
+        State.counters["ratio_to_plain"] = EngineHeap / PlainHeap;
     }
-    State.counters["bytes_per_line"] = PerLine;
 }
 BENCHMARK(BM_EngineMemoryPerLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
