@@ -1,6 +1,7 @@
 #include "platform/persistence/TestModel.h"
 
 #include "platform/persistence/InstantStream.h"
+#include "support/GoldenFile.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -88,6 +89,12 @@ TEST_P(InstantStreamFormats, ReadBackExactlyWhatWasWritten)
     EXPECT_FALSE(Folder->IsChanged()) << "a freshly read object is unchanged";
 
     EXPECT_EQ(Write(Folder, GetParam()), Data) << "writing the copy gives the same stream";
+}
+
+TEST_P(InstantStreamFormats, WritesTheGoldenStream)
+{
+    const QString Name = GetParam() == TInstantStreamFormat::Binary ? u"sample.bin"_s : u"sample.xml"_s;
+    ExpectGolden(QStringLiteral(TEST_DATA_DIR "/") + Name, Write(SampleTree().get(), GetParam()));
 }
 
 TEST_P(InstantStreamFormats, ReadingIntoAnObjectResetsWhatTheStreamLeavesOut)
