@@ -42,11 +42,11 @@ class TBenchLine : public TInstantObject
 
 public:
     QString Number() const { return FNumber.Value(); }
-    void SetNumber(const QString& Value) { FNumber.SetValue(Value); }
+    void SetNumber(const QString& Value) { FNumber.SetValue(this, Value); }
     QString Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     double Quantity() const { return FQuantity.Value(); }
-    void SetQuantity(double Value) { FQuantity.SetValue(Value); }
+    void SetQuantity(double Value) { FQuantity.SetValue(this, Value); }
     TBenchPrice Price() const { return FPrice; }
     void SetArticleNet(double Value) { FPrice.SetArticleNet(Value); }
 

@@ -10,11 +10,11 @@ class TBenchSubject : public TAbacusSubject
 
 public:
     double GetArticlePriceValue() override { return FArticlePrice.Value(); }
-    void SetArticlePriceValue(double Value) override { FArticlePrice.SetValue(Value); }
+    void SetArticlePriceValue(double Value) override { FArticlePrice.SetValue(this, Value); }
     double GetArticleTaxValue() override { return FArticleTax.Value(); }
-    void SetArticleTaxValue(double Value) override { FArticleTax.SetValue(Value); }
+    void SetArticleTaxValue(double Value) override { FArticleTax.SetValue(this, Value); }
     double GetLabourPriceValue() override { return FLabourPrice.Value(); }
-    void SetLabourPriceValue(double Value) override { FLabourPrice.SetValue(Value); }
+    void SetLabourPriceValue(double Value) override { FLabourPrice.SetValue(this, Value); }
 
 private:
     TInstantFloat FArticlePrice{this, "ArticlePrice"};
@@ -29,7 +29,7 @@ class TBenchFactor : public TAbacusFactor
 
 public:
     TAbacusScope GetScope() const override { return TAbacusScope(FScope.Value()); }
-    void SetScope(TAbacusScope Scope) { FScope.SetValue(Scope); }
+    void SetScope(TAbacusScope Scope) { FScope.SetValue(this, Scope); }
     bool Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const override
     {
         return this->Level() == Level && GetScope() == Scope && AbacusIsA<TAbacusNode>(Context);

@@ -53,16 +53,16 @@ struct TRow
 void Fill(TBenchNode* Node, int Index)
 {
     Node->SetId(QString::number(Index));
-    Node->FName.SetValue(u"Installationskabel PVL 3G1,5 nr. %1"_s.arg(Index));
-    Node->FNumber.SetValue(u"5700"_s + QString::number(Index).rightJustified(9, u'0'));
-    Node->FUnit.SetValue(u"m"_s);
-    Node->FQuantity.SetValue(Index % 97 + 0.5);
-    Node->FPrice.SetValue(Index * 0.37);
-    Node->FFactor.SetValue(1.25);
-    Node->FKind.SetValue(Index % 5);
-    Node->FLocked.SetValue(Index % 2 == 0);
-    Node->FText.SetValue(u"Trækkes i rør"_s);
-    Node->FChanged.SetValue(QDateTime(QDate(2026, 12, 15), QTime(8, Index % 60)));
+    Node->FName.SetValue(Node, u"Installationskabel PVL 3G1,5 nr. %1"_s.arg(Index));
+    Node->FNumber.SetValue(Node, u"5700"_s + QString::number(Index).rightJustified(9, u'0'));
+    Node->FUnit.SetValue(Node, u"m"_s);
+    Node->FQuantity.SetValue(Node, Index % 97 + 0.5);
+    Node->FPrice.SetValue(Node, Index * 0.37);
+    Node->FFactor.SetValue(Node, 1.25);
+    Node->FKind.SetValue(Node, Index % 5);
+    Node->FLocked.SetValue(Node, Index % 2 == 0);
+    Node->FText.SetValue(Node, u"Trækkes i rør"_s);
+    Node->FChanged.SetValue(Node, QDateTime(QDate(2026, 12, 15), QTime(8, Index % 60)));
 }
 
 // 10 folders of 100 subfolders of 99 lines: 100,011 objects, parts three levels deep.

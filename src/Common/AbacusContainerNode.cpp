@@ -121,7 +121,7 @@ QString TAbacusContainerNode::GetText()
 
 void TAbacusContainerNode::SetText(const QString& Value)
 {
-    FText.SetValue(Value.left(MaxTextLength));
+    FText.SetValue(this, Value.left(MaxTextLength));
 }
 
 TAbacusSubjectNode* TAbacusContainerNode::FindSubjectNode(const TAbacusSubject* Subject)
@@ -133,9 +133,9 @@ TAbacusSubjectNode* TAbacusContainerNode::FindSubjectNode(const TAbacusSubject* 
     return nullptr;
 }
 
-void TAbacusContainerNode::AttributeChanged(TInstantAttribute* Attribute)
+void TAbacusContainerNode::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusNode::AttributeChanged(Attribute);
-    if (Attribute == &GetNodesAttribute())
+    if (Attribute.Is(&GetNodesAttribute()))
         SetIsDirty(true);
 }

@@ -49,7 +49,7 @@ public:
     bool ContainsSubject(const TAbacusSubject* Subject) { return FindSubjectNode(Subject) != nullptr; }
 
 protected:
-    void AttributeChanged(TInstantAttribute* Attribute) override;
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
 
 private:
     TInstantString FText{this, "Text", MaxTextLength};

@@ -19,11 +19,11 @@ class TAbacusFactorDetail : public TAbacusObject
 
 public:
     bool IsContribution() const { return FIsContribution.Value(); }
-    void SetIsContribution(bool Value) { FIsContribution.SetValue(Value); }
+    void SetIsContribution(bool Value) { FIsContribution.SetValue(this, Value); }
     const QString& Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     double Value() const { return FValue.Value(); }
-    void SetValue(double Value) { FValue.SetValue(Value); }
+    void SetValue(double Value) { FValue.SetValue(this, Value); }
 
     // 1 + Value / 100.
     double Rate() const { return 1 + Value() / 100; }
@@ -110,7 +110,7 @@ public:
     void DoPrepare() { Prepare(); }
 
 protected:
-    void AttributeChanged(TInstantAttribute* Attribute) override;
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
     void OwnedObjectChanged(TInstantObject* Part) override;
 
 private:

@@ -59,10 +59,10 @@ public:
     bool IsInDeepUpdate() const;
 
     const QString& Description() const { return FDescription.Value(); }
-    void SetDescription(const QString& Value) { FDescription.SetValue(Value); }
+    void SetDescription(const QString& Value) { FDescription.SetValue(this, Value); }
 
 protected:
-    void AttributeChanged(TInstantAttribute* Attribute) override;
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
     void OwnedObjectChanged(TInstantObject* Part) override;
 
 private:

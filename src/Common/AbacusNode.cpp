@@ -190,7 +190,7 @@ void TAbacusNode::SetQuantity(double Value)
 {
     if (Value == FQuantity.Value())
         return;
-    FQuantity.SetValue(Value);
+    FQuantity.SetValue(this, Value);
     SetIsDirty(true);
 }
 
@@ -455,7 +455,7 @@ TInstantPtr<TAbacusSummary> TAbacusNode::GetSummary(const QMetaObject* SummaryCl
 QString TAbacusNode::GetExternalIdEnsured()
 {
     if (FExternalId.Value().isEmpty())
-        FExternalId.SetValue(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+        FExternalId.SetValue(this, QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
     return FExternalId.Value();
 }
 
@@ -466,7 +466,7 @@ QString TAbacusNode::Caption() const
 
 // A node that arrives in another place takes its factors and precision from there: its whole
 // subtree recalculates and drops the factor sets it cached.
-void TAbacusNode::OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute)
+void TAbacusNode::OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute)
 {
     TAbacusObject::OwnerChanged(OldOwner, OldOwnerAttribute);
     TAbacusCalculationScope::FactorsChanged();

@@ -237,7 +237,7 @@ public:
     QString LabourTimeText();
 
     const QString& ExternalId() const { return FExternalId.Value(); }
-    void SetExternalId(const QString& Value) { FExternalId.SetValue(Value); }
+    void SetExternalId(const QString& Value) { FExternalId.SetValue(this, Value); }
     // The external id, filled with a new braced GUID on first request.
     QString GetExternalIdEnsured();
     int CustomValueCount() const { return FCustomValues.Count(); }
@@ -248,9 +248,9 @@ public:
     QString Caption() const override;
 
 protected:
-    void OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute) override;
+    void OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute) override;
     // The stored quantity, for subclasses that keep their own copies in step.
-    void StoreQuantity(double Value) { FQuantity.SetValue(Value); }
+    void StoreQuantity(double Value) { FQuantity.SetValue(this, Value); }
     // The target of a move or copy after checking that it can take the node.
     TAbacusNode* TransferTarget(TAbacusNode* Destination, TNodeAttachMode Mode, bool Copy);
 

@@ -31,13 +31,13 @@ public:
     QString Text() const;
     void SetText(const QString& Value);
     TAbacusSeverity Severity() const { return TAbacusSeverity(FSeverity.Value()); }
-    void SetSeverity(TAbacusSeverity Value) { FSeverity.SetValue(int(Value) & 0x7F); }
+    void SetSeverity(TAbacusSeverity Value) { FSeverity.SetValue(this, int(Value) & 0x7F); }
     TAbacusNoteKind NoteKind() const { return TAbacusNoteKind(FNoteKind.Value()); }
-    void SetNoteKind(TAbacusNoteKind Value) { FNoteKind.SetValue(int(Value) & 0x7F); }
+    void SetNoteKind(TAbacusNoteKind Value) { FNoteKind.SetValue(this, int(Value) & 0x7F); }
     bool IsCompleted() const { return FIsCompleted.Value(); }
-    void SetIsCompleted(bool Value) { FIsCompleted.SetValue(Value); }
+    void SetIsCompleted(bool Value) { FIsCompleted.SetValue(this, Value); }
     QString PropertiesData() const { return FPropertiesData.Value(); }
-    void SetPropertiesData(const QString& Value) { FPropertiesData.SetValue(Value); }
+    void SetPropertiesData(const QString& Value) { FPropertiesData.SetValue(this, Value); }
 
     // The text up to its first carriage return.
     QString Caption() const override;
@@ -73,7 +73,7 @@ class TAbacusCustomValue : public TInstantObject
 
 public:
     QString Value() const { return FValue.Value(); }
-    void SetValue(const QString& Value) { FValue.SetValue(Value); }
+    void SetValue(const QString& Value) { FValue.SetValue(this, Value); }
 
 private:
     TInstantString FValue{this, "Value", 255};

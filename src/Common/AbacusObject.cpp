@@ -221,20 +221,20 @@ void TAbacusObject::CopyAttributesFrom(const TInstantObject& Source)
         const TInstantAttributeMetadata* Own = Target.FindAttribute(Attribute.Name);
         if (!Own)
             continue;
-        TInstantAttribute& To = AttributeAt(Own->Index);
-        TInstantAttribute& From = Source.AttributeAt(Attribute.Index);
+        const TInstantAttribute To = AttributeAt(Own->Index);
+        const TInstantAttribute From = Source.AttributeAt(Attribute.Index);
         if (Own->AttributeType == TInstantAttributeType::Reference &&
             From.AttributeType() == TInstantAttributeType::Reference) {
             // The copy loads its own instance of the target.
-            auto& Reference = static_cast<TInstantReference&>(From);
-            auto& Copy = static_cast<TInstantReference&>(To);
+            auto& Reference = From.As<TInstantReference>();
+            auto& Copy = To.As<TInstantReference>();
             Copy.SetToDefault();
             if (Reference.HasReference())
                 Copy.ReferenceObject(Reference.ObjectClassName(), Reference.ObjectId());
         } else if (Own->AttributeType == TInstantAttributeType::Parts &&
                    From.AttributeType() == TInstantAttributeType::Parts) {
-            auto& Parts = static_cast<TInstantParts&>(From);
-            auto& Copy = static_cast<TInstantParts&>(To);
+            auto& Parts = From.As<TInstantParts>();
+            auto& Copy = To.As<TInstantParts>();
             Copy.Clear();
             for (int I = 0; I < Parts.Count(); ++I) {
                 TInstantObject* Part = Parts.Items(I);

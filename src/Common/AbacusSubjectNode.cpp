@@ -447,7 +447,7 @@ bool TAbacusSubjectNode::IsTextBlank()
     return GetText().trimmed().isEmpty();
 }
 
-void TAbacusSubjectNode::OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute)
+void TAbacusSubjectNode::OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute)
 {
     if (FContent)
         FContent->SetParentNode(GetParent());

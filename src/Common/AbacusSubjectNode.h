@@ -102,7 +102,7 @@ public:
     void SetOnQuery(const TAbacusQueryEvent& Event) { FOnQuery = Event; }
 
 protected:
-    void OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute) override;
+    void OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute) override;
     void DropFactors();
 
 private:

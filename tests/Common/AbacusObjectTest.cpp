@@ -36,17 +36,17 @@ public:
     Q_FLAG(TTestOptions)
 
     double Price() const { return FPrice.Value(); }
-    void SetPrice(double V) { FPrice.SetValue(V); }
+    void SetPrice(double V) { FPrice.SetValue(this, V); }
     QString Name() const { return FName.Value(); }
-    void SetName(const QString& V) { FName.SetValue(V); }
+    void SetName(const QString& V) { FName.SetValue(this, V); }
     bool Flag() const { return FFlag.Value(); }
-    void SetFlag(bool V) { FFlag.SetValue(V); }
+    void SetFlag(bool V) { FFlag.SetValue(this, V); }
     int Count() const { return FCount.Value(); }
-    void SetCount(int V) { FCount.SetValue(V); }
+    void SetCount(int V) { FCount.SetValue(this, V); }
     TTestKind Kind() const { return TTestKind(FKind.Value()); }
-    void SetKind(TTestKind V) { FKind.SetValue(V); }
+    void SetKind(TTestKind V) { FKind.SetValue(this, V); }
     TTestOptions Options() const { return TTestOptions(FOptions.Value()); }
-    void SetOptions(TTestOptions V) { FOptions.SetValue(int(V)); }
+    void SetOptions(TTestOptions V) { FOptions.SetValue(this, int(V)); }
     TTestAbacus* Self() { return this; }
 
     TInstantFloat FPrice{this, "Price"};

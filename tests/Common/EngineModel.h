@@ -24,7 +24,7 @@ class TTestFactor : public TAbacusFactor
 
 public:
     TAbacusScope GetScope() const override { return TAbacusScope(FScope.Value()); }
-    void SetScope(TAbacusScope Scope) { FScope.SetValue(Scope); }
+    void SetScope(TAbacusScope Scope) { FScope.SetValue(this, Scope); }
     TInstantObject* GetContext() const override { return Owner(); }
     bool Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const override
     {
@@ -56,17 +56,17 @@ class TTestSubject : public TAbacusSubject
 
 public:
     QString Caption() const override { return FText.Value(); }
-    void SetText(const QString& Text) { FText.SetValue(Text); }
+    void SetText(const QString& Text) { FText.SetValue(this, Text); }
     double GetArticlePriceValue() override { return FArticlePrice.Value(); }
-    void SetArticlePriceValue(double Value) override { FArticlePrice.SetValue(Value); }
+    void SetArticlePriceValue(double Value) override { FArticlePrice.SetValue(this, Value); }
     double GetArticleTaxValue() override { return FArticleTax.Value(); }
-    void SetArticleTaxValue(double Value) override { FArticleTax.SetValue(Value); }
+    void SetArticleTaxValue(double Value) override { FArticleTax.SetValue(this, Value); }
     double GetLabourPriceValue() override { return FLabourPrice.Value(); }
-    void SetLabourPriceValue(double Value) override { FLabourPrice.SetValue(Value); }
+    void SetLabourPriceValue(double Value) override { FLabourPrice.SetValue(this, Value); }
     bool GetIsFixedPrice() override { return FFixedPrice.Value(); }
-    void SetFixedPrice(bool Value) { FFixedPrice.SetValue(Value); }
+    void SetFixedPrice(bool Value) { FFixedPrice.SetValue(this, Value); }
     bool GetIsDeleted() override { return FDeleted.Value(); }
-    void SetDeleted(bool Value) { FDeleted.SetValue(Value); }
+    void SetDeleted(bool Value) { FDeleted.SetValue(this, Value); }
     bool GetCanEditArticlePrice() override { return true; }
     QString GetUnitName() override { return u"m"_s; }
     TAbacusFolder* GetContent() override { return FContent.Peek(); }

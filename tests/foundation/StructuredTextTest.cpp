@@ -23,7 +23,7 @@ class TIntelEntry : public TIntelObject
     Q_PROPERTY(double Factor READ Factor WRITE SetFactor)
 public:
     double Factor() const { return FFactor.Value(); }
-    void SetFactor(double Value) { FFactor.SetValue(Value); }
+    void SetFactor(double Value) { FFactor.SetValue(this, Value); }
 
     TInstantFloat FFactor{this, "Factor"};
 };
@@ -35,9 +35,9 @@ class TIntelJournal : public TIntelObject
     Q_PROPERTY(double Total READ Total WRITE SetTotal)
 public:
     QString Name() const { return FName.Value(); }
-    void SetName(const QString& Value) { FName.SetValue(Value); }
+    void SetName(const QString& Value) { FName.SetValue(this, Value); }
     double Total() const { return FTotal.Value(); }
-    void SetTotal(double Value) { FTotal.SetValue(Value); }
+    void SetTotal(double Value) { FTotal.SetValue(this, Value); }
 
     TInstantString FName{this, "Name", 40};
     TInstantFloat FTotal{this, "Total"};

@@ -61,6 +61,8 @@ public:
     const TInstantAttributeMetadata* FindAttribute(const QString& Name) const;
     // Raises EInstantError for a missing name.
     const TInstantAttributeMetadata& AttributeByName(const QString& Name) const;
+    // The attribute at Offset in every object of the class; nothing when none lies there.
+    const TInstantAttributeMetadata* AttributeAtOffset(std::ptrdiff_t Offset) const;
 
     // Declared defaults of published properties (Q_PROPERTY has none); inherited. An attribute's
     // default is its own and does not make one.
@@ -80,6 +82,8 @@ private:
     mutable std::atomic<bool> FBuilt{false};
     mutable std::vector<TInstantAttributeMetadata> FAttributes;
     mutable QHash<QString, int> FAttributeIndex;
+    // (offset, index) of every attribute, ordered by offset.
+    mutable std::vector<std::pair<std::ptrdiff_t, int>> FOffsetIndex;
     QHash<QString, QVariant> FPropertyDefaults;
 };
 
@@ -138,7 +142,8 @@ public:
     // constructor makes in turn are not.
     void ObjectConstructed(const TInstantObject* Object);
 
-    void Add(const TInstantAttribute* Attribute, TInstantAttributeMetadata Metadata);
+    // A member of Owner; only the prototype's members are attributes of the class.
+    void Add(const TInstantObject* Owner, const void* Member, TInstantAttributeMetadata Metadata);
     std::vector<TInstantAttributeMetadata> Take() { return std::move(FAttributes); }
 
 private:

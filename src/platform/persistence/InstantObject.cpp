@@ -86,26 +86,34 @@ int TInstantObject::AttributeCount() const
     return ClassMetadata().AttributeCount();
 }
 
-TInstantAttribute& TInstantObject::AttributeAt(int Index) const
+// The metadata was read from a prototype of this very class (or of an ancestor, whose
+// attributes lie at the same place in every descendant).
+TInstantAttribute TInstantObject::AttributeAt(int Index) const
 {
     const auto& List = ClassMetadata().Attributes();
     if (Index < 0 || Index >= int(List.size()))
         throw EInstantError(u"List index out of bounds (%1)"_s.arg(Index));
-    // The metadata was read from a prototype of this very class (or of an ancestor, whose
-    // attributes lie at the same place in every descendant).
-    const char* Base = reinterpret_cast<const char*>(this);
-    return *reinterpret_cast<TInstantAttribute*>(const_cast<char*>(Base + List[Index].Offset));
+    return TInstantAttribute(const_cast<TInstantObject*>(this), List[Index]);
 }
 
-TInstantAttribute* TInstantObject::FindAttribute(const QString& Name) const
+std::optional<TInstantAttribute> TInstantObject::FindAttribute(const QString& Name) const
 {
-    const TInstantAttributeMetadata* Metadata = ClassMetadata().FindAttribute(Name);
-    return Metadata ? &AttributeAt(Metadata->Index) : nullptr;
+    if (const TInstantAttributeMetadata* Metadata = ClassMetadata().FindAttribute(Name))
+        return TInstantAttribute(const_cast<TInstantObject*>(this), *Metadata);
+    return std::nullopt;
 }
 
-TInstantAttribute& TInstantObject::AttributeByName(const QString& Name) const
+TInstantAttribute TInstantObject::AttributeByName(const QString& Name) const
 {
-    return AttributeAt(ClassMetadata().AttributeByName(Name).Index);
+    return TInstantAttribute(const_cast<TInstantObject*>(this), ClassMetadata().AttributeByName(Name));
+}
+
+const TInstantAttributeMetadata& TInstantObject::MetadataOfMember(const void* Member) const
+{
+    const std::ptrdiff_t Offset = static_cast<const char*>(Member) - reinterpret_cast<const char*>(this);
+    if (const TInstantAttributeMetadata* Metadata = ClassMetadata().AttributeAtOffset(Offset))
+        return *Metadata;
+    throw EInstantError(u"No attribute of %1 at offset %2"_s.arg(ClassName()).arg(Offset));
 }
 
 void TInstantObject::ResetAttributes()
@@ -127,12 +135,12 @@ void TInstantObject::EnableChanges()
         --FChangesDisabled;
 }
 
-void TInstantObject::HandleAttributeChanged(TInstantAttribute* Attribute)
+void TInstantObject::HandleAttributeChanged(const void* Member)
 {
     FFlags |= fChanged;
     if (FChangesDisabled > 0)
         return;
-    AttributeChanged(Attribute);
+    AttributeChanged(TInstantAttribute(this, MetadataOfMember(Member)));
     NotifyChanged();
 }
 
@@ -154,10 +162,10 @@ void TInstantObject::NotifyChanged()
         FOwner->HandleOwnedObjectChanged(this);
 }
 
-void TInstantObject::SetOwner(TInstantObject* Owner, TInstantAttribute* Attribute, bool Silently)
+void TInstantObject::SetOwner(TInstantObject* Owner, TInstantObjectAttribute* Attribute, bool Silently)
 {
     TInstantObject* OldOwner = FOwner;
-    TInstantAttribute* OldAttribute = FOwnerAttribute;
+    TInstantObjectAttribute* OldAttribute = FOwnerAttribute;
     FOwner = Owner;
     FOwnerAttribute = Attribute;
     if (!Silently && (OldOwner != Owner || OldAttribute != Attribute))

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class TInstantConnector;
 
 using TInstantNotifyEvent = TInstantEvent<TInstantObject*>;
@@ -44,18 +46,21 @@ public:
 
     // The object whose part this is, and the part or parts attribute that holds it.
     TInstantObject* Owner() const { return FOwner; }
-    TInstantAttribute* OwnerAttribute() const { return FOwnerAttribute; }
+    TInstantObjectAttribute* OwnerAttribute() const { return FOwnerAttribute; }
     // The connector given, else the owner's, else the default connector (may be none).
     TInstantConnector* Connector() const;
     void SetConnector(TInstantConnector* Connector);
     TInstantConnector* OwnConnector() const { return FConnector; }
 
     int AttributeCount() const;
-    TInstantAttribute& AttributeAt(int Index) const;
+    TInstantAttribute AttributeAt(int Index) const;
     // Nothing for a missing name.
-    TInstantAttribute* FindAttribute(const QString& Name) const;
+    std::optional<TInstantAttribute> FindAttribute(const QString& Name) const;
     // Raises EInstantError for a missing name.
-    TInstantAttribute& AttributeByName(const QString& Name) const;
+    TInstantAttribute AttributeByName(const QString& Name) const;
+    // The metadata of the attribute that is the member Member of this object; raises
+    // EInstantError when Member is none of its attributes.
+    const TInstantAttributeMetadata& MetadataOfMember(const void* Member) const;
     // Every attribute back to its declared default.
     void ResetAttributes();
 
@@ -97,9 +102,9 @@ protected:
     virtual void DoStore();
     virtual void BeforeWriteToStream() {}
     virtual void AfterReadFromStream() {}
-    virtual void AttributeChanged(TInstantAttribute* Attribute) { Q_UNUSED(Attribute); }
+    virtual void AttributeChanged(const TInstantAttribute& Attribute) { Q_UNUSED(Attribute); }
     virtual void OwnedObjectChanged(TInstantObject* Part) { Q_UNUSED(Part); }
-    virtual void OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute)
+    virtual void OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute)
     {
         Q_UNUSED(OldOwner);
         Q_UNUSED(OldOwnerAttribute);
@@ -108,25 +113,25 @@ protected:
 private:
     enum : quint8 { fChanged = 1, fPersistent = 2 };
 
-    friend class TInstantAttribute;
+    friend void InstantAttributeChanged(TInstantObject* Owner, const void* Member);
+    friend class TInstantObjectAttribute;
     friend class TInstantPart;
     friend class TInstantParts;
     friend class TInstantConnector;
     friend class TInstantStreamAccess;
 
-    void HandleAttributeChanged(TInstantAttribute* Attribute);
+    void HandleAttributeChanged(const void* Member);
     void HandleOwnedObjectChanged(TInstantObject* Part);
     void NotifyChanged();
-    void SetOwner(TInstantObject* Owner, TInstantAttribute* Attribute, bool Silently);
+    void SetOwner(TInstantObject* Owner, TInstantObjectAttribute* Attribute, bool Silently);
     void SetPersistent(bool Persistent);
 
     int FRefCount = 0;
-    quint16 FAttributeCount = 0;
     quint8 FFlags = 0;
     quint8 FChangesDisabled = 0;
     mutable const TInstantClassMetadata* FClassMetadata = nullptr;
     TInstantObject* FOwner = nullptr;
-    TInstantAttribute* FOwnerAttribute = nullptr;
+    TInstantObjectAttribute* FOwnerAttribute = nullptr;
     TInstantConnector* FConnector = nullptr;
     QString FId;
     TInstantNotifyEvent FOnChange;

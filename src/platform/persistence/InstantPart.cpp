@@ -5,7 +5,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-void CheckPartClass(const TInstantAttribute& Attribute, const TInstantObject* Object)
+void CheckPartClass(const TInstantObjectAttribute& Attribute, const TInstantObject* Object)
 {
     const TInstantClassMetadata* Expected =
         TInstantModel::Instance().FindClass(Attribute.Metadata().ObjectClassName);
@@ -23,9 +23,8 @@ TInstantPtr<TInstantObject> CloneOf(const TInstantObject* Source)
 } // namespace
 
 TInstantPart::TInstantPart(TInstantObject* Owner, const char* Name, const char* ObjectClassName)
-    : TInstantAttribute(Owner)
+    : TInstantObjectAttribute(Owner, Name, TInstantAttributeType::Part, ObjectClassName)
 {
-    Declare(Name, TInstantAttributeType::Part, 0, {}, ObjectClassName);
 }
 
 TInstantPart::~TInstantPart()
@@ -44,11 +43,6 @@ TInstantObject* TInstantPart::Value()
     return FObject.get();
 }
 
-void TInstantPart::SetToDefault()
-{
-    SetValue(nullptr);
-}
-
 void TInstantPart::SetValue(TInstantPtr<TInstantObject> Object)
 {
     if (Object == FObject)
@@ -62,17 +56,15 @@ void TInstantPart::SetValue(TInstantPtr<TInstantObject> Object)
     Changed();
 }
 
-void TInstantPart::Assign(const TInstantAttribute& Source)
+void TInstantPart::Assign(const TInstantPart& Source)
 {
-    CheckAssignable(Source);
-    const TInstantObject* SourceObject = static_cast<const TInstantPart&>(Source).Peek();
+    const TInstantObject* SourceObject = Source.Peek();
     SetValue(SourceObject ? CloneOf(SourceObject) : nullptr);
 }
 
 TInstantParts::TInstantParts(TInstantObject* Owner, const char* Name, const char* ObjectClassName)
-    : TInstantAttribute(Owner)
+    : TInstantObjectAttribute(Owner, Name, TInstantAttributeType::Parts, ObjectClassName)
 {
-    Declare(Name, TInstantAttributeType::Parts, 0, {}, ObjectClassName);
 }
 
 TInstantParts::~TInstantParts()
@@ -184,12 +176,10 @@ void TInstantParts::Reserve(int Count)
     FItems.reserve(Count);
 }
 
-void TInstantParts::Assign(const TInstantAttribute& Source)
+void TInstantParts::Assign(const TInstantParts& Other)
 {
-    CheckAssignable(Source);
-    if (&Source == this)
+    if (&Other == this)
         return;
-    const auto& Other = static_cast<const TInstantParts&>(Source);
     {
         TInstantChangesDisabler Quiet(Owner());
         Clear();

@@ -17,9 +17,8 @@ TInstantPtr<TInstantObject> Retrieve(const TInstantObject* Owner, const QString&
 } // namespace
 
 TInstantReference::TInstantReference(TInstantObject* Owner, const char* Name, const char* ObjectClassName)
-    : TInstantAttribute(Owner)
+    : TInstantObjectAttribute(Owner, Name, TInstantAttributeType::Reference, ObjectClassName)
 {
-    Declare(Name, TInstantAttributeType::Reference, 0, {}, ObjectClassName);
 }
 
 TInstantReference::~TInstantReference() = default;
@@ -82,12 +81,10 @@ bool TInstantReference::IsBroken()
     return HasReference() && !TInstantReference::Value();
 }
 
-void TInstantReference::Assign(const TInstantAttribute& Source)
+void TInstantReference::Assign(const TInstantReference& Other)
 {
-    CheckAssignable(Source);
-    if (&Source == this)
+    if (&Other == this)
         return;
-    const auto& Other = static_cast<const TInstantReference&>(Source);
     FObject = Other.FObject;
     FObjectClassName = Other.FObjectClassName;
     FObjectId = Other.FObjectId;
@@ -110,9 +107,8 @@ TInstantPtr<TInstantObject> TInstantReference::RetrieveObject()
 }
 
 TInstantReferences::TInstantReferences(TInstantObject* Owner, const char* Name, const char* ObjectClassName)
-    : TInstantAttribute(Owner)
+    : TInstantObjectAttribute(Owner, Name, TInstantAttributeType::References, ObjectClassName)
 {
-    Declare(Name, TInstantAttributeType::References, 0, {}, ObjectClassName);
 }
 
 TInstantReferences::~TInstantReferences() = default;
@@ -215,11 +211,10 @@ int TInstantReferences::IndexOf(const TInstantObject* Object) const
     return -1;
 }
 
-void TInstantReferences::Assign(const TInstantAttribute& Source)
+void TInstantReferences::Assign(const TInstantReferences& Source)
 {
-    CheckAssignable(Source);
     if (&Source == this)
         return;
-    FItems = static_cast<const TInstantReferences&>(Source).FItems;
+    FItems = Source.FItems;
     Changed();
 }

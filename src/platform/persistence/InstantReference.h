@@ -6,11 +6,11 @@
 
 // A reference to another object by class name and id; the object is retrieved from the owner's
 // connector on first use. The reference holds one count of the object it has loaded.
-class TInstantReference : public TInstantAttribute
+class TInstantReference : public TInstantObjectAttribute
 {
 public:
     TInstantReference(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
-    ~TInstantReference() override;
+    virtual ~TInstantReference();
 
     // The referenced object, loaded on demand; nothing when there is no reference or the
     // target cannot be found.
@@ -29,11 +29,9 @@ public:
     // A reference that names an object which cannot be loaded.
     virtual bool IsBroken();
 
-    TInstantAttributeType AttributeType() const override { return TInstantAttributeType::Reference; }
     // Takes the source's class name, id and loaded object.
-    void Assign(const TInstantAttribute& Source) override;
-    bool IsDefault() const override { return !HasReference(); }
-    void SetToDefault() override;
+    virtual void Assign(const TInstantReference& Source);
+    void SetToDefault();
 
 protected:
     // How the target is found; the default asks the owner's connector.
@@ -58,11 +56,11 @@ public:
 };
 
 // An ordered list of references, each loaded on demand.
-class TInstantReferences : public TInstantAttribute
+class TInstantReferences : public TInstantObjectAttribute
 {
 public:
     TInstantReferences(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
-    ~TInstantReferences() override;
+    ~TInstantReferences();
 
     int Count() const { return int(FItems.size()); }
     TInstantObject* Items(int Index);
@@ -77,10 +75,7 @@ public:
     void Clear();
     int IndexOf(const TInstantObject* Object) const;
 
-    TInstantAttributeType AttributeType() const override { return TInstantAttributeType::References; }
-    void Assign(const TInstantAttribute& Source) override;
-    bool IsDefault() const override { return FItems.empty(); }
-    void SetToDefault() override { Clear(); }
+    void Assign(const TInstantReferences& Source);
 
 private:
     struct TEntry

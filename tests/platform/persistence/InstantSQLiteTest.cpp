@@ -96,9 +96,9 @@ TEST_F(InstantSQLiteTest, StoresAndRetrievesEveryKindAcrossAReconnect)
     Folder->SetId(u"F"_s);
     Folder->SetName(u"Æble"_s);
     Folder->SetPrice(1234.5);
-    Folder->FActive.SetValue(false);
-    Folder->FCount.SetValue(3);
-    Folder->FWhen.SetValue(QDateTime(QDate(2026, 12, 15), QTime(8, 30, 1, 250)));
+    Folder->FActive.SetValue(Folder.get(), false);
+    Folder->FCount.SetValue(Folder.get(), 3);
+    Folder->FWhen.SetValue(Folder.get(), QDateTime(QDate(2026, 12, 15), QTime(8, 30, 1, 250)));
     Folder->FNote.Value()->SetText(u"note\rline"_s);
     Folder->FLink.SetValue(Target.get());
     Folder->FLinks.Add(Target.get());
@@ -506,7 +506,7 @@ protected:
         for (const TRow& Row : Items) {
             TInstantPtr<TTestItem> Item =
                 NewItem(QString::fromUtf16(Row.Id), QString::fromUtf16(Row.Name), Row.Price);
-            Item->FActive.SetValue(Row.Active);
+            Item->FActive.SetValue(Item.get(), Row.Active);
             Item->Store();
             Kept.push_back(Item);
         }

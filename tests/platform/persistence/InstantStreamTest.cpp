@@ -36,9 +36,9 @@ TInstantPtr<TTestFolder> SampleTree()
     Root->SetId(u"root\tid"_s);
     Root->SetName(u"Æblegrød på øen 🍏"_s);
     Root->SetPrice(0.1 + 0.2);
-    Root->FActive.SetValue(false);
-    Root->FCount.SetValue(-7);
-    Root->FWhen.SetValue(QDateTime(QDate(1899, 12, 30), QTime(23, 59, 59, 999)));
+    Root->FActive.SetValue(Root.get(), false);
+    Root->FCount.SetValue(Root.get(), -7);
+    Root->FWhen.SetValue(Root.get(), QDateTime(QDate(1899, 12, 30), QTime(23, 59, 59, 999)));
     Root->FNote.Value()->SetText(u"first\rsecond\r\n  \x01 end"_s + QChar(0xD800));
     Root->FLink.ReferenceObject(u"TTestItem"_s, u"42 \"<&>\""_s);
     Root->FLinks.AddReference(u"TTestItem"_s, u"a"_s);
@@ -105,7 +105,7 @@ TEST_P(InstantStreamFormats, ReadingIntoAnObjectResetsWhatTheStreamLeavesOut)
 
     TInstantPtr<TTestItem> Target = InstantCreate<TTestItem>();
     Target->SetPrice(9);
-    Target->FActive.SetValue(false);
+    Target->FActive.SetValue(Target.get(), false);
     Target->FNote.Value();
     QBuffer Buffer;
     Buffer.setData(Data);

@@ -29,18 +29,18 @@ class TTestNote : public TInstantObject
 
 public:
     QString Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     int Severity() const { return FSeverity.Value(); }
-    void SetSeverity(int Value) { FSeverity.SetValue(Value); }
+    void SetSeverity(int Value) { FSeverity.SetValue(this, Value); }
 
     QStringList Log;
 
 protected:
-    void AttributeChanged(TInstantAttribute* Attribute) override
+    void AttributeChanged(const TInstantAttribute& Attribute) override
     {
-        Log << u"changed "_s + Attribute->Name();
+        Log << u"changed "_s + Attribute.Name();
     }
-    void OwnerChanged(TInstantObject* OldOwner, TInstantAttribute*) override
+    void OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute*) override
     {
         Log << (OldOwner ? u"owner from "_s + OldOwner->Id() : u"owner set"_s);
     }
@@ -58,9 +58,9 @@ class TTestItem : public TInstantObject
 
 public:
     QString Name() const { return FName.Value(); }
-    void SetName(const QString& Value) { FName.SetValue(Value); }
+    void SetName(const QString& Value) { FName.SetValue(this, Value); }
     double Price() const { return FPrice.Value(); }
-    void SetPrice(double Value) { FPrice.SetValue(Value); }
+    void SetPrice(double Value) { FPrice.SetValue(this, Value); }
 
     TInstantString FName{this, "Name", 30};
     TInstantFloat FPrice{this, "Price"};
@@ -76,9 +76,9 @@ public:
 protected:
     void Initialize() override { Log << u"initialize"_s; }
     void Finalize() override { ++Finalized; }
-    void AttributeChanged(TInstantAttribute* Attribute) override
+    void AttributeChanged(const TInstantAttribute& Attribute) override
     {
-        Log << u"changed "_s + Attribute->Name();
+        Log << u"changed "_s + Attribute.Name();
     }
     void OwnedObjectChanged(TInstantObject* Part) override { Log << u"part changed "_s + Part->ClassName(); }
 };
