@@ -34,7 +34,8 @@ private:
 // A line of the benchmark: number, text, quantity and a price.
 class TBenchLine : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Number READ Number WRITE SetNumber)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(double Quantity READ Quantity WRITE SetQuantity)

@@ -6,7 +6,8 @@
 // A catalogue item with prices of its own.
 class TBenchSubject : public TAbacusSubject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     double GetArticlePriceValue() override { return FArticlePrice.Value(); }
@@ -25,7 +26,8 @@ private:
 // A folder factor as the business layer has it: any node below the folder may use it.
 class TBenchFactor : public TAbacusFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TAbacusScope GetScope() const override { return TAbacusScope(FScope.Value()); }
@@ -41,7 +43,8 @@ private:
 
 class TBenchFolder : public TAbacusFolder
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TInstantPtr<TAbacusFactor> CreateFactor(TAbacusScope Scope, TAbacusLevel Level) override;

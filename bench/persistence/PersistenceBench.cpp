@@ -18,7 +18,8 @@ using namespace Qt::StringLiterals;
 
 class TBenchNode : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TInstantString FName{this, "Name", 60};

@@ -127,8 +127,7 @@ void TAbacusContainerNode::SetText(const QString& Value)
 TAbacusSubjectNode* TAbacusContainerNode::FindSubjectNode(const TAbacusSubject* Subject)
 {
     for (int I = 0; I < GetNodeCount(); ++I)
-        if (auto* Node = qobject_cast<TAbacusSubjectNode*>(GetNodes(I));
-            Node && Node->GetSubject() == Subject)
+        if (auto* Node = InstantCast<TAbacusSubjectNode>(GetNodes(I)); Node && Node->GetSubject() == Subject)
             return Node;
     return nullptr;
 }

@@ -9,7 +9,8 @@ class TAbacusSubjectNode;
 // children live in a parts attribute that the subclass names.
 class TAbacusContainerNode : public TAbacusNode
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     enum { MaxTextLength = 250 };

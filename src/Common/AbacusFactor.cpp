@@ -25,7 +25,7 @@ const QString& AbacusLevelText(TAbacusLevel Level)
 
 TAbacusFactor* TAbacusFactorDetail::Factor() const
 {
-    return qobject_cast<TAbacusFactor*>(Owner());
+    return InstantCast<TAbacusFactor>(Owner());
 }
 
 QString TAbacusFactor::GetContextCaption() const
@@ -163,7 +163,7 @@ bool TAbacusFactor::DetailsEqual(const TAbacusFactor* Other) const
 
 TAbacusFolder* TAbacusFactor::GetFolder() const
 {
-    return qobject_cast<TAbacusFolder*>(Owner());
+    return InstantCast<TAbacusFolder>(Owner());
 }
 
 QString TAbacusFactor::FolderCaption() const

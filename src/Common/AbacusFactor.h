@@ -12,7 +12,8 @@ class TAbacusFolder;
 // One percentage of a cost or gross factor ("Omkostninger", "Avance", ...).
 class TAbacusFactorDetail : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(bool IsContribution READ IsContribution WRITE SetIsContribution)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(double Value READ Value WRITE SetValue)
@@ -41,7 +42,8 @@ private:
 // and name the object they belong to (their context) and the scope they apply to.
 class TAbacusFactor : public TAbacusObject, public IAbacusFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString ContextCaption READ GetContextCaption)
     Q_PROPERTY(QString FactorTypeName READ GetFactorTypeName)
     Q_PROPERTY(QString FolderCaption READ FolderCaption)

@@ -10,7 +10,8 @@
 // subject nodes find the factor in effect for a scope and level through its factor searches.
 class TAbacusFolder : public TAbacusContainerNode
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Description READ Description WRITE SetDescription)
     Q_PROPERTY(double Precision READ GetPrecision WRITE SetPrecision)
 

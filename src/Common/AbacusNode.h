@@ -41,7 +41,8 @@ enum TNodeAttachMode { naAdd = 0, naAddFirst = 1, naAddChild = 2, naAddChildFirs
 // part of the tree, bottom-up. Its total is price times quantity.
 class TAbacusNode : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double ArticlePrice READ GetArticlePrice WRITE SetArticlePrice)
     Q_PROPERTY(
         double DisplayArticleListPrice READ GetDisplayArticleListPrice WRITE SetDisplayArticleListPrice)

@@ -13,7 +13,8 @@ enum TAbacusSeverity { seInternal = 0, seReminder = 1, seInformation = 2, seWarn
 // properties kept as ";"-delimited text.
 class TAbacusNote : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(TAbacusSeverity Severity READ Severity WRITE SetSeverity)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(bool IsCompleted READ IsCompleted WRITE SetIsCompleted)
@@ -68,7 +69,8 @@ private:
 // A free string value kept with a node; the business layer registers its own subclass.
 class TAbacusCustomValue : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Value READ Value WRITE SetValue)
 
 public:

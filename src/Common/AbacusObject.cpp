@@ -55,7 +55,8 @@ bool IsOrdinal(const QMetaProperty& Property)
 bool IsWritten(const QMetaProperty& Property)
 {
     const QMetaType Type = Property.metaType();
-    return Property.isReadable() && !(Type.flags() & QMetaType::PointerToQObject);
+    return Property.isReadable() &&
+           !(Type.flags() & (QMetaType::PointerToQObject | QMetaType::PointerToGadget));
 }
 
 bool IsDefaultValue(const QMetaProperty& Property, const QVariant& Value, const QVariant& Declared)
@@ -115,7 +116,7 @@ void TAbacusObject::WriteXMLContent(QXmlStreamWriter& Producer)
 {
     const QMetaObject* Meta = metaObject();
     std::vector<QMetaProperty> Properties;
-    for (int I = QObject::staticMetaObject.propertyCount(); I < Meta->propertyCount(); ++I)
+    for (int I = 0; I < Meta->propertyCount(); ++I)
         if (IsWritten(Meta->property(I)))
             Properties.push_back(Meta->property(I));
     std::sort(Properties.begin(), Properties.end(), [](const QMetaProperty& A, const QMetaProperty& B) {
@@ -124,7 +125,7 @@ void TAbacusObject::WriteXMLContent(QXmlStreamWriter& Producer)
     const TInstantClassMetadata& Class = ClassMetadata();
     for (const QMetaProperty& Property : Properties) {
         const QString Name = QString::fromLatin1(Property.name());
-        const QVariant Value = Property.read(this);
+        const QVariant Value = Property.readOnGadget(this);
         if (IsDefaultValue(Property, Value, Class.PropertyDefault(Name)))
             continue;
         Producer.writeTextElement(Name, PropertyText(Property, Value));
@@ -238,7 +239,7 @@ void TAbacusObject::CopyAttributesFrom(const TInstantObject& Source)
             Copy.Clear();
             for (int I = 0; I < Parts.Count(); ++I) {
                 TInstantObject* Part = Parts.Items(I);
-                if (auto* Abacus = qobject_cast<TAbacusObject*>(Part))
+                if (auto* Abacus = InstantCast<TAbacusObject>(Part))
                     Copy.Add(Abacus->Duplicate(Connector()));
                 else
                     Copy.Add(Part->Clone(Connector()));

@@ -384,7 +384,7 @@ void TAbacusSubjectNode::SetQuantity(double Value)
 
 bool TAbacusSubjectNode::IsEqualTo(TAbacusNode* Other)
 {
-    auto* OtherNode = qobject_cast<TAbacusSubjectNode*>(Other);
+    auto* OtherNode = InstantCast<TAbacusSubjectNode>(Other);
     return OtherNode && OtherNode->GetSubject() == GetSubject() && OtherNode->GetQuantity() == GetQuantity();
 }
 

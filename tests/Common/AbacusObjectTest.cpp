@@ -19,7 +19,8 @@ class TTestReference;
 // content treats apart.
 class TTestAbacus : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double Price READ Price WRITE SetPrice)
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(bool Flag READ Flag WRITE SetFlag)
@@ -94,7 +95,8 @@ protected:
 
 class TTestHolder : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TTestReference FTarget{this, "Target", "TTestAbacus"};
@@ -176,13 +178,13 @@ TEST(AbacusObject, DuplicateCopiesPartsDeepAndKeepsReferences)
     Folder->FLink.SetValue(Target.get());
 
     TInstantPtr<TAbacusObject> Copy = Folder->Duplicate();
-    auto* Duplicate = qobject_cast<TTestAbacus*>(Copy.get());
+    auto* Duplicate = InstantCast<TTestAbacus>(Copy.get());
     ASSERT_NE(Duplicate, nullptr);
     EXPECT_EQ(Duplicate->Id(), u"F"_s);
     EXPECT_EQ(Duplicate->OwnConnector(), &Connector);
     EXPECT_EQ(Duplicate->Name(), u"folder"_s);
     ASSERT_EQ(Duplicate->FChildren.Count(), 1);
-    auto* ChildCopy = qobject_cast<TTestAbacus*>(Duplicate->FChildren.Items(0));
+    auto* ChildCopy = InstantCast<TTestAbacus>(Duplicate->FChildren.Items(0));
     EXPECT_NE(ChildCopy, Child.get());
     EXPECT_EQ(ChildCopy->Id(), u"child"_s);
     EXPECT_NE(Duplicate->FNote.Peek(), Folder->FNote.Peek());
@@ -215,9 +217,9 @@ TEST(AbacusObject, StoringMutualReferencesStoresEachOnce)
     TMemoryConnector Connector;
     // Storing writes the parts, and a part may refer back to its owner.
     Connector.OnStore = [](TInstantObject* Object) {
-        if (auto* Abacus = qobject_cast<TTestAbacus*>(Object))
+        if (auto* Abacus = InstantCast<TTestAbacus>(Object))
             for (int I = 0; I < Abacus->FChildren.Count(); ++I)
-                if (auto* Child = qobject_cast<TTestAbacus*>(Abacus->FChildren.Items(I)))
+                if (auto* Child = InstantCast<TTestAbacus>(Abacus->FChildren.Items(I)))
                     if (Child->FLink.Value())
                         Child->FLink.Value()->Store();
     };

@@ -20,7 +20,8 @@ QStringList& CalculationLog();
 // A factor as the business folder factor has it: any node that asks may use it.
 class TTestFactor : public TAbacusFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TAbacusScope GetScope() const override { return TAbacusScope(FScope.Value()); }
@@ -28,7 +29,7 @@ public:
     TInstantObject* GetContext() const override { return Owner(); }
     bool Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const override
     {
-        return this->Level() == Level && GetScope() == Scope && qobject_cast<const TAbacusNode*>(Context);
+        return this->Level() == Level && GetScope() == Scope && InstantCast<TAbacusNode>(Context);
     }
     // A factor that must be prepared drops its detail "Bidrag" for the calculation.
     bool NeedsPreparation() const override { return FindDetail(u"Bidrag"_s) != nullptr; }
@@ -40,7 +41,8 @@ private:
 
 class TTestFolder : public TAbacusFolder
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TInstantPtr<TAbacusFactor> CreateFactor(TAbacusScope Scope, TAbacusLevel Level) override;
@@ -52,7 +54,8 @@ public:
 // A catalogue item with prices of its own and, on request, a content folder.
 class TTestSubject : public TAbacusSubject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     QString Caption() const override { return FText.Value(); }
@@ -88,7 +91,8 @@ private:
 
 class TTestLine : public TAbacusSubjectNode
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     void BeforeCalculate() override { CalculationLog().append(GetText()); }

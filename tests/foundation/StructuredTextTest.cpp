@@ -13,13 +13,15 @@ using namespace Qt::StringLiterals;
 // A family of streamed classes with the prefix TIntel, as the number-mapping journal has.
 class TIntelObject : public TTextStreamableObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_CLASSINFO("ClassPrefix", "TIntel")
 };
 
 class TIntelEntry : public TIntelObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double Factor READ Factor WRITE SetFactor)
 public:
     double Factor() const { return FFactor.Value(); }
@@ -30,7 +32,8 @@ public:
 
 class TIntelJournal : public TIntelObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(double Total READ Total WRITE SetTotal)
 public:
@@ -47,12 +50,14 @@ public:
 // A class registered under the short name that a TIntel element also has.
 class Note : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };
 
 class TIntelNote : public TIntelObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };
 
 namespace {

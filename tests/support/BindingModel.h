@@ -49,7 +49,8 @@ private:
 
 class TBindLine : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Number READ Number WRITE SetNumber)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(double Quantity READ Quantity WRITE SetQuantity)
@@ -107,7 +108,8 @@ private:
 
 class TBindFolder : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE SetText)
 
 public:

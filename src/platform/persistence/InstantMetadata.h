@@ -124,6 +124,8 @@ TInstantObject* InstantConstruct()
 template <class T>
 TInstantClassMetadata& InstantRegisterClass(TInstantStorageKind Storage = TInstantStorageKind::Embedded)
 {
+    static_assert(std::is_same_v<decltype(&T::metaObject), const QMetaObject* (T::*)() const>,
+                  "a persistent class names INSTANT_OBJECT after Q_GADGET");
     TInstantObjectFactory Factory = nullptr;
     if constexpr (!std::is_abstract_v<T>)
         Factory = &InstantConstruct<T>;

@@ -15,7 +15,6 @@ TInstantObject::TInstantObject()
 
 TInstantObject::~TInstantObject()
 {
-    QUORVA_CHECK(!parent(), /* deleted by its QObject parent: references to it dangle */);
     if (FConnector)
         FConnector->ObjectDetached(this);
 }
@@ -45,6 +44,12 @@ const TInstantClassMetadata& TInstantObject::ClassMetadata() const
 
 QString TInstantObject::ClassName() const
 {
+    // The registered name is shared by every object of the class.
+    const TInstantClassMetadata* Class = FClassMetadata;
+    if (!Class)
+        Class = TInstantModel::Instance().FindByMetaObject(metaObject());
+    if (Class && Class->MetaObject() == metaObject())
+        return Class->Name();
     return QString::fromLatin1(metaObject()->className());
 }
 
@@ -243,4 +248,14 @@ TInstantPtr<TInstantObject> InstantCreateByName(const QString& ClassName, TInsta
     TInstantPtr<TInstantObject> Object(TInstantModel::Instance().ClassByName(ClassName).CreateObject());
     Object->SetConnector(Connector);
     return Object;
+}
+
+TInstantObject* InstantObjectOf(const QVariant& Value)
+{
+    const QMetaType Type = Value.metaType();
+    if (!(Type.flags() & QMetaType::PointerToGadget) || !Type.metaObject() ||
+        !Type.metaObject()->inherits(&TInstantObject::staticMetaObject))
+        return nullptr;
+    // Every persistent class derives from TInstantObject alone, so the pointer is the object's.
+    return *static_cast<TInstantObject* const*>(Value.constData());
 }

@@ -6,7 +6,7 @@
 #include "platform/persistence/InstantObjectPool.h"
 #include "platform/persistence/InstantTypes.h"
 
-#include <QObject>
+#include <QMetaObject>
 
 #include <optional>
 
@@ -14,18 +14,66 @@ class TInstantConnector;
 
 using TInstantNotifyEvent = TInstantEvent<TInstantObject*>;
 
+// Answers the class's own meta-object; every persistent class names it right after Q_GADGET.
+#define INSTANT_OBJECT                                                                                      \
+public:                                                                                                     \
+    const QMetaObject* metaObject() const override                                                          \
+    {                                                                                                       \
+        return &staticMetaObject;                                                                           \
+    }                                                                                                       \
+                                                                                                            \
+private:
+
 // The base of every persistent class. Objects are reference counted: a new object has the
-// count 0 and is freed when the last TInstantPtr lets go of it. Never give it a QObject
-// parent: the parent would delete it whatever its count (the destructor checks). Attributes
-// are members of the subclasses and are found through the class metadata.
-class TInstantObject : public QObject
+// count 0 and is freed when the last TInstantPtr lets go of it.
+//
+// A persistent class is a Q_GADGET, not a QObject: nothing needs signals, and an object costs
+// no more than its members. It is declared so:
+//
+//     class TLine : public TAbacusSubjectNode
+//     {
+//         Q_GADGET
+//         INSTANT_OBJECT
+//         Q_PROPERTY(QString Text READ GetText WRITE SetText)
+//         Q_PROPERTY(TLineKind Kind READ Kind WRITE SetKind)   // an enumeration registered
+//                                                              // with Q_ENUM in this class
+//                                                              // or Q_ENUM_NS in its namespace
+//     public:
+//         QString GetText() const { return FText.Value(); }
+//         void SetText(const QString& Value) { FText.SetValue(this, Value); }
+//
+//     private:
+//         TInstantString FText{this, "Text", 50};           // name, size, default
+//         TInstantBoolean FIsLocked{this, "IsLocked"};
+//         TInstantPartOf<TAbacusFolder> FExtras{this, "Extras"};
+//         TSubjectReference FSubject{this, "Subject", "TSubject"};
+//     };
+//
+// and registered once, in the order of the persistence model, with
+// InstantRegisterClass<TLine>(TInstantStorageKind::Embedded or Stored).
+//
+// Attributes are members, declared in the order of the model; the class metadata learns their
+// names, kinds, defaults and offsets from a prototype, so a simple attribute (string, memo,
+// integer, float, Boolean, date-time) holds its value and nothing else. It is read with
+// Value() and changed with SetValue(Owner, Value), Owner being the object it is a member of,
+// which then runs its change hooks. Object-valued attributes (part, parts, reference,
+// references) keep their owner and are used directly. Test a class with InstantCast, never
+// with dynamic_cast or qobject_cast; give published properties of other classes' objects the
+// pointer type of a persistent class, so that the property walks of XML, JSON and the grids
+// follow them.
+class TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
     Q_PROPERTY(QString Id READ Id WRITE SetId)
 
 public:
     TInstantObject();
-    ~TInstantObject() override;
+    virtual ~TInstantObject();
+    TInstantObject(const TInstantObject&) = delete;
+    TInstantObject& operator=(const TInstantObject&) = delete;
+
+    // The meta-object of the object's own class (INSTANT_OBJECT).
+    virtual const QMetaObject* metaObject() const { return &staticMetaObject; }
 
     static void* operator new(std::size_t Size) { return InstantAllocateObject(Size); }
     static void operator delete(void* Block, std::size_t Size) noexcept { InstantFreeObject(Block, Size); }
@@ -136,6 +184,30 @@ private:
     QString FId;
     TInstantNotifyEvent FOnChange;
 };
+
+// Object as a T; nothing when it is none (or nothing).
+template <class T>
+T* InstantCast(TInstantObject* Object)
+{
+    return Object && Object->metaObject()->inherits(&T::staticMetaObject) ? static_cast<T*>(Object)
+                                                                          : nullptr;
+}
+
+template <class T>
+const T* InstantCast(const TInstantObject* Object)
+{
+    return InstantCast<T>(const_cast<TInstantObject*>(Object));
+}
+
+template <class T, class U>
+TInstantPtr<T> InstantCast(const TInstantPtr<U>& Object)
+{
+    return TInstantPtr<T>(InstantCast<T>(Object.get()));
+}
+
+// The persistent object a variant holds a pointer to (of any persistent class); nothing for
+// any other value.
+TInstantObject* InstantObjectOf(const QVariant& Value);
 
 // A new object of class T (registered) in Connector, with its Initialize hook run.
 template <class T>

@@ -52,7 +52,7 @@ public:
         : TInstantReference(Owner, Name, T::staticMetaObject.className())
     {
     }
-    T* Value() override { return qobject_cast<T*>(TInstantReference::Value()); }
+    T* Value() override { return InstantCast<T>(TInstantReference::Value()); }
 };
 
 // An ordered list of references, each loaded on demand.

@@ -68,18 +68,6 @@ TEST(InstantObject, IsFreedWithItsLastReferenceAndFreesItsParts)
     EXPECT_EQ(Kept->RefCount(), 1);
 }
 
-TEST(InstantObject, DeletedByAQObjectParentIsASoftCheck)
-{
-    TSoftCheckLog Log;
-    {
-        QObject Parent;
-        auto* Object = new TTestItem;
-        Object->setParent(&Parent);
-    }
-    ASSERT_EQ(Log.Messages().size(), 1);
-    EXPECT_TRUE(Log.Messages()[0].contains(u"!parent()"_s)) << Log.Messages()[0].toStdString();
-}
-
 TEST(InstantObject, NewObjectsAreInitializedAndHoldTheirDefaults)
 {
     TInstantPtr<TTestItem> Object = InstantCreate<TTestItem>();
@@ -240,7 +228,7 @@ TEST(InstantObject, AssignAndCloneCopyPartsDeepAndReferencesByTarget)
     Source->FLinks.Add(Target.get());
 
     TInstantPtr<TInstantObject> Copy = Source->Clone(&Connector);
-    auto* Folder = qobject_cast<TTestFolder*>(Copy.get());
+    auto* Folder = InstantCast<TTestFolder>(Copy.get());
     ASSERT_NE(Folder, nullptr);
     EXPECT_EQ(Folder->Id(), QString()) << "a clone is a new object";
     EXPECT_EQ(Folder->OwnConnector(), &Connector);

@@ -117,7 +117,7 @@ TEST_F(InstantSQLiteTest, StoresAndRetrievesEveryKindAcrossAReconnect)
     Connector->Disconnect();
     Connector->Connect();
     TInstantPtr<TInstantObject> Read = Connector->RetrieveObject(u"TTestFolder"_s, u"F"_s);
-    auto* Copy = qobject_cast<TTestFolder*>(Read.get());
+    auto* Copy = InstantCast<TTestFolder>(Read.get());
     ASSERT_NE(Copy, nullptr);
     EXPECT_EQ(Copy->Name(), u"Æble"_s);
     EXPECT_EQ(Copy->Price(), 1234.5);
@@ -334,7 +334,7 @@ TEST_F(InstantSQLiteTest, DisconnectLetsHeldObjectsGoAndReconnectGivesFreshOnes)
     EXPECT_FALSE(Connector->IsConnected());
     EXPECT_EQ(Held->OwnConnector(), nullptr);
     EXPECT_FALSE(Held->IsPersistent());
-    EXPECT_EQ(qobject_cast<TTestItem*>(Held.get())->Name(), u"held"_s) << "values stay";
+    EXPECT_EQ(InstantCast<TTestItem>(Held.get())->Name(), u"held"_s) << "values stay";
     EXPECT_THROW(Connector->RetrieveObject(u"TTestItem"_s, u"h"_s), EInstantError);
     Connector->Connect();
     TInstantPtr<TInstantObject> Fresh = Connector->RetrieveObject(u"TTestItem"_s, u"h"_s);
@@ -383,7 +383,7 @@ TEST_F(InstantSQLiteTest, ADatabaseOfAnEarlierVersionGetsTheTablesAndColumnsItLa
     Upgraded.Connect();
     TInstantPtr<TInstantObject> Kept = Upgraded.RetrieveObject(u"TTestItem"_s, u"kept"_s);
     ASSERT_NE(Kept, nullptr);
-    auto* Item = qobject_cast<TTestItem*>(Kept.get());
+    auto* Item = InstantCast<TTestItem>(Kept.get());
     EXPECT_EQ(Item->Name(), u"from before"_s);
     EXPECT_TRUE(Item->FActive.Value()) << "a new column reads as the attribute's default";
     Item->SetPrice(2);
@@ -551,7 +551,7 @@ TEST_F(InstantQueryTest, TheFormsThePartsUse)
         QVariantMap Parameters;
         QString Expected;
     };
-    QVariantMap ByObject{{u"Link"_s, QVariant::fromValue<QObject*>(Kept[0].get())}};
+    QVariantMap ByObject{{u"Link"_s, QVariant::fromValue<TInstantObject*>(Kept[0].get())}};
     const TCase Cases[] = {
         {u"SELECT * FROM TTestItem ORDER BY Id"_s, {}, u"1,2,3,4,5"_s},
         {u"select * from TTestItem order by ID desc"_s, {}, u"5,4,3,2,1"_s},

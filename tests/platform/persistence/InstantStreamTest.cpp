@@ -66,7 +66,7 @@ TEST_P(InstantStreamFormats, ReadBackExactlyWhatWasWritten)
     TInstantPtr<TTestFolder> Root = SampleTree();
     const QByteArray Data = Write(Root.get(), GetParam());
     TInstantPtr<TInstantObject> Copy = Read(Data, GetParam());
-    auto* Folder = qobject_cast<TTestFolder*>(Copy.get());
+    auto* Folder = InstantCast<TTestFolder>(Copy.get());
     ASSERT_NE(Folder, nullptr);
     EXPECT_EQ(Folder->Id(), Root->Id());
     EXPECT_EQ(Folder->Name(), Root->Name());
@@ -79,7 +79,7 @@ TEST_P(InstantStreamFormats, ReadBackExactlyWhatWasWritten)
     EXPECT_EQ(Folder->FLinks.ItemClassName(1), u"TTestFolder"_s);
     EXPECT_EQ(Folder->FLinks.ItemId(1), u"b\r"_s);
     ASSERT_EQ(Folder->FItems.Count(), 2);
-    auto* Sub = qobject_cast<TTestFolder*>(Folder->FItems.Items(0));
+    auto* Sub = InstantCast<TTestFolder>(Folder->FItems.Items(0));
     ASSERT_NE(Sub, nullptr);
     EXPECT_EQ(Sub->Owner(), Folder);
     EXPECT_EQ(Sub->Price(), -1.5);
@@ -243,7 +243,7 @@ TEST(InstantBinaryStream, LaterKindsWithALengthAreSkipped)
     Data += QByteArray("\x03\x00\x00\x00xyz", 7);
     Data += Symbol(3, "Name") + char(TInstantAttributeType::String) + '\x04' + "ok" + '\0';
     TInstantPtr<TInstantObject> Object = Read(Data, TInstantStreamFormat::Binary);
-    EXPECT_EQ(qobject_cast<TTestItem*>(Object.get())->Name(), u"ok"_s);
+    EXPECT_EQ(InstantCast<TTestItem>(Object.get())->Name(), u"ok"_s);
 }
 
 TEST(InstantXmlStream, IsReadableTextWithElementsPerAttribute)
@@ -275,7 +275,7 @@ TEST(InstantXmlStream, ElementNamesCanLeaveAPrefixOut)
     Reader.SetElementNames({{}, [](const QString& Element) -> QString {
                                 return u"TTest"_s + Element;
                             }});
-    EXPECT_EQ(qobject_cast<TTestItem*>(Reader.ReadObject().get())->Name(), u"x"_s);
+    EXPECT_EQ(InstantCast<TTestItem>(Reader.ReadObject().get())->Name(), u"x"_s);
 }
 
 TEST(InstantXmlStream, BadValuesAndMarkupAreStreamErrors)

@@ -23,7 +23,8 @@ inline void PrintTo(const QStringList& List, std::ostream* Out)
 // simple kind plus a part and a reference, and a folder with parts and references.
 class TTestNote : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(int Severity READ Severity WRITE SetSeverity)
 
@@ -52,7 +53,8 @@ private:
 
 class TTestItem : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(double Price READ Price WRITE SetPrice)
 
@@ -85,7 +87,8 @@ protected:
 
 class TTestFolder : public TTestItem
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TInstantPartsOf<TTestItem> FItems{this, "Items"};
