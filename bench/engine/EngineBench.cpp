@@ -2,6 +2,7 @@
 // 100 lines in each of the 1,000 leaf folders, factors on the root, the top folders and the
 // leaves), beside the plain struct tree of PlainTree.h doing the same sums.
 
+#include "engine/BenchLine.h"
 #include "engine/BenchModel.h"
 #include "engine/PlainTree.h"
 #include "support/BenchMemory.h"
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -237,5 +240,111 @@ void BM_EngineMemoryPerLine(benchmark::State& State)
     }
 }
 BENCHMARK(BM_EngineMemoryPerLine)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What a project line stores of its own, as plain values beside the plain tree's prices.
+struct TPlainLineValues
+{
+    double ArticleValue = 0;
+    QString AssemblyCode;
+    bool ExtrasDone = false, IgnoreArticlePrice = false, IgnoreQuantity = false, IsDisabled = false,
+         IsLocal = false, IsLocked = false;
+    double LabourValue = 0;
+    int State = 0;
+    QString Text;
+    QString ExternalId;
+    int Subject = 0;
+};
+
+// Every tenth line has a text of its own.
+QString OwnText(int Index)
+{
+    return Index % 10 == 0 ? u"Ekstra føring %1"_s.arg(Index) : QString();
+}
+
+constexpr int LinesPerLeaf = 100;
+
+// Bytes per line of a calculated project of lines with the seventeen attributes of a project
+// line (leaf folders of 100 lines under a root with factors), beside plain structs holding the
+// same values and prices, at 10,000, 100,000 and 1,000,000 lines.
+void BM_LineMemory(benchmark::State& State)
+{
+    AbacusSettings().SetRounding(true);
+    const int Lines = int(State.range(0));
+    const PlainTree::TFactors Article =
+        Resolve({LeafFactors.Article, TopFactors.Article, RootFactors.Article});
+    const PlainTree::TFactors Labour = Resolve({LeafFactors.Labour, TopFactors.Labour, RootFactors.Labour});
+    for (auto _ : State) {
+        std::vector<TInstantPtr<TBenchSubject>> Subjects;
+        for (int I = 0; I < SubjectCount; ++I) {
+            const TSubjectData Data = SubjectData(I);
+            Subjects.push_back(InstantCreate<TBenchSubject>());
+            Subjects.back()->SetId(QString::number(I));
+            Subjects.back()->SetArticlePrice(Data.ArticlePrice);
+            Subjects.back()->SetArticleTax(Data.ArticleTax);
+            Subjects.back()->SetLabourPrice(Data.LabourPrice);
+        }
+
+        const BenchMemory::TGrowth PlainGrowth;
+        auto PlainRoot = std::make_unique<PlainTree::TFolder>();
+        std::vector<TPlainLineValues> PlainValues(Lines);
+        PlainRoot->Folders.resize(Lines / LinesPerLeaf);
+        for (int F = 0; F < Lines / LinesPerLeaf; ++F) {
+            PlainTree::TFolder& Leaf = PlainRoot->Folders[F];
+            Leaf.ArticleFactors = Article;
+            Leaf.LabourFactors = Labour;
+            Leaf.Lines.resize(LinesPerLeaf);
+            for (int N = 0; N < LinesPerLeaf; ++N) {
+                const int Index = F * LinesPerLeaf + N;
+                const TSubjectData Data = SubjectData(Index % SubjectCount);
+                PlainTree::TLine& Line = Leaf.Lines[N];
+                Line.ArticlePrice = Data.ArticlePrice;
+                Line.ArticleTax = Data.ArticleTax;
+                Line.LabourPrice = Data.LabourPrice;
+                Line.Quantity = LineQuantity(Index);
+                PlainValues[Index].Text = OwnText(Index);
+                PlainValues[Index].Subject = Index % SubjectCount;
+            }
+        }
+        PlainTree::Calculate(*PlainRoot);
+        const double PlainHeap = PlainGrowth.Heap();
+
+        const BenchMemory::TGrowth EngineGrowth;
+        TInstantPtr<TBenchFolder> Root = NewFolder(0);
+        AddFactors(*Root, RootFactors);
+        AddFactors(*Root, TopFactors);
+        for (int F = 0; F < Lines / LinesPerLeaf; ++F) {
+            TInstantPtr<TBenchFolder> Leaf = NewFolder(F);
+            AddFactors(*Leaf, LeafFactors);
+            for (int N = 0; N < LinesPerLeaf; ++N) {
+                const int Index = F * LinesPerLeaf + N;
+                TInstantPtr<TBenchLine> Line = InstantCreate<TBenchLine>();
+                Line->SetSubject(Subjects[Index % SubjectCount].get());
+                Line->SetQuantity(LineQuantity(Index));
+                Line->SetOwnText(OwnText(Index));
+                Leaf->Add(Line.get());
+            }
+            Root->Add(Leaf.get());
+        }
+        Root->Price();
+        const double EngineHeap = EngineGrowth.Heap();
+        const double EngineResident = EngineGrowth.Resident();
+
+        if (std::fabs(Root->Price().Article().Gross() - PlainRoot->Price.Article.Get(4)) > 1e-6 * Lines) {
+            State.SkipWithError("engine and plain tree disagree");
+            break;
+        }
+        State.counters["bytes_per_line"] = EngineHeap / Lines;
+        State.counters["resident_bytes_per_line"] = EngineResident / Lines;
+        State.counters["plain_bytes_per_line"] = PlainHeap / Lines;
+        State.counters["ratio_to_plain"] = EngineHeap / PlainHeap;
+        State.counters["sizeof_line"] = double(sizeof(TBenchLine));
+    }
+}
+BENCHMARK(BM_LineMemory)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

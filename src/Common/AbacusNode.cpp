@@ -251,19 +251,17 @@ void TAbacusNode::VisitChildren()
 
 TAbacusPrice& TAbacusNode::Price()
 {
-    if (!FPrice)
-        FPrice = std::make_unique<TAbacusPrice>();
     if (CanCalculate() && GetIsDirty()) {
         TAbacusCalculationScope Calculating;
         bool KeepDirty = false;
-        InitPrice(*FPrice);
-        PreparePrice(*FPrice);
+        InitPrice(FPrice);
+        PreparePrice(FPrice);
         BeforeCalculate();
-        Calculate(*FPrice, KeepDirty);
+        Calculate(FPrice, KeepDirty);
         AfterCalculate();
         SetIsDirty(KeepDirty);
     }
-    return *FPrice;
+    return FPrice;
 }
 
 // Recomputed on every read, so it is a value and no node keeps one.

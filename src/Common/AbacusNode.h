@@ -6,8 +6,6 @@
 #include "Common/AbacusValues.h"
 #include "platform/persistence/InstantPart.h"
 
-#include <memory>
-
 class TAbacusFactor;
 class TAbacusFolder;
 class TAbacusPath;
@@ -262,7 +260,8 @@ private:
     TInstantString FExternalId{this, "ExternalId", 38};
     TInstantPartOf<TAbacusNote> FNote{this, "Note"};
     TInstantFloat FQuantity{this, "Quantity"};
-    std::unique_ptr<TAbacusPrice> FPrice;
+    // Inline: every node that is shown or summed has a price.
+    TAbacusPrice FPrice;
     // Whether the owner last seen is a node: parents are asked for on every price read, and a
     // class test each time would cost more than the calculation. The owner pointer itself is
     // the key, so a change of owner by any path is noticed.
