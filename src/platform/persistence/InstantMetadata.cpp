@@ -178,6 +178,22 @@ TInstantModel::Descendants(const TInstantClassMetadata& Ancestor) const
     return Result;
 }
 
+const QString* TInstantModel::SharedClassName(const QString& ClassName)
+{
+    QMutexLocker Lock(&FMutex);
+    if (const QString* Shared = FSharedNames.value(ClassName))
+        return Shared;
+    const QString* Shared = nullptr;
+    if (const TInstantClassMetadata* Class = FByName.value(ClassName)) {
+        Shared = &Class->Name();
+    } else {
+        FUnregisteredNames.push_back(std::make_unique<QString>(ClassName));
+        Shared = FUnregisteredNames.back().get();
+    }
+    FSharedNames.insert(ClassName, Shared);
+    return Shared;
+}
+
 TInstantAttributeCollector* TInstantAttributeCollector::Active()
 {
     return GActiveCollector;

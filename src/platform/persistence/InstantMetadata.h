@@ -104,11 +104,15 @@ public:
     std::vector<const TInstantClassMetadata*> Classes() const;
     // Every registered class that inherits from Ancestor (itself included).
     std::vector<const TInstantClassMetadata*> Descendants(const TInstantClassMetadata& Ancestor) const;
+    // One lasting copy of a class name, registered or not, that references share.
+    const QString* SharedClassName(const QString& ClassName);
 
 private:
     std::vector<std::unique_ptr<TInstantClassMetadata>> FClasses;
     QHash<QString, TInstantClassMetadata*> FByName;
     mutable QHash<const QMetaObject*, const TInstantClassMetadata*> FByMetaObject;
+    QHash<QString, const QString*> FSharedNames;
+    std::vector<std::unique_ptr<QString>> FUnregisteredNames;
     friend class TInstantClassMetadata;
     // Metadata is built on first use, and the project validator reads objects on its own thread.
     mutable QRecursiveMutex FMutex;

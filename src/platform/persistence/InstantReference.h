@@ -39,7 +39,9 @@ protected:
     TInstantObject* LoadedObject() const { return FObject.get(); }
 
 private:
-    QString FObjectClassName;
+    // Shared by every reference to the class (TInstantModel::SharedClassName); none while the
+    // reference names the declared class or nothing.
+    const QString* FObjectClassName = nullptr;
     QString FObjectId;
     TInstantPtr<TInstantObject> FObject;
 };
@@ -80,7 +82,7 @@ public:
 private:
     struct TEntry
     {
-        QString ClassName;
+        const QString* ClassName;
         QString Id;
         TInstantPtr<TInstantObject> Object;
     };
