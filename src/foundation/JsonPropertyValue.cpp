@@ -1,6 +1,7 @@
 #include "foundation/JsonPropertyValue.h"
 
 #include "Common/Trenqo/TrenqoFilers.h"
+#include "foundation/Json.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QDateTime>

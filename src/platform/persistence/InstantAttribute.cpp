@@ -92,6 +92,11 @@ void TInstantAttribute::Assign(const TInstantAttribute& Source) const
     }
 }
 
+void TInstantAttribute::RaiseOtherKind() const
+{
+    throw EInstantError(u"Attribute %1 is of another kind"_s.arg(Name()));
+}
+
 bool TInstantAttribute::IsDefault() const
 {
     bool Result = false;

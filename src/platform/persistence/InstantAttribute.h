@@ -43,9 +43,10 @@ public:
     template <class A>
     bool Is(const A* Member) const
     {
-        return &As<A>() == Member;
+        return FMetadata->AttributeType == A::Kind && &As<A>() == Member;
     }
-    // The member itself; A must be the class the member was declared with (or its base).
+    // The member itself as an A, the class it was declared with (or its base); raises
+    // EInstantError when the attribute is of another kind.
     template <class A>
     A& As() const;
 
@@ -62,6 +63,7 @@ public:
 
 private:
     void* Address() const { return reinterpret_cast<char*>(FOwner) + FMetadata->Offset; }
+    [[noreturn]] void RaiseOtherKind() const;
 
     TInstantObject* FOwner;
     const TInstantAttributeMetadata* FMetadata;
@@ -191,6 +193,8 @@ private:
 template <class A>
 A& TInstantAttribute::As() const
 {
+    if (FMetadata->AttributeType != A::Kind)
+        RaiseOtherKind();
     if constexpr (std::is_base_of_v<TInstantObjectAttribute, A>)
         return *static_cast<A*>(static_cast<TInstantObjectAttribute*>(Address()));
     else

@@ -53,6 +53,14 @@ QString TInstantObject::ClassName() const
     return QString::fromLatin1(metaObject()->className());
 }
 
+bool TInstantObject::InheritsFrom(const char* ClassName) const
+{
+    for (const QMetaObject* Meta = metaObject(); Meta; Meta = Meta->superClass())
+        if (qstrcmp(Meta->className(), ClassName) == 0)
+            return true;
+    return false;
+}
+
 void TInstantObject::SetId(const QString& Id)
 {
     if (FId == Id)

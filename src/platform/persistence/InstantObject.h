@@ -86,6 +86,9 @@ public:
 
     const TInstantClassMetadata& ClassMetadata() const;
     QString ClassName() const;
+    // Whether the object's class is ClassName or derives from it, for classes that the caller
+    // cannot name as types.
+    bool InheritsFrom(const char* ClassName) const;
 
     const QString& Id() const { return FId; }
     void SetId(const QString& Id);

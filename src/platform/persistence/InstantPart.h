@@ -9,6 +9,8 @@
 class TInstantPart : public TInstantObjectAttribute
 {
 public:
+    static constexpr TInstantAttributeType Kind = TInstantAttributeType::Part;
+
     TInstantPart(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
     ~TInstantPart();
 
@@ -41,6 +43,8 @@ public:
 class TInstantParts : public TInstantObjectAttribute
 {
 public:
+    static constexpr TInstantAttributeType Kind = TInstantAttributeType::Parts;
+
     TInstantParts(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
     ~TInstantParts();
 

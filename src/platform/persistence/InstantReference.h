@@ -9,6 +9,8 @@
 class TInstantReference : public TInstantObjectAttribute
 {
 public:
+    static constexpr TInstantAttributeType Kind = TInstantAttributeType::Reference;
+
     TInstantReference(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
     virtual ~TInstantReference();
 
@@ -61,6 +63,8 @@ public:
 class TInstantReferences : public TInstantObjectAttribute
 {
 public:
+    static constexpr TInstantAttributeType Kind = TInstantAttributeType::References;
+
     TInstantReferences(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
     ~TInstantReferences();
 

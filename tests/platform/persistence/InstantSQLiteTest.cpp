@@ -418,7 +418,7 @@ TEST_F(InstantSQLiteTest, ADatabaseMadeBeforeTheDanishOrderKeepsItsOwnOrderAndIn
         Selector.Open();
         QStringList Result;
         for (int I = 0; I < Selector.ObjectCount(); ++I)
-            Result << qobject_cast<TTestItem*>(Selector.Objects(I))->Name();
+            Result << InstantCast<TTestItem>(Selector.Objects(I))->Name();
         return Result;
     };
     EXPECT_EQ(Found(u"SELECT * FROM TTestItem ORDER BY Name"_s),
@@ -586,9 +586,9 @@ TEST_F(InstantQueryTest, TheFormsThePartsUse)
 TEST_F(InstantQueryTest, DateParametersCompareWithTheStoredForm)
 {
     const QDate Day(2026, 12, 15);
-    Kept[2]->FWhen.SetValue(QDateTime(Day, QTime(8, 30)));
+    Kept[2]->FWhen.SetValue(Kept[2].get(), QDateTime(Day, QTime(8, 30)));
     Kept[2]->Store();
-    Kept[3]->FWhen.SetValue(QDateTime(Day, QTime(0, 0)));
+    Kept[3]->FWhen.SetValue(Kept[3].get(), QDateTime(Day, QTime(0, 0)));
     Kept[3]->Store();
     struct TCase
     {
