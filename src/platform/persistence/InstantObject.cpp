@@ -3,7 +3,9 @@
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/persistence/InstantPart.h"
-#include "platform/rtl/SoftCheck.h"
+
+#include <QHash>
+#include <QMutex>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +17,7 @@ TInstantObject::TInstantObject()
 
 TInstantObject::~TInstantObject()
 {
+    SetOnChange({});
     if (FConnector)
         FConnector->ObjectDetached(this);
 }
@@ -168,21 +171,69 @@ void TInstantObject::HandleOwnedObjectChanged(TInstantObject* Part)
 
 void TInstantObject::NotifyChanged()
 {
-    if (FOnChange)
-        FOnChange(this);
+    if (FFlags & fHasOnChange)
+        if (const TInstantNotifyEvent Event = OnChange())
+            Event(this);
     TInstantObjectNotifiers::Notify(this, TInstantNotification::Changed);
     if (FOwner)
         FOwner->HandleOwnedObjectChanged(this);
 }
 
+TInstantObjectAttribute* TInstantObject::OwnerAttribute() const
+{
+    if (!FOwner || FOwnerAttributeIndex == NoOwnerAttribute)
+        return nullptr;
+    return &FOwner->AttributeAt(FOwnerAttributeIndex).As<TInstantObjectAttribute>();
+}
+
 void TInstantObject::SetOwner(TInstantObject* Owner, TInstantObjectAttribute* Attribute, bool Silently)
 {
+    // Silently is for owners that are going: their metadata is not asked then.
     TInstantObject* OldOwner = FOwner;
-    TInstantObjectAttribute* OldAttribute = FOwnerAttribute;
+    TInstantObjectAttribute* OldAttribute = Silently ? nullptr : OwnerAttribute();
     FOwner = Owner;
-    FOwnerAttribute = Attribute;
+    FOwnerAttributeIndex = Attribute ? quint16(Owner->MetadataOfMember(Attribute).Index) : NoOwnerAttribute;
     if (!Silently && (OldOwner != Owner || OldAttribute != Attribute))
         OwnerChanged(OldOwner, OldAttribute);
+}
+
+namespace {
+struct TChangeEvents
+{
+    QMutex Mutex;
+    QHash<const TInstantObject*, TInstantNotifyEvent> Events;
+};
+
+TChangeEvents& ChangeEvents()
+{
+    // Never destroyed: objects may still go while static destructors run.
+    static TChangeEvents* Instance = new TChangeEvents;
+    return *Instance;
+}
+} // namespace
+
+TInstantNotifyEvent TInstantObject::OnChange() const
+{
+    if (!(FFlags & fHasOnChange))
+        return {};
+    TChangeEvents& Table = ChangeEvents();
+    QMutexLocker Lock(&Table.Mutex);
+    return Table.Events.value(this);
+}
+
+void TInstantObject::SetOnChange(const TInstantNotifyEvent& Event)
+{
+    if (!Event && !(FFlags & fHasOnChange))
+        return;
+    TChangeEvents& Table = ChangeEvents();
+    QMutexLocker Lock(&Table.Mutex);
+    if (Event) {
+        Table.Events.insert(this, Event);
+        FFlags |= fHasOnChange;
+    } else {
+        Table.Events.remove(this);
+        FFlags &= ~fHasOnChange;
+    }
 }
 
 void TInstantObject::SetPersistent(bool Persistent)

@@ -97,7 +97,7 @@ public:
 
     // The object whose part this is, and the part or parts attribute that holds it.
     TInstantObject* Owner() const { return FOwner; }
-    TInstantObjectAttribute* OwnerAttribute() const { return FOwnerAttribute; }
+    TInstantObjectAttribute* OwnerAttribute() const;
     // The connector given, else the owner's, else the default connector (may be none).
     TInstantConnector* Connector() const;
     void SetConnector(TInstantConnector* Connector);
@@ -127,8 +127,9 @@ public:
     bool ChangesDisabled() const { return FChangesDisabled > 0; }
 
     // The change event; the engine saves, clears and restores it around bulk work.
-    const TInstantNotifyEvent& OnChange() const { return FOnChange; }
-    void SetOnChange(const TInstantNotifyEvent& Event) { FOnChange = Event; }
+    // Few objects have one, so it is kept beside the objects rather than in each.
+    TInstantNotifyEvent OnChange() const;
+    void SetOnChange(const TInstantNotifyEvent& Event);
 
     // Copies the attributes that Source's class shares with this one (parts deep, references
     // by target). Id and connector stay.
@@ -162,7 +163,8 @@ protected:
     }
 
 private:
-    enum : quint8 { fChanged = 1, fPersistent = 2 };
+    enum : quint8 { fChanged = 1, fPersistent = 2, fHasOnChange = 4 };
+    static constexpr quint16 NoOwnerAttribute = 0xFFFF;
 
     friend void InstantAttributeChanged(TInstantObject* Owner, const void* Member);
     friend class TInstantObjectAttribute;
@@ -180,12 +182,12 @@ private:
     int FRefCount = 0;
     quint8 FFlags = 0;
     quint8 FChangesDisabled = 0;
+    // The index of the owner's attribute that holds this object.
+    quint16 FOwnerAttributeIndex = NoOwnerAttribute;
     mutable const TInstantClassMetadata* FClassMetadata = nullptr;
     TInstantObject* FOwner = nullptr;
-    TInstantObjectAttribute* FOwnerAttribute = nullptr;
     TInstantConnector* FConnector = nullptr;
     QString FId;
-    TInstantNotifyEvent FOnChange;
 };
 
 // Object as a T; nothing when it is none (or nothing).
