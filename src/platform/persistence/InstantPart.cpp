@@ -69,8 +69,16 @@ TInstantParts::TInstantParts(TInstantObject* Owner, const char* Name, const char
 
 TInstantParts::~TInstantParts()
 {
-    for (auto& Item : FItems)
-        Item->SetOwner(nullptr, nullptr, true);
+    if (FItems)
+        for (auto& Item : *FItems)
+            Item->SetOwner(nullptr, nullptr, true);
+}
+
+TInstantParts::TList& TInstantParts::List()
+{
+    if (!FItems)
+        FItems = std::make_unique<TList>();
+    return *FItems;
 }
 
 void TInstantParts::CheckIndex(int Index, int Limit) const
@@ -97,17 +105,17 @@ void TInstantParts::Disown(TInstantObject* Object)
 TInstantObject* TInstantParts::Items(int Index) const
 {
     CheckIndex(Index, Count());
-    return FItems[Index].get();
+    return (*FItems)[Index].get();
 }
 
 void TInstantParts::SetItems(int Index, TInstantPtr<TInstantObject> Object)
 {
     CheckIndex(Index, Count());
-    if (FItems[Index] == Object)
+    if ((*FItems)[Index] == Object)
         return;
     Adopt(Object.get());
-    Disown(FItems[Index].get());
-    FItems[Index] = std::move(Object);
+    Disown((*FItems)[Index].get());
+    (*FItems)[Index] = std::move(Object);
     Changed();
 }
 
@@ -121,15 +129,15 @@ void TInstantParts::Insert(int Index, TInstantPtr<TInstantObject> Object)
 {
     CheckIndex(Index, Count() + 1);
     Adopt(Object.get());
-    FItems.insert(FItems.begin() + Index, std::move(Object));
+    List().insert(List().begin() + Index, std::move(Object));
     Changed();
 }
 
 void TInstantParts::Delete(int Index)
 {
     CheckIndex(Index, Count());
-    TInstantPtr<TInstantObject> Removed = std::move(FItems[Index]);
-    FItems.erase(FItems.begin() + Index);
+    TInstantPtr<TInstantObject> Removed = std::move((*FItems)[Index]);
+    FItems->erase(FItems->begin() + Index);
     Disown(Removed.get());
     Changed();
 }
@@ -148,17 +156,16 @@ void TInstantParts::Exchange(int Index1, int Index2)
     CheckIndex(Index2, Count());
     if (Index1 == Index2)
         return;
-    std::swap(FItems[Index1], FItems[Index2]);
+    std::swap((*FItems)[Index1], (*FItems)[Index2]);
     Changed();
 }
 
 void TInstantParts::Clear()
 {
-    if (FItems.empty())
+    if (Count() == 0)
         return;
-    std::vector<TInstantPtr<TInstantObject>> Removed = std::move(FItems);
-    FItems.clear();
-    for (auto& Item : Removed)
+    const std::unique_ptr<TList> Removed = std::move(FItems);
+    for (auto& Item : *Removed)
         Disown(Item.get());
     Changed();
 }
@@ -166,14 +173,14 @@ void TInstantParts::Clear()
 int TInstantParts::IndexOf(const TInstantObject* Object) const
 {
     for (int I = 0; I < Count(); ++I)
-        if (FItems[I].get() == Object)
+        if ((*FItems)[I].get() == Object)
             return I;
     return -1;
 }
 
 void TInstantParts::Reserve(int Count)
 {
-    FItems.reserve(Count);
+    List().reserve(Count);
 }
 
 void TInstantParts::Assign(const TInstantParts& Other)
@@ -183,8 +190,8 @@ void TInstantParts::Assign(const TInstantParts& Other)
     {
         TInstantChangesDisabler Quiet(Owner());
         Clear();
-        for (const auto& Item : Other.FItems)
-            Add(CloneOf(Item.get()));
+        for (int I = 0; I < Other.Count(); ++I)
+            Add(CloneOf(Other.Items(I)));
     }
     Changed();
 }

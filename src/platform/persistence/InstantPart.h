@@ -2,6 +2,7 @@
 
 #include "platform/persistence/InstantAttribute.h"
 
+#include <memory>
 #include <vector>
 
 // A single embedded object, owned by the attribute's object. Reading Value makes an object
@@ -48,7 +49,7 @@ public:
     TInstantParts(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
     ~TInstantParts();
 
-    int Count() const { return int(FItems.size()); }
+    int Count() const { return FItems ? int(FItems->size()) : 0; }
     // Index errors raise EInstantError ("List index out of bounds").
     TInstantObject* Items(int Index) const;
     void SetItems(int Index, TInstantPtr<TInstantObject> Object);
@@ -71,7 +72,11 @@ private:
     void Adopt(TInstantObject* Object);
     void Disown(TInstantObject* Object);
 
-    std::vector<TInstantPtr<TInstantObject>> FItems;
+    using TList = std::vector<TInstantPtr<TInstantObject>>;
+    TList& List();
+
+    // Made with the first part: most lists (a node's custom values) stay empty.
+    std::unique_ptr<TList> FItems;
 };
 
 template <class T>
