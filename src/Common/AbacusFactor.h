@@ -49,7 +49,7 @@ class TAbacusFactor : public TAbacusObject, public IAbacusFactor
     Q_PROPERTY(QString FolderCaption READ FolderCaption)
     Q_PROPERTY(QString Location READ Location)
     Q_PROPERTY(QString Path READ Path)
-    Q_PROPERTY(AbacusTypes::TAbacusLevel Level READ LevelOrBase WRITE SetLevel)
+    Q_PROPERTY(AbacusTypes::TAbacusLevel Level READ PublishedLevel WRITE SetLevel)
     Q_PROPERTY(double Value READ Value WRITE SetValue)
 
 public:
@@ -116,7 +116,8 @@ protected:
     void OwnedObjectChanged(TInstantObject* Part) override;
 
 private:
-    TAbacusLevel LevelOrBase() const { return Level().value_or(lvBase); }
+    // -1 for a level text that names no level.
+    TAbacusLevel PublishedLevel() const { return Level().value_or(TAbacusLevel(-1)); }
     std::optional<TAbacusLevel> ReadLevel() const;
     // The product of the rates of all details but Except.
     double OtherRates(const TAbacusFactorDetail* Except) const;

@@ -71,6 +71,7 @@ class TAbacusNode : public TAbacusObject
     Q_PROPERTY(double LabourTime READ LabourTime)
     Q_PROPERTY(QString LabourTimeText READ LabourTimeText)
     Q_PROPERTY(QString Location READ Location)
+    Q_PROPERTY(TAbacusNote* Note READ PublishedNote WRITE SetNote)
     Q_PROPERTY(QString Number READ GetNumber WRITE SetNumber)
     Q_PROPERTY(TAbacusPrice Price READ Price)
     Q_PROPERTY(double Quantity READ GetQuantity WRITE SetQuantity)
@@ -203,6 +204,9 @@ public:
     bool HasNote();
     bool HasNoteProperties();
     TAbacusNote* Note() { return FNote.Value(); }
+    // The note as published: nothing until the node has one, so that reading makes none.
+    TAbacusNote* PublishedNote() const { return FNote.Peek(); }
+    void SetNote(TAbacusNote* Note) { FNote.SetValue(Note); }
     bool IsAncestorOf(const TAbacusNode* Node) const;
     // A new summary of the (registered) class for this node, run at once; nothing without one.
     TInstantPtr<TAbacusSummary> CreateSummary(const QMetaObject* SummaryClass);

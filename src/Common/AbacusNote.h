@@ -4,10 +4,25 @@
 
 #include "platform/persistence/InstantAttribute.h"
 
+#include <QObject>
 #include <QStringList>
 
+// Registered in their own namespace, so that the note's properties are enumerations.
+namespace AbacusNoteTypes {
+Q_NAMESPACE
+
 enum TAbacusNoteKind { nkUser = 0, nkSystem = 1 };
+Q_ENUM_NS(TAbacusNoteKind)
+
 enum TAbacusSeverity { seInternal = 0, seReminder = 1, seInformation = 2, seWarning = 3, seError = 4 };
+Q_ENUM_NS(TAbacusSeverity)
+
+} // namespace AbacusNoteTypes
+
+using AbacusNoteTypes::TAbacusNoteKind;
+using AbacusNoteTypes::TAbacusSeverity;
+using enum AbacusNoteTypes::TAbacusNoteKind;
+using enum AbacusNoteTypes::TAbacusSeverity;
 
 // A node's short note: a text of at most 255 characters with severity and kind, plus a list of
 // properties kept as ";"-delimited text.
@@ -15,16 +30,14 @@ class TAbacusNote : public TAbacusObject
 {
     Q_GADGET
     INSTANT_OBJECT
-    Q_PROPERTY(TAbacusSeverity Severity READ Severity WRITE SetSeverity)
+    Q_PROPERTY(AbacusNoteTypes::TAbacusSeverity Severity READ Severity WRITE SetSeverity)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(bool IsCompleted READ IsCompleted WRITE SetIsCompleted)
-    Q_PROPERTY(TAbacusNoteKind NoteKind READ NoteKind WRITE SetNoteKind)
+    Q_PROPERTY(AbacusNoteTypes::TAbacusNoteKind NoteKind READ NoteKind WRITE SetNoteKind)
     Q_PROPERTY(QString PropertiesText READ PropertiesText)
 
 public:
     enum { MaxTextLength = 255 };
-    Q_ENUM(TAbacusNoteKind)
-    Q_ENUM(TAbacusSeverity)
 
     TAbacusNote();
     ~TAbacusNote() override;

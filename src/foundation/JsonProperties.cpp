@@ -17,8 +17,13 @@ const TJsonPropertyTable& JsonPropertiesOf(const QMetaObject* Meta)
     if (Table)
         return *Table;
     Table = std::make_shared<TJsonPropertyTable>();
-    const int First =
-        Meta->inherits(&QObject::staticMetaObject) ? QObject::staticMetaObject.propertyCount() : 0;
+    // A QObject's own properties are left out, and so are the persistent object's Id and
+    // Caption: the JSON files of projects hold neither.
+    int First = 0;
+    if (Meta->inherits(&QObject::staticMetaObject))
+        First = QObject::staticMetaObject.propertyCount();
+    else if (Meta->inherits(&TInstantObject::staticMetaObject))
+        First = TInstantObject::staticMetaObject.propertyCount();
     for (int I = First; I < Meta->propertyCount(); ++I) {
         const QMetaProperty Property = Meta->property(I);
         if (Property.isReadable())

@@ -133,9 +133,10 @@ TEST(AbacusObject, XmlContentLeavesDefaultsOutAndSortsByName)
     Object->SetKind(TTestAbacus::tkFancy);
     Object->SetOptions(TTestAbacus::toBold | TTestAbacus::toWide);
     Object->SetId(u"9"_s);
-    EXPECT_EQ(Content(Object.get()), u"<Count>7</Count><Flag>True</Flag><Id>9</Id><Kind>tkFancy</Kind>"
-                                     "<Name>A &amp; &lt;B&gt;</Name><Options>toBold,toWide</Options>"
-                                     "<Price>2.5</Price>"_s);
+    EXPECT_EQ(Content(Object.get()),
+              u"<Caption>9</Caption><Count>7</Count><Flag>True</Flag><Id>9</Id><Kind>tkFancy</Kind>"
+              "<Name>A &amp; &lt;B&gt;</Name><Options>toBold,toWide</Options>"
+              "<Price>2.5</Price>"_s);
 }
 
 TEST(AbacusObject, XmlContentWritesAFullStopUnderACommaLocale)

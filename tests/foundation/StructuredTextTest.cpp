@@ -120,7 +120,7 @@ TEST_F(StructuredTextTest, XmlLeavesThePrefixOutAndReadsBackWhateverTheDecimalSe
 TEST_F(StructuredTextTest, JsonFormatUsesTheCompactWriter)
 {
     const QByteArray Json = Write(Sample().get(), TTextStreamer::Json);
-    EXPECT_EQ(Json, QByteArray("{\"Id\":\"\",\"Name\":\"\xC6r\xF8 Elektro\",\"Total\":1234.5}"));
+    EXPECT_EQ(Json, QByteArray("{\"Name\":\"\xC6r\xF8 Elektro\",\"Total\":1234.5}"));
     TInstantPtr<TIntelJournal> Copy(new TIntelJournal);
     Read(Copy.get(), Json, TTextStreamer::Json);
     EXPECT_EQ(Copy->Name(), u"Ærø Elektro"_s);

@@ -65,6 +65,7 @@ class TInstantObject
 {
     Q_GADGET
     Q_PROPERTY(QString Id READ Id WRITE SetId)
+    Q_PROPERTY(QString Caption READ Caption)
 
 public:
     TInstantObject();
