@@ -193,8 +193,12 @@ private:
 template <class A>
 A& TInstantAttribute::As() const
 {
-    if (FMetadata->AttributeType != A::Kind)
+    if constexpr (std::is_same_v<A, TInstantObjectAttribute>) {
+        if (!FMetadata->IsObjectValued())
+            RaiseOtherKind();
+    } else if (FMetadata->AttributeType != A::Kind) {
         RaiseOtherKind();
+    }
     if constexpr (std::is_base_of_v<TInstantObjectAttribute, A>)
         return *static_cast<A*>(static_cast<TInstantObjectAttribute*>(Address()));
     else
