@@ -1,14 +1,11 @@
 #include "engine/BenchModel.h"
 
-#include "engine/BenchLine.h"
-
 namespace {
 
 const bool Registered = [] {
     InstantRegisterClass<TBenchSubject>();
     InstantRegisterClass<TBenchFactor>();
     InstantRegisterClass<TBenchFolder>();
-    InstantRegisterClass<TBenchLine>();
     return true;
 }();
 

@@ -2,12 +2,13 @@
 // 100 lines in each of the 1,000 leaf folders, factors on the root, the top folders and the
 // leaves), beside the plain struct tree of PlainTree.h doing the same sums.
 
-#include "engine/BenchLine.h"
 #include "engine/BenchModel.h"
 #include "engine/PlainTree.h"
 #include "support/BenchMemory.h"
 
 #include "Common/AbacusSubjectNode.h"
+#include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/project/Lines.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -73,6 +74,21 @@ PlainTree::TFactors Resolve(std::initializer_list<const double*> Chain)
     return Result;
 }
 
+std::vector<TInstantPtr<TBenchSubject>> NewSubjects()
+{
+    std::vector<TInstantPtr<TBenchSubject>> Subjects;
+    for (int I = 0; I < SubjectCount; ++I) {
+        TInstantPtr<TBenchSubject> Subject = InstantCreate<TBenchSubject>();
+        const TSubjectData Data = SubjectData(I);
+        Subject->SetId(QString::number(I));
+        Subject->SetArticlePrice(Data.ArticlePrice);
+        Subject->SetArticleTax(Data.ArticleTax);
+        Subject->SetLabourPrice(Data.LabourPrice);
+        Subjects.push_back(Subject);
+    }
+    return Subjects;
+}
+
 struct TEngineProject
 {
     std::vector<TInstantPtr<TBenchSubject>> Subjects;
@@ -91,15 +107,7 @@ TInstantPtr<TBenchFolder> NewFolder(int Number)
 std::unique_ptr<TEngineProject> BuildEngine()
 {
     auto Project = std::make_unique<TEngineProject>();
-    for (int I = 0; I < SubjectCount; ++I) {
-        TInstantPtr<TBenchSubject> Subject = InstantCreate<TBenchSubject>();
-        const TSubjectData Data = SubjectData(I);
-        Subject->SetId(QString::number(I));
-        Subject->SetArticlePrice(Data.ArticlePrice);
-        Subject->SetArticleTax(Data.ArticleTax);
-        Subject->SetLabourPrice(Data.LabourPrice);
-        Project->Subjects.push_back(Subject);
-    }
+    Project->Subjects = NewSubjects();
     Project->Root = NewFolder(0);
     AddFactors(*Project->Root, RootFactors);
     int LineIndex = 0;
@@ -263,26 +271,23 @@ QString OwnText(int Index)
 
 constexpr int LinesPerLeaf = 100;
 
-// Bytes per line of a calculated project of lines with the seventeen attributes of a project
-// line (leaf folders of 100 lines under a root with factors), beside plain structs holding the
+// Bytes per line of a calculated project of business lines, with their seventeen attributes
+// (leaf folders of 100 lines under a root with factors), beside plain structs holding the
 // same values and prices, at 10,000, 100,000 and 1,000,000 lines.
 void BM_LineMemory(benchmark::State& State)
 {
+    static const bool Registered = [] {
+        RegisterModelClasses();
+        return true;
+    }();
+    Q_UNUSED(Registered);
     AbacusSettings().SetRounding(true);
     const int Lines = int(State.range(0));
     const PlainTree::TFactors Article =
         Resolve({LeafFactors.Article, TopFactors.Article, RootFactors.Article});
     const PlainTree::TFactors Labour = Resolve({LeafFactors.Labour, TopFactors.Labour, RootFactors.Labour});
     for (auto _ : State) {
-        std::vector<TInstantPtr<TBenchSubject>> Subjects;
-        for (int I = 0; I < SubjectCount; ++I) {
-            const TSubjectData Data = SubjectData(I);
-            Subjects.push_back(InstantCreate<TBenchSubject>());
-            Subjects.back()->SetId(QString::number(I));
-            Subjects.back()->SetArticlePrice(Data.ArticlePrice);
-            Subjects.back()->SetArticleTax(Data.ArticleTax);
-            Subjects.back()->SetLabourPrice(Data.LabourPrice);
-        }
+        const std::vector<TInstantPtr<TBenchSubject>> Subjects = NewSubjects();
 
         const BenchMemory::TGrowth PlainGrowth;
         auto PlainRoot = std::make_unique<PlainTree::TFolder>();
@@ -317,10 +322,11 @@ void BM_LineMemory(benchmark::State& State)
             AddFactors(*Leaf, LeafFactors);
             for (int N = 0; N < LinesPerLeaf; ++N) {
                 const int Index = F * LinesPerLeaf + N;
-                TInstantPtr<TBenchLine> Line = InstantCreate<TBenchLine>();
+                TInstantPtr<TLine> Line = InstantCreate<TLine>();
                 Line->SetSubject(Subjects[Index % SubjectCount].get());
                 Line->SetQuantity(LineQuantity(Index));
-                Line->SetOwnText(OwnText(Index));
+                if (const QString Text = OwnText(Index); !Text.isEmpty())
+                    Line->AttributeByName(u"Text"_s).SetAsVariant(Text);
                 Leaf->Add(Line.get());
             }
             Root->Add(Leaf.get());
@@ -337,7 +343,7 @@ void BM_LineMemory(benchmark::State& State)
         State.counters["resident_bytes_per_line"] = EngineResident / Lines;
         State.counters["plain_bytes_per_line"] = PlainHeap / Lines;
         State.counters["ratio_to_plain"] = EngineHeap / PlainHeap;
-        State.counters["sizeof_line"] = double(sizeof(TBenchLine));
+        State.counters["sizeof_line"] = double(sizeof(TLine));
     }
 }
 BENCHMARK(BM_LineMemory)
