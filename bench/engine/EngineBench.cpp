@@ -221,6 +221,24 @@ void BM_EngineEditAndRootRead(benchmark::State& State)
 }
 BENCHMARK(BM_EngineEditAndRootRead)->Unit(benchmark::kMicrosecond);
 
+// The counters of a memory benchmark, once the engine agrees with the plain tree; false
+// (and the run refused) when it does not.
+bool ReportLineMemory(benchmark::State& State, const BenchMemory::TGrowth& EngineGrowth, double PlainHeap,
+                      double Lines, TAbacusPrice& Engine, const PlainTree::TPrice& Plain)
+{
+    const double EngineHeap = EngineGrowth.Heap();
+    const double EngineResident = EngineGrowth.Resident();
+    if (std::fabs(Engine.Article().Gross() - Plain.Article.Get(4)) > 1e-6 * Lines) {
+        State.SkipWithError("engine and plain tree disagree");
+        return false;
+    }
+    State.counters["bytes_per_line"] = EngineHeap / Lines;
+    State.counters["resident_bytes_per_line"] = EngineResident / Lines;
+    State.counters["plain_bytes_per_line"] = PlainHeap / Lines;
+    State.counters["ratio_to_plain"] = EngineHeap / PlainHeap;
+    return true;
+}
+
 // Bytes held per line by a whole calculated project (folders, factors and subjects included),
 // beside the plain struct tree holding the same values; both counted as the process grows.
 void BM_EngineMemoryPerLine(benchmark::State& State)
@@ -235,16 +253,9 @@ void BM_EngineMemoryPerLine(benchmark::State& State)
         const BenchMemory::TGrowth EngineGrowth;
         std::unique_ptr<TEngineProject> Project = BuildEngine();
         Project->Root->Price();
-        const double EngineHeap = EngineGrowth.Heap();
-        const double EngineResident = EngineGrowth.Resident();
-        if (std::fabs(Project->Root->Price().Article().Gross() - PlainRoot->Price.Article.Get(4)) > 1e-6) {
-            State.SkipWithError("engine and plain tree disagree");
+        if (!ReportLineMemory(State, EngineGrowth, PlainHeap, Lines, Project->Root->Price(),
+                              PlainRoot->Price))
             break;
-        }
-        State.counters["bytes_per_line"] = EngineHeap / Lines;
-        State.counters["resident_bytes_per_line"] = EngineResident / Lines;
-        State.counters["plain_bytes_per_line"] = PlainHeap / Lines;
-        State.counters["ratio_to_plain"] = EngineHeap / PlainHeap;
     }
 }
 BENCHMARK(BM_EngineMemoryPerLine)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -332,17 +343,8 @@ void BM_LineMemory(benchmark::State& State)
             Root->Add(Leaf.get());
         }
         Root->Price();
-        const double EngineHeap = EngineGrowth.Heap();
-        const double EngineResident = EngineGrowth.Resident();
-
-        if (std::fabs(Root->Price().Article().Gross() - PlainRoot->Price.Article.Get(4)) > 1e-6 * Lines) {
-            State.SkipWithError("engine and plain tree disagree");
+        if (!ReportLineMemory(State, EngineGrowth, PlainHeap, Lines, Root->Price(), PlainRoot->Price))
             break;
-        }
-        State.counters["bytes_per_line"] = EngineHeap / Lines;
-        State.counters["resident_bytes_per_line"] = EngineResident / Lines;
-        State.counters["plain_bytes_per_line"] = PlainHeap / Lines;
-        State.counters["ratio_to_plain"] = EngineHeap / PlainHeap;
         State.counters["sizeof_line"] = double(sizeof(TLine));
     }
 }
