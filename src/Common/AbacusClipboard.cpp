@@ -75,7 +75,7 @@ TInstantPtr<TAbacusNode> TAbacusClipboard::TakeNode(TAbacusNode* Node) const
         return Moved;
     }
     // A copied project arrives as a plain folder with its whole subtree.
-    if (auto* Folder = qobject_cast<TAbacusFolder*>(Node))
+    if (auto* Folder = InstantCast<TAbacusFolder>(Node))
         return Folder->CloneFolder(true, nullptr);
     return InstantCast<TAbacusNode>(Node->Clone(Node->OwnConnector()));
 }

@@ -25,7 +25,7 @@ const QString& AbacusLevelText(TAbacusLevel Level)
 
 TAbacusFactor* TAbacusFactorDetail::Factor() const
 {
-    return qobject_cast<TAbacusFactor*>(Owner());
+    return InstantCast<TAbacusFactor>(Owner());
 }
 
 QString TAbacusFactor::GetContextCaption() const
@@ -76,7 +76,7 @@ std::optional<TAbacusLevel> TAbacusFactor::ReadLevel() const
 
 void TAbacusFactor::SetLevel(TAbacusLevel Level)
 {
-    FLevel.SetValue(AbacusLevelText(Level));
+    FLevel.SetValue(this, AbacusLevelText(Level));
 }
 
 void TAbacusFactor::SetValue(double NewValue)
@@ -85,7 +85,7 @@ void TAbacusFactor::SetValue(double NewValue)
     if (!MyLevel || *MyLevel == lvBase)
         return;
     if (*MyLevel == lvList || *MyLevel == lvNet) {
-        FValue.SetValue(NewValue);
+        FValue.SetValue(this, NewValue);
         return;
     }
     // The level's own detail absorbs the change; the other details keep their percentages.
@@ -163,7 +163,7 @@ bool TAbacusFactor::DetailsEqual(const TAbacusFactor* Other) const
 
 TAbacusFolder* TAbacusFactor::GetFolder() const
 {
-    return qobject_cast<TAbacusFolder*>(Owner());
+    return InstantCast<TAbacusFolder>(Owner());
 }
 
 QString TAbacusFactor::FolderCaption() const
@@ -211,13 +211,13 @@ double TAbacusFactor::OtherRates(const TAbacusFactorDetail* Except) const
 
 void TAbacusFactor::RecalcValue()
 {
-    FValue.SetValue(OtherRates(nullptr));
+    FValue.SetValue(this, OtherRates(nullptr));
 }
 
-void TAbacusFactor::AttributeChanged(TInstantAttribute* Attribute)
+void TAbacusFactor::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusObject::AttributeChanged(Attribute);
-    if (Attribute == &FDetails)
+    if (Attribute.Is(&FDetails))
         RecalcValue();
 }
 

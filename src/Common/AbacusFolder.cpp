@@ -26,7 +26,7 @@ double TAbacusFolder::GetPrecision() const
 
 void TAbacusFolder::SetPrecision(double Precision)
 {
-    FPrecision.SetValue(Precision);
+    FPrecision.SetValue(this, Precision);
     Invalidate(true);
 }
 
@@ -185,10 +185,10 @@ bool TAbacusFolder::IsInDeepUpdate() const
     return false;
 }
 
-void TAbacusFolder::AttributeChanged(TInstantAttribute* Attribute)
+void TAbacusFolder::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusContainerNode::AttributeChanged(Attribute);
-    if (Attribute != &FFactors)
+    if (!Attribute.Is(&FFactors))
         return;
     TAbacusCalculationScope::FactorsChanged();
     if (!IsUpdating())

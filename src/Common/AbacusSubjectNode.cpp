@@ -384,7 +384,7 @@ void TAbacusSubjectNode::SetQuantity(double Value)
 
 bool TAbacusSubjectNode::IsEqualTo(TAbacusNode* Other)
 {
-    auto* OtherNode = qobject_cast<TAbacusSubjectNode*>(Other);
+    auto* OtherNode = InstantCast<TAbacusSubjectNode>(Other);
     return OtherNode && OtherNode->GetSubject() == GetSubject() && OtherNode->GetQuantity() == GetQuantity();
 }
 
@@ -447,7 +447,7 @@ bool TAbacusSubjectNode::IsTextBlank()
     return GetText().trimmed().isEmpty();
 }
 
-void TAbacusSubjectNode::OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute)
+void TAbacusSubjectNode::OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute)
 {
     if (FContent)
         FContent->SetParentNode(GetParent());
