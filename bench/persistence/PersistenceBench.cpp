@@ -1,10 +1,11 @@
-// Object streams and storage on a tree of 100,000 objects with ten attributes each, each shown
-// beside its baseline: QDataStream writing and reading the same values, and a raw sqlite3
-// prepared-insert loop of the same rows.
+// Object streams on a tree of 100,000 objects with ten attributes each beside QDataStream
+// writing and reading the same values, and storage of 10,000 to a million objects beside a raw
+// sqlite3 prepared-insert loop of the same rows.
 #include "platform/persistence/InstantObject.h"
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "platform/persistence/InstantStream.h"
+#include "platform/persistence/InstantTextCompare.h"
 #include "support/BenchMemory.h"
 
 #include <QBuffer>
@@ -14,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -198,42 +201,23 @@ void BM_QDataStreamRead(benchmark::State& State)
     }
 }
 
-// 100,000 stored objects of the same ten attributes, stored in one transaction.
-std::vector<TInstantPtr<TBenchNode>> FlatObjects(TInstantConnector* Connector)
+// Storing N objects of the same ten attributes in one transaction, beside a raw sqlite3
+// prepared-insert loop of the same rows into the same table (same schema and collation), both
+// timed in the same iteration. The figure refuses to report when the two files' rows differ.
+std::vector<TInstantPtr<TBenchNode>> FlatObjects(TInstantConnector* Connector, int Count)
 {
     std::vector<TInstantPtr<TBenchNode>> Objects;
-    Objects.reserve(100000);
-    for (int I = 0; I < 100000; ++I) {
+    Objects.reserve(size_t(Count));
+    for (int I = 0; I < Count; ++I) {
         Objects.push_back(InstantCreate<TBenchNode>(Connector));
         Fill(Objects.back().get(), I);
     }
     return Objects;
 }
 
-void BM_StoreOneTransaction(benchmark::State& State)
-{
-    for (auto _ : State) {
-        State.PauseTiming();
-        QTemporaryDir Folder;
-        auto Connector = std::make_unique<TInstantSQLiteConnector>(Folder.filePath(u"bench.qdb"_s));
-        Connector->BuildDatabase();
-        Connector->Connect();
-        std::vector<TInstantPtr<TBenchNode>> Objects = FlatObjects(Connector.get());
-        State.ResumeTiming();
-        Connector->StartTransaction();
-        for (auto& Object : Objects)
-            Object->Store();
-        Connector->CommitTransaction();
-        State.PauseTiming();
-        Objects.clear();
-        Connector.reset();
-        State.ResumeTiming();
-    }
-}
-
 void Check(int Result, sqlite3* Database)
 {
-    if (Result != SQLITE_OK && Result != SQLITE_DONE)
+    if (Result != SQLITE_OK && Result != SQLITE_DONE && Result != SQLITE_ROW)
         throw std::runtime_error(sqlite3_errmsg(Database));
 }
 
@@ -243,52 +227,125 @@ void BindText(sqlite3_stmt* Statement, int Index, const QString& Text)
     sqlite3_bind_text(Statement, Index, Utf8.constData(), int(Utf8.size()), SQLITE_TRANSIENT);
 }
 
-void BM_RawSqliteInsert(benchmark::State& State)
+int Collate(void*, int Length1, const void* Text1, int Length2, const void* Text2)
 {
-    for (auto _ : State) {
-        State.PauseTiming();
-        QTemporaryDir Folder;
-        sqlite3* Database = nullptr;
-        Check(sqlite3_open(Folder.filePath(u"raw.db"_s).toUtf8().constData(), &Database), Database);
-        Check(sqlite3_exec(
-                  Database,
-                  "PRAGMA journal_mode=DELETE; CREATE TABLE BenchNode (Class VARCHAR(64), Id VARCHAR(255) "
-                  "NOT NULL PRIMARY KEY COLLATE NOCASE, Name VARCHAR(60), Number VARCHAR(13), Unit "
-                  "VARCHAR(10), Quantity DOUBLE PRECISION, Price DOUBLE PRECISION, Factor DOUBLE "
-                  "PRECISION, Kind INTEGER, Locked BOOLEAN, Text TEXT, ChangedAt TIMESTAMP, Children BLOB)",
-                  nullptr, nullptr, nullptr),
-              Database);
-        std::vector<TInstantPtr<TBenchNode>> Objects = FlatObjects(nullptr);
-        State.ResumeTiming();
-        sqlite3_stmt* Insert = nullptr;
-        Check(sqlite3_prepare_v2(Database, "INSERT INTO BenchNode VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", -1,
-                                 &Insert, nullptr),
-              Database);
-        Check(sqlite3_exec(Database, "BEGIN", nullptr, nullptr, nullptr), Database);
-        for (const auto& Node : Objects) {
-            BindText(Insert, 1, u"TBenchNode"_s);
-            BindText(Insert, 2, Node->Id());
-            BindText(Insert, 3, Node->FName.Value());
-            BindText(Insert, 4, Node->FNumber.Value());
-            BindText(Insert, 5, Node->FUnit.Value());
-            sqlite3_bind_double(Insert, 6, Node->FQuantity.Value());
-            sqlite3_bind_double(Insert, 7, Node->FPrice.Value());
-            sqlite3_bind_double(Insert, 8, Node->FFactor.Value());
-            sqlite3_bind_int(Insert, 9, Node->FKind.Value());
-            sqlite3_bind_int(Insert, 10, Node->FLocked.Value());
-            BindText(Insert, 11, Node->FText.Value());
-            BindText(Insert, 12, Node->FChanged.Value().toString(Qt::ISODateWithMs));
-            sqlite3_bind_null(Insert, 13);
-            Check(sqlite3_step(Insert), Database);
-            sqlite3_reset(Insert);
-        }
-        Check(sqlite3_exec(Database, "COMMIT", nullptr, nullptr, nullptr), Database);
-        sqlite3_finalize(Insert);
-        State.PauseTiming();
-        sqlite3_close(Database);
-        Objects.clear();
-        State.ResumeTiming();
+    return InstantCompareUtf8(static_cast<const char*>(Text1), Length1, static_cast<const char*>(Text2),
+                              Length2);
+}
+
+double Seconds(std::chrono::steady_clock::time_point Start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+double RawInsert(const QString& File, const std::vector<TInstantPtr<TBenchNode>>& Objects)
+{
+    sqlite3* Database = nullptr;
+    // Opened as the storage opens its own: for one thread, without SQLite's locking.
+    Check(sqlite3_open_v2(QFile::encodeName(File).constData(), &Database,
+                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+          Database);
+    const TInstantSqlDialect Dialect;
+    Check(sqlite3_create_collation(Database, Dialect.Collation.toUtf8().constData(), SQLITE_UTF8, nullptr,
+                                   &Collate),
+          Database);
+    Check(sqlite3_exec(Database, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), Database);
+    const TInstantTableSchema Table =
+        TInstantSchema::TableOf(TInstantModel::Instance().ClassByName(u"TBenchNode"_s));
+    for (const QString& Statement : Dialect.CreateTable(Table))
+        Check(sqlite3_exec(Database, Statement.toUtf8().constData(), nullptr, nullptr, nullptr), Database);
+
+    const auto Start = std::chrono::steady_clock::now();
+    sqlite3_stmt* Insert = nullptr;
+    Check(sqlite3_prepare_v2(Database, "INSERT INTO BenchNode VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", -1,
+                             &Insert, nullptr),
+          Database);
+    Check(sqlite3_exec(Database, "BEGIN", nullptr, nullptr, nullptr), Database);
+    for (const auto& Node : Objects) {
+        BindText(Insert, 1, Node->ClassName());
+        BindText(Insert, 2, Node->Id());
+        BindText(Insert, 3, Node->FName.Value());
+        BindText(Insert, 4, Node->FNumber.Value());
+        BindText(Insert, 5, Node->FUnit.Value());
+        sqlite3_bind_double(Insert, 6, Node->FQuantity.Value());
+        sqlite3_bind_double(Insert, 7, Node->FPrice.Value());
+        sqlite3_bind_double(Insert, 8, Node->FFactor.Value());
+        sqlite3_bind_int(Insert, 9, Node->FKind.Value());
+        sqlite3_bind_int(Insert, 10, Node->FLocked.Value());
+        BindText(Insert, 11, Node->FText.Value());
+        BindText(Insert, 12, TInstantSqlDialect::DateTimeText(Node->FChanged.Value()));
+        sqlite3_bind_null(Insert, 13);
+        Check(sqlite3_step(Insert), Database);
+        sqlite3_reset(Insert);
     }
+    Check(sqlite3_exec(Database, "COMMIT", nullptr, nullptr, nullptr), Database);
+    sqlite3_finalize(Insert);
+    const double Elapsed = Seconds(Start);
+    sqlite3_close(Database);
+    return Elapsed;
+}
+
+double Store(TInstantSQLiteConnector& Connector, const std::vector<TInstantPtr<TBenchNode>>& Objects)
+{
+    const auto Start = std::chrono::steady_clock::now();
+    Connector.StartTransaction();
+    for (const auto& Object : Objects)
+        Object->Store();
+    Connector.CommitTransaction();
+    return Seconds(Start);
+}
+
+// Every column of every row in the order they were inserted.
+quint64 HashRows(const QString& File)
+{
+    sqlite3* Database = nullptr;
+    Check(sqlite3_open_v2(QFile::encodeName(File).constData(), &Database, SQLITE_OPEN_READONLY, nullptr),
+          Database);
+    sqlite3_stmt* Select = nullptr;
+    Check(sqlite3_prepare_v2(Database, "SELECT * FROM BenchNode ORDER BY rowid", -1, &Select, nullptr),
+          Database);
+    quint64 Hash = 14695981039346656037ull;
+    while (sqlite3_step(Select) == SQLITE_ROW) {
+        for (int Column = 0; Column < sqlite3_column_count(Select); ++Column) {
+            const auto* Text = sqlite3_column_text(Select, Column);
+            for (int I = 0; Text && I < sqlite3_column_bytes(Select, Column); ++I)
+                Hash = (Hash ^ Text[I]) * 1099511628211ull;
+            Hash = (Hash ^ quint64(sqlite3_column_type(Select, Column))) * 1099511628211ull;
+        }
+    }
+    sqlite3_finalize(Select);
+    sqlite3_close(Database);
+    return Hash;
+}
+
+void BM_StoreBesideRawInsert(benchmark::State& State)
+{
+    const int Count = int(State.range(0));
+    double Mine = 0, Raw = 0;
+    int Iteration = 0;
+    for (auto _ : State) {
+        QTemporaryDir Folder;
+        TInstantSQLiteConnector Connector(Folder.filePath(u"store.qdb"_s));
+        Connector.BuildDatabase();
+        Connector.Connect();
+        std::vector<TInstantPtr<TBenchNode>> Objects = FlatObjects(&Connector, Count);
+        // Every other iteration the raw loop goes second, so that neither side pays for the other.
+        const bool RawFirst = Iteration++ % 2 == 0;
+        double RawSeconds = RawFirst ? RawInsert(Folder.filePath(u"raw.qdb"_s), Objects) : 0;
+        const double StoreSeconds = Store(Connector, Objects);
+        if (!RawFirst)
+            RawSeconds = RawInsert(Folder.filePath(u"raw.qdb"_s), Objects);
+        State.SetIterationTime(StoreSeconds);
+        Mine += StoreSeconds;
+        Raw += RawSeconds;
+        if (HashRows(Folder.filePath(u"store.qdb"_s)) != HashRows(Folder.filePath(u"raw.qdb"_s))) {
+            State.SkipWithError("the stored rows differ from the raw loop's");
+            return;
+        }
+        Objects.clear();
+    }
+    State.counters["raw_ms"] = Raw * 1000 / Iteration;
+    State.counters["ratio_to_raw"] = Mine / Raw;
 }
 
 // What making the objects alone costs, as a share of reading them.
@@ -360,8 +417,21 @@ BENCHMARK(BM_BinaryRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QDataStreamRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawSqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StoreBesideRawInsert)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(6);
+BENCHMARK(BM_StoreBesideRawInsert)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
+BENCHMARK(BM_StoreBesideRawInsert)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 BENCHMARK(BM_CreateObjectsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectFootprint);
 BENCHMARK(BM_ObjectMemory)

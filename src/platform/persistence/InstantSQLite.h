@@ -1,20 +1,19 @@
 #pragma once
 
 #include "platform/persistence/InstantConnector.h"
+#include "platform/persistence/InstantIdentityMap.h"
 #include "platform/persistence/InstantSchema.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
-class QSqlQuery;
+class TInstantSQLiteStatement;
 struct sqlite3;
 class TInstantClassMetadata;
 struct TInstantTranslatedQuery;
@@ -49,6 +48,8 @@ public:
     void SetAddMissingSchema(bool Add) { FAddMissingSchema = Add; }
 
     bool IsConnected() const override;
+    // The connections open in this process, so that a check can see every database closed.
+    static int OpenConnections();
     // Raises EInstantError when the file does not exist or cannot be opened. A read-only
     // connection first rolls back what a writer that ended mid-transaction left.
     void Connect() override;
@@ -89,14 +90,21 @@ protected:
     void ObjectDetached(TInstantObject* Object) override;
 
 private:
+    // A statement prepared on first use and kept while connected.
+    struct TKeptStatement
+    {
+        QString Sql;
+        std::unique_ptr<TInstantSQLiteStatement> Statement;
+    };
     // A stored class's table and the statements over it.
     struct TTable
     {
         TInstantTableSchema Schema;
-        QString SelectById;
-        QString Insert;
-        QString Update;
-        QString Delete;
+        TKeptStatement SelectById;
+        TKeptStatement Insert;
+        TKeptStatement Update;
+        TKeptStatement Delete;
+        ~TTable();
     };
     class TTransactionScope;
 
@@ -106,25 +114,26 @@ private:
     void AddMissingTablesAndColumns();
     void RequireConnected() const;
     void RequireWritable() const;
-    QSqlQuery& Prepare(const QString& Sql);
-    void Execute(QSqlQuery& Query, const QVariantList& Values);
-    [[noreturn]] void RaiseSqlError(const QSqlQuery& Query);
+    void RequireTransactionIntact() const;
+    TInstantSQLiteStatement& Prepared(TKeptStatement& Kept);
+    // Steps the statement to its end; raises its error.
+    void Run(TInstantSQLiteStatement& Statement);
+    // The next row of a statement: false at the end; raises its error.
+    bool Next(TInstantSQLiteStatement& Statement);
+    [[noreturn]] void RaiseSqlError(int Result, const QString& Sql);
     void NoteLostTransaction();
     void RestoreTransactionObjects();
     TTable& TableOf(const TInstantClassMetadata& Class);
     TTable* FindTable(const QString& ClassName);
-    static QString IdentityKey(const TTable& Table, const QString& Id);
+    static TInstantIdentityMap::TRow RowOf(const TTable& Table, const QString& Id);
 
-    TInstantPtr<TInstantObject> Materialize(TTable& Table, QSqlQuery& Query);
-    void LoadColumns(TInstantObject* Object, TTable& Table, QSqlQuery& Query);
-    QVariantList RowValues(TInstantObject* Object, TTable& Table);
-    void WriteRow(TInstantObject* Object, TTable& Table);
+    TInstantPtr<TInstantObject> Materialize(TTable& Table, TInstantSQLiteStatement& Query);
+    void LoadColumns(TInstantObject* Object, TTable& Table, TInstantSQLiteStatement& Query);
+    void BindRow(TInstantSQLiteStatement& Statement, TInstantObject* Object, TTable& Table);
+    void WriteRow(TInstantObject* Object, TInstantIdentityMap::TEntry& Entry, TTable& Table);
     void StoreReferencedObjects(TInstantObject* Object);
-    void Forget(TInstantObject* Object);
-    void Touch(TInstantObject* Object);
 
     QString FDatabaseName;
-    QString FConnectionName;
     bool FReadOnly;
     bool FLogSql = false;
     bool FAddMissingSchema = false;
@@ -137,19 +146,6 @@ private:
     bool FModelSet = false;
     std::vector<const TInstantClassMetadata*> FModel;
     std::vector<std::unique_ptr<TTable>> FTables;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> FStatements;
-    QHash<QString, TInstantObject*> FIdentity;
-    QHash<TInstantObject*, QString> FPersistentKeys;
-    // The Id each stored object has in its row, which its Id may have left since.
-    QHash<TInstantObject*, QString> FPersistentIds;
-    QSet<TInstantObject*> FStoring;
-    // Objects stored or disposed in the open transaction, and where their rows were before it.
-    struct TRowBefore
-    {
-        bool Persistent = false;
-        QString Key;
-        QString Id;
-    };
-    QHash<TInstantObject*, TRowBefore> FTransactionObjects;
+    TInstantIdentityMap FIdentity;
     TInstantSqlDialect FDialect;
 };

@@ -5,13 +5,14 @@
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantQuery.h"
 #include "platform/persistence/InstantReference.h"
+#include "platform/persistence/InstantSQLiteStatement.h"
 #include "platform/persistence/InstantStream.h"
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -82,27 +83,27 @@ TInstantPtr<TInstantObject> TInstantSQLiteConnector::RetrieveObject(const QStrin
         if (!InModel(*Candidate) || Candidate->IsAbstract())
             continue;
         TTable& Table = TableOf(*Candidate);
-        if (TInstantObject* Loaded = FIdentity.value(IdentityKey(Table, Id)))
+        if (TInstantObject* Loaded = FIdentity.Find(RowOf(Table, Id)))
             return TInstantPtr<TInstantObject>(Loaded);
-        QSqlQuery& Query = Prepare(Table.SelectById);
-        Execute(Query, {Id});
-        if (Query.next()) {
-            TInstantPtr<TInstantObject> Object = Materialize(Table, Query);
-            Query.finish();
-            return Object;
-        }
-        Query.finish();
+        TInstantSQLiteStatement& Query = Prepared(Table.SelectById);
+        TInstantSQLiteReset Reset(Query);
+        Query.BindText(1, Id);
+        AddLogEntry(Query.Sql());
+        if (Next(Query))
+            return Materialize(Table, Query);
     }
     return nullptr;
 }
 
-TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table, QSqlQuery& Query)
+TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table,
+                                                                 TInstantSQLiteStatement& Query)
 {
-    const QString Id = Query.value(TInstantSchema::IdColumn()).toString();
-    const QString Key = IdentityKey(Table, Id);
-    if (TInstantObject* Loaded = FIdentity.value(Key))
+    const QString Id = Query.Text(Query.ColumnIndex(TInstantSchema::IdColumn()));
+    const TInstantIdentityMap::TRow Row = RowOf(Table, Id);
+    if (TInstantObject* Loaded = FIdentity.Find(Row))
         return TInstantPtr<TInstantObject>(Loaded);
-    const QString ClassName = Query.value(TInstantSchema::ClassColumn()).toString();
+    const int ClassColumn = Query.ColumnIndex(TInstantSchema::ClassColumn());
+    const QString ClassName = ClassColumn < 0 ? QString() : Query.Text(ClassColumn);
     const TInstantClassMetadata* Class = TInstantModel::Instance().FindClass(ClassName);
     if (!Class || !Class->InheritsFrom(Table.Schema.Class) || Class->IsAbstract())
         Class = Table.Schema.Class;
@@ -116,19 +117,17 @@ TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table, 
     }
     Object->Unchanged();
     SetPersistent(Object.get(), true);
-    FIdentity.insert(Key, Object.get());
-    FPersistentKeys.insert(Object.get(), Key);
-    FPersistentIds.insert(Object.get(), Id);
+    FIdentity.Remember(Object.get(), FIdentity.Entry(Object.get()), Row);
     TInstantObjectNotifiers::Notify(Object.get(), TInstantNotification::Retrieved);
     return Object;
 }
 
-void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table, QSqlQuery& Query)
+void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
+                                          TInstantSQLiteStatement& Query)
 {
-    const QSqlRecord Record = Query.record();
     auto Value = [&](const QString& Column) {
-        const int Index = Record.indexOf(Column);
-        return Index < 0 ? QVariant() : Query.value(Index);
+        const int Index = Query.ColumnIndex(Column);
+        return Index < 0 ? QVariant() : Query.Value(Index);
     };
     const TInstantClassMetadata& Class = *Table.Schema.Class;
     for (const TInstantAttributeMetadata& Metadata : Class.Attributes()) {
@@ -181,34 +180,53 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
     }
 }
 
-QVariantList TInstantSQLiteConnector::RowValues(TInstantObject* Object, TTable& Table)
+// Binds Class, Id and the attributes' columns in the order of the table's columns, from 1.
+void TInstantSQLiteConnector::BindRow(TInstantSQLiteStatement& Statement, TInstantObject* Object,
+                                      TTable& Table)
 {
-    QVariantList Values{Object->ClassName(), Object->Id()};
+    int Column = 1;
+    Statement.BindText(Column++, Object->ClassName());
+    Statement.BindText(Column++, Object->Id());
     for (const TInstantAttributeMetadata& Metadata : Table.Schema.Class->Attributes()) {
         const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
         switch (Metadata.AttributeType) {
         case TInstantAttributeType::String:
+            Statement.BindText(Column++, Attribute.As<TInstantString>().Value());
+            break;
         case TInstantAttributeType::Memo:
+            Statement.BindText(Column++, Attribute.As<TInstantMemo>().Value());
+            break;
         case TInstantAttributeType::Integer:
+            Statement.BindInteger(Column++, Attribute.As<TInstantInteger>().Value());
+            break;
         case TInstantAttributeType::Float:
+            Statement.BindFloat(Column++, Attribute.As<TInstantFloat>().Value());
+            break;
         case TInstantAttributeType::Boolean:
-            Values << Attribute.AsVariant();
+            Statement.BindInteger(Column++, Attribute.As<TInstantBoolean>().Value() ? 1 : 0);
             break;
         case TInstantAttributeType::DateTime: {
             const QDateTime& When = Attribute.As<TInstantDateTime>().Value();
-            Values << (When.isValid() ? QVariant(TInstantSqlDialect::DateTimeText(When)) : QVariant());
+            if (When.isValid())
+                Statement.BindText(Column++, TInstantSqlDialect::DateTimeText(When));
+            else
+                Statement.BindNull(Column++);
             break;
         }
         case TInstantAttributeType::Reference: {
             auto& Reference = Attribute.As<TInstantReference>();
-            const bool Has = Reference.HasReference();
-            Values << (Has ? QVariant(Reference.ObjectClassName()) : QVariant())
-                   << (Has ? QVariant(Reference.ObjectId()) : QVariant());
+            if (Reference.HasReference()) {
+                Statement.BindText(Column++, Reference.ObjectClassName());
+                Statement.BindText(Column++, Reference.ObjectId());
+            } else {
+                Statement.BindNull(Column++);
+                Statement.BindNull(Column++);
+            }
             break;
         }
         case TInstantAttributeType::Part: {
             TInstantObject* Part = Attribute.As<TInstantPart>().Peek();
-            Values << (Part ? QVariant(PartsBlob({Part})) : QVariant(QMetaType::fromType<QByteArray>()));
+            Statement.BindBlob(Column++, Part ? PartsBlob({Part}) : QByteArray());
             break;
         }
         case TInstantAttributeType::Parts: {
@@ -216,18 +234,14 @@ QVariantList TInstantSQLiteConnector::RowValues(TInstantObject* Object, TTable& 
             std::vector<TInstantObject*> Objects;
             for (int I = 0; I < Parts.Count(); ++I)
                 Objects.push_back(Parts.Items(I));
-            const QByteArray Blob = PartsBlob(Objects);
-            Values << (Blob.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(Blob));
+            Statement.BindBlob(Column++, PartsBlob(Objects));
             break;
         }
-        case TInstantAttributeType::References: {
-            const QByteArray Blob = ReferencesBlob(Attribute.As<TInstantReferences>());
-            Values << (Blob.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(Blob));
+        case TInstantAttributeType::References:
+            Statement.BindBlob(Column++, ReferencesBlob(Attribute.As<TInstantReferences>()));
             break;
-        }
         }
     }
-    return Values;
 }
 
 class TInstantSQLiteConnector::TTransactionScope
@@ -266,50 +280,61 @@ void TInstantSQLiteConnector::StoreObject(TInstantObject* Object)
 {
     RequireWritable();
     TTable& Table = TableOf(Object->ClassMetadata());
-    if (FStoring.contains(Object))
+    if (FIdentity.IsStoring(Object))
         return;
-    FStoring.insert(Object);
-    struct TStoring
-    {
-        QSet<TInstantObject*>& Set;
-        TInstantObject* Object;
-        ~TStoring() { Set.remove(Object); }
-    } Storing{FStoring, Object};
     TInstantPtr<TInstantObject> Guard(Object);
     if (Object->Id().isEmpty()) {
         TInstantChangesDisabler Quiet(Object);
         Object->SetId(QUuid::createUuid().toString(QUuid::Id128).toUpper());
     }
     TTransactionScope Transaction(*this);
-    Touch(Object);
-    WriteRow(Object, Table);
+    // Taken once the transaction has begun: beginning may make room for more entries.
+    TInstantIdentityMap::TEntry& Entry = FIdentity.Entry(Object);
+    Entry.Storing = true;
+    struct TStoring
+    {
+        TInstantIdentityMap& Map;
+        TInstantObject* Object;
+        ~TStoring() { Map.EndStoring(Object); }
+    } Storing{FIdentity, Object};
+    FIdentity.Touch(Object, Entry, Object->IsPersistent());
+    WriteRow(Object, Entry, Table);
     StoreReferencedObjects(Object);
     Transaction.Commit();
     Object->Unchanged();
     TInstantObjectNotifiers::Notify(Object, TInstantNotification::Stored);
 }
 
-void TInstantSQLiteConnector::WriteRow(TInstantObject* Object, TTable& Table)
+void TInstantSQLiteConnector::WriteRow(TInstantObject* Object, TInstantIdentityMap::TEntry& Entry,
+                                       TTable& Table)
 {
     if (Object->OwnConnector() != this)
         Object->SetConnector(this);
-    const QString Key = IdentityKey(Table, Object->Id());
-    if (TInstantObject* Other = FIdentity.value(Key); Other && Other != Object)
+    const TInstantIdentityMap::TRow Row = RowOf(Table, Object->Id());
+    if (!FIdentity.Claim(Object, Row))
         throw EInstantKeyViolation(u"%1 \"%2\" exists already"_s.arg(Object->ClassName(), Object->Id()));
-    const QVariantList Values = RowValues(Object, Table);
-    bool Updated = false;
-    if (Object->IsPersistent()) {
-        QSqlQuery& Update = Prepare(Table.Update);
-        Execute(Update, Values + QVariantList{FPersistentIds.value(Object, Object->Id())});
-        Updated = Update.numRowsAffected() > 0;
+    try {
+        bool Updated = false;
+        if (Object->IsPersistent()) {
+            TInstantSQLiteStatement& Update = Prepared(Table.Update);
+            TInstantSQLiteReset Reset(Update);
+            BindRow(Update, Object, Table);
+            Update.BindText(int(Table.Schema.Columns.size()) + 1, Entry.RowId(Object->Id()));
+            Run(Update);
+            Updated = sqlite3_changes(FHandle) > 0;
+        }
+        if (!Updated) {
+            TInstantSQLiteStatement& Insert = Prepared(Table.Insert);
+            TInstantSQLiteReset Reset(Insert);
+            BindRow(Insert, Object, Table);
+            Run(Insert);
+        }
+    } catch (...) {
+        FIdentity.Release(Object, Row);
+        throw;
     }
-    if (!Updated)
-        Execute(Prepare(Table.Insert), Values);
-    Forget(Object);
     SetPersistent(Object, true);
-    FIdentity.insert(Key, Object);
-    FPersistentKeys.insert(Object, Key);
-    FPersistentIds.insert(Object, Object->Id());
+    FIdentity.Settle(Object, Entry, Row);
 }
 
 // A stored object takes along the objects it refers to in this database that are new or changed.
@@ -336,11 +361,15 @@ void TInstantSQLiteConnector::DisposeObject(TInstantObject* Object)
     TInstantPtr<TInstantObject> Guard(Object);
     if (Object->IsPersistent()) {
         TTransactionScope Transaction(*this);
-        Touch(Object);
-        Execute(Prepare(Table.Delete), {FPersistentIds.value(Object, Object->Id())});
+        TInstantIdentityMap::TEntry& Entry = FIdentity.Entry(Object);
+        FIdentity.Touch(Object, Entry, true);
+        TInstantSQLiteStatement& Delete = Prepared(Table.Delete);
+        TInstantSQLiteReset Reset(Delete);
+        Delete.BindText(1, Entry.RowId(Object->Id()));
+        Run(Delete);
         Transaction.Commit();
+        FIdentity.Forget(Object, FIdentity.Entry(Object));
     }
-    Forget(Object);
     SetPersistent(Object, false);
     TInstantObjectNotifiers::Notify(Object, TInstantNotification::Disposed);
 }
@@ -351,19 +380,18 @@ void TInstantSQLiteConnector::RefreshObject(TInstantObject* Object)
     if (!Object->IsPersistent())
         return;
     TTable& Table = TableOf(Object->ClassMetadata());
-    QSqlQuery& Query = Prepare(Table.SelectById);
-    Execute(Query, {FPersistentIds.value(Object, Object->Id())});
-    if (!Query.next()) {
-        Query.finish();
-        throw EInstantError(u"%1 \"%2\" no longer exists"_s.arg(Object->ClassName(), Object->Id()));
-    }
+    TInstantSQLiteStatement& Query = Prepared(Table.SelectById);
     {
+        TInstantSQLiteReset Reset(Query);
+        Query.BindText(1, FIdentity.RowId(Object));
+        AddLogEntry(Query.Sql());
+        if (!Next(Query))
+            throw EInstantError(u"%1 \"%2\" no longer exists"_s.arg(Object->ClassName(), Object->Id()));
         TInstantChangesDisabler Quiet(Object);
         Object->ResetAttributes();
-        Object->SetId(Query.value(TInstantSchema::IdColumn()).toString());
+        Object->SetId(Query.Text(Query.ColumnIndex(TInstantSchema::IdColumn())));
         LoadColumns(Object, Table, Query);
     }
-    Query.finish();
     Object->Unchanged();
     TInstantObjectNotifiers::Notify(Object, TInstantNotification::Refreshed);
 }
@@ -373,7 +401,7 @@ TInstantSQLiteConnector::LoadedObjects(const QString& ClassName) const
 {
     const TInstantClassMetadata& Class = TInstantModel::Instance().ClassByName(ClassName);
     std::vector<TInstantPtr<TInstantObject>> Objects;
-    for (TInstantObject* Object : FIdentity)
+    for (TInstantObject* Object : FIdentity.Objects())
         if (Object->ClassMetadata().InheritsFrom(&Class))
             Objects.emplace_back(Object);
     return Objects;
@@ -390,20 +418,18 @@ TInstantSQLiteConnector::ExecuteQuery(const QString& Command, const QVariantMap&
     RequireConnected();
     const TInstantTranslatedQuery Translated =
         TInstantQueryTranslator(*this).Translate(Command, Parameters, MaxCount, true);
-    QSqlQuery Query(QSqlDatabase::database(FConnectionName, false));
-    Query.setForwardOnly(true);
-    if (!Query.prepare(Translated.Sql))
-        RaiseSqlError(Query);
-    Execute(Query, Translated.Values);
+    TInstantSQLiteStatement Query(FHandle, Translated.Sql);
+    Query.BindAll(Translated.Values);
+    RequireTransactionIntact();
+    AddLogEntry(Query.Sql());
     std::vector<TInstantPtr<TInstantObject>> Objects;
     std::vector<std::pair<QString, QString>> Keys;
-    while (Query.next()) {
+    while (Next(Query)) {
         if (Translated.FullRows)
             Objects.push_back(Materialize(TableOf(*Translated.Class), Query));
         else
-            Keys.emplace_back(Query.value(0).toString(), Query.value(1).toString());
+            Keys.emplace_back(Query.Text(0), Query.Text(1));
     }
-    Query.finish();
     for (const auto& [ClassName, Id] : Keys)
         if (TInstantPtr<TInstantObject> Object = RetrieveObject(ClassName, Id))
             Objects.push_back(std::move(Object));

@@ -2,16 +2,15 @@
 
 #include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantObject.h"
+#include "platform/persistence/InstantSQLiteStatement.h"
 #include "platform/persistence/InstantTextCompare.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 
 #include <QThread>
+
+#include <atomic>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -89,6 +88,8 @@ void RollBackHotJournal(const QString& FileName)
     sqlite3_close(Database);
 }
 
+std::atomic<int> GOpenConnections = 0;
+
 QString Stamp()
 {
     return QDateTime::currentDateTime().toString(u"[yyyy/MM/dd HH:mm:ss] "_s);
@@ -97,10 +98,11 @@ QString Stamp()
 
 TInstantSQLiteConnector::TInstantSQLiteConnector(const QString& DatabaseName, bool ReadOnly)
     : FDatabaseName(DatabaseName)
-    , FConnectionName(u"Quorva-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
     , FReadOnly(ReadOnly)
 {
 }
+
+TInstantSQLiteConnector::TTable::~TTable() = default;
 
 TInstantSQLiteConnector::~TInstantSQLiteConnector()
 {
@@ -157,9 +159,10 @@ void TInstantSQLiteConnector::BuildDatabase(const std::function<void(TInstantSch
                 ExecSQL(Statement);
         CommitTransaction();
     } catch (...) {
-        if (InTransaction())
-            RollbackTransaction();
-        Disconnect();
+        try {
+            Disconnect();
+        } catch (const EInstantError&) {
+        }
         QFile::remove(FDatabaseName);
         throw;
     }
@@ -167,10 +170,14 @@ void TInstantSQLiteConnector::BuildDatabase(const std::function<void(TInstantSch
         Disconnect();
 }
 
+int TInstantSQLiteConnector::OpenConnections()
+{
+    return GOpenConnections;
+}
+
 bool TInstantSQLiteConnector::IsConnected() const
 {
-    return QSqlDatabase::contains(FConnectionName) &&
-           QSqlDatabase::database(FConnectionName, false).isOpen();
+    return FHandle != nullptr;
 }
 
 void TInstantSQLiteConnector::Connect()
@@ -197,12 +204,11 @@ void TInstantSQLiteConnector::AddMissingTablesAndColumns()
 {
     const TInstantSchema Schema(Model());
     for (const TInstantTableSchema& Table : Schema.Tables()) {
-        QSqlQuery Query(QSqlDatabase::database(FConnectionName, false));
-        Query.prepare(u"SELECT name FROM pragma_table_info(?)"_s);
-        Execute(Query, {Table.Name});
+        TInstantSQLiteStatement Query(FHandle, u"SELECT name FROM pragma_table_info(?)"_s);
+        Query.BindText(1, Table.Name);
         QSet<QString> Existing;
-        while (Query.next())
-            Existing.insert(Query.value(0).toString().toCaseFolded());
+        while (Next(Query))
+            Existing.insert(Query.Text(0).toCaseFolded());
         if (Existing.isEmpty()) {
             for (const QString& Statement : FDialect.CreateTable(Table))
                 ExecSQL(Statement);
@@ -224,27 +230,30 @@ void TInstantSQLiteConnector::Open(bool Create)
     const bool ReadOnly = FReadOnly && !Create;
     if (ReadOnly)
         RollBackHotJournal(FDatabaseName);
-    QSqlDatabase Database = QSqlDatabase::addDatabase(u"QSQLITE"_s, FConnectionName);
-    Database.setDatabaseName(FDatabaseName);
-    if (ReadOnly)
-        Database.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-    if (!Database.open()) {
-        const QString Message = Database.lastError().text();
-        Database = QSqlDatabase();
-        QSqlDatabase::removeDatabase(FConnectionName);
-        throw EInstantError(Message);
+    // A connector belongs to one thread: no locking inside SQLite.
+    const int Flags = SQLITE_OPEN_NOMUTEX | (ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                      (Create ? SQLITE_OPEN_CREATE : 0);
+    sqlite3* Database = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(FDatabaseName).constData(), &Database, Flags, nullptr) !=
+        SQLITE_OK) {
+        const QString Message = Database ? QString::fromUtf8(sqlite3_errmsg(Database)) : u"out of memory"_s;
+        sqlite3_close(Database);
+        throw EInstantError(u"Cannot open %1: %2"_s.arg(FDatabaseName, Message));
     }
+    FHandle = Database;
+    ++GOpenConnections;
+    sqlite3_extended_result_codes(FHandle, 1);
+    sqlite3_busy_timeout(FHandle, 5000);
     try {
         RegisterTextFunctions();
         if (ReadOnly)
             AwaitReadable();
+        else // whole database files are copied and replaced: keep everything in the one file
+            ExecSQL(u"PRAGMA journal_mode=DELETE"_s);
     } catch (const EInstantError&) {
         Disconnect();
         throw;
     }
-    // Whole database files are copied and replaced: keep everything in the one file.
-    if (!FReadOnly || Create)
-        ExecSQL(u"PRAGMA journal_mode=DELETE"_s);
     AddLogEntry(u"Connected to "_s + FDatabaseName);
 }
 
@@ -268,11 +277,7 @@ void TInstantSQLiteConnector::AwaitReadable()
 
 void TInstantSQLiteConnector::RegisterTextFunctions()
 {
-    const QVariant Handle = QSqlDatabase::database(FConnectionName, false).driver()->handle();
-    if (!Handle.isValid() || qstrcmp(Handle.typeName(), "sqlite3*") != 0)
-        throw EInstantError(u"The SQLite driver gives no database handle"_s);
-    sqlite3* Database = *static_cast<sqlite3* const*>(Handle.constData());
-    FHandle = Database;
+    sqlite3* Database = FHandle;
     const QByteArray Collation = FDialect.Collation.toUtf8();
     const QByteArray FoldedCollation = TInstantSqlDialect::FoldedCollation().toUtf8();
     const int Flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -292,49 +297,41 @@ void TInstantSQLiteConnector::RegisterTextFunctions()
 
 void TInstantSQLiteConnector::Disconnect()
 {
-    if (!QSqlDatabase::contains(FConnectionName))
+    if (!FHandle)
         return;
-    if (InTransaction())
-        RollbackTransaction();
-    FStatements.clear();
-    FIdentity.clear();
-    FPersistentKeys.clear();
-    FPersistentIds.clear();
-    DetachAll();
-    {
-        QSqlDatabase Database = QSqlDatabase::database(FConnectionName, false);
-        Database.close();
+    std::exception_ptr Failure;
+    if (InTransaction()) {
+        try {
+            RollbackTransaction();
+        } catch (const EInstantError&) {
+            Failure = std::current_exception();
+        }
     }
-    QSqlDatabase::removeDatabase(FConnectionName);
+    FTables.clear(); // their statements end before the connection
+    FIdentity.Clear();
+    DetachAll();
+    sqlite3_close_v2(FHandle);
     FHandle = nullptr;
+    --GOpenConnections;
     AddLogEntry(u"Disconnected from "_s + FDatabaseName);
+    if (Failure)
+        std::rethrow_exception(Failure);
 }
 
 void TInstantSQLiteConnector::ObjectDetached(TInstantObject* Object)
 {
-    FTransactionObjects.remove(Object);
-    FStoring.remove(Object);
-    Forget(Object);
+    FIdentity.Remove(Object);
     TInstantConnector::ObjectDetached(Object);
-}
-
-void TInstantSQLiteConnector::Forget(TInstantObject* Object)
-{
-    auto It = FPersistentKeys.find(Object);
-    if (It == FPersistentKeys.end())
-        return;
-    auto Entry = FIdentity.find(*It);
-    if (Entry != FIdentity.end() && *Entry == Object)
-        FIdentity.erase(Entry);
-    FPersistentKeys.erase(It);
-    FPersistentIds.remove(Object);
 }
 
 void TInstantSQLiteConnector::StartTransaction()
 {
     RequireConnected();
-    if (FTransactionDepth == 0)
+    if (FTransactionDepth == 0) {
         ExecSQL(u"BEGIN"_s);
+        FIdentity.BeginTransaction();
+        FIdentity.Reserve(AttachedObjects().size()); // what a transaction stores is mostly here
+    }
     ++FTransactionDepth;
 }
 
@@ -362,7 +359,7 @@ void TInstantSQLiteConnector::CommitTransaction()
         throw;
     }
     FTransactionDepth = 0;
-    FTransactionObjects.clear();
+    FIdentity.CommitTransaction();
 }
 
 // A rollback ends the whole transaction, nested levels included. Objects keep their values;
@@ -401,27 +398,18 @@ void TInstantSQLiteConnector::NoteLostTransaction()
 
 void TInstantSQLiteConnector::RestoreTransactionObjects()
 {
-    const auto Touched = std::exchange(FTransactionObjects, {});
-    for (auto It = Touched.begin(); It != Touched.end(); ++It) {
-        TInstantObject* Object = It.key();
-        Forget(Object);
-        SetPersistent(Object, It->Persistent);
-        if (It->Persistent) {
-            FIdentity.insert(It->Key, Object);
-            FPersistentKeys.insert(Object, It->Key);
-            FPersistentIds.insert(Object, It->Id);
-        }
-        Object->Changed();
+    std::vector<TInstantPtr<TInstantObject>> Restored;
+    for (const TInstantIdentityMap::TTouched& Touched : FIdentity.TakeTouched()) {
+        TInstantObject* Object = Touched.Object;
+        FIdentity.Forget(Object, *Touched.Entry);
+        SetPersistent(Object, Touched.PersistentBefore);
+        if (Touched.PersistentBefore)
+            FIdentity.Remember(Object, *Touched.Entry, Touched.RowBefore);
+        Restored.emplace_back(Object);
     }
-}
-
-// Remembers where the object's row was before the open transaction, for a rollback.
-void TInstantSQLiteConnector::Touch(TInstantObject* Object)
-{
-    if (FTransactionObjects.contains(Object))
-        return;
-    FTransactionObjects.insert(
-        Object, {Object->IsPersistent(), FPersistentKeys.value(Object), FPersistentIds.value(Object)});
+    // Only now, when every entry is whole again: what a change notification does may free others.
+    for (const TInstantPtr<TInstantObject>& Object : Restored)
+        Object->Changed();
 }
 
 void TInstantSQLiteConnector::RequireConnected() const
@@ -443,37 +431,43 @@ void TInstantSQLiteConnector::AddLogEntry(const QString& Text)
         FLog << Stamp() + Text;
 }
 
-QSqlQuery& TInstantSQLiteConnector::Prepare(const QString& Sql)
+TInstantSQLiteStatement& TInstantSQLiteConnector::Prepared(TKeptStatement& Kept)
 {
     RequireConnected();
-    auto It = FStatements.find(Sql);
-    if (It != FStatements.end())
-        return *It->second;
-    auto Query = std::make_unique<QSqlQuery>(QSqlDatabase::database(FConnectionName, false));
-    Query->setForwardOnly(true);
-    if (!Query->prepare(Sql))
-        RaiseSqlError(*Query);
-    return *FStatements.emplace(Sql, std::move(Query)).first->second;
+    if (!Kept.Statement)
+        Kept.Statement = std::make_unique<TInstantSQLiteStatement>(FHandle, Kept.Sql);
+    return *Kept.Statement;
 }
 
-void TInstantSQLiteConnector::Execute(QSqlQuery& Query, const QVariantList& Values)
+void TInstantSQLiteConnector::RequireTransactionIntact() const
 {
     if (FTransactionLost)
         throw EInstantError(u"The database rolled the transaction back after an error; end it first"_s);
-    for (int I = 0; I < Values.size(); ++I)
-        Query.bindValue(I, Values[I]);
-    AddLogEntry(Query.lastQuery());
-    if (!Query.exec())
-        RaiseSqlError(Query);
 }
 
-void TInstantSQLiteConnector::RaiseSqlError(const QSqlQuery& Query)
+void TInstantSQLiteConnector::Run(TInstantSQLiteStatement& Statement)
 {
+    RequireTransactionIntact();
+    AddLogEntry(Statement.Sql());
+    while (Next(Statement)) {
+    }
+}
+
+bool TInstantSQLiteConnector::Next(TInstantSQLiteStatement& Statement)
+{
+    const int Result = Statement.Step();
+    if (Result == SQLITE_ROW)
+        return true;
+    if (Result != SQLITE_DONE)
+        RaiseSqlError(Result, Statement.Sql());
+    return false;
+}
+
+void TInstantSQLiteConnector::RaiseSqlError(int Result, const QString& Sql)
+{
+    const QString Message = QString::fromUtf8(sqlite3_errmsg(FHandle)) + u"\r"_s + Sql;
     NoteLostTransaction();
-    const QSqlError Error = Query.lastError();
-    const QString Message = Error.text() + u"\r"_s + Query.lastQuery();
-    // SQLITE_CONSTRAINT_PRIMARYKEY (1555) and SQLITE_CONSTRAINT_UNIQUE (2067).
-    if (Error.nativeErrorCode() == u"1555"_s || Error.nativeErrorCode() == u"2067"_s)
+    if (Result == SQLITE_CONSTRAINT_PRIMARYKEY || Result == SQLITE_CONSTRAINT_UNIQUE)
         throw EInstantKeyViolation(Message);
     throw EInstantError(Message);
 }
@@ -481,21 +475,20 @@ void TInstantSQLiteConnector::RaiseSqlError(const QSqlQuery& Query)
 int TInstantSQLiteConnector::ExecSQL(const QString& Sql, const QVariantList& Values)
 {
     RequireConnected();
-    QSqlQuery Query(QSqlDatabase::database(FConnectionName, false));
-    if (!Query.prepare(Sql))
-        RaiseSqlError(Query);
-    Execute(Query, Values);
-    return Query.numRowsAffected();
+    TInstantSQLiteStatement Statement(FHandle, Sql);
+    Statement.BindAll(Values);
+    Run(Statement);
+    return sqlite3_changes(FHandle);
 }
 
 QVariant TInstantSQLiteConnector::SelectValue(const QString& Sql, const QVariantList& Values)
 {
     RequireConnected();
-    QSqlQuery Query(QSqlDatabase::database(FConnectionName, false));
-    if (!Query.prepare(Sql))
-        RaiseSqlError(Query);
-    Execute(Query, Values);
-    return Query.next() ? Query.value(0) : QVariant();
+    TInstantSQLiteStatement Statement(FHandle, Sql);
+    Statement.BindAll(Values);
+    RequireTransactionIntact();
+    AddLogEntry(Sql);
+    return Next(Statement) ? Statement.Value(0) : QVariant();
 }
 
 TInstantSQLiteConnector::TTable& TInstantSQLiteConnector::TableOf(const TInstantClassMetadata& Class)
@@ -514,11 +507,11 @@ TInstantSQLiteConnector::TTable& TInstantSQLiteConnector::TableOf(const TInstant
         Marks << u"?"_s;
         Assignments << TInstantSqlDialect::Quote(Column.Name) + u" = ?"_s;
     }
-    Table->SelectById = u"SELECT * FROM %1 WHERE \"Id\" = ?"_s.arg(Name);
-    Table->Insert =
+    Table->SelectById.Sql = u"SELECT * FROM %1 WHERE \"Id\" = ?"_s.arg(Name);
+    Table->Insert.Sql =
         u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(Name, Columns.join(u", "_s), Marks.join(u", "_s));
-    Table->Update = u"UPDATE %1 SET %2 WHERE \"Id\" = ?"_s.arg(Name, Assignments.join(u", "_s));
-    Table->Delete = u"DELETE FROM %1 WHERE \"Id\" = ?"_s.arg(Name);
+    Table->Update.Sql = u"UPDATE %1 SET %2 WHERE \"Id\" = ?"_s.arg(Name, Assignments.join(u", "_s));
+    Table->Delete.Sql = u"DELETE FROM %1 WHERE \"Id\" = ?"_s.arg(Name);
     FTables.push_back(std::move(Table));
     return *FTables.back();
 }
@@ -529,7 +522,7 @@ TInstantSQLiteConnector::TTable* TInstantSQLiteConnector::FindTable(const QStrin
     return Class && InModel(*Class) ? &TableOf(*Class) : nullptr;
 }
 
-QString TInstantSQLiteConnector::IdentityKey(const TTable& Table, const QString& Id)
+TInstantIdentityMap::TRow TInstantSQLiteConnector::RowOf(const TTable& Table, const QString& Id)
 {
-    return Table.Schema.Name + u'\x1F' + Id.toCaseFolded();
+    return TInstantIdentityMap::TRow::Of(Table.Schema.Class, Id);
 }

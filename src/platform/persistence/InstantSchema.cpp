@@ -72,9 +72,31 @@ QString TInstantSqlDialect::Quote(const QString& Identifier)
     return u'"' + Quoted + u'"';
 }
 
+// ISO 8601 with milliseconds and "Z" as Qt writes it, composed directly for the years of four
+// digits: every stored row and date parameter takes this path.
 QString TInstantSqlDialect::DateTimeText(const QDateTime& When)
 {
-    return QDateTime(When.date(), When.time(), Qt::UTC).toString(Qt::ISODateWithMs);
+    const QDate Date = When.date();
+    const QTime Time = When.time();
+    if (Date.year() < 0 || Date.year() > 9999)
+        return QDateTime(Date, Time, Qt::UTC).toString(Qt::ISODateWithMs);
+    const struct
+    {
+        int Value;
+        int Digits;
+        char16_t After;
+    } Fields[] = {{Date.year(), 4, u'-'}, {Date.month(), 2, u'-'},  {Date.day(), 2, u'T'},
+                  {Time.hour(), 2, u':'}, {Time.minute(), 2, u':'}, {Time.second(), 2, u'.'},
+                  {Time.msec(), 3, u'Z'}};
+    char16_t Text[24];
+    int At = 0;
+    for (const auto& Field : Fields) {
+        for (int I = Field.Digits - 1, Value = Field.Value; I >= 0; --I, Value /= 10)
+            Text[At + I] = char16_t(u'0' + Value % 10);
+        At += Field.Digits;
+        Text[At++] = Field.After;
+    }
+    return QString::fromUtf16(Text, 24);
 }
 
 QString TInstantSqlDialect::ColumnDefinition(const TInstantColumnSchema& Column) const

@@ -18,7 +18,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
 
 using namespace Qt::StringLiterals;
 
@@ -288,13 +287,13 @@ TEST_F(GlobalObjectsTest, AFailedJournalSaveStillSavesTheRecentFilesAndClosesBot
     State->Initialize();
     State->GetJournal();
     State->GetRecentFiles().Add(u"/home/user/Tilbud.prj"_s);
-    EXPECT_EQ(QSqlDatabase::connectionNames().size(), 2);
+    EXPECT_EQ(TInstantSQLiteConnector::OpenConnections(), 2);
     // A folder where the journal file should be: it cannot be written.
     ASSERT_TRUE(QDir().mkpath(State->GetJournalFileName()));
 
     State.reset();
 
-    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+    EXPECT_EQ(TInstantSQLiteConnector::OpenConnections(), 0);
     ASSERT_EQ(User.Log.size(), 1);
     EXPECT_TRUE(User.Log[0].contains(u"UserInfo.dat"_s)) << User.Log[0].toStdString();
     TRecentFileList Saved(20);

@@ -152,6 +152,10 @@ TEST_F(InstantSQLiteTest, IdentityMapGivesOneObjectPerIdWhateverItsCase)
     First.reset();
     Second.reset();
     EXPECT_TRUE(Connector->LoadedObjects(u"TTestItem"_s).empty()) << "a freed object leaves the map";
+
+    TInstantPtr<TTestItem> Deseret = NewItem(u"\U00010400x"_s, u"d"_s); // a letter beyond 16 bits
+    Deseret->Store();
+    EXPECT_EQ(Connector->RetrieveObject(u"TTestItem"_s, u"\U00010428X"_s).get(), Deseret.get());
 }
 
 TEST_F(InstantSQLiteTest, UniqueIndexesIgnoreCaseForEveryLetter)
@@ -162,6 +166,8 @@ TEST_F(InstantSQLiteTest, UniqueIndexesIgnoreCaseForEveryLetter)
     EXPECT_FALSE(Clash->IsPersistent());
     EXPECT_THROW(NewItem(u"1"_s, u"other"_s)->Store(), EInstantKeyViolation) << "the Id is a key too";
     EXPECT_EQ(Rows(u"SELECT Id FROM TestItem"_s), QStringList{u"1"_s});
+    Clash->SetId(u"3"_s);
+    EXPECT_NO_THROW(NewItem(u"2"_s, u"third"_s)->Store()) << "a failed store keeps no Id";
 }
 
 TEST_F(InstantSQLiteTest, MutualReferencesAreStoredOnceEach)
@@ -609,6 +615,14 @@ TEST_F(InstantQueryTest, DateParametersCompareWithTheStoredForm)
     for (const TCase& Case : Cases)
         EXPECT_EQ(Ids(QString::fromUtf16(Case.Command), {{u"When"_s, Case.When}}), Case.Expected)
             << QString::fromUtf16(Case.Command).toStdString() << " " << Case.When.toString().toStdString();
+    EXPECT_EQ(Rows(u"SELECT \"When\" FROM TestItem WHERE Id || '' = '3'"_s),
+              QStringList{u"2026-12-15T08:30:00.000Z"_s});
+    for (const QDateTime& When :
+         {QDateTime(QDate(1, 1, 1), QTime(0, 0)), QDateTime(Day, QTime(23, 59, 59, 999)),
+          QDateTime(QDate(9999, 12, 31), QTime(7, 8, 9, 10), Qt::UTC),
+          QDateTime(QDate(10000, 1, 1), QTime(1, 2))})
+        EXPECT_EQ(TInstantSqlDialect::DateTimeText(When),
+                  QDateTime(When.date(), When.time(), Qt::UTC).toString(Qt::ISODateWithMs));
 }
 
 TEST_F(InstantQueryTest, TextsSortInDanishOrder)

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement of an SQLite connection, bound and stepped directly: values bind by
+// position from 1, columns read by position from 0. It belongs to the connection's thread and
+// must be gone before the connection closes.
+class TInstantSQLiteStatement
+{
+public:
+    // Raises EInstantError with SQLite's message and the SQL when Sql does not compile.
+    TInstantSQLiteStatement(sqlite3* Database, const QString& Sql);
+    ~TInstantSQLiteStatement();
+    TInstantSQLiteStatement(const TInstantSQLiteStatement&) = delete;
+    TInstantSQLiteStatement& operator=(const TInstantSQLiteStatement&) = delete;
+
+    const QString& Sql() const { return FSql; }
+
+    void BindNull(int Index);
+    void BindText(int Index, const QString& Text);
+    void BindInteger(int Index, qint64 Value);
+    void BindFloat(int Index, double Value);
+    // An empty blob binds NULL, as the rows keep an empty part or list.
+    void BindBlob(int Index, const QByteArray& Blob);
+    // By the value's type: Booleans and whole numbers as integers, texts as text, byte arrays
+    // as blobs, null as NULL, anything else as its text.
+    void Bind(int Index, const QVariant& Value);
+    // Values in order, from 1.
+    void BindAll(const QVariantList& Values);
+
+    // SQLITE_ROW, SQLITE_DONE or the error's code; the caller raises errors.
+    int Step();
+    // Ready for the next use: no row held open, no values bound.
+    void Reset();
+
+    int ColumnCount() const;
+    // -1 for a column the result does not have (names compared without case).
+    int ColumnIndex(const QString& Name) const;
+    bool IsNull(int Column) const;
+    QString Text(int Column) const;
+    qint64 Integer(int Column) const;
+    double Float(int Column) const;
+    QByteArray Blob(int Column) const;
+    QVariant Value(int Column) const;
+
+private:
+    sqlite3_stmt* FStatement = nullptr;
+    QString FSql;
+    mutable std::vector<QString> FColumnNames;
+};
+
+// Resets a statement when the scope ends, errors included, so that no read stays open.
+class TInstantSQLiteReset
+{
+public:
+    explicit TInstantSQLiteReset(TInstantSQLiteStatement& Statement)
+        : FStatement(Statement)
+    {
+    }
+    ~TInstantSQLiteReset() { FStatement.Reset(); }
+    TInstantSQLiteReset(const TInstantSQLiteReset&) = delete;
+    TInstantSQLiteReset& operator=(const TInstantSQLiteReset&) = delete;
+
+private:
+    TInstantSQLiteStatement& FStatement;
+};
