@@ -163,6 +163,7 @@ void TAbacusSubjectNode::SetSubject(TAbacusSubject* Subject)
     if (Subject == GetSubject())
         return;
     FSubject.SetValue(Subject);
+    FNotifier.Refile();
     SetIsDirty(true);
     SubjectChanged();
 }
@@ -176,6 +177,7 @@ bool TAbacusSubjectNode::GetIsSubjectDiscontinued()
 void TAbacusSubjectNode::ClearSubject()
 {
     FSubject.SetToDefault();
+    FNotifier.Refile();
     SetIsDirty(true);
     SubjectChanged();
 }
@@ -222,10 +224,15 @@ bool TAbacusSubjectNode::CanCalculate()
     return IsCalculationEnabled() || HasSubjectReference();
 }
 
+// A node arriving in a new place (a reader placing what it read, too) builds no content for
+// this: only a content already built has children to refresh.
 void TAbacusSubjectNode::DoRefresh()
 {
     DropFactors();
-    TAbacusNode::DoRefresh();
+    SetIsDirty(true);
+    if (FContent)
+        for (int I = 0; I < FContent->GetNodeCount(); ++I)
+            FContent->GetNodes(I)->DoRefresh();
 }
 
 TAbacusFactor* TAbacusSubjectNode::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
@@ -356,13 +363,15 @@ void TAbacusSubjectNode::SetDisplayLabourMinutesLevel0(double Value)
         Subject->SetDisplayLabourPrice(RoundDecimals(Value, 3));
 }
 
+// Turning dirty compares with a built content only: a content not built yet is not built to
+// be dropped again.
 void TAbacusSubjectNode::SetIsDirty(bool Dirty)
 {
-    if (Dirty != GetIsDirty() && FContent) {
-        if (Dirty)
+    if (Dirty) {
+        if (FContent && !FContent->GetIsDirty())
             DropContent();
-        else
-            FContent->SetIsDirty(false);
+    } else if (GetIsDirty() && FContent) {
+        FContent->SetIsDirty(false);
     }
     TAbacusNode::SetIsDirty(Dirty);
 }
@@ -394,9 +403,12 @@ int TAbacusSubjectNode::IndexOf(const TAbacusNode* Node)
     return Built ? Built->IndexOf(Node) : -1;
 }
 
+// A subject that is not loaded holds nothing derived for this node, and is not loaded for it.
 void TAbacusSubjectNode::MarkedDirty()
 {
     DropFactors();
+    if (!FSubject.HasValue())
+        return;
     if (TAbacusSubject* Subject = GetSubject())
         Subject->InvalidateCache();
 }
@@ -452,6 +464,20 @@ void TAbacusSubjectNode::OwnerChanged(TInstantObject* OldOwner, TInstantAttribut
     if (FContent)
         FContent->SetParentNode(GetParent());
     TAbacusNode::OwnerChanged(OldOwner, OldOwnerAttribute);
+}
+
+void TAbacusSubjectNode::AttributeChanged(TInstantAttribute* Attribute)
+{
+    TAbacusNode::AttributeChanged(Attribute);
+    if (Attribute == &FSubject)
+        FNotifier.Refile();
+}
+
+// A reader fills the reference without notice.
+void TAbacusSubjectNode::AfterReadFromStream()
+{
+    TAbacusNode::AfterReadFromStream();
+    FNotifier.Refile();
 }
 
 void TAbacusSubjectNode::DropFactors()

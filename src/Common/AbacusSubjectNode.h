@@ -103,6 +103,8 @@ public:
 
 protected:
     void OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute) override;
+    void AttributeChanged(TInstantAttribute* Attribute) override;
+    void AfterReadFromStream() override;
     void DropFactors();
 
 private:

@@ -99,6 +99,13 @@ public:
         ++MarkedDirtyCount;
         TAbacusSubjectNode::MarkedDirty();
     }
+    // How often a subject's change asked this line whether it uses the subject.
+    int ReferenceChecks = 0;
+    bool ReferencesSubject(TAbacusSubject* Subject) override
+    {
+        ++ReferenceChecks;
+        return TAbacusSubjectNode::ReferencesSubject(Subject);
+    }
 };
 
 // Rounding on, an empty calculation log, and small builders.
