@@ -1,6 +1,7 @@
 #include "Common/AbacusNode.h"
 
 #include "Common/AbacusFactorIndex.h"
+#include "Common/AbacusFactors.h"
 #include "Common/AbacusPath.h"
 #include "Common/AbacusSummary.h"
 #include "foundation/utils/UserTexts.h"
@@ -465,11 +466,15 @@ QString TAbacusNode::Caption() const
 }
 
 // A node that arrives in another place takes its factors and precision from there: its whole
-// subtree recalculates and drops the factor sets it cached.
+// subtree recalculates and drops the factor sets it cached. A node that leaves a place may
+// leave sets behind that were built with it (a line kept out of the tree, a folder's content).
 void TAbacusNode::OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute)
 {
     TAbacusObject::OwnerChanged(OldOwner, OldOwnerAttribute);
-    TAbacusCalculationScope::FactorsChanged();
+    if (OldOwner)
+        TAbacusFactorInputs::Changed();
+    else
+        TAbacusCalculationScope::FactorsChanged();
     if (Owner())
         DoRefresh();
 }

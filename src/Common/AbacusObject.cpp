@@ -1,5 +1,7 @@
 #include "Common/AbacusObject.h"
 
+#include "Common/AbacusFactors.h"
+
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
 
@@ -271,6 +273,18 @@ void TAbacusObject::Finalize()
     NotifyDependents();
     TInstantObject::Finalize();
     FDependents.reset();
+}
+
+void TAbacusObject::AfterReadFromStream()
+{
+    TInstantObject::AfterReadFromStream();
+    TAbacusFactorInputs::Changed();
+}
+
+void TAbacusObject::AfterRefresh()
+{
+    TInstantObject::AfterRefresh();
+    TAbacusFactorInputs::Changed();
 }
 
 void CopyAttributeValues(const TInstantObject& Source, TInstantObject& Target)

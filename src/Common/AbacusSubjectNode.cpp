@@ -164,6 +164,7 @@ void TAbacusSubjectNode::SetSubject(TAbacusSubject* Subject)
         return;
     FSubject.SetValue(Subject);
     FNotifier.Refile();
+    DropFactors();
     SetIsDirty(true);
     SubjectChanged();
 }
@@ -178,6 +179,7 @@ void TAbacusSubjectNode::ClearSubject()
 {
     FSubject.SetToDefault();
     FNotifier.Refile();
+    DropFactors();
     SetIsDirty(true);
     SubjectChanged();
 }
@@ -403,10 +405,10 @@ int TAbacusSubjectNode::IndexOf(const TAbacusNode* Node)
     return Built ? Built->IndexOf(Node) : -1;
 }
 
-// A subject that is not loaded holds nothing derived for this node, and is not loaded for it.
+// The factor sets stay: they follow their inputs (TAbacusFactorInputs), not the dirt. A subject
+// that is not loaded holds nothing derived for this node, and is not loaded for it.
 void TAbacusSubjectNode::MarkedDirty()
 {
-    DropFactors();
     if (!FSubject.HasValue())
         return;
     if (TAbacusSubject* Subject = GetSubject())
@@ -421,12 +423,12 @@ void TAbacusSubjectNode::ClearPrices()
 
 TAbacusFactors& TAbacusSubjectNode::ArticleFactors()
 {
-    return Factors(FArticleFactors, FArticleFactorsBuilt, scArticle);
+    return Factors(FArticleFactors);
 }
 
 TAbacusFactors& TAbacusSubjectNode::LabourFactors()
 {
-    return Factors(FLabourFactors, FLabourFactorsBuilt, scLabour);
+    return Factors(FLabourFactors);
 }
 
 TAbacusFolder* TAbacusSubjectNode::Content()
@@ -469,8 +471,10 @@ void TAbacusSubjectNode::OwnerChanged(TInstantObject* OldOwner, TInstantAttribut
 void TAbacusSubjectNode::AttributeChanged(TInstantAttribute* Attribute)
 {
     TAbacusNode::AttributeChanged(Attribute);
-    if (Attribute == &FSubject)
+    if (Attribute == &FSubject) {
         FNotifier.Refile();
+        DropFactors();
+    }
 }
 
 // A reader fills the reference without notice.
@@ -482,19 +486,24 @@ void TAbacusSubjectNode::AfterReadFromStream()
 
 void TAbacusSubjectNode::DropFactors()
 {
-    if (FArticleFactorsBuilt)
-        FArticleFactors.Reset();
-    if (FLabourFactorsBuilt)
-        FLabourFactors.Reset();
-    FArticleFactorsBuilt = FLabourFactorsBuilt = false;
+    if (FFactorsBuiltAt == 0)
+        return;
+    FArticleFactors.Reset();
+    FLabourFactors.Reset();
+    FFactorsBuiltAt = 0;
 }
 
-TAbacusFactors& TAbacusSubjectNode::Factors(TAbacusFactors& Set, bool& Built, TAbacusScope Scope)
+// Both sets are built together: every calculation asks for both.
+TAbacusFactors& TAbacusSubjectNode::Factors(TAbacusFactors& Set)
 {
-    if (!Built) {
+    const std::uint64_t Inputs = TAbacusFactorInputs::Count();
+    if (FFactorsBuiltAt != Inputs) {
+        DropFactors();
         TInstantNotificationSuspender Quiet;
-        InitFactors(Set, Scope);
-        Built = true;
+        InitFactors(FArticleFactors, scArticle);
+        InitFactors(FLabourFactors, scLabour);
+        // Taken before the searches: should one of them move the count, the next use builds again.
+        FFactorsBuiltAt = Inputs;
     }
     return Set;
 }

@@ -46,6 +46,10 @@ inline constinit TAbacusSettings Settings;
 // which nothing changes, without the cost of saving the floating-point state.
 inline double RoundToStep(double X, double Step)
 {
+    // Most parts of most prices are 0 (times, taxes), and 0 stays 0 to the bit, its sign included:
+    // the extended division is the dearest step of a read.
+    if (X == 0)
+        return X;
     const long double Steps = std::rintl(static_cast<long double>(X) / Step);
     return static_cast<double>(Steps * Step);
 }

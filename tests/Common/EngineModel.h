@@ -99,6 +99,13 @@ public:
         ++MarkedDirtyCount;
         TAbacusSubjectNode::MarkedDirty();
     }
+    // How often the line searched its factors (once per scope).
+    int FactorSearches = 0;
+    void InitFactors(TAbacusFactors& Factors, TAbacusScope Scope) override
+    {
+        ++FactorSearches;
+        TAbacusSubjectNode::InitFactors(Factors, Scope);
+    }
     // How often a subject's change asked this line whether it uses the subject.
     int ReferenceChecks = 0;
     bool ReferencesSubject(TAbacusSubject* Subject) override
