@@ -207,9 +207,9 @@ bool TAbacusNode::IsEqualTo(TAbacusNode* Other)
 
 void TAbacusNode::Exchange(int, int) {}
 
-int TAbacusNode::Extract(TAbacusNode*)
+TAbacusExtracted TAbacusNode::Extract(TAbacusNode*)
 {
-    return -1;
+    return {};
 }
 
 void TAbacusNode::Localize()
@@ -338,10 +338,12 @@ void TAbacusNode::RemoveFromParent()
         Parent->Remove(this);
 }
 
-void TAbacusNode::DetachFromParent()
+TInstantPtr<TAbacusNode> TAbacusNode::DetachFromParent()
 {
+    TInstantPtr<TAbacusNode> Detached(this);
     if (TAbacusNode* Parent = GetParent())
-        Parent->Extract(this);
+        (void)Parent->Extract(this);
+    return Detached;
 }
 
 bool TAbacusNode::IsAncestorOf(const TAbacusNode* Node) const
@@ -375,8 +377,7 @@ TAbacusNode* TAbacusNode::Transfer(TAbacusNode* Destination, TNodeAttachMode Mod
         Moved = InstantCast<TAbacusNode>(Clone());
         Moved->SetId(Id());
     } else {
-        Moved = this;
-        DetachFromParent();
+        Moved = DetachFromParent();
     }
     switch (Mode) {
     case naAdd:
@@ -406,8 +407,8 @@ TAbacusNode* TAbacusNode::Dissolve()
     TChangeEventSuspender QuietEvent(this);
     TAbacusNode* First = nullptr;
     while (GetNodeCount() > 0) {
-        TInstantPtr<TAbacusNode> Child(GetNodes(0));
-        if (Extract(Child.get()) < 0)
+        const TInstantPtr<TAbacusNode> Child = Extract(GetNodes(0)).Node;
+        if (!Child)
             break;
         Child->SetQuantity(RoundDecimals(Child->GetQuantity() * GetUnitQuantity(), 2));
         Parent->Insert(GetIndex(), Child.get());
