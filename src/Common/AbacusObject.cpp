@@ -1,6 +1,7 @@
 #include "Common/AbacusObject.h"
 
 #include "Common/AbacusFactors.h"
+#include "Common/AbacusReference.h"
 
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
@@ -266,6 +267,7 @@ void TAbacusObject::DoStore()
         const TInstantObject* FObject;
     } Scope(this);
     TInstantObject::DoStore();
+    TAbacusReference::ObjectStored(this);
 }
 
 void TAbacusObject::Finalize()
