@@ -239,6 +239,8 @@ void BM_EngineFullRecalculation(benchmark::State& State)
 {
     const int Lines = int(State.range(0));
     TEngineProject& Project = Engine(Lines);
+    // Calculated once before, as a project is: the first calculation also makes the prices.
+    Project.Root->Price();
     double Total = 0;
     int Iterations = 0;
     for (auto _ : State) {

@@ -221,9 +221,19 @@ void TAbacusSubjectNode::Calculate(TAbacusPrice& Price, bool& KeepDirty)
     Price.ApplyFactors(&Labour);
 }
 
+// The reference is asked first: it answers at once, the chain above is walked.
 bool TAbacusSubjectNode::CanCalculate()
 {
-    return IsCalculationEnabled() || HasSubjectReference();
+    return HasSubjectReference() || IsCalculationEnabled();
+}
+
+// A content not built yet would be built dirty: invalidating it needs no content.
+void TAbacusSubjectNode::Invalidate(bool Dirty)
+{
+    if (Dirty && !FContent)
+        SetIsDirty(true);
+    else
+        TAbacusNode::Invalidate(Dirty);
 }
 
 // A node arriving in a new place (a reader placing what it read, too) builds no content for

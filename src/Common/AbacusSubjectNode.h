@@ -84,6 +84,7 @@ public:
     bool IsEqualTo(TAbacusNode* Other) override;
     int IndexOf(const TAbacusNode* Node) override;
     void MarkedDirty() override;
+    void Invalidate(bool Dirty) override;
     void ClearPrices() override;
 
     // The factor sets in effect for the article and labour parts, built on first use and kept
