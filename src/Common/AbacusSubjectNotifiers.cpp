@@ -114,12 +114,9 @@ void TAbacusSubjectNotifiers::HandleNotification(TAbacusSubject* Subject, int Ki
                  Notifier = Notifier->FNext)
                 Filed.emplace_back(Notifier->FNode);
     }
-    std::vector<TAbacusSubjectNode*> Nodes;
     for (const auto& Node : Filed)
         if (Node->ReferencesSubject(Subject))
-            Nodes.push_back(Node.get());
-    for (TAbacusSubjectNode* Node : Nodes)
-        Node->SubjectNotification(Subject, Kind);
+            Node->SubjectNotification(Subject, Kind);
     NotifyViews();
 }
 
