@@ -254,24 +254,32 @@ void BM_EngineFullRecalculation(benchmark::State& State)
     State.counters["lines"] = Lines;
 }
 
-// The baseline of a subject's change: its lines set dirty from a list that knew them.
-void BM_EngineDirtyLinesDirectly(benchmark::State& State)
+// Seconds per run of Body, each on the project calculated afresh.
+template <class TBody>
+double PerCalculatedRun(benchmark::State& State, TEngineProject& Project, TBody&& Body)
 {
-    const int Lines = int(State.range(0));
-    TEngineProject& Project = Engine(Lines);
     double Total = 0;
     int Iterations = 0;
     for (auto _ : State) {
         State.PauseTiming();
         Project.Root->Price();
         State.ResumeTiming();
-        Total += Seconds([&] {
-            for (TAbacusSubjectNode* Line : Project.FirstSubjectLines)
-                Line->SetIsDirty(true);
-        });
+        Total += Seconds(Body);
         ++Iterations;
     }
-    DirectDirtying[Lines] = {Total / Iterations, RootGross(Project)};
+    return Iterations > 0 ? Total / Iterations : 0;
+}
+
+// The baseline of a subject's change: its lines set dirty from a list that knew them.
+void BM_EngineDirtyLinesDirectly(benchmark::State& State)
+{
+    const int Lines = int(State.range(0));
+    TEngineProject& Project = Engine(Lines);
+    const double PerRun = PerCalculatedRun(State, Project, [&] {
+        for (TAbacusSubjectNode* Line : Project.FirstSubjectLines)
+            Line->SetIsDirty(true);
+    });
+    DirectDirtying[Lines] = {PerRun, RootGross(Project)};
     State.counters["subject_lines"] = double(Project.FirstSubjectLines.size());
 }
 
@@ -281,19 +289,11 @@ void BM_EngineSubjectChange(benchmark::State& State)
     const int Lines = int(State.range(0));
     TEngineProject& Project = Engine(Lines);
     TAbacusSubject* Subject = Project.Subjects.front().get();
-    double Total = 0;
-    int Iterations = 0;
-    for (auto _ : State) {
-        State.PauseTiming();
-        Project.Root->Price();
-        State.ResumeTiming();
-        Total += Seconds([&] { NotifySubjectChange(Subject, 0); });
-        ++Iterations;
-    }
+    const double PerRun = PerCalculatedRun(State, Project, [&] { NotifySubjectChange(Subject, 0); });
     for (TAbacusSubjectNode* Line : Project.FirstSubjectLines)
         if (!Line->GetIsDirty())
             State.SkipWithError("a line of the subject stayed clean");
-    Report(State, Total / Iterations, RootGross(Project), DirectDirtying[Lines]);
+    Report(State, PerRun, RootGross(Project), DirectDirtying[Lines]);
     State.counters["subject_lines"] = double(Project.FirstSubjectLines.size());
 }
 

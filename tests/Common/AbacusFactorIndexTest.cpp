@@ -26,6 +26,14 @@ const bool Registered = [] {
     return true;
 }();
 
+// An edit, and the line's gross after it.
+struct TGrossStep
+{
+    const char* Name;
+    std::function<void()> Edit;
+    double ExpectedGross;
+};
+
 // A root with article factors, two top folders, a leaf under the first and a line in the leaf;
 // the root's gross factor of 1.25 makes the line's gross 12.5.
 class FactorIndexTest : public EngineTest
@@ -59,13 +67,7 @@ TEST_F(FactorIndexTest, FactorEditsBetweenCalculationsReachTheLines)
 {
     ASSERT_DOUBLE_EQ(Gross(), 12.5);
     TTestFactor* Near = nullptr;
-    struct TStep
-    {
-        const char* Name;
-        std::function<void()> Edit;
-        double ExpectedGross;
-    };
-    const TStep Steps[] = {
+    const TGrossStep Steps[] = {
         {"a value up the chain", [&] { Root->FindFactor(scArticle, lvGross)->SetValue(2); }, 20},
         {"a nearer factor", [&] { Near = AddFactor(Leaf, scArticle, lvGross, 3); }, 30},
         {"the nearer factor moved to Cost", [&] { Near->SetLevel(lvCost); }, 60},
@@ -77,7 +79,7 @@ TEST_F(FactorIndexTest, FactorEditsBetweenCalculationsReachTheLines)
          },
          20},
     };
-    for (const TStep& Step : Steps) {
+    for (const TGrossStep& Step : Steps) {
         Step.Edit();
         EXPECT_DOUBLE_EQ(Gross(), Step.ExpectedGross) << Step.Name;
         EXPECT_DOUBLE_EQ(Line->Price().Article().Gross(), Step.ExpectedGross) << Step.Name;
@@ -206,13 +208,7 @@ TEST_F(FactorIndexTest, EveryInputOfTheSearchRenewsTheSets)
     ASSERT_DOUBLE_EQ(Gross(), 12.5);
     TAbacusFactor* RootGross = Root->FindFactor(scArticle, lvGross);
     TTestFactor* Near = nullptr;
-    struct TStep
-    {
-        const char* Name;
-        std::function<void()> Edit;
-        double ExpectedGross;
-    };
-    const TStep Steps[] = {
+    const TGrossStep Steps[] = {
         {"a factor's value", [&] { RootGross->SetValue(2); }, 20},
         {"a factor's detail", [&] { RootGross->FindDetail(u"Avance"_s)->SetValue(150); }, 25},
         {"a factor added", [&] { Near = AddFactor(Leaf, scArticle, lvGross, 3); }, 30},
@@ -235,7 +231,7 @@ TEST_F(FactorIndexTest, EveryInputOfTheSearchRenewsTheSets)
          },
          75},
     };
-    for (const TStep& Step : Steps) {
+    for (const TGrossStep& Step : Steps) {
         const int Searches = Line->FactorSearches;
         Step.Edit();
         EXPECT_DOUBLE_EQ(Gross(), Step.ExpectedGross) << Step.Name;
