@@ -73,12 +73,8 @@ TAbacusSubjectNotifiers::~TAbacusSubjectNotifiers()
 {
     const std::lock_guard Lock(LinkMutex());
     for (auto& [Id, Bucket] : FBuckets)
-        for (TAbacusSubjectNotifier* Notifier = Bucket.First; Notifier;) {
-            TAbacusSubjectNotifier* Next = Notifier->FNext;
+        for (TAbacusSubjectNotifier* Notifier : Bucket.Notifiers)
             Notifier->FBucket = nullptr;
-            Notifier->FPrevious = Notifier->FNext = nullptr;
-            Notifier = Next;
-        }
 }
 
 void TAbacusSubjectNotifiers::AddView(TAbacusSubjectView* View)
@@ -109,10 +105,11 @@ void TAbacusSubjectNotifiers::HandleNotification(TAbacusSubject* Subject, int Ki
     std::vector<TInstantPtr<TAbacusSubjectNode>> Filed;
     {
         const std::lock_guard Lock(LinkMutex());
-        if (const auto Found = FBuckets.find(Subject->Id()); Found != FBuckets.end())
-            for (TAbacusSubjectNotifier* Notifier = Found->second.First; Notifier;
-                 Notifier = Notifier->FNext)
+        if (const auto Found = FBuckets.find(Subject->Id()); Found != FBuckets.end()) {
+            Filed.reserve(Found->second.Notifiers.size());
+            for (TAbacusSubjectNotifier* Notifier : Found->second.Notifiers)
                 Filed.emplace_back(Notifier->FNode);
+        }
     }
     for (const auto& Node : Filed)
         if (Node->ReferencesSubject(Subject))
@@ -135,7 +132,7 @@ void TAbacusSubjectNotifiers::SubjectRenaming(TAbacusSubject* Subject, const QSt
     const auto Found = FBuckets.find(Subject->Id());
     if (Found == FBuckets.end() || Subject->Id() == NewId)
         return;
-    for (TAbacusSubjectNotifier* Notifier = Found->second.First; Notifier; Notifier = Notifier->FNext) {
+    for (TAbacusSubjectNotifier* Notifier : Found->second.Notifiers) {
         TInstantReference& Reference = Notifier->FNode->SubjectReference();
         if (Reference.HasValue() && Reference.TInstantReference::Value() == Subject)
             Following.push_back(Notifier);
@@ -154,28 +151,23 @@ void TAbacusSubjectNotifiers::Link(TAbacusSubjectNotifier* Notifier, const QStri
         Bucket.Id = Id;
     }
     Notifier->FBucket = &Bucket;
-    Notifier->FPrevious = nullptr;
-    Notifier->FNext = Bucket.First;
-    if (Bucket.First)
-        Bucket.First->FPrevious = Notifier;
-    Bucket.First = Notifier;
+    Notifier->FSlot = Bucket.Notifiers.size();
+    Bucket.Notifiers.push_back(Notifier);
     ++FCount;
 }
 
+// The last of the bucket takes the leaving one's slot.
 void TAbacusSubjectNotifiers::Unlink(TAbacusSubjectNotifier* Notifier)
 {
     TAbacusSubjectBucket* Bucket = Notifier->FBucket;
-    if (Notifier->FPrevious)
-        Notifier->FPrevious->FNext = Notifier->FNext;
-    else
-        Bucket->First = Notifier->FNext;
-    if (Notifier->FNext)
-        Notifier->FNext->FPrevious = Notifier->FPrevious;
+    TAbacusSubjectNotifier* Last = Bucket->Notifiers.back();
+    Bucket->Notifiers[Notifier->FSlot] = Last;
+    Last->FSlot = Notifier->FSlot;
+    Bucket->Notifiers.pop_back();
     Notifier->FBucket = nullptr;
-    Notifier->FPrevious = Notifier->FNext = nullptr;
     TAbacusSubjectNotifiers* List = Bucket->List;
     --List->FCount;
-    if (!Bucket->First) {
+    if (Bucket->Notifiers.empty()) {
         const QString Id = Bucket->Id;
         List->FBuckets.erase(Id);
     }

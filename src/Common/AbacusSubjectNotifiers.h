@@ -13,10 +13,10 @@ class TAbacusSubjectNode;
 class TAbacusSubjectNotifiers;
 struct TAbacusSubjectBucket;
 
-// A subject node's registration with the subject notifier list. It is a link of an intrusive
-// list inside the node, filed with the other nodes whose reference names the same subject id,
-// so that a change of a subject visits the nodes of that subject only. A node without a
-// subject is filed nowhere.
+// A subject node's registration with the subject notifier list, inside the node. It is filed
+// with the other nodes whose reference names the same subject id, so that a change of a
+// subject visits the nodes of that subject only, and it knows its slot there, so that it leaves
+// in constant time. A node without a subject is filed nowhere.
 class TAbacusSubjectNotifier
 {
 public:
@@ -40,8 +40,7 @@ private:
     friend class TAbacusSubjectNotifiers;
     TAbacusSubjectNode* FNode;
     TAbacusSubjectBucket* FBucket = nullptr;
-    TAbacusSubjectNotifier* FPrevious = nullptr;
-    TAbacusSubjectNotifier* FNext = nullptr;
+    std::size_t FSlot = 0;
 };
 
 // Something that wants to know when any subject changed (a view showing subjects).
@@ -62,7 +61,8 @@ struct TAbacusSubjectBucket
 {
     TAbacusSubjectNotifiers* List = nullptr;
     QString Id;
-    TAbacusSubjectNotifier* First = nullptr;
+    // Side by side, so that a change reads them without chasing links through the nodes.
+    std::vector<TAbacusSubjectNotifier*> Notifiers;
 };
 
 // Hands the changes of subject objects to the nodes that use them and to the views. There is
