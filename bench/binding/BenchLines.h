@@ -34,7 +34,8 @@ private:
 // A line of the benchmark: number, text, quantity and a price.
 class TBenchLine : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Number READ Number WRITE SetNumber)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(double Quantity READ Quantity WRITE SetQuantity)
@@ -42,11 +43,11 @@ class TBenchLine : public TInstantObject
 
 public:
     QString Number() const { return FNumber.Value(); }
-    void SetNumber(const QString& Value) { FNumber.SetValue(Value); }
+    void SetNumber(const QString& Value) { FNumber.SetValue(this, Value); }
     QString Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     double Quantity() const { return FQuantity.Value(); }
-    void SetQuantity(double Value) { FQuantity.SetValue(Value); }
+    void SetQuantity(double Value) { FQuantity.SetValue(this, Value); }
     TBenchPrice Price() const { return FPrice; }
     void SetArticleNet(double Value) { FPrice.SetArticleNet(Value); }
 

@@ -6,15 +6,16 @@
 // A catalogue item with prices of its own.
 class TBenchSubject : public TAbacusSubject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     double GetArticlePriceValue() override { return FArticlePrice.Value(); }
-    void SetArticlePriceValue(double Value) override { FArticlePrice.SetValue(Value); }
+    void SetArticlePriceValue(double Value) override { FArticlePrice.SetValue(this, Value); }
     double GetArticleTaxValue() override { return FArticleTax.Value(); }
-    void SetArticleTaxValue(double Value) override { FArticleTax.SetValue(Value); }
+    void SetArticleTaxValue(double Value) override { FArticleTax.SetValue(this, Value); }
     double GetLabourPriceValue() override { return FLabourPrice.Value(); }
-    void SetLabourPriceValue(double Value) override { FLabourPrice.SetValue(Value); }
+    void SetLabourPriceValue(double Value) override { FLabourPrice.SetValue(this, Value); }
 
 private:
     TInstantFloat FArticlePrice{this, "ArticlePrice"};
@@ -25,11 +26,12 @@ private:
 // A folder factor as the business layer has it: any node below the folder may use it.
 class TBenchFactor : public TAbacusFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TAbacusScope GetScope() const override { return TAbacusScope(FScope.Value()); }
-    void SetScope(TAbacusScope Scope) { FScope.SetValue(Scope); }
+    void SetScope(TAbacusScope Scope) { FScope.SetValue(this, Scope); }
     bool Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const override
     {
         return this->Level() == Level && GetScope() == Scope && AbacusIsA<TAbacusNode>(Context);
@@ -41,7 +43,8 @@ private:
 
 class TBenchFolder : public TAbacusFolder
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TInstantPtr<TAbacusFactor> CreateFactor(TAbacusScope Scope, TAbacusLevel Level) override;

@@ -7,17 +7,21 @@
 
 #include "engine/BenchModel.h"
 #include "engine/PlainTree.h"
+#include "support/BenchMemory.h"
 
 #include "Common/AbacusSubjectNode.h"
+#include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/project/Lines.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <time.h>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -76,6 +80,21 @@ PlainTree::TFactors Resolve(std::initializer_list<const double*> Chain)
     return Result;
 }
 
+std::vector<TInstantPtr<TBenchSubject>> NewSubjects()
+{
+    std::vector<TInstantPtr<TBenchSubject>> Subjects;
+    for (int I = 0; I < SubjectCount; ++I) {
+        TInstantPtr<TBenchSubject> Subject = InstantCreate<TBenchSubject>();
+        const TSubjectData Data = SubjectData(I);
+        Subject->SetId(QString::number(I));
+        Subject->SetArticlePrice(Data.ArticlePrice);
+        Subject->SetArticleTax(Data.ArticleTax);
+        Subject->SetLabourPrice(Data.LabourPrice);
+        Subjects.push_back(Subject);
+    }
+    return Subjects;
+}
+
 struct TEngineProject
 {
     std::vector<TInstantPtr<TBenchSubject>> Subjects;
@@ -96,15 +115,7 @@ TInstantPtr<TBenchFolder> NewFolder(int Number)
 std::unique_ptr<TEngineProject> BuildEngine(int Lines)
 {
     auto Project = std::make_unique<TEngineProject>();
-    for (int I = 0; I < SubjectCount; ++I) {
-        TInstantPtr<TBenchSubject> Subject = InstantCreate<TBenchSubject>();
-        const TSubjectData Data = SubjectData(I);
-        Subject->SetId(QString::number(I));
-        Subject->SetArticlePrice(Data.ArticlePrice);
-        Subject->SetArticleTax(Data.ArticleTax);
-        Subject->SetLabourPrice(Data.LabourPrice);
-        Project->Subjects.push_back(Subject);
-    }
+    Project->Subjects = NewSubjects();
     Project->Root = NewFolder(0);
     AddFactors(*Project->Root, RootFactors);
     int LineIndex = 0;
@@ -330,21 +341,138 @@ void BM_EngineEditAndRootRead(benchmark::State& State)
 }
 BENCHMARK(BM_EngineEditAndRootRead)->Unit(benchmark::kMicrosecond);
 
-// Heap bytes held per line by a whole calculated project (folders, factors and subjects
-// included), measured with the allocator's own figures.
+// The counters of a memory benchmark, once the engine agrees with the plain tree; false
+// (and the run refused) when it does not.
+bool ReportLineMemory(benchmark::State& State, const BenchMemory::TGrowth& EngineGrowth, double PlainHeap,
+                      double Lines, TAbacusPrice& Engine, const PlainTree::TPrice& Plain)
+{
+    const double EngineHeap = EngineGrowth.Heap();
+    const double EngineResident = EngineGrowth.Resident();
+    if (std::fabs(Engine.Article().Gross() - Plain.Article.Get(4)) > 1e-6 * Lines) {
+        State.SkipWithError("engine and plain tree disagree");
+        return false;
+    }
+    State.counters["bytes_per_line"] = EngineHeap / Lines;
+    State.counters["resident_bytes_per_line"] = EngineResident / Lines;
+    State.counters["plain_bytes_per_line"] = PlainHeap / Lines;
+    State.counters["ratio_to_plain"] = EngineHeap / PlainHeap;
+    return true;
+}
+
+// Bytes held per line by a whole calculated project (folders, factors and subjects included),
+// beside the plain struct tree holding the same values; both counted as the process grows.
 void BM_EngineMemoryPerLine(benchmark::State& State)
 {
     AbacusSettings().SetRounding(true);
-    double PerLine = 0;
+    constexpr double Lines = DefaultLines;
     for (auto _ : State) {
-        const size_t Before = mallinfo2().uordblks;
+        const BenchMemory::TGrowth PlainGrowth;
+        std::unique_ptr<PlainTree::TFolder> PlainRoot = BuildPlain(DefaultLines);
+        PlainTree::Calculate(*PlainRoot);
+        const double PlainHeap = PlainGrowth.Heap();
+        const BenchMemory::TGrowth EngineGrowth;
         std::unique_ptr<TEngineProject> Project = BuildEngine(DefaultLines);
         Project->Root->Price();
-        const size_t After = mallinfo2().uordblks;
-        PerLine = double(After - Before) / DefaultLines;
+        if (!ReportLineMemory(State, EngineGrowth, PlainHeap, Lines, Project->Root->Price(),
+                              PlainRoot->Price))
+            break;
     }
-    State.counters["bytes_per_line"] = PerLine;
 }
 BENCHMARK(BM_EngineMemoryPerLine)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What a project line stores of its own, as plain values beside the plain tree's prices.
+struct TPlainLineValues
+{
+    double ArticleValue = 0;
+    QString AssemblyCode;
+    bool ExtrasDone = false, IgnoreArticlePrice = false, IgnoreQuantity = false, IsDisabled = false,
+         IsLocal = false, IsLocked = false;
+    double LabourValue = 0;
+    int State = 0;
+    QString Text;
+    QString ExternalId;
+    int Subject = 0;
+};
+
+// Every tenth line has a text of its own.
+QString OwnText(int Index)
+{
+    return Index % 10 == 0 ? u"Ekstra føring %1"_s.arg(Index) : QString();
+}
+
+constexpr int LinesPerLeaf = 100;
+
+// Bytes per line of a calculated project of business lines, with their seventeen attributes
+// (leaf folders of 100 lines under a root with factors), beside plain structs holding the
+// same values and prices, at 10,000, 100,000 and 1,000,000 lines.
+void BM_LineMemory(benchmark::State& State)
+{
+    static const bool Registered = [] {
+        RegisterModelClasses();
+        return true;
+    }();
+    Q_UNUSED(Registered);
+    AbacusSettings().SetRounding(true);
+    const int Lines = int(State.range(0));
+    const PlainTree::TFactors Article =
+        Resolve({LeafFactors.Article, TopFactors.Article, RootFactors.Article});
+    const PlainTree::TFactors Labour = Resolve({LeafFactors.Labour, TopFactors.Labour, RootFactors.Labour});
+    for (auto _ : State) {
+        const std::vector<TInstantPtr<TBenchSubject>> Subjects = NewSubjects();
+
+        const BenchMemory::TGrowth PlainGrowth;
+        auto PlainRoot = std::make_unique<PlainTree::TFolder>();
+        std::vector<TPlainLineValues> PlainValues(Lines);
+        PlainRoot->Folders.resize(Lines / LinesPerLeaf);
+        for (int F = 0; F < Lines / LinesPerLeaf; ++F) {
+            PlainTree::TFolder& Leaf = PlainRoot->Folders[F];
+            Leaf.ArticleFactors = Article;
+            Leaf.LabourFactors = Labour;
+            Leaf.Lines.resize(LinesPerLeaf);
+            for (int N = 0; N < LinesPerLeaf; ++N) {
+                const int Index = F * LinesPerLeaf + N;
+                const TSubjectData Data = SubjectData(Index % SubjectCount);
+                PlainTree::TLine& Line = Leaf.Lines[N];
+                Line.ArticlePrice = Data.ArticlePrice;
+                Line.ArticleTax = Data.ArticleTax;
+                Line.LabourPrice = Data.LabourPrice;
+                Line.Quantity = LineQuantity(Index);
+                PlainValues[Index].Text = OwnText(Index);
+                PlainValues[Index].Subject = Index % SubjectCount;
+            }
+        }
+        PlainTree::Calculate(*PlainRoot);
+        const double PlainHeap = PlainGrowth.Heap();
+
+        const BenchMemory::TGrowth EngineGrowth;
+        TInstantPtr<TBenchFolder> Root = NewFolder(0);
+        AddFactors(*Root, RootFactors);
+        AddFactors(*Root, TopFactors);
+        for (int F = 0; F < Lines / LinesPerLeaf; ++F) {
+            TInstantPtr<TBenchFolder> Leaf = NewFolder(F);
+            AddFactors(*Leaf, LeafFactors);
+            for (int N = 0; N < LinesPerLeaf; ++N) {
+                const int Index = F * LinesPerLeaf + N;
+                TInstantPtr<TLine> Line = InstantCreate<TLine>();
+                Line->SetSubject(Subjects[Index % SubjectCount].get());
+                Line->SetQuantity(LineQuantity(Index));
+                if (const QString Text = OwnText(Index); !Text.isEmpty())
+                    Line->AttributeByName(u"Text"_s).SetAsVariant(Text);
+                Leaf->Add(Line.get());
+            }
+            Root->Add(Leaf.get());
+        }
+        Root->Price();
+        if (!ReportLineMemory(State, EngineGrowth, PlainHeap, Lines, Root->Price(), PlainRoot->Price))
+            break;
+        State.counters["sizeof_line"] = double(sizeof(TLine));
+    }
+}
+BENCHMARK(BM_LineMemory)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

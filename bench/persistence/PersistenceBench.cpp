@@ -5,6 +5,7 @@
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "platform/persistence/InstantStream.h"
+#include "support/BenchMemory.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -18,7 +19,8 @@ using namespace Qt::StringLiterals;
 
 class TBenchNode : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TInstantString FName{this, "Name", 60};
@@ -53,16 +55,16 @@ struct TRow
 void Fill(TBenchNode* Node, int Index)
 {
     Node->SetId(QString::number(Index));
-    Node->FName.SetValue(u"Installationskabel PVL 3G1,5 nr. %1"_s.arg(Index));
-    Node->FNumber.SetValue(u"5700"_s + QString::number(Index).rightJustified(9, u'0'));
-    Node->FUnit.SetValue(u"m"_s);
-    Node->FQuantity.SetValue(Index % 97 + 0.5);
-    Node->FPrice.SetValue(Index * 0.37);
-    Node->FFactor.SetValue(1.25);
-    Node->FKind.SetValue(Index % 5);
-    Node->FLocked.SetValue(Index % 2 == 0);
-    Node->FText.SetValue(u"Trækkes i rør"_s);
-    Node->FChanged.SetValue(QDateTime(QDate(2026, 12, 15), QTime(8, Index % 60)));
+    Node->FName.SetValue(Node, u"Installationskabel PVL 3G1,5 nr. %1"_s.arg(Index));
+    Node->FNumber.SetValue(Node, u"5700"_s + QString::number(Index).rightJustified(9, u'0'));
+    Node->FUnit.SetValue(Node, u"m"_s);
+    Node->FQuantity.SetValue(Node, Index % 97 + 0.5);
+    Node->FPrice.SetValue(Node, Index * 0.37);
+    Node->FFactor.SetValue(Node, 1.25);
+    Node->FKind.SetValue(Node, Index % 5);
+    Node->FLocked.SetValue(Node, Index % 2 == 0);
+    Node->FText.SetValue(Node, u"Trækkes i rør"_s);
+    Node->FChanged.SetValue(Node, QDateTime(QDate(2026, 12, 15), QTime(8, Index % 60)));
 }
 
 // 10 folders of 100 subfolders of 99 lines: 100,011 objects, parts three levels deep.
@@ -303,6 +305,46 @@ void BM_CreateObjectsOnly(benchmark::State& State)
     }
 }
 
+// Bytes per object of Count objects of ten attributes, beside plain rows holding the same
+// values, both counted as the process grows.
+void BM_ObjectMemory(benchmark::State& State)
+{
+    const int Count = int(State.range(0));
+    for (auto _ : State) {
+        const BenchMemory::TGrowth PlainGrowth;
+        std::vector<TRow> Rows(Count);
+        for (int I = 0; I < Count; ++I) {
+            TRow& Row = Rows[I];
+            Row.Name = u"Installationskabel PVL 3G1,5 nr. %1"_s.arg(I);
+            Row.Number = u"5700"_s + QString::number(I).rightJustified(9, u'0');
+            Row.Unit = u"m"_s;
+            Row.Text = u"Trækkes i rør"_s;
+            Row.Quantity = I % 97 + 0.5;
+            Row.Price = I * 0.37;
+            Row.Factor = 1.25;
+            Row.Kind = I % 5;
+            Row.Locked = I % 2 == 0;
+            Row.ChangedAt = QDateTime(QDate(2026, 12, 15), QTime(8, I % 60));
+        }
+        const double PlainHeap = PlainGrowth.Heap();
+        const BenchMemory::TGrowth ObjectGrowth;
+        std::vector<TInstantPtr<TBenchNode>> Objects;
+        Objects.reserve(Count);
+        for (int I = 0; I < Count; ++I) {
+            Objects.push_back(InstantCreate<TBenchNode>());
+            Fill(Objects.back().get(), I);
+        }
+        const double ObjectHeap = ObjectGrowth.Heap();
+        if (Objects.back()->FName.Value() != Rows.back().Name) {
+            State.SkipWithError("objects and rows disagree");
+            break;
+        }
+        State.counters["bytes_per_object"] = ObjectHeap / Count;
+        State.counters["plain_bytes_per_row"] = PlainHeap / Count;
+        State.counters["ratio_to_plain"] = ObjectHeap / PlainHeap;
+    }
+}
+
 void BM_ObjectFootprint(benchmark::State& State)
 {
     for (auto _ : State)
@@ -322,5 +364,11 @@ BENCHMARK(BM_StoreOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawSqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CreateObjectsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectFootprint);
+BENCHMARK(BM_ObjectMemory)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 #include "PersistenceBench.moc"

@@ -36,7 +36,7 @@ void WriteSeeds(const QString& Folder)
     Root->SetId(u"r"_s);
     Root->SetName(u"Æ\r"_s);
     Root->SetPrice(2.5);
-    Root->FWhen.SetValue(QDateTime(QDate(2024, 1, 2), QTime(3, 4)));
+    Root->FWhen.SetValue(Root.get(), QDateTime(QDate(2024, 1, 2), QTime(3, 4)));
     Root->FNote.Value()->SetText(u"n"_s);
     Root->FLink.ReferenceObject(u"TTestItem"_s, u"x"_s);
     Root->FLinks.AddReference(u"TTestItem"_s, u"y"_s);

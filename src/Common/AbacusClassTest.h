@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QObject>
+#include "platform/persistence/InstantObject.h"
+
 #include <array>
 #include <cstddef>
 #include <utility>
 
-// qobject_cast for the calculation's hot paths (parents, subjects and factor contexts are
+// InstantCast for the calculation's hot paths (parents, subjects and factor contexts are
 // tested for every line and level). The answer is remembered per class: a class's ancestry
 // never changes, so it never goes stale, and a few slots cover the classes a calculation
 // alternates between.
 template <class T>
-bool AbacusIsA(const QObject* Object)
+bool AbacusIsA(const TInstantObject* Object)
 {
     if (!Object)
         return false;
@@ -27,7 +28,7 @@ bool AbacusIsA(const QObject* Object)
 }
 
 template <class T>
-T* AbacusCast(QObject* Object)
+T* AbacusCast(TInstantObject* Object)
 {
     return AbacusIsA<T>(Object) ? static_cast<T*>(Object) : nullptr;
 }

@@ -72,7 +72,7 @@ TInstantPtr<TAbacusNode> TAbacusClipboard::TakeNode(TAbacusNode* Node) const
     if (FMode == cmCut)
         return Node->DetachFromParent();
     // A copied project arrives as a plain folder with its whole subtree.
-    if (auto* Folder = qobject_cast<TAbacusFolder*>(Node))
+    if (auto* Folder = InstantCast<TAbacusFolder>(Node))
         return Folder->CloneFolder(true, nullptr);
     return InstantCast<TAbacusNode>(Node->Clone(Node->OwnConnector()));
 }

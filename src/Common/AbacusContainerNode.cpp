@@ -123,14 +123,13 @@ QString TAbacusContainerNode::GetText()
 
 void TAbacusContainerNode::SetText(const QString& Value)
 {
-    FText.SetValue(Value.left(MaxTextLength));
+    FText.SetValue(this, Value.left(MaxTextLength));
 }
 
 TAbacusSubjectNode* TAbacusContainerNode::FindSubjectNode(const TAbacusSubject* Subject)
 {
     for (int I = 0; I < GetNodeCount(); ++I)
-        if (auto* Node = qobject_cast<TAbacusSubjectNode*>(GetNodes(I));
-            Node && Node->GetSubject() == Subject)
+        if (auto* Node = InstantCast<TAbacusSubjectNode>(GetNodes(I)); Node && Node->GetSubject() == Subject)
             return Node;
     return nullptr;
 }
@@ -143,9 +142,9 @@ TInstantPtr<TAbacusNode> TAbacusContainerNode::Adopt(TAbacusNode* Node)
     return Held;
 }
 
-void TAbacusContainerNode::AttributeChanged(TInstantAttribute* Attribute)
+void TAbacusContainerNode::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusNode::AttributeChanged(Attribute);
-    if (Attribute == &GetNodesAttribute())
+    if (Attribute.Is(&GetNodesAttribute()))
         SetIsDirty(true);
 }

@@ -9,7 +9,8 @@ class TAbacusSubjectNode;
 // children live in a parts attribute that the subclass names.
 class TAbacusContainerNode : public TAbacusNode
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     enum { MaxTextLength = 250 };
@@ -48,7 +49,7 @@ public:
     bool ContainsSubject(const TAbacusSubject* Subject) { return FindSubjectNode(Subject) != nullptr; }
 
 protected:
-    void AttributeChanged(TInstantAttribute* Attribute) override;
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
     // A node placed here leaves the parent it had first, as Extract takes it out there; the
     // answer holds it meanwhile.
     static TInstantPtr<TAbacusNode> Adopt(TAbacusNode* Node);

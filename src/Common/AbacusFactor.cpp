@@ -26,7 +26,7 @@ const QString& AbacusLevelText(TAbacusLevel Level)
 
 TAbacusFactor* TAbacusFactorDetail::Factor() const
 {
-    return qobject_cast<TAbacusFactor*>(Owner());
+    return InstantCast<TAbacusFactor>(Owner());
 }
 
 QString TAbacusFactor::GetContextCaption() const
@@ -77,7 +77,7 @@ std::optional<TAbacusLevel> TAbacusFactor::ReadLevel() const
 
 void TAbacusFactor::SetLevel(TAbacusLevel Level)
 {
-    FLevel.SetValue(AbacusLevelText(Level));
+    FLevel.SetValue(this, AbacusLevelText(Level));
 }
 
 void TAbacusFactor::SetValue(double NewValue)
@@ -86,7 +86,7 @@ void TAbacusFactor::SetValue(double NewValue)
     if (!MyLevel || *MyLevel == lvBase)
         return;
     if (*MyLevel == lvList || *MyLevel == lvNet) {
-        FValue.SetValue(NewValue);
+        FValue.SetValue(this, NewValue);
         return;
     }
     // The level's own detail absorbs the change; the other details keep their percentages.
@@ -164,7 +164,7 @@ bool TAbacusFactor::DetailsEqual(const TAbacusFactor* Other) const
 
 TAbacusFolder* TAbacusFactor::GetFolder() const
 {
-    return qobject_cast<TAbacusFolder*>(Owner());
+    return InstantCast<TAbacusFolder>(Owner());
 }
 
 QString TAbacusFactor::FolderCaption() const
@@ -212,14 +212,14 @@ double TAbacusFactor::OtherRates(const TAbacusFactorDetail* Except) const
 
 void TAbacusFactor::RecalcValue()
 {
-    FValue.SetValue(OtherRates(nullptr));
+    FValue.SetValue(this, OtherRates(nullptr));
 }
 
 // A factor without an owner (a prepared copy, one not placed yet) is found by no search.
-void TAbacusFactor::AttributeChanged(TInstantAttribute* Attribute)
+void TAbacusFactor::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusObject::AttributeChanged(Attribute);
-    if (Attribute == &FDetails)
+    if (Attribute.Is(&FDetails))
         RecalcValue();
     if (Owner())
         TAbacusFactorInputs::Changed();

@@ -12,18 +12,19 @@ class TAbacusFolder;
 // One percentage of a cost or gross factor ("Omkostninger", "Avance", ...).
 class TAbacusFactorDetail : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(bool IsContribution READ IsContribution WRITE SetIsContribution)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(double Value READ Value WRITE SetValue)
 
 public:
     bool IsContribution() const { return FIsContribution.Value(); }
-    void SetIsContribution(bool Value) { FIsContribution.SetValue(Value); }
+    void SetIsContribution(bool Value) { FIsContribution.SetValue(this, Value); }
     const QString& Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     double Value() const { return FValue.Value(); }
-    void SetValue(double Value) { FValue.SetValue(Value); }
+    void SetValue(double Value) { FValue.SetValue(this, Value); }
 
     // 1 + Value / 100.
     double Rate() const { return 1 + Value() / 100; }
@@ -41,13 +42,14 @@ private:
 // and name the object they belong to (their context) and the scope they apply to.
 class TAbacusFactor : public TAbacusObject, public IAbacusFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString ContextCaption READ GetContextCaption)
     Q_PROPERTY(QString FactorTypeName READ GetFactorTypeName)
     Q_PROPERTY(QString FolderCaption READ FolderCaption)
     Q_PROPERTY(QString Location READ Location)
     Q_PROPERTY(QString Path READ Path)
-    Q_PROPERTY(AbacusTypes::TAbacusLevel Level READ LevelOrBase WRITE SetLevel)
+    Q_PROPERTY(AbacusTypes::TAbacusLevel Level READ PublishedLevel WRITE SetLevel)
     Q_PROPERTY(double Value READ Value WRITE SetValue)
 
 public:
@@ -110,11 +112,12 @@ public:
     void DoPrepare() { Prepare(); }
 
 protected:
-    void AttributeChanged(TInstantAttribute* Attribute) override;
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
     void OwnedObjectChanged(TInstantObject* Part) override;
 
 private:
-    TAbacusLevel LevelOrBase() const { return Level().value_or(lvBase); }
+    // -1 for a level text that names no level.
+    TAbacusLevel PublishedLevel() const { return Level().value_or(TAbacusLevel(-1)); }
     std::optional<TAbacusLevel> ReadLevel() const;
     // The product of the rates of all details but Except.
     double OtherRates(const TAbacusFactorDetail* Except) const;

@@ -26,7 +26,7 @@ double TAbacusFolder::GetPrecision() const
 
 void TAbacusFolder::SetPrecision(double Precision)
 {
-    FPrecision.SetValue(Precision);
+    FPrecision.SetValue(this, Precision);
     Invalidate(true);
 }
 
@@ -191,10 +191,10 @@ bool TAbacusFolder::IsInDeepUpdate() const
     return false;
 }
 
-void TAbacusFolder::AttributeChanged(TInstantAttribute* Attribute)
+void TAbacusFolder::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusContainerNode::AttributeChanged(Attribute);
-    if (Attribute != &FFactors)
+    if (!Attribute.Is(&FFactors))
         return;
     TAbacusFactorInputs::Changed();
     if (!IsUpdating())

@@ -11,7 +11,8 @@
 // subject nodes find the factor in effect for a scope and level through its factor searches.
 class TAbacusFolder : public TAbacusContainerNode
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Description READ Description WRITE SetDescription)
     Q_PROPERTY(double Precision READ GetPrecision WRITE SetPrecision)
 
@@ -60,10 +61,10 @@ public:
     bool IsInDeepUpdate() const;
 
     const QString& Description() const { return FDescription.Value(); }
-    void SetDescription(const QString& Value) { FDescription.SetValue(Value); }
+    void SetDescription(const QString& Value) { FDescription.SetValue(this, Value); }
 
 protected:
-    void AttributeChanged(TInstantAttribute* Attribute) override;
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
     void OwnedObjectChanged(TInstantObject* Part) override;
 
 private:

@@ -191,7 +191,7 @@ void TAbacusNode::SetQuantity(double Value)
 {
     if (Value == FQuantity.Value())
         return;
-    FQuantity.SetValue(Value);
+    FQuantity.SetValue(this, Value);
     SetIsDirty(true);
 }
 
@@ -252,19 +252,17 @@ void TAbacusNode::VisitChildren()
 
 TAbacusPrice& TAbacusNode::Price()
 {
-    if (!FPrice)
-        FPrice = std::make_unique<TAbacusPrice>();
     if (CanCalculate() && GetIsDirty()) {
         TAbacusCalculationScope Calculating;
         bool KeepDirty = false;
-        InitPrice(*FPrice);
-        PreparePrice(*FPrice);
+        InitPrice(FPrice);
+        PreparePrice(FPrice);
         BeforeCalculate();
-        Calculate(*FPrice, KeepDirty);
+        Calculate(FPrice, KeepDirty);
         AfterCalculate();
         SetIsDirty(KeepDirty);
     }
-    return *FPrice;
+    return FPrice;
 }
 
 // Recomputed on every read, so it is a value and no node keeps one.
@@ -457,7 +455,7 @@ TInstantPtr<TAbacusSummary> TAbacusNode::GetSummary(const QMetaObject* SummaryCl
 QString TAbacusNode::GetExternalIdEnsured()
 {
     if (FExternalId.Value().isEmpty())
-        FExternalId.SetValue(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+        FExternalId.SetValue(this, QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
     return FExternalId.Value();
 }
 
@@ -469,7 +467,7 @@ QString TAbacusNode::Caption() const
 // A node that arrives in another place takes its factors and precision from there: its whole
 // subtree recalculates and drops the factor sets it cached. A node that leaves a place may
 // leave sets behind that were built with it (a line kept out of the tree, a folder's content).
-void TAbacusNode::OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute)
+void TAbacusNode::OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute)
 {
     TAbacusObject::OwnerChanged(OldOwner, OldOwnerAttribute);
     if (OldOwner)

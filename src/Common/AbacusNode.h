@@ -6,8 +6,6 @@
 #include "Common/AbacusValues.h"
 #include "platform/persistence/InstantPart.h"
 
-#include <memory>
-
 class TAbacusFactor;
 class TAbacusFolder;
 class TAbacusNode;
@@ -50,7 +48,8 @@ enum TNodeAttachMode { naAdd = 0, naAddFirst = 1, naAddChild = 2, naAddChildFirs
 // part of the tree, bottom-up. Its total is price times quantity.
 class TAbacusNode : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double ArticlePrice READ GetArticlePrice WRITE SetArticlePrice)
     Q_PROPERTY(
         double DisplayArticleListPrice READ GetDisplayArticleListPrice WRITE SetDisplayArticleListPrice)
@@ -81,6 +80,7 @@ class TAbacusNode : public TAbacusObject
     Q_PROPERTY(double LabourTime READ LabourTime)
     Q_PROPERTY(QString LabourTimeText READ LabourTimeText)
     Q_PROPERTY(QString Location READ Location)
+    Q_PROPERTY(TAbacusNote* Note READ PublishedNote WRITE SetNote)
     Q_PROPERTY(QString Number READ GetNumber WRITE SetNumber)
     Q_PROPERTY(TAbacusPrice Price READ Price)
     Q_PROPERTY(double Quantity READ GetQuantity WRITE SetQuantity)
@@ -214,6 +214,9 @@ public:
     bool HasNote();
     bool HasNoteProperties();
     TAbacusNote* Note() { return FNote.Value(); }
+    // The note as published: nothing until the node has one, so that reading makes none.
+    TAbacusNote* PublishedNote() const { return FNote.Peek(); }
+    void SetNote(TAbacusNote* Note) { FNote.SetValue(Note); }
     bool IsAncestorOf(const TAbacusNode* Node) const;
     // A new summary of the (registered) class for this node, run at once; nothing without one.
     TInstantPtr<TAbacusSummary> CreateSummary(const QMetaObject* SummaryClass);
@@ -247,7 +250,7 @@ public:
     QString LabourTimeText();
 
     const QString& ExternalId() const { return FExternalId.Value(); }
-    void SetExternalId(const QString& Value) { FExternalId.SetValue(Value); }
+    void SetExternalId(const QString& Value) { FExternalId.SetValue(this, Value); }
     // The external id, filled with a new braced GUID on first request.
     QString GetExternalIdEnsured();
     int CustomValueCount() const { return FCustomValues.Count(); }
@@ -258,9 +261,9 @@ public:
     QString Caption() const override;
 
 protected:
-    void OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute) override;
+    void OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute) override;
     // The stored quantity, for subclasses that keep their own copies in step.
-    void StoreQuantity(double Value) { FQuantity.SetValue(Value); }
+    void StoreQuantity(double Value) { FQuantity.SetValue(this, Value); }
     // The target of a move or copy after checking that it can take the node.
     TAbacusNode* TransferTarget(TAbacusNode* Destination, TNodeAttachMode Mode, bool Copy);
 
@@ -271,7 +274,8 @@ private:
     TInstantString FExternalId{this, "ExternalId", 38};
     TInstantPartOf<TAbacusNote> FNote{this, "Note"};
     TInstantFloat FQuantity{this, "Quantity"};
-    std::unique_ptr<TAbacusPrice> FPrice;
+    // Inline: every node that is shown or summed has a price.
+    TAbacusPrice FPrice;
     // Whether the owner last seen is a node: parents are asked for on every price read, and a
     // class test each time would cost more than the calculation. The owner pointer itself is
     // the key, so a change of owner by any path is noticed.

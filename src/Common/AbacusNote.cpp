@@ -99,7 +99,7 @@ QString TAbacusNote::Text() const
 
 void TAbacusNote::SetText(const QString& Value)
 {
-    FText.SetValue(Value.left(MaxTextLength));
+    FText.SetValue(this, Value.left(MaxTextLength));
 }
 
 QString TAbacusNote::Caption() const
@@ -148,7 +148,7 @@ void TAbacusNote::SaveProperties()
 {
     // Without a cached list the stored text is still the truth.
     if (FProperties)
-        FPropertiesData.SetValue(DelimitedText(*FProperties));
+        FPropertiesData.SetValue(this, DelimitedText(*FProperties));
 }
 
 void TAbacusNote::BeforeStore()

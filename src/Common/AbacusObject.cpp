@@ -58,7 +58,8 @@ bool IsOrdinal(const QMetaProperty& Property)
 bool IsWritten(const QMetaProperty& Property)
 {
     const QMetaType Type = Property.metaType();
-    return Property.isReadable() && !(Type.flags() & QMetaType::PointerToQObject);
+    return Property.isReadable() &&
+           !(Type.flags() & (QMetaType::PointerToQObject | QMetaType::PointerToGadget));
 }
 
 bool IsDefaultValue(const QMetaProperty& Property, const QVariant& Value, const QVariant& Declared)
@@ -118,7 +119,7 @@ void TAbacusObject::WriteXMLContent(QXmlStreamWriter& Producer)
 {
     const QMetaObject* Meta = metaObject();
     std::vector<QMetaProperty> Properties;
-    for (int I = QObject::staticMetaObject.propertyCount(); I < Meta->propertyCount(); ++I)
+    for (int I = 0; I < Meta->propertyCount(); ++I)
         if (IsWritten(Meta->property(I)))
             Properties.push_back(Meta->property(I));
     std::sort(Properties.begin(), Properties.end(), [](const QMetaProperty& A, const QMetaProperty& B) {
@@ -127,7 +128,7 @@ void TAbacusObject::WriteXMLContent(QXmlStreamWriter& Producer)
     const TInstantClassMetadata& Class = ClassMetadata();
     for (const QMetaProperty& Property : Properties) {
         const QString Name = QString::fromLatin1(Property.name());
-        const QVariant Value = Property.read(this);
+        const QVariant Value = Property.readOnGadget(this);
         if (IsDefaultValue(Property, Value, Class.PropertyDefault(Name)))
             continue;
         Producer.writeTextElement(Name, PropertyText(Property, Value));
@@ -224,24 +225,24 @@ void TAbacusObject::CopyAttributesFrom(const TInstantObject& Source)
         const TInstantAttributeMetadata* Own = Target.FindAttribute(Attribute.Name);
         if (!Own)
             continue;
-        TInstantAttribute& To = AttributeAt(Own->Index);
-        TInstantAttribute& From = Source.AttributeAt(Attribute.Index);
+        const TInstantAttribute To = AttributeAt(Own->Index);
+        const TInstantAttribute From = Source.AttributeAt(Attribute.Index);
         if (Own->AttributeType == TInstantAttributeType::Reference &&
             From.AttributeType() == TInstantAttributeType::Reference) {
             // The copy loads its own instance of the target.
-            auto& Reference = static_cast<TInstantReference&>(From);
-            auto& Copy = static_cast<TInstantReference&>(To);
+            auto& Reference = From.As<TInstantReference>();
+            auto& Copy = To.As<TInstantReference>();
             Copy.SetToDefault();
             if (Reference.HasReference())
                 Copy.ReferenceObject(Reference.ObjectClassName(), Reference.ObjectId());
         } else if (Own->AttributeType == TInstantAttributeType::Parts &&
                    From.AttributeType() == TInstantAttributeType::Parts) {
-            auto& Parts = static_cast<TInstantParts&>(From);
-            auto& Copy = static_cast<TInstantParts&>(To);
+            auto& Parts = From.As<TInstantParts>();
+            auto& Copy = To.As<TInstantParts>();
             Copy.Clear();
             for (int I = 0; I < Parts.Count(); ++I) {
                 TInstantObject* Part = Parts.Items(I);
-                if (auto* Abacus = qobject_cast<TAbacusObject*>(Part))
+                if (auto* Abacus = InstantCast<TAbacusObject>(Part))
                     Copy.Add(Abacus->Duplicate(Connector()));
                 else
                     Copy.Add(Part->Clone(Connector()));

@@ -29,7 +29,8 @@ private:
 // duplication, and destruction notices to dependent objects.
 class TAbacusObject : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TAbacusObject();

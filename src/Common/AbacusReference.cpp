@@ -114,7 +114,7 @@ void TAbacusReference::RepairIfBroken()
 
 // The inherited assignment copies class name and id as they stand, so a broken source leaves
 // the copy pointed at what it named.
-void TAbacusReference::Assign(const TInstantAttribute& Source)
+void TAbacusReference::Assign(const TInstantReference& Source)
 {
     FMiss.reset();
     FNotFound = false;

@@ -28,7 +28,7 @@ public:
     // Points the reference at what is loaded and forgets the resolution.
     void Reset();
     void RepairIfBroken();
-    void Assign(const TInstantAttribute& Source) override;
+    void Assign(const TInstantReference& Source) override;
 
     void SetOnGetKey(const TAbacusGetKeyEvent& Event) { FOnGetKey = Event; }
     void SetOnSetKey(const TAbacusSetKeyEvent& Event) { FOnSetKey = Event; }

@@ -12,7 +12,8 @@ class TAbacusNode;
 // their kinds from it.
 class TAbacusSubject : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double DisplayArticlePrice READ GetDisplayArticlePrice WRITE SetDisplayArticlePrice)
     Q_PROPERTY(double DisplayLabourPrice READ GetDisplayLabourPrice WRITE SetDisplayLabourPrice)
     Q_PROPERTY(QString DisplayLabourTimeText READ GetDisplayLabourTimeText WRITE SetDisplayLabourTimeText)

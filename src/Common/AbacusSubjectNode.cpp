@@ -405,7 +405,7 @@ void TAbacusSubjectNode::SetQuantity(double Value)
 
 bool TAbacusSubjectNode::IsEqualTo(TAbacusNode* Other)
 {
-    auto* OtherNode = qobject_cast<TAbacusSubjectNode*>(Other);
+    auto* OtherNode = InstantCast<TAbacusSubjectNode>(Other);
     return OtherNode && OtherNode->GetSubject() == GetSubject() && OtherNode->GetQuantity() == GetQuantity();
 }
 
@@ -471,17 +471,17 @@ bool TAbacusSubjectNode::IsTextBlank()
     return GetText().trimmed().isEmpty();
 }
 
-void TAbacusSubjectNode::OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute)
+void TAbacusSubjectNode::OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute)
 {
     if (FContent)
         FContent->SetParentNode(GetParent());
     TAbacusNode::OwnerChanged(OldOwner, OldOwnerAttribute);
 }
 
-void TAbacusSubjectNode::AttributeChanged(TInstantAttribute* Attribute)
+void TAbacusSubjectNode::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusNode::AttributeChanged(Attribute);
-    if (Attribute == &FSubject) {
+    if (Attribute.Is(&FSubject)) {
         FNotifier.Refile();
         DropFactors();
     }

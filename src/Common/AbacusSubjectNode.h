@@ -18,7 +18,8 @@ using TAbacusQueryEvent = TInstantEvent<TAbacusSubjectNode*, const QVariant&, bo
 // and, unless the subject has a fixed price, takes its price from it.
 class TAbacusSubjectNode : public TAbacusNode
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(TAbacusFolder* Content READ Content)
     Q_PROPERTY(TAbacusSubject* Subject READ GetSubject WRITE SetSubject)
 
@@ -106,8 +107,8 @@ public:
     void SetOnQuery(const TAbacusQueryEvent& Event) { FOnQuery = Event; }
 
 protected:
-    void OwnerChanged(TInstantObject* OldOwner, TInstantAttribute* OldOwnerAttribute) override;
-    void AttributeChanged(TInstantAttribute* Attribute) override;
+    void OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute) override;
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
     void AfterReadFromStream() override;
 
 private:

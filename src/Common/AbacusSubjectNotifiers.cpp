@@ -62,7 +62,7 @@ TAbacusSubjectNotifiers& TAbacusSubjectNotifiers::Instance()
 TAbacusSubjectNotifiers::TAbacusSubjectNotifiers()
     : FInner(&TAbacusSubject::staticMetaObject, true,
              [this](TInstantObject* Object, TInstantNotification Kind) {
-                 if (auto* Subject = qobject_cast<TAbacusSubject*>(Object))
+                 if (auto* Subject = InstantCast<TAbacusSubject>(Object))
                      HandleNotification(Subject, static_cast<int>(Kind));
              })
 {

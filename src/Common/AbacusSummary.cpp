@@ -83,7 +83,7 @@ TAbacusSummaryEntry* TAbacusSummary::AddEntry()
         throw EInstantError(
             u"Class not registered: %1"_s.arg(QString::fromLatin1(GetEntryClass()->className())));
     TInstantPtr<TInstantObject> Created(Class->CreateObject());
-    auto* Entry = qobject_cast<TAbacusSummaryEntry*>(Created.get());
+    auto* Entry = InstantCast<TAbacusSummaryEntry>(Created.get());
     if (!Entry)
         throw EInstantError(u"%1 is not a summary entry"_s.arg(Created->ClassName()));
     Entry->FSummary = this;

@@ -12,7 +12,8 @@ class TAbacusSummary;
 // One group of a summary, with its sub-entries (owned). Never stored.
 class TAbacusSummaryEntry : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TAbacusSummaryEntry() = default;
@@ -42,7 +43,8 @@ private:
 // Create (or a node's CreateSummary), which runs it at once. Never stored.
 class TAbacusSummary : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(TAbacusNode* Node READ Node WRITE SetNode)
 
 public:

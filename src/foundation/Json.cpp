@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void AppendObject(QString& Out, const QObject* Obj);
+void AppendObject(QString& Out, const TJsonObject& Obj);
 
 void AppendEscapedQuotes(QString& Out, QStringView S)
 {
@@ -118,9 +118,9 @@ bool AppendValue(QString& Out, const QVariant& Value)
     default:
         break;
     }
-    if (Value.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
-        const QObject* Child = JsonObjectOf(Value);
-        if (Child == nullptr)
+    if (Value.metaType().flags() & (QMetaType::PointerToQObject | QMetaType::PointerToGadget)) {
+        const TJsonObject Child = TJsonObject::Of(Value);
+        if (!Child)
             return false;
         AppendObject(Out, Child);
         return true;
@@ -131,14 +131,14 @@ bool AppendValue(QString& Out, const QVariant& Value)
     return true;
 }
 
-void AppendObject(QString& Out, const QObject* Obj)
+void AppendObject(QString& Out, const TJsonObject& Obj)
 {
-    const TJsonPropertyTable& Table = JsonPropertiesOf(Obj->metaObject());
+    const TJsonPropertyTable& Table = JsonPropertiesOf(Obj.MetaObject());
     Out += QLatin1Char('{');
     bool First = true;
     for (size_t I = 0; I < Table.Sorted.size(); ++I) {
         const QMetaProperty& Property = Table.Sorted[I];
-        QVariant Value = Property.read(Obj);
+        QVariant Value = Obj.Read(Property);
         if (Property.isEnumType())
             Value = Value.toInt();
         const qsizetype Mark = Out.size();
@@ -196,19 +196,19 @@ QString QuoteJsonString(QStringView S)
     return Result;
 }
 
-QString ObjectToJson(const QObject* Obj)
+QString ObjectToJson(TJsonObject Obj)
 {
     QString Out;
     AppendObject(Out, Obj);
     return Out;
 }
 
-void AppendObjectToJson(QString& Out, const QObject* Obj)
+void AppendObjectToJson(QString& Out, TJsonObject Obj)
 {
     AppendObject(Out, Obj);
 }
 
-void SaveObjectToJsonStream(const QObject* Obj, QIODevice* Stream)
+void SaveObjectToJsonStream(TJsonObject Obj, QIODevice* Stream)
 {
     const QByteArray Bytes = StringToAnsi(ObjectToJson(Obj));
     if (Stream->write(Bytes) != Bytes.size())

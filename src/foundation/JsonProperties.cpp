@@ -1,5 +1,7 @@
 #include "foundation/JsonProperties.h"
 
+#include "platform/persistence/InstantObject.h"
+
 #include <QHash>
 #include <QObject>
 #include <algorithm>
@@ -15,7 +17,14 @@ const TJsonPropertyTable& JsonPropertiesOf(const QMetaObject* Meta)
     if (Table)
         return *Table;
     Table = std::make_shared<TJsonPropertyTable>();
-    for (int I = QObject::staticMetaObject.propertyCount(); I < Meta->propertyCount(); ++I) {
+    // A QObject's own properties are left out, and so are the persistent object's Id and
+    // Caption: the JSON files of projects hold neither.
+    int First = 0;
+    if (Meta->inherits(&QObject::staticMetaObject))
+        First = QObject::staticMetaObject.propertyCount();
+    else if (Meta->inherits(&TInstantObject::staticMetaObject))
+        First = TInstantObject::staticMetaObject.propertyCount();
+    for (int I = First; I < Meta->propertyCount(); ++I) {
         const QMetaProperty Property = Meta->property(I);
         if (Property.isReadable())
             Table->Sorted.push_back(Property);
@@ -29,8 +38,37 @@ const TJsonPropertyTable& JsonPropertiesOf(const QMetaObject* Meta)
     return *Table;
 }
 
-QObject* JsonObjectOf(const QVariant& Value)
+TJsonObject::TJsonObject(const QObject* Object)
+    : FMetaObject(Object ? Object->metaObject() : nullptr)
+    , FPointer(const_cast<QObject*>(Object))
 {
-    return Value.metaType().flags().testFlag(QMetaType::PointerToQObject) ? Value.value<QObject*>()
-                                                                          : nullptr;
+}
+
+TJsonObject::TJsonObject(const TInstantObject* Object)
+    : FMetaObject(Object ? Object->metaObject() : nullptr)
+    , FPointer(const_cast<TInstantObject*>(Object))
+    , FIsGadget(true)
+{
+}
+
+QVariant TJsonObject::Read(const QMetaProperty& Property) const
+{
+    return FIsGadget ? Property.readOnGadget(FPointer) : Property.read(static_cast<QObject*>(FPointer));
+}
+
+void TJsonObject::Write(const QMetaProperty& Property, const QVariant& Value) const
+{
+    if (FIsGadget)
+        Property.writeOnGadget(FPointer, Value);
+    else
+        Property.write(static_cast<QObject*>(FPointer), Value);
+}
+
+TJsonObject TJsonObject::Of(const QVariant& Value)
+{
+    if (const TInstantObject* Object = InstantObjectOf(Value))
+        return Object;
+    if (Value.metaType().flags().testFlag(QMetaType::PointerToQObject))
+        return Value.value<QObject*>();
+    return {};
 }

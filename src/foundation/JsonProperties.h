@@ -2,14 +2,14 @@
 
 // What the JSON writer and reader share about objects: their published properties.
 
+#include "foundation/Json.h"
+
 #include <QMetaProperty>
 #include <QString>
 #include <QVariant>
 #include <vector>
 
-class QObject;
-
-// The published properties of a class (the Q_PROPERTYs below QObject's own), sorted by name
+// The published properties of a class (for a QObject the Q_PROPERTYs below QObject's own), sorted by name
 // without regard to case.
 struct TJsonPropertyTable
 {
@@ -18,5 +18,3 @@ struct TJsonPropertyTable
 };
 
 const TJsonPropertyTable& JsonPropertiesOf(const QMetaObject* Meta);
-// The object a property value points to; nullptr for any other value.
-QObject* JsonObjectOf(const QVariant& Value);

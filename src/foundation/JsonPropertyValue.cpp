@@ -1,6 +1,7 @@
 #include "foundation/JsonPropertyValue.h"
 
 #include "Common/Trenqo/TrenqoFilers.h"
+#include "foundation/Json.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QDateTime>
@@ -301,9 +302,9 @@ void CheckJsonNumber(QStringView Token)
         throw EConvertError(u"'%1' is not a valid floating point value"_s.arg(Token));
 }
 
-void AssignJsonScalar(QObject* Obj, const QMetaProperty& Property, const TJsonScalar& Value)
+void AssignJsonScalar(const TJsonObject& Obj, const QMetaProperty& Property, const TJsonScalar& Value)
 {
     if (Value.Kind == TJsonScalar::Null && Property.metaType().id() != QMetaType::QVariant)
         return;
-    Property.write(Obj, TAssignment(Property, Value).Converted());
+    Obj.Write(Property, TAssignment(Property, Value).Converted());
 }

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringView>
 
-class QObject;
+class TJsonObject;
 
 struct TJsonScalar
 {
@@ -27,4 +27,4 @@ void CheckJsonNumber(QStringView Token);
 
 // Raises EConvertError naming the property when Value does not fit it; a null value changes
 // nothing but a variant property.
-void AssignJsonScalar(QObject* Obj, const QMetaProperty& Property, const TJsonScalar& Value);
+void AssignJsonScalar(const TJsonObject& Obj, const QMetaProperty& Property, const TJsonScalar& Value);

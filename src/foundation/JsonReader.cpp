@@ -20,13 +20,13 @@ public:
     {
     }
 
-    void ReadDocument(QObject* Obj)
+    void ReadDocument(const TJsonObject& Obj)
     {
         SkipBlanks();
         ReadObject(Obj);
         ExpectEnd();
     }
-    void ReadObjectArray(const std::function<QObject*()>& NewItem);
+    void ReadObjectArray(const std::function<TJsonObject()>& NewItem);
 
 private:
     // Deeper nesting is refused before it can exhaust the stack; the program's own texts nest
@@ -63,9 +63,9 @@ private:
     void ReadScalar(TJsonScalar& Value);
     void SkipValue();
     void SkipArray();
-    void ReadObject(QObject* Obj);
-    void ReadMember(QObject* Obj, const TJsonPropertyTable* Table, size_t& Hint);
-    const TJsonPropertyTable& PropertiesOf(const QObject* Obj);
+    void ReadObject(const TJsonObject& Obj);
+    void ReadMember(const TJsonObject& Obj, const TJsonPropertyTable* Table, size_t& Hint);
+    const TJsonPropertyTable& PropertiesOf(const TJsonObject& Obj);
 
     QStringView FText;
     qsizetype FPos = 0;
@@ -219,7 +219,7 @@ void TJsonParser::SkipArray()
 void TJsonParser::SkipValue()
 {
     if (Current() == QLatin1Char('{')) {
-        ReadObject(nullptr);
+        ReadObject(TJsonObject());
     } else if (Current() == QLatin1Char('[')) {
         SkipArray();
     } else {
@@ -245,7 +245,7 @@ const QMetaProperty* FindProperty(const TJsonPropertyTable& Table, QStringView N
     return nullptr;
 }
 
-void TJsonParser::ReadMember(QObject* Obj, const TJsonPropertyTable* Table, size_t& Hint)
+void TJsonParser::ReadMember(const TJsonObject& Obj, const TJsonPropertyTable* Table, size_t& Hint)
 {
     SkipBlanks();
     if (Current() != QLatin1Char('"'))
@@ -256,7 +256,7 @@ void TJsonParser::ReadMember(QObject* Obj, const TJsonPropertyTable* Table, size
     SkipBlanks();
     if (Current() == QLatin1Char('{')) {
         // An object-valued property is filled in place; any other nested object is skipped.
-        ReadObject(Property != nullptr ? JsonObjectOf(Property->read(Obj)) : nullptr);
+        ReadObject(Property != nullptr ? TJsonObject::Of(Obj.Read(*Property)) : TJsonObject());
     } else if (Property == nullptr || !Property->isWritable() || Current() == QLatin1Char('[')) {
         SkipValue();
     } else {
@@ -265,20 +265,20 @@ void TJsonParser::ReadMember(QObject* Obj, const TJsonPropertyTable* Table, size
     }
 }
 
-const TJsonPropertyTable& TJsonParser::PropertiesOf(const QObject* Obj)
+const TJsonPropertyTable& TJsonParser::PropertiesOf(const TJsonObject& Obj)
 {
-    if (Obj->metaObject() != FMeta) {
-        FMeta = Obj->metaObject();
+    if (Obj.MetaObject() != FMeta) {
+        FMeta = Obj.MetaObject();
         FTable = &JsonPropertiesOf(FMeta);
     }
     return *FTable;
 }
 
-void TJsonParser::ReadObject(QObject* Obj)
+void TJsonParser::ReadObject(const TJsonObject& Obj)
 {
     const TNesting Level(FDepth);
     Expect(QLatin1Char('{'));
-    const TJsonPropertyTable* Table = Obj != nullptr ? &PropertiesOf(Obj) : nullptr;
+    const TJsonPropertyTable* Table = Obj ? &PropertiesOf(Obj) : nullptr;
     size_t Hint = 0;
     while (Current() != QLatin1Char('}')) {
         ReadMember(Obj, Table, Hint);
@@ -288,7 +288,7 @@ void TJsonParser::ReadObject(QObject* Obj)
     ++FPos;
 }
 
-void TJsonParser::ReadObjectArray(const std::function<QObject*()>& NewItem)
+void TJsonParser::ReadObjectArray(const std::function<TJsonObject()>& NewItem)
 {
     SkipBlanks();
     Expect(QLatin1Char('['));
@@ -306,19 +306,19 @@ void TJsonParser::ReadObjectArray(const std::function<QObject*()>& NewItem)
 
 } // namespace
 
-void ReadJsonObject(QObject* Obj, QStringView Text)
+void ReadJsonObject(TJsonObject Obj, QStringView Text)
 {
     TJsonParser Parser(Text);
     Parser.ReadDocument(Obj);
 }
 
-void ReadJsonObjectArray(QStringView Text, const std::function<QObject*()>& NewItem)
+void ReadJsonObjectArray(QStringView Text, const std::function<TJsonObject()>& NewItem)
 {
     TJsonParser Parser(Text);
     Parser.ReadObjectArray(NewItem);
 }
 
-void LoadObjectFromJsonStream(QObject* Obj, QIODevice* Stream)
+void LoadObjectFromJsonStream(TJsonObject Obj, QIODevice* Stream)
 {
     ReadJsonObject(Obj, AnsiToString(Stream->read(Stream->size() - Stream->pos())));
 }

@@ -112,7 +112,7 @@ void TTextStreamer::ReadObject(TInstantObject* Obj, QIODevice* Stream)
         LoadObjectFromJsonStream(Obj, Stream);
         return;
     }
-    const auto* Streamable = qobject_cast<const TTextStreamableObject*>(Obj);
+    const auto* Streamable = InstantCast<TTextStreamableObject>(Obj);
     if (Streamable == nullptr)
         throw Exception(u"%1 cannot be read as structured text"_s.arg(Obj->ClassName()));
     QBuffer Binary;

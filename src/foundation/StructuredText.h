@@ -11,7 +11,8 @@ class QIODevice;
 // it out, so that an object of class TIntelJournal is the element Journal.
 class TTextStreamableObject : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     QString GetClassPrefix() const { return ClassPrefixOf(metaObject()); }

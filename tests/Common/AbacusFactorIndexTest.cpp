@@ -11,7 +11,8 @@
 // A factor that belongs to one subject, as the catalogue's product factors do.
 class TSubjectFactor : public TAbacusFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TAbacusScope GetScope() const override { return scArticle; }
@@ -247,13 +248,13 @@ TEST(AbacusClassTest, AnswersStayRightWhenMoreClassesAlternateThanAreRemembered)
     const TInstantPtr<TTestFactor> Factor = InstantCreate<TTestFactor>();
     const TInstantPtr<TSubjectFactor> Own = InstantCreate<TSubjectFactor>();
     const TInstantPtr<TAbacusFactorDetail> Detail = InstantCreate<TAbacusFactorDetail>();
-    QObject* const Objects[] = {Folder.get(), Line.get(), Subject.get(),
-                                Factor.get(), Own.get(),  Detail.get()};
+    TInstantObject* const Objects[] = {Folder.get(), Line.get(), Subject.get(),
+                                       Factor.get(), Own.get(),  Detail.get()};
     for (int Round = 0; Round < 3; ++Round)
-        for (QObject* Object : Objects) {
-            EXPECT_EQ(AbacusCast<TAbacusNode>(Object), qobject_cast<TAbacusNode*>(Object))
+        for (TInstantObject* Object : Objects) {
+            EXPECT_EQ(AbacusCast<TAbacusNode>(Object), InstantCast<TAbacusNode>(Object))
                 << Object->metaObject()->className();
-            EXPECT_EQ(AbacusCast<TAbacusFactor>(Object), qobject_cast<TAbacusFactor*>(Object))
+            EXPECT_EQ(AbacusCast<TAbacusFactor>(Object), InstantCast<TAbacusFactor>(Object))
                 << Object->metaObject()->className();
         }
     EXPECT_FALSE(AbacusIsA<TAbacusNode>(nullptr));

@@ -20,7 +20,8 @@ class TTestReference;
 // content treats apart.
 class TTestAbacus : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double Price READ Price WRITE SetPrice)
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(bool Flag READ Flag WRITE SetFlag)
@@ -37,17 +38,17 @@ public:
     Q_FLAG(TTestOptions)
 
     double Price() const { return FPrice.Value(); }
-    void SetPrice(double V) { FPrice.SetValue(V); }
+    void SetPrice(double V) { FPrice.SetValue(this, V); }
     QString Name() const { return FName.Value(); }
-    void SetName(const QString& V) { FName.SetValue(V); }
+    void SetName(const QString& V) { FName.SetValue(this, V); }
     bool Flag() const { return FFlag.Value(); }
-    void SetFlag(bool V) { FFlag.SetValue(V); }
+    void SetFlag(bool V) { FFlag.SetValue(this, V); }
     int Count() const { return FCount.Value(); }
-    void SetCount(int V) { FCount.SetValue(V); }
+    void SetCount(int V) { FCount.SetValue(this, V); }
     TTestKind Kind() const { return TTestKind(FKind.Value()); }
-    void SetKind(TTestKind V) { FKind.SetValue(V); }
+    void SetKind(TTestKind V) { FKind.SetValue(this, V); }
     TTestOptions Options() const { return TTestOptions(FOptions.Value()); }
-    void SetOptions(TTestOptions V) { FOptions.SetValue(int(V)); }
+    void SetOptions(TTestOptions V) { FOptions.SetValue(this, int(V)); }
     TTestAbacus* Self() { return this; }
 
     TInstantFloat FPrice{this, "Price"};
@@ -95,7 +96,8 @@ protected:
 
 class TTestHolder : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TTestReference FTarget{this, "Target", "TTestAbacus"};
@@ -132,9 +134,10 @@ TEST(AbacusObject, XmlContentLeavesDefaultsOutAndSortsByName)
     Object->SetKind(TTestAbacus::tkFancy);
     Object->SetOptions(TTestAbacus::toBold | TTestAbacus::toWide);
     Object->SetId(u"9"_s);
-    EXPECT_EQ(Content(Object.get()), u"<Count>7</Count><Flag>True</Flag><Id>9</Id><Kind>tkFancy</Kind>"
-                                     "<Name>A &amp; &lt;B&gt;</Name><Options>toBold,toWide</Options>"
-                                     "<Price>2.5</Price>"_s);
+    EXPECT_EQ(Content(Object.get()),
+              u"<Caption>9</Caption><Count>7</Count><Flag>True</Flag><Id>9</Id><Kind>tkFancy</Kind>"
+              "<Name>A &amp; &lt;B&gt;</Name><Options>toBold,toWide</Options>"
+              "<Price>2.5</Price>"_s);
 }
 
 TEST(AbacusObject, XmlContentWritesAFullStopUnderACommaLocale)
@@ -177,13 +180,13 @@ TEST(AbacusObject, DuplicateCopiesPartsDeepAndKeepsReferences)
     Folder->FLink.SetValue(Target.get());
 
     TInstantPtr<TAbacusObject> Copy = Folder->Duplicate();
-    auto* Duplicate = qobject_cast<TTestAbacus*>(Copy.get());
+    auto* Duplicate = InstantCast<TTestAbacus>(Copy.get());
     ASSERT_NE(Duplicate, nullptr);
     EXPECT_EQ(Duplicate->Id(), u"F"_s);
     EXPECT_EQ(Duplicate->OwnConnector(), &Connector);
     EXPECT_EQ(Duplicate->Name(), u"folder"_s);
     ASSERT_EQ(Duplicate->FChildren.Count(), 1);
-    auto* ChildCopy = qobject_cast<TTestAbacus*>(Duplicate->FChildren.Items(0));
+    auto* ChildCopy = InstantCast<TTestAbacus>(Duplicate->FChildren.Items(0));
     EXPECT_NE(ChildCopy, Child.get());
     EXPECT_EQ(ChildCopy->Id(), u"child"_s);
     EXPECT_NE(Duplicate->FNote.Peek(), Folder->FNote.Peek());
@@ -216,9 +219,9 @@ TEST(AbacusObject, StoringMutualReferencesStoresEachOnce)
     TMemoryConnector Connector;
     // Storing writes the parts, and a part may refer back to its owner.
     Connector.OnStore = [](TInstantObject* Object) {
-        if (auto* Abacus = qobject_cast<TTestAbacus*>(Object))
+        if (auto* Abacus = InstantCast<TTestAbacus>(Object))
             for (int I = 0; I < Abacus->FChildren.Count(); ++I)
-                if (auto* Child = qobject_cast<TTestAbacus*>(Abacus->FChildren.Items(I)))
+                if (auto* Child = InstantCast<TTestAbacus>(Abacus->FChildren.Items(I)))
                     if (Child->FLink.Value())
                         Child->FLink.Value()->Store();
     };

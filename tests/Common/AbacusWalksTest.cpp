@@ -116,7 +116,7 @@ TEST_F(WalksTest, NodeAgentsCollectWhatTheyAccept)
     QLocale::setDefault(Saved);
 
     TAbacusFindNodesAgent Folders(Root.get(), [](TAbacusFindNodesAgent&, TAbacusNode* Node) {
-        return qobject_cast<TAbacusFolder*>(Node) != nullptr;
+        return InstantCast<TAbacusFolder>(Node) != nullptr;
     });
     Folders.Execute();
     EXPECT_EQ(Folders.ResultCount(), 3);
@@ -158,12 +158,14 @@ TEST_F(WalksTest, NodeAgentsPassOverTheContentOfSubjectNodes)
 // Counts its hooks and takes every node as an entry of its own class.
 class TTestSummaryEntry : public TAbacusSummaryEntry
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };
 
 class TTestSummary : public TAbacusSummary
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     QStringList Log;
@@ -188,8 +190,8 @@ TEST_F(WalksTest, SummaryRunsWhenItsNodeChanges)
     const TInstantPtr<TTestSummary> Summary = TAbacusSummary::Create<TTestSummary>(Root.get());
     EXPECT_EQ(Summary->Log, (QStringList{u"before"_s, u"A"_s, u"A1"_s, u"B"_s, u"after"_s}));
     ASSERT_EQ(Summary->Count(), 3);
-    EXPECT_TRUE(qobject_cast<TTestSummaryEntry*>(Summary->Entry(0)));
-    EXPECT_FALSE(qobject_cast<TTestSummaryEntry*>(Summary->Root())) << "the root entry is a plain entry";
+    EXPECT_TRUE(InstantCast<TTestSummaryEntry>(Summary->Entry(0)));
+    EXPECT_FALSE(InstantCast<TTestSummaryEntry>(Summary->Root())) << "the root entry is a plain entry";
     EXPECT_EQ(Summary->Entry(0)->ParentEntry(), Summary->Root());
 
     Summary->Log.clear();

@@ -20,15 +20,16 @@ QStringList& CalculationLog();
 // A factor as the business folder factor has it: any node that asks may use it.
 class TTestFactor : public TAbacusFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TAbacusScope GetScope() const override { return TAbacusScope(FScope.Value()); }
-    void SetScope(TAbacusScope Scope) { FScope.SetValue(Scope); }
+    void SetScope(TAbacusScope Scope) { FScope.SetValue(this, Scope); }
     TInstantObject* GetContext() const override { return Owner(); }
     bool Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const override
     {
-        return this->Level() == Level && GetScope() == Scope && qobject_cast<const TAbacusNode*>(Context);
+        return this->Level() == Level && GetScope() == Scope && InstantCast<TAbacusNode>(Context);
     }
     // A factor that must be prepared drops its detail "Bidrag" for the calculation.
     bool NeedsPreparation() const override { return FindDetail(u"Bidrag"_s) != nullptr; }
@@ -40,7 +41,8 @@ private:
 
 class TTestFolder : public TAbacusFolder
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TInstantPtr<TAbacusFactor> CreateFactor(TAbacusScope Scope, TAbacusLevel Level) override;
@@ -52,21 +54,22 @@ public:
 // A catalogue item with prices of its own and, on request, a content folder.
 class TTestSubject : public TAbacusSubject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     QString Caption() const override { return FText.Value(); }
-    void SetText(const QString& Text) { FText.SetValue(Text); }
+    void SetText(const QString& Text) { FText.SetValue(this, Text); }
     double GetArticlePriceValue() override { return FArticlePrice.Value(); }
-    void SetArticlePriceValue(double Value) override { FArticlePrice.SetValue(Value); }
+    void SetArticlePriceValue(double Value) override { FArticlePrice.SetValue(this, Value); }
     double GetArticleTaxValue() override { return FArticleTax.Value(); }
-    void SetArticleTaxValue(double Value) override { FArticleTax.SetValue(Value); }
+    void SetArticleTaxValue(double Value) override { FArticleTax.SetValue(this, Value); }
     double GetLabourPriceValue() override { return FLabourPrice.Value(); }
-    void SetLabourPriceValue(double Value) override { FLabourPrice.SetValue(Value); }
+    void SetLabourPriceValue(double Value) override { FLabourPrice.SetValue(this, Value); }
     bool GetIsFixedPrice() override { return FFixedPrice.Value(); }
-    void SetFixedPrice(bool Value) { FFixedPrice.SetValue(Value); }
+    void SetFixedPrice(bool Value) { FFixedPrice.SetValue(this, Value); }
     bool GetIsDeleted() override { return FDeleted.Value(); }
-    void SetDeleted(bool Value) { FDeleted.SetValue(Value); }
+    void SetDeleted(bool Value) { FDeleted.SetValue(this, Value); }
     bool GetCanEditArticlePrice() override { return true; }
     QString GetUnitName() override { return u"m"_s; }
     TAbacusFolder* GetContent() override { return FContent.Peek(); }
@@ -88,7 +91,8 @@ private:
 
 class TTestLine : public TAbacusSubjectNode
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     void BeforeCalculate() override { CalculationLog().append(GetText()); }

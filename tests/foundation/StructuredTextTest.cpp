@@ -13,31 +13,34 @@ using namespace Qt::StringLiterals;
 // A family of streamed classes with the prefix TIntel, as the number-mapping journal has.
 class TIntelObject : public TTextStreamableObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_CLASSINFO("ClassPrefix", "TIntel")
 };
 
 class TIntelEntry : public TIntelObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double Factor READ Factor WRITE SetFactor)
 public:
     double Factor() const { return FFactor.Value(); }
-    void SetFactor(double Value) { FFactor.SetValue(Value); }
+    void SetFactor(double Value) { FFactor.SetValue(this, Value); }
 
     TInstantFloat FFactor{this, "Factor"};
 };
 
 class TIntelJournal : public TIntelObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(double Total READ Total WRITE SetTotal)
 public:
     QString Name() const { return FName.Value(); }
-    void SetName(const QString& Value) { FName.SetValue(Value); }
+    void SetName(const QString& Value) { FName.SetValue(this, Value); }
     double Total() const { return FTotal.Value(); }
-    void SetTotal(double Value) { FTotal.SetValue(Value); }
+    void SetTotal(double Value) { FTotal.SetValue(this, Value); }
 
     TInstantString FName{this, "Name", 40};
     TInstantFloat FTotal{this, "Total"};
@@ -47,12 +50,14 @@ public:
 // A class registered under the short name that a TIntel element also has.
 class Note : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };
 
 class TIntelNote : public TIntelObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };
 
 namespace {
@@ -115,7 +120,7 @@ TEST_F(StructuredTextTest, XmlLeavesThePrefixOutAndReadsBackWhateverTheDecimalSe
 TEST_F(StructuredTextTest, JsonFormatUsesTheCompactWriter)
 {
     const QByteArray Json = Write(Sample().get(), TTextStreamer::Json);
-    EXPECT_EQ(Json, QByteArray("{\"Id\":\"\",\"Name\":\"\xC6r\xF8 Elektro\",\"Total\":1234.5}"));
+    EXPECT_EQ(Json, QByteArray("{\"Name\":\"\xC6r\xF8 Elektro\",\"Total\":1234.5}"));
     TInstantPtr<TIntelJournal> Copy(new TIntelJournal);
     Read(Copy.get(), Json, TTextStreamer::Json);
     EXPECT_EQ(Copy->Name(), u"Ærø Elektro"_s);

@@ -49,7 +49,8 @@ private:
 
 class TBindLine : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Number READ Number WRITE SetNumber)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(double Quantity READ Quantity WRITE SetQuantity)
@@ -64,19 +65,19 @@ class TBindLine : public TInstantObject
 
 public:
     QString Number() const { return FNumber.Value(); }
-    void SetNumber(const QString& Value) { FNumber.SetValue(Value); }
+    void SetNumber(const QString& Value) { FNumber.SetValue(this, Value); }
     QString Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     double Quantity() const { return FQuantity.Value(); }
-    void SetQuantity(double Value) { FQuantity.SetValue(Value); }
+    void SetQuantity(double Value) { FQuantity.SetValue(this, Value); }
     bool IsActive() const { return FIsActive.Value(); }
-    void SetIsActive(bool Value) { FIsActive.SetValue(Value); }
+    void SetIsActive(bool Value) { FIsActive.SetValue(this, Value); }
     double UnitPrice() const { return FUnitPrice.Value(); }
-    void SetUnitPrice(double Value) { FUnitPrice.SetValue(Value); }
+    void SetUnitPrice(double Value) { FUnitPrice.SetValue(this, Value); }
     int Minutes() const { return FMinutes.Value(); }
-    void SetMinutes(int Value) { FMinutes.SetValue(Value); }
+    void SetMinutes(int Value) { FMinutes.SetValue(this, Value); }
     QString ParentId() const { return FParentId.Value(); }
-    void SetParentId(const QString& Value) { FParentId.SetValue(Value); }
+    void SetParentId(const QString& Value) { FParentId.SetValue(this, Value); }
     TBindLine* Link() { return FLink.Value(); }
     void SetLink(TBindLine* Line) { FLink.SetValue(Line); }
     TBindValues Discount() const { return FDiscount; }
@@ -89,7 +90,7 @@ public:
     static inline int Calculations = 0;
 
 protected:
-    void AttributeChanged(TInstantAttribute*) override { FDirty = true; }
+    void AttributeChanged(const TInstantAttribute&) override { FDirty = true; }
 
 private:
     TInstantString FNumber{this, "Number", 20};
@@ -107,12 +108,13 @@ private:
 
 class TBindFolder : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE SetText)
 
 public:
     QString Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     TBindLine* Lines(int Index) const { return FLines.Items(Index); }
     int LineCount() const { return FLines.Count(); }
     TBindLine* AddLine(const QString& Number, double Quantity = 1, double UnitPrice = 0);

@@ -147,15 +147,12 @@ void TInstantExposer::CheckCanModify() const
 void TInstantExposer::BuildFields()
 {
     FFields.clear();
-    AddCandidates(FObjectClass, QString(), false, 1);
+    AddCandidates(FObjectClass, QString(), 1);
 }
 
-void TInstantExposer::AddCandidates(const QMetaObject* Class, const QString& Prefix, bool IsGadget,
-                                    int Depth)
+void TInstantExposer::AddCandidates(const QMetaObject* Class, const QString& Prefix, int Depth)
 {
-    // QObject's own properties are no business of the model.
-    const int First = IsGadget ? 0 : QObject::staticMetaObject.propertyCount();
-    for (int I = First; I < Class->propertyCount(); ++I) {
+    for (int I = 0; I < Class->propertyCount(); ++I) {
         const QMetaProperty Property = Class->property(I);
         const QString Name = Prefix + QString::fromLatin1(Property.name());
         const QMetaType Type = Property.metaType();
@@ -164,7 +161,7 @@ void TInstantExposer::AddCandidates(const QMetaObject* Class, const QString& Pre
             FFields.push_back(std::make_unique<TInstantField>(*this, FieldCount(), Name, Type, !Writable));
         }
         if ((FFieldOptions & foThorough) && (Type.flags() & QMetaType::IsGadget) && Depth < MaxFieldDepth)
-            AddCandidates(Type.metaObject(), Name + u'.', true, Depth + 1);
+            AddCandidates(Type.metaObject(), Name + u'.', Depth + 1);
     }
 }
 

@@ -187,7 +187,7 @@ private:
     void CheckActive() const;
     void CheckCanModify() const;
     void BuildFields();
-    void AddCandidates(const QMetaObject* Class, const QString& Prefix, bool IsGadget, int Depth);
+    void AddCandidates(const QMetaObject* Class, const QString& Prefix, int Depth);
     std::vector<TInstantPtr<TInstantObject>> ReadRows() const;
     void SortRows(std::vector<TInstantPtr<TInstantObject>>& Rows) const;
     void BeginInsertion(bool AtEnd);

@@ -18,7 +18,8 @@ TInstantFieldKind KindOf(QMetaType Type)
 {
     if (Type.flags() & QMetaType::IsEnumeration)
         return TInstantFieldKind::Enumeration;
-    if (Type.flags() & QMetaType::PointerToQObject)
+    if ((Type.flags() & QMetaType::PointerToGadget) && Type.metaObject() &&
+        Type.metaObject()->inherits(&TInstantObject::staticMetaObject))
         return TInstantFieldKind::Object;
     switch (Type.id()) {
     case QMetaType::QString:

@@ -46,11 +46,11 @@ int TInstantObjectList::IndexOf(const TInstantObject* Object) const
 TInstantContainerList::TInstantContainerList(TInstantObject* Subject, const QString& ContainerName)
     : FSubject(Subject)
 {
-    TInstantAttribute& Attribute = Subject->AttributeByName(ContainerName);
+    const TInstantAttribute Attribute = Subject->AttributeByName(ContainerName);
     if (Attribute.AttributeType() == TInstantAttributeType::Parts)
-        FParts = static_cast<TInstantParts*>(&Attribute);
+        FParts = &Attribute.As<TInstantParts>();
     else if (Attribute.AttributeType() == TInstantAttributeType::References)
-        FReferences = static_cast<TInstantReferences*>(&Attribute);
+        FReferences = &Attribute.As<TInstantReferences>();
     else
         throw EInstantError(
             u"Attribute %1 of %2 is no container"_s.arg(ContainerName, Subject->ClassName()));

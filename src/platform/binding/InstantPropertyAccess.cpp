@@ -30,6 +30,8 @@ TInstantInstance InstanceOfValue(QVariant& Holder)
         QObject* Object = *static_cast<QObject* const*>(Holder.constData());
         return Object ? TInstantInstance{Object->metaObject(), Object, false} : TInstantInstance{};
     }
+    if (TInstantObject* Object = InstantObjectOf(Holder))
+        return InstantInstanceOf(Object);
     if (Type.flags() & QMetaType::PointerToGadget) {
         void* Gadget = *static_cast<void* const*>(Holder.constData());
         return Gadget ? TInstantInstance{Type.metaObject(), Gadget, true} : TInstantInstance{};
@@ -45,17 +47,8 @@ TInstantInstance InstantInstanceOf(TInstantObject* Object)
 {
     if (!Object)
         return {};
-    return {Object->metaObject(), Object, false};
-}
-
-TInstantObject* InstantObjectOf(const QVariant& Value)
-{
-    if (!(Value.metaType().flags() & QMetaType::PointerToQObject))
-        return nullptr;
-    QObject* Object = *static_cast<QObject* const*>(Value.constData());
-    if (!Object || !Object->metaObject()->inherits(&TInstantObject::staticMetaObject))
-        return nullptr;
-    return static_cast<TInstantObject*>(Object);
+    // Persistent objects are gadgets read in place, through their own class's meta-object.
+    return {Object->metaObject(), Object, true};
 }
 
 bool InstantIsCompoundType(QMetaType Type)
@@ -101,7 +94,7 @@ TInstantPropertyPath::TInstantPropertyPath(const QString& Path)
 QMetaType TInstantPropertyPath::ValueType(const QMetaObject* Class) const
 {
     if (FSelf)
-        return Class ? QMetaType::fromType<QObject*>() : QMetaType();
+        return Class ? QMetaType::fromType<TInstantObject*>() : QMetaType();
     for (std::size_t I = 0; I < FSteps.size() && Class; ++I) {
         const int Index = FSteps[I].IndexIn(Class);
         if (Index < 0)
@@ -139,7 +132,7 @@ QVariant TInstantPropertyPath::Read(TInstantObject* Object) const
     if (!Object)
         return {};
     if (FSelf)
-        return QVariant::fromValue(static_cast<QObject*>(Object));
+        return QVariant::fromValue(Object);
     TInstantInstance Instance = InstantInstanceOf(Object);
     QVariant Holder;
     for (std::size_t I = 0;; ++I) {

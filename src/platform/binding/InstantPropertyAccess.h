@@ -28,8 +28,6 @@ struct TInstantInstance
 };
 
 TInstantInstance InstantInstanceOf(TInstantObject* Object);
-// The persistent object a property value points at; nothing for any other value.
-TInstantObject* InstantObjectOf(const QVariant& Value);
 // Whether a property of this type leads to an object or a gadget whose properties a path may
 // continue into.
 bool InstantIsCompoundType(QMetaType Type);

@@ -8,100 +8,120 @@
 
 class TInstantObject;
 
-// One attribute of a persistent object. Attributes are members of their object's class; the
-// class metadata (built from a prototype) knows their names, kinds, defaults and positions.
+// Attributes are members of their object's class. A simple attribute (string, memo, integer,
+// float, Boolean, date-time) is its value and nothing more: the class metadata, built from a
+// prototype, knows its name, kind, default and where it lies in the object, so a change goes
+// through the object that holds it (SetValue takes that object). Object-valued attributes
+// (InstantPart.h, InstantReference.h) act on other objects and keep their owner.
+
+// Records a member's declaration while the class metadata is built from a prototype, else
+// nothing; Owner is the object the member belongs to.
+void InstantDeclareAttribute(const TInstantObject* Owner, const void* Member, const char* Name,
+                             TInstantAttributeType Type, int Size, QVariant Default,
+                             const char* ObjectClassName);
+// Tells Owner that its attribute Member changed.
+void InstantAttributeChanged(TInstantObject* Owner, const void* Member);
+
+// One attribute of one object as the generic code (streams, storage, copies, hooks) sees it:
+// the object and the metadata's entry that says where the attribute lies in it. A handle is a
+// small value; it stays valid while the object lives.
 class TInstantAttribute
 {
 public:
-    virtual ~TInstantAttribute() = default;
-    TInstantAttribute(const TInstantAttribute&) = delete;
-    TInstantAttribute& operator=(const TInstantAttribute&) = delete;
+    TInstantAttribute(TInstantObject* Owner, const TInstantAttributeMetadata& Metadata)
+        : FOwner(Owner)
+        , FMetadata(&Metadata)
+    {
+    }
 
     TInstantObject* Owner() const { return FOwner; }
-    int Index() const { return FIndex; }
-    const TInstantAttributeMetadata& Metadata() const;
-    const QString& Name() const { return Metadata().Name; }
-    virtual TInstantAttributeType AttributeType() const = 0;
+    const TInstantAttributeMetadata& Metadata() const { return *FMetadata; }
+    const QString& Name() const { return FMetadata->Name; }
+    int Index() const { return FMetadata->Index; }
+    TInstantAttributeType AttributeType() const { return FMetadata->AttributeType; }
+    // Whether this is the member Member of its object.
+    template <class A>
+    bool Is(const A* Member) const
+    {
+        return FMetadata->AttributeType == A::Kind && &As<A>() == Member;
+    }
+    // The member itself as an A, the class it was declared with (or its base); raises
+    // EInstantError when the attribute is of another kind.
+    template <class A>
+    A& As() const;
 
-    // Takes the value of an attribute of the same kind; raises EInstantError for another kind.
-    virtual void Assign(const TInstantAttribute& Source) = 0;
-    virtual bool IsDefault() const = 0;
+    // Takes the value of an attribute of the same kind (parts deep, references by target);
+    // raises EInstantError for another kind.
+    void Assign(const TInstantAttribute& Source) const;
+    bool IsDefault() const;
     // Back to the declared default (empty for object-valued attributes).
-    virtual void SetToDefault() = 0;
+    void SetToDefault() const;
     // The value of a simple attribute; object-valued attributes answer an invalid variant.
-    virtual QVariant AsVariant() const { return {}; }
-    virtual void SetAsVariant(const QVariant& Value);
-
-protected:
-    explicit TInstantAttribute(TInstantObject* Owner);
-    void Declare(const char* Name, TInstantAttributeType Type, int Size, QVariant Default,
-                 const char* ObjectClassName) const;
-    void Changed();
-    void CheckAssignable(const TInstantAttribute& Source) const;
+    QVariant AsVariant() const;
+    // Raises EInstantError for an object-valued attribute.
+    void SetAsVariant(const QVariant& Value) const;
 
 private:
+    void* Address() const { return reinterpret_cast<char*>(FOwner) + FMetadata->Offset; }
+    [[noreturn]] void RaiseOtherKind() const;
+
     TInstantObject* FOwner;
-    quint16 FIndex;
+    const TInstantAttributeMetadata* FMetadata;
 };
 
 template <class T, TInstantAttributeType K>
-class TInstantValueAttribute : public TInstantAttribute
+class TInstantValueAttribute
 {
 public:
+    using ValueType = T;
+    static constexpr TInstantAttributeType Kind = K;
+
+    TInstantValueAttribute(const TInstantValueAttribute&) = delete;
+    TInstantValueAttribute& operator=(const TInstantValueAttribute&) = delete;
+
     const T& Value() const { return FValue; }
-    void SetValue(const T& Value)
+    // Stores Value; Owner, the object this attribute is a member of, hears of a change.
+    void SetValue(TInstantObject* Owner, const T& Value)
     {
         if constexpr (std::is_same_v<T, QDateTime>) {
-            SetExactValue(Value.isValid() ? QDateTime(Value.date(), Value.time(), Qt::UTC) : QDateTime());
+            SetExactValue(Owner,
+                          Value.isValid() ? QDateTime(Value.date(), Value.time(), Qt::UTC) : QDateTime());
         } else {
-            SetExactValue(Value);
+            SetExactValue(Owner, Value);
         }
     }
-    TInstantAttributeType AttributeType() const override { return K; }
-    void Assign(const TInstantAttribute& Source) override
-    {
-        CheckAssignable(Source);
-        SetValue(static_cast<const TInstantValueAttribute&>(Source).FValue);
-    }
-    bool IsDefault() const override { return FValue == DeclaredDefault(); }
-    void SetToDefault() override { SetValue(DeclaredDefault()); }
-    QVariant AsVariant() const override { return QVariant::fromValue(FValue); }
-    void SetAsVariant(const QVariant& Value) override { SetValue(Value.value<T>()); }
 
 protected:
-    TInstantValueAttribute(TInstantObject* Owner, const char* Name, int Size, T Default)
-        : TInstantAttribute(Owner)
-        , FValue(std::move(Default))
+    TInstantValueAttribute(const TInstantObject* Owner, const char* Name, int Size, T Default)
+        : FValue(std::move(Default))
     {
-        Declare(Name, K, Size, QVariant::fromValue(FValue), nullptr);
+        InstantDeclareAttribute(Owner, this, Name, K, Size, QVariant::fromValue(FValue), nullptr);
     }
 
 private:
-    void SetExactValue(const T& Value)
+    void SetExactValue(TInstantObject* Owner, const T& Value)
     {
         if (!(FValue == Value)) {
             FValue = Value;
-            Changed();
+            InstantAttributeChanged(Owner, this);
         }
     }
-    T DeclaredDefault() const { return Metadata().DefaultValue.template value<T>(); }
     T FValue;
 };
 
 class TInstantString final : public TInstantValueAttribute<QString, TInstantAttributeType::String>
 {
 public:
-    TInstantString(TInstantObject* Owner, const char* Name, int Size, QString Default = {})
+    TInstantString(const TInstantObject* Owner, const char* Name, int Size, QString Default = {})
         : TInstantValueAttribute(Owner, Name, Size, std::move(Default))
     {
     }
-    using TInstantValueAttribute::SetValue;
 };
 
 class TInstantMemo final : public TInstantValueAttribute<QString, TInstantAttributeType::Memo>
 {
 public:
-    TInstantMemo(TInstantObject* Owner, const char* Name)
+    TInstantMemo(const TInstantObject* Owner, const char* Name)
         : TInstantValueAttribute(Owner, Name, 0, QString())
     {
     }
@@ -110,7 +130,7 @@ public:
 class TInstantInteger final : public TInstantValueAttribute<int, TInstantAttributeType::Integer>
 {
 public:
-    TInstantInteger(TInstantObject* Owner, const char* Name, int Default = 0)
+    TInstantInteger(const TInstantObject* Owner, const char* Name, int Default = 0)
         : TInstantValueAttribute(Owner, Name, 0, Default)
     {
     }
@@ -119,7 +139,7 @@ public:
 class TInstantFloat final : public TInstantValueAttribute<double, TInstantAttributeType::Float>
 {
 public:
-    TInstantFloat(TInstantObject* Owner, const char* Name, double Default = 0)
+    TInstantFloat(const TInstantObject* Owner, const char* Name, double Default = 0)
         : TInstantValueAttribute(Owner, Name, 0, Default)
     {
     }
@@ -128,7 +148,7 @@ public:
 class TInstantBoolean final : public TInstantValueAttribute<bool, TInstantAttributeType::Boolean>
 {
 public:
-    TInstantBoolean(TInstantObject* Owner, const char* Name, bool Default = false)
+    TInstantBoolean(const TInstantObject* Owner, const char* Name, bool Default = false)
         : TInstantValueAttribute(Owner, Name, 0, Default)
     {
     }
@@ -140,8 +160,48 @@ public:
 class TInstantDateTime final : public TInstantValueAttribute<QDateTime, TInstantAttributeType::DateTime>
 {
 public:
-    TInstantDateTime(TInstantObject* Owner, const char* Name)
+    TInstantDateTime(const TInstantObject* Owner, const char* Name)
         : TInstantValueAttribute(Owner, Name, 0, QDateTime())
     {
     }
 };
+
+// The base of the object-valued attributes (part, parts, reference, references): they make,
+// adopt and load objects, so each keeps the object it belongs to.
+class TInstantObjectAttribute
+{
+public:
+    TInstantObjectAttribute(const TInstantObjectAttribute&) = delete;
+    TInstantObjectAttribute& operator=(const TInstantObjectAttribute&) = delete;
+
+    TInstantObject* Owner() const { return FOwner; }
+    const TInstantAttributeMetadata& Metadata() const;
+    const QString& Name() const { return Metadata().Name; }
+
+protected:
+    TInstantObjectAttribute(TInstantObject* Owner, const char* Name, TInstantAttributeType Type,
+                            const char* ObjectClassName);
+    ~TInstantObjectAttribute() = default;
+    void Changed();
+
+private:
+    TInstantObject* FOwner;
+};
+
+// The metadata records the address of the attribute base, which need not be the member's own
+// (a reference has a vtable before it).
+template <class A>
+A& TInstantAttribute::As() const
+{
+    if constexpr (std::is_same_v<A, TInstantObjectAttribute>) {
+        if (!FMetadata->IsObjectValued())
+            RaiseOtherKind();
+    } else if (FMetadata->AttributeType != A::Kind) {
+        RaiseOtherKind();
+    }
+    if constexpr (std::is_base_of_v<TInstantObjectAttribute, A>)
+        return *static_cast<A*>(static_cast<TInstantObjectAttribute*>(Address()));
+    else
+        return *static_cast<A*>(
+            static_cast<TInstantValueAttribute<typename A::ValueType, A::Kind>*>(Address()));
+}

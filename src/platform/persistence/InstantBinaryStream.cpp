@@ -89,31 +89,31 @@ void TInstantBinaryWriter::WriteObjectBody(TInstantObject* Object)
 
 void TInstantBinaryWriter::WriteAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata)
 {
-    TInstantAttribute& Attribute = Object->AttributeAt(Metadata.Index);
+    const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
     WriteSymbol(Metadata.Name, &Metadata);
     FBuffer.append(char(Metadata.AttributeType));
     switch (Metadata.AttributeType) {
     case TInstantAttributeType::String:
-        WriteString(static_cast<TInstantString&>(Attribute).Value());
+        WriteString(Attribute.As<TInstantString>().Value());
         break;
     case TInstantAttributeType::Memo:
-        WriteString(static_cast<TInstantMemo&>(Attribute).Value());
+        WriteString(Attribute.As<TInstantMemo>().Value());
         break;
     case TInstantAttributeType::Integer:
-        AppendRaw<qint32>(FBuffer, static_cast<TInstantInteger&>(Attribute).Value());
+        AppendRaw<qint32>(FBuffer, Attribute.As<TInstantInteger>().Value());
         break;
     case TInstantAttributeType::Float: {
         quint64 Bits;
-        const double Value = static_cast<TInstantFloat&>(Attribute).Value();
+        const double Value = Attribute.As<TInstantFloat>().Value();
         std::memcpy(&Bits, &Value, sizeof(Bits));
         AppendRaw<quint64>(FBuffer, Bits);
         break;
     }
     case TInstantAttributeType::Boolean:
-        FBuffer.append(char(static_cast<TInstantBoolean&>(Attribute).Value() ? 1 : 0));
+        FBuffer.append(char(Attribute.As<TInstantBoolean>().Value() ? 1 : 0));
         break;
     case TInstantAttributeType::DateTime: {
-        const QDateTime& Value = static_cast<TInstantDateTime&>(Attribute).Value();
+        const QDateTime& Value = Attribute.As<TInstantDateTime>().Value();
         FBuffer.append(char(Value.isValid() ? 1 : 0));
         if (Value.isValid()) {
             AppendRaw<qint64>(FBuffer, Value.date().toJulianDay());
@@ -122,27 +122,27 @@ void TInstantBinaryWriter::WriteAttribute(TInstantObject* Object, const TInstant
         break;
     }
     case TInstantAttributeType::Part: {
-        TInstantObject* Part = static_cast<TInstantPart&>(Attribute).Peek();
+        TInstantObject* Part = Attribute.As<TInstantPart>().Peek();
         FBuffer.append(char(Part ? 1 : 0));
         if (Part)
             WriteObjectBody(Part);
         break;
     }
     case TInstantAttributeType::Parts: {
-        auto& Parts = static_cast<TInstantParts&>(Attribute);
+        auto& Parts = Attribute.As<TInstantParts>();
         WriteVarint(quint64(Parts.Count()));
         for (int I = 0; I < Parts.Count(); ++I)
             WriteObjectBody(Parts.Items(I));
         break;
     }
     case TInstantAttributeType::Reference: {
-        auto& Reference = static_cast<TInstantReference&>(Attribute);
+        auto& Reference = Attribute.As<TInstantReference>();
         WriteSymbol(Reference.ObjectClassName());
         WriteString(Reference.ObjectId());
         break;
     }
     case TInstantAttributeType::References: {
-        auto& References = static_cast<TInstantReferences&>(Attribute);
+        auto& References = Attribute.As<TInstantReferences>();
         WriteVarint(quint64(References.Count()));
         for (int I = 0; I < References.Count(); ++I) {
             WriteSymbol(References.ItemClassName(I));
@@ -376,26 +376,26 @@ void TInstantBinaryReader::ReadObjectBody(TInstantObject* Object, int Depth)
 void TInstantBinaryReader::ReadAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata,
                                          int Kind, int Depth)
 {
-    TInstantAttribute& Attribute = Object->AttributeAt(Metadata.Index);
+    const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
     switch (TInstantAttributeType(Kind)) {
     case TInstantAttributeType::String:
-        static_cast<TInstantString&>(Attribute).SetValue(ReadString());
+        Attribute.As<TInstantString>().SetValue(Object, ReadString());
         break;
     case TInstantAttributeType::Memo:
-        static_cast<TInstantMemo&>(Attribute).SetValue(ReadString());
+        Attribute.As<TInstantMemo>().SetValue(Object, ReadString());
         break;
     case TInstantAttributeType::Integer:
-        static_cast<TInstantInteger&>(Attribute).SetValue(qFromLittleEndian<qint32>(ReadBytes(4)));
+        Attribute.As<TInstantInteger>().SetValue(Object, qFromLittleEndian<qint32>(ReadBytes(4)));
         break;
     case TInstantAttributeType::Float: {
         const quint64 Bits = qFromLittleEndian<quint64>(ReadBytes(8));
         double Value;
         std::memcpy(&Value, &Bits, sizeof(Value));
-        static_cast<TInstantFloat&>(Attribute).SetValue(Value);
+        Attribute.As<TInstantFloat>().SetValue(Object, Value);
         break;
     }
     case TInstantAttributeType::Boolean:
-        static_cast<TInstantBoolean&>(Attribute).SetValue(ReadByte() != 0);
+        Attribute.As<TInstantBoolean>().SetValue(Object, ReadByte() != 0);
         break;
     case TInstantAttributeType::DateTime: {
         QDateTime Value;
@@ -408,16 +408,16 @@ void TInstantBinaryReader::ReadAttribute(TInstantObject* Object, const TInstantA
                 Fail(u"invalid date and time"_s);
             Value = QDateTime(Date, Time, Qt::UTC);
         }
-        static_cast<TInstantDateTime&>(Attribute).SetValue(Value);
+        Attribute.As<TInstantDateTime>().SetValue(Object, Value);
         break;
     }
     case TInstantAttributeType::Part: {
-        auto& Part = static_cast<TInstantPart&>(Attribute);
+        auto& Part = Attribute.As<TInstantPart>();
         Part.SetValue(ReadByte() != 0 ? ReadNewObject(Depth + 1) : nullptr);
         break;
     }
     case TInstantAttributeType::Parts: {
-        auto& Parts = static_cast<TInstantParts&>(Attribute);
+        auto& Parts = Attribute.As<TInstantParts>();
         const qsizetype Count = ReadCount();
         Parts.Clear();
         Parts.Reserve(int(Count));
@@ -427,11 +427,11 @@ void TInstantBinaryReader::ReadAttribute(TInstantObject* Object, const TInstantA
     }
     case TInstantAttributeType::Reference: {
         const QString ClassName = ReadSymbol();
-        static_cast<TInstantReference&>(Attribute).ReferenceObject(ClassName, ReadString());
+        Attribute.As<TInstantReference>().ReferenceObject(ClassName, ReadString());
         break;
     }
     case TInstantAttributeType::References: {
-        auto& References = static_cast<TInstantReferences&>(Attribute);
+        auto& References = Attribute.As<TInstantReferences>();
         const qsizetype Count = ReadCount();
         References.Clear();
         for (qsizetype I = 0; I < Count; ++I) {

@@ -5,6 +5,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -61,7 +63,9 @@ void TInstantClassMetadata::BuildAttributes() const
     for (int I = 0; I < int(List.size()); ++I) {
         List[I].Index = I;
         FAttributeIndex.insert(List[I].Name, I);
+        FOffsetIndex.emplace_back(List[I].Offset, I);
     }
+    std::sort(FOffsetIndex.begin(), FOffsetIndex.end());
     FAttributes = std::move(List);
     FBuilt = true;
 }
@@ -71,6 +75,13 @@ const TInstantAttributeMetadata* TInstantClassMetadata::FindAttribute(const QStr
     const auto& List = Attributes();
     auto It = FAttributeIndex.constFind(Name);
     return It == FAttributeIndex.cend() ? nullptr : &List[*It];
+}
+
+const TInstantAttributeMetadata* TInstantClassMetadata::AttributeAtOffset(std::ptrdiff_t Offset) const
+{
+    const auto& List = Attributes();
+    auto It = std::lower_bound(FOffsetIndex.begin(), FOffsetIndex.end(), std::pair(Offset, 0));
+    return It != FOffsetIndex.end() && It->first == Offset ? &List[It->second] : nullptr;
 }
 
 const TInstantAttributeMetadata& TInstantClassMetadata::AttributeByName(const QString& Name) const
@@ -167,6 +178,22 @@ TInstantModel::Descendants(const TInstantClassMetadata& Ancestor) const
     return Result;
 }
 
+const QString* TInstantModel::SharedClassName(const QString& ClassName)
+{
+    QMutexLocker Lock(&FMutex);
+    if (const QString* Shared = FSharedNames.value(ClassName))
+        return Shared;
+    const QString* Shared = nullptr;
+    if (const TInstantClassMetadata* Class = FByName.value(ClassName)) {
+        Shared = &Class->Name();
+    } else {
+        FUnregisteredNames.push_back(std::make_unique<QString>(ClassName));
+        Shared = FUnregisteredNames.back().get();
+    }
+    FSharedNames.insert(ClassName, Shared);
+    return Shared;
+}
+
 TInstantAttributeCollector* TInstantAttributeCollector::Active()
 {
     return GActiveCollector;
@@ -189,10 +216,11 @@ void TInstantAttributeCollector::ObjectConstructed(const TInstantObject* Object)
         FPrototype = Object;
 }
 
-void TInstantAttributeCollector::Add(const TInstantAttribute* Attribute, TInstantAttributeMetadata Metadata)
+void TInstantAttributeCollector::Add(const TInstantObject* Owner, const void* Member,
+                                     TInstantAttributeMetadata Metadata)
 {
-    if (Attribute->Owner() != FPrototype)
+    if (Owner != FPrototype)
         return;
-    Metadata.Offset = reinterpret_cast<const char*>(Attribute) - reinterpret_cast<const char*>(FPrototype);
+    Metadata.Offset = static_cast<const char*>(Member) - reinterpret_cast<const char*>(FPrototype);
     FAttributes.push_back(std::move(Metadata));
 }

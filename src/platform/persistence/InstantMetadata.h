@@ -61,6 +61,8 @@ public:
     const TInstantAttributeMetadata* FindAttribute(const QString& Name) const;
     // Raises EInstantError for a missing name.
     const TInstantAttributeMetadata& AttributeByName(const QString& Name) const;
+    // The attribute at Offset in every object of the class; nothing when none lies there.
+    const TInstantAttributeMetadata* AttributeAtOffset(std::ptrdiff_t Offset) const;
 
     // Declared defaults of published properties (Q_PROPERTY has none); inherited. An attribute's
     // default is its own and does not make one.
@@ -80,6 +82,8 @@ private:
     mutable std::atomic<bool> FBuilt{false};
     mutable std::vector<TInstantAttributeMetadata> FAttributes;
     mutable QHash<QString, int> FAttributeIndex;
+    // (offset, index) of every attribute, ordered by offset.
+    mutable std::vector<std::pair<std::ptrdiff_t, int>> FOffsetIndex;
     QHash<QString, QVariant> FPropertyDefaults;
 };
 
@@ -100,11 +104,15 @@ public:
     std::vector<const TInstantClassMetadata*> Classes() const;
     // Every registered class that inherits from Ancestor (itself included).
     std::vector<const TInstantClassMetadata*> Descendants(const TInstantClassMetadata& Ancestor) const;
+    // One lasting copy of a class name, registered or not, that references share.
+    const QString* SharedClassName(const QString& ClassName);
 
 private:
     std::vector<std::unique_ptr<TInstantClassMetadata>> FClasses;
     QHash<QString, TInstantClassMetadata*> FByName;
     mutable QHash<const QMetaObject*, const TInstantClassMetadata*> FByMetaObject;
+    QHash<QString, const QString*> FSharedNames;
+    std::vector<std::unique_ptr<QString>> FUnregisteredNames;
     friend class TInstantClassMetadata;
     // Metadata is built on first use, and the project validator reads objects on its own thread.
     mutable QRecursiveMutex FMutex;
@@ -120,6 +128,8 @@ TInstantObject* InstantConstruct()
 template <class T>
 TInstantClassMetadata& InstantRegisterClass(TInstantStorageKind Storage = TInstantStorageKind::Embedded)
 {
+    static_assert(std::is_same_v<decltype(&T::metaObject), const QMetaObject* (T::*)() const>,
+                  "a persistent class names INSTANT_OBJECT after Q_GADGET");
     TInstantObjectFactory Factory = nullptr;
     if constexpr (!std::is_abstract_v<T>)
         Factory = &InstantConstruct<T>;
@@ -138,7 +148,8 @@ public:
     // constructor makes in turn are not.
     void ObjectConstructed(const TInstantObject* Object);
 
-    void Add(const TInstantAttribute* Attribute, TInstantAttributeMetadata Metadata);
+    // A member of Owner; only the prototype's members are attributes of the class.
+    void Add(const TInstantObject* Owner, const void* Member, TInstantAttributeMetadata Metadata);
     std::vector<TInstantAttributeMetadata> Take() { return std::move(FAttributes); }
 
 private:

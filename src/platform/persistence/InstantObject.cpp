@@ -3,7 +3,9 @@
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/persistence/InstantPart.h"
-#include "platform/rtl/SoftCheck.h"
+
+#include <QHash>
+#include <QMutex>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +17,7 @@ TInstantObject::TInstantObject()
 
 TInstantObject::~TInstantObject()
 {
-    QUORVA_CHECK(!parent(), /* deleted by its QObject parent: references to it dangle */);
+    SetOnChange({});
     if (FConnector)
         FConnector->ObjectDetached(this);
 }
@@ -45,7 +47,21 @@ const TInstantClassMetadata& TInstantObject::ClassMetadata() const
 
 QString TInstantObject::ClassName() const
 {
+    // The registered name is shared by every object of the class.
+    const TInstantClassMetadata* Class = FClassMetadata;
+    if (!Class)
+        Class = TInstantModel::Instance().FindByMetaObject(metaObject());
+    if (Class && Class->MetaObject() == metaObject())
+        return Class->Name();
     return QString::fromLatin1(metaObject()->className());
+}
+
+bool TInstantObject::InheritsFrom(const char* ClassName) const
+{
+    for (const QMetaObject* Meta = metaObject(); Meta; Meta = Meta->superClass())
+        if (qstrcmp(Meta->className(), ClassName) == 0)
+            return true;
+    return false;
 }
 
 void TInstantObject::SetId(const QString& Id)
@@ -86,26 +102,34 @@ int TInstantObject::AttributeCount() const
     return ClassMetadata().AttributeCount();
 }
 
-TInstantAttribute& TInstantObject::AttributeAt(int Index) const
+// The metadata was read from a prototype of this very class (or of an ancestor, whose
+// attributes lie at the same place in every descendant).
+TInstantAttribute TInstantObject::AttributeAt(int Index) const
 {
     const auto& List = ClassMetadata().Attributes();
     if (Index < 0 || Index >= int(List.size()))
         throw EInstantError(u"List index out of bounds (%1)"_s.arg(Index));
-    // The metadata was read from a prototype of this very class (or of an ancestor, whose
-    // attributes lie at the same place in every descendant).
-    const char* Base = reinterpret_cast<const char*>(this);
-    return *reinterpret_cast<TInstantAttribute*>(const_cast<char*>(Base + List[Index].Offset));
+    return TInstantAttribute(const_cast<TInstantObject*>(this), List[Index]);
 }
 
-TInstantAttribute* TInstantObject::FindAttribute(const QString& Name) const
+std::optional<TInstantAttribute> TInstantObject::FindAttribute(const QString& Name) const
 {
-    const TInstantAttributeMetadata* Metadata = ClassMetadata().FindAttribute(Name);
-    return Metadata ? &AttributeAt(Metadata->Index) : nullptr;
+    if (const TInstantAttributeMetadata* Metadata = ClassMetadata().FindAttribute(Name))
+        return TInstantAttribute(const_cast<TInstantObject*>(this), *Metadata);
+    return std::nullopt;
 }
 
-TInstantAttribute& TInstantObject::AttributeByName(const QString& Name) const
+TInstantAttribute TInstantObject::AttributeByName(const QString& Name) const
 {
-    return AttributeAt(ClassMetadata().AttributeByName(Name).Index);
+    return TInstantAttribute(const_cast<TInstantObject*>(this), ClassMetadata().AttributeByName(Name));
+}
+
+const TInstantAttributeMetadata& TInstantObject::MetadataOfMember(const void* Member) const
+{
+    const std::ptrdiff_t Offset = static_cast<const char*>(Member) - reinterpret_cast<const char*>(this);
+    if (const TInstantAttributeMetadata* Metadata = ClassMetadata().AttributeAtOffset(Offset))
+        return *Metadata;
+    throw EInstantError(u"No attribute of %1 at offset %2"_s.arg(ClassName()).arg(Offset));
 }
 
 void TInstantObject::ResetAttributes()
@@ -127,12 +151,12 @@ void TInstantObject::EnableChanges()
         --FChangesDisabled;
 }
 
-void TInstantObject::HandleAttributeChanged(TInstantAttribute* Attribute)
+void TInstantObject::HandleAttributeChanged(const void* Member)
 {
     FFlags |= fChanged;
     if (FChangesDisabled > 0)
         return;
-    AttributeChanged(Attribute);
+    AttributeChanged(TInstantAttribute(this, MetadataOfMember(Member)));
     NotifyChanged();
 }
 
@@ -147,21 +171,69 @@ void TInstantObject::HandleOwnedObjectChanged(TInstantObject* Part)
 
 void TInstantObject::NotifyChanged()
 {
-    if (FOnChange)
-        FOnChange(this);
+    if (FFlags & fHasOnChange)
+        if (const TInstantNotifyEvent Event = OnChange())
+            Event(this);
     TInstantObjectNotifiers::Notify(this, TInstantNotification::Changed);
     if (FOwner)
         FOwner->HandleOwnedObjectChanged(this);
 }
 
-void TInstantObject::SetOwner(TInstantObject* Owner, TInstantAttribute* Attribute, bool Silently)
+TInstantObjectAttribute* TInstantObject::OwnerAttribute() const
 {
+    if (!FOwner || FOwnerAttributeIndex == NoOwnerAttribute)
+        return nullptr;
+    return &FOwner->AttributeAt(FOwnerAttributeIndex).As<TInstantObjectAttribute>();
+}
+
+void TInstantObject::SetOwner(TInstantObject* Owner, TInstantObjectAttribute* Attribute, bool Silently)
+{
+    // Silently is for owners that are going: their metadata is not asked then.
     TInstantObject* OldOwner = FOwner;
-    TInstantAttribute* OldAttribute = FOwnerAttribute;
+    TInstantObjectAttribute* OldAttribute = Silently ? nullptr : OwnerAttribute();
     FOwner = Owner;
-    FOwnerAttribute = Attribute;
+    FOwnerAttributeIndex = Attribute ? quint16(Owner->MetadataOfMember(Attribute).Index) : NoOwnerAttribute;
     if (!Silently && (OldOwner != Owner || OldAttribute != Attribute))
         OwnerChanged(OldOwner, OldAttribute);
+}
+
+namespace {
+struct TChangeEvents
+{
+    QMutex Mutex;
+    QHash<const TInstantObject*, TInstantNotifyEvent> Events;
+};
+
+TChangeEvents& ChangeEvents()
+{
+    // Never destroyed: objects may still go while static destructors run.
+    static TChangeEvents* Instance = new TChangeEvents;
+    return *Instance;
+}
+} // namespace
+
+TInstantNotifyEvent TInstantObject::OnChange() const
+{
+    if (!(FFlags & fHasOnChange))
+        return {};
+    TChangeEvents& Table = ChangeEvents();
+    QMutexLocker Lock(&Table.Mutex);
+    return Table.Events.value(this);
+}
+
+void TInstantObject::SetOnChange(const TInstantNotifyEvent& Event)
+{
+    if (!Event && !(FFlags & fHasOnChange))
+        return;
+    TChangeEvents& Table = ChangeEvents();
+    QMutexLocker Lock(&Table.Mutex);
+    if (Event) {
+        Table.Events.insert(this, Event);
+        FFlags |= fHasOnChange;
+    } else {
+        Table.Events.remove(this);
+        FFlags &= ~fHasOnChange;
+    }
 }
 
 void TInstantObject::SetPersistent(bool Persistent)
@@ -235,4 +307,14 @@ TInstantPtr<TInstantObject> InstantCreateByName(const QString& ClassName, TInsta
     TInstantPtr<TInstantObject> Object(TInstantModel::Instance().ClassByName(ClassName).CreateObject());
     Object->SetConnector(Connector);
     return Object;
+}
+
+TInstantObject* InstantObjectOf(const QVariant& Value)
+{
+    const QMetaType Type = Value.metaType();
+    if (!(Type.flags() & QMetaType::PointerToGadget) || !Type.metaObject() ||
+        !Type.metaObject()->inherits(&TInstantObject::staticMetaObject))
+        return nullptr;
+    // Every persistent class derives from TInstantObject alone, so the pointer is the object's.
+    return *static_cast<TInstantObject* const*>(Value.constData());
 }

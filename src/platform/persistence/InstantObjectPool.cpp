@@ -39,6 +39,7 @@ public:
         QMutexLocker Lock(&FMutex);
         if (TFreeBlock* Block = FFree[Class]) {
             FFree[Class] = Block->Next;
+            FFreeBytes -= Class * Granule;
             return Block;
         }
         const std::size_t Bytes = Class * Granule;
@@ -59,6 +60,12 @@ public:
         auto* Block = static_cast<TFreeBlock*>(Memory);
         Block->Next = FFree[Class];
         FFree[Class] = Block;
+        FFreeBytes += Class * Granule;
+    }
+    std::size_t IdleBytes()
+    {
+        QMutexLocker Lock(&FMutex);
+        return FFreeBytes + FChunkLeft;
     }
 
 private:
@@ -67,6 +74,7 @@ private:
     std::vector<std::unique_ptr<std::byte[]>> FChunks;
     std::byte* FChunkNext = nullptr;
     std::size_t FChunkLeft = 0;
+    std::size_t FFreeBytes = 0;
 };
 
 TObjectPool& Pool()
@@ -90,4 +98,9 @@ void InstantFreeObject(void* Block, std::size_t Size) noexcept
         Pool().Free(Block, Size);
     else
         ::operator delete(Block);
+}
+
+std::size_t InstantObjectPoolIdleBytes()
+{
+    return Pooled ? Pool().IdleBytes() : 0;
 }

@@ -8,3 +8,6 @@
 // plain heap, so that use after free stays visible.
 void* InstantAllocateObject(std::size_t Size);
 void InstantFreeObject(void* Block, std::size_t Size) noexcept;
+// Bytes the pool has taken from the heap but holds unused (free blocks and the rest of the
+// current chunk), so that a memory count of the heap can leave them out.
+std::size_t InstantObjectPoolIdleBytes();

@@ -5,7 +5,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-void CheckPartClass(const TInstantAttribute& Attribute, const TInstantObject* Object)
+void CheckPartClass(const TInstantObjectAttribute& Attribute, const TInstantObject* Object)
 {
     const TInstantClassMetadata* Expected =
         TInstantModel::Instance().FindClass(Attribute.Metadata().ObjectClassName);
@@ -23,9 +23,8 @@ TInstantPtr<TInstantObject> CloneOf(const TInstantObject* Source)
 } // namespace
 
 TInstantPart::TInstantPart(TInstantObject* Owner, const char* Name, const char* ObjectClassName)
-    : TInstantAttribute(Owner)
+    : TInstantObjectAttribute(Owner, Name, TInstantAttributeType::Part, ObjectClassName)
 {
-    Declare(Name, TInstantAttributeType::Part, 0, {}, ObjectClassName);
 }
 
 TInstantPart::~TInstantPart()
@@ -44,11 +43,6 @@ TInstantObject* TInstantPart::Value()
     return FObject.get();
 }
 
-void TInstantPart::SetToDefault()
-{
-    SetValue(nullptr);
-}
-
 void TInstantPart::SetValue(TInstantPtr<TInstantObject> Object)
 {
     if (Object == FObject)
@@ -62,23 +56,29 @@ void TInstantPart::SetValue(TInstantPtr<TInstantObject> Object)
     Changed();
 }
 
-void TInstantPart::Assign(const TInstantAttribute& Source)
+void TInstantPart::Assign(const TInstantPart& Source)
 {
-    CheckAssignable(Source);
-    const TInstantObject* SourceObject = static_cast<const TInstantPart&>(Source).Peek();
+    const TInstantObject* SourceObject = Source.Peek();
     SetValue(SourceObject ? CloneOf(SourceObject) : nullptr);
 }
 
 TInstantParts::TInstantParts(TInstantObject* Owner, const char* Name, const char* ObjectClassName)
-    : TInstantAttribute(Owner)
+    : TInstantObjectAttribute(Owner, Name, TInstantAttributeType::Parts, ObjectClassName)
 {
-    Declare(Name, TInstantAttributeType::Parts, 0, {}, ObjectClassName);
 }
 
 TInstantParts::~TInstantParts()
 {
-    for (auto& Item : FItems)
-        Item->SetOwner(nullptr, nullptr, true);
+    if (FItems)
+        for (auto& Item : *FItems)
+            Item->SetOwner(nullptr, nullptr, true);
+}
+
+TInstantParts::TList& TInstantParts::List()
+{
+    if (!FItems)
+        FItems = std::make_unique<TList>();
+    return *FItems;
 }
 
 void TInstantParts::CheckIndex(int Index, int Limit) const
@@ -105,17 +105,17 @@ void TInstantParts::Disown(TInstantObject* Object)
 TInstantObject* TInstantParts::Items(int Index) const
 {
     CheckIndex(Index, Count());
-    return FItems[Index].get();
+    return (*FItems)[Index].get();
 }
 
 void TInstantParts::SetItems(int Index, TInstantPtr<TInstantObject> Object)
 {
     CheckIndex(Index, Count());
-    if (FItems[Index] == Object)
+    if ((*FItems)[Index] == Object)
         return;
     Adopt(Object.get());
-    Disown(FItems[Index].get());
-    FItems[Index] = std::move(Object);
+    Disown((*FItems)[Index].get());
+    (*FItems)[Index] = std::move(Object);
     Changed();
 }
 
@@ -129,15 +129,15 @@ void TInstantParts::Insert(int Index, TInstantPtr<TInstantObject> Object)
 {
     CheckIndex(Index, Count() + 1);
     Adopt(Object.get());
-    FItems.insert(FItems.begin() + Index, std::move(Object));
+    List().insert(List().begin() + Index, std::move(Object));
     Changed();
 }
 
 void TInstantParts::Delete(int Index)
 {
     CheckIndex(Index, Count());
-    TInstantPtr<TInstantObject> Removed = std::move(FItems[Index]);
-    FItems.erase(FItems.begin() + Index);
+    TInstantPtr<TInstantObject> Removed = std::move((*FItems)[Index]);
+    FItems->erase(FItems->begin() + Index);
     Disown(Removed.get());
     Changed();
 }
@@ -156,17 +156,16 @@ void TInstantParts::Exchange(int Index1, int Index2)
     CheckIndex(Index2, Count());
     if (Index1 == Index2)
         return;
-    std::swap(FItems[Index1], FItems[Index2]);
+    std::swap((*FItems)[Index1], (*FItems)[Index2]);
     Changed();
 }
 
 void TInstantParts::Clear()
 {
-    if (FItems.empty())
+    if (Count() == 0)
         return;
-    std::vector<TInstantPtr<TInstantObject>> Removed = std::move(FItems);
-    FItems.clear();
-    for (auto& Item : Removed)
+    const std::unique_ptr<TList> Removed = std::move(FItems);
+    for (auto& Item : *Removed)
         Disown(Item.get());
     Changed();
 }
@@ -174,27 +173,25 @@ void TInstantParts::Clear()
 int TInstantParts::IndexOf(const TInstantObject* Object) const
 {
     for (int I = 0; I < Count(); ++I)
-        if (FItems[I].get() == Object)
+        if ((*FItems)[I].get() == Object)
             return I;
     return -1;
 }
 
 void TInstantParts::Reserve(int Count)
 {
-    FItems.reserve(Count);
+    List().reserve(Count);
 }
 
-void TInstantParts::Assign(const TInstantAttribute& Source)
+void TInstantParts::Assign(const TInstantParts& Other)
 {
-    CheckAssignable(Source);
-    if (&Source == this)
+    if (&Other == this)
         return;
-    const auto& Other = static_cast<const TInstantParts&>(Source);
     {
         TInstantChangesDisabler Quiet(Owner());
         Clear();
-        for (const auto& Item : Other.FItems)
-            Add(CloneOf(Item.get()));
+        for (int I = 0; I < Other.Count(); ++I)
+            Add(CloneOf(Other.Items(I)));
     }
     Changed();
 }

@@ -2,15 +2,18 @@
 
 #include "platform/persistence/InstantAttribute.h"
 
+#include <memory>
 #include <vector>
 
 // A single embedded object, owned by the attribute's object. Reading Value makes an object
 // of the declared class on first use.
-class TInstantPart : public TInstantAttribute
+class TInstantPart : public TInstantObjectAttribute
 {
 public:
+    static constexpr TInstantAttributeType Kind = TInstantAttributeType::Part;
+
     TInstantPart(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
-    ~TInstantPart() override;
+    ~TInstantPart();
 
     TInstantObject* Value();
     TInstantObject* Peek() const { return FObject.get(); }
@@ -18,11 +21,8 @@ public:
     // Raises EInstantError when Object is not of the declared class.
     void SetValue(TInstantPtr<TInstantObject> Object);
 
-    TInstantAttributeType AttributeType() const override { return TInstantAttributeType::Part; }
     // A deep copy of the source's part.
-    void Assign(const TInstantAttribute& Source) override;
-    bool IsDefault() const override { return !FObject; }
-    void SetToDefault() override;
+    void Assign(const TInstantPart& Source);
 
 private:
     TInstantPtr<TInstantObject> FObject;
@@ -41,13 +41,15 @@ public:
 };
 
 // An ordered list of embedded objects owned by the attribute's object.
-class TInstantParts : public TInstantAttribute
+class TInstantParts : public TInstantObjectAttribute
 {
 public:
-    TInstantParts(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
-    ~TInstantParts() override;
+    static constexpr TInstantAttributeType Kind = TInstantAttributeType::Parts;
 
-    int Count() const { return int(FItems.size()); }
+    TInstantParts(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
+    ~TInstantParts();
+
+    int Count() const { return FItems ? int(FItems->size()) : 0; }
     // Index errors raise EInstantError ("List index out of bounds").
     TInstantObject* Items(int Index) const;
     void SetItems(int Index, TInstantPtr<TInstantObject> Object);
@@ -62,18 +64,19 @@ public:
     // Room for Count parts, for readers that know how many follow.
     void Reserve(int Count);
 
-    TInstantAttributeType AttributeType() const override { return TInstantAttributeType::Parts; }
     // Clears the list and fills it with clones of the source's parts.
-    void Assign(const TInstantAttribute& Source) override;
-    bool IsDefault() const override { return FItems.empty(); }
-    void SetToDefault() override { Clear(); }
+    void Assign(const TInstantParts& Source);
 
 private:
     void CheckIndex(int Index, int Limit) const;
     void Adopt(TInstantObject* Object);
     void Disown(TInstantObject* Object);
 
-    std::vector<TInstantPtr<TInstantObject>> FItems;
+    using TList = std::vector<TInstantPtr<TInstantObject>>;
+    TList& List();
+
+    // Made with the first part: most lists (a node's custom values) stay empty.
+    std::unique_ptr<TList> FItems;
 };
 
 template <class T>

@@ -307,9 +307,8 @@ private:
             if (It.key().compare(Token.Text, Qt::CaseInsensitive) != 0)
                 continue;
             // An object stands for its Id, as a reference column holds it.
-            if (It->metaType().flags() & QMetaType::PointerToQObject)
-                if (auto* Object = qobject_cast<TInstantObject*>(It->value<QObject*>()))
-                    return Object->Id();
+            if (const TInstantObject* Object = InstantObjectOf(*It))
+                return Object->Id();
             // Dates compare as text: in the form the rows keep them.
             if (It->metaType() == QMetaType::fromType<QDateTime>())
                 return It->toDateTime().isValid()

@@ -14,12 +14,22 @@ TInstantPtr<TInstantObject> Retrieve(const TInstantObject* Owner, const QString&
         return nullptr;
     return Connector->RetrieveObject(ClassName, Id);
 }
+// The one copy of a class name that every reference to the class shares; none for no name.
+const QString* SharedName(const QString& ClassName)
+{
+    return ClassName.isEmpty() ? nullptr : TInstantModel::Instance().SharedClassName(ClassName);
+}
+
+const QString& NameOf(const QString* Shared)
+{
+    static const QString None;
+    return Shared ? *Shared : None;
+}
 } // namespace
 
 TInstantReference::TInstantReference(TInstantObject* Owner, const char* Name, const char* ObjectClassName)
-    : TInstantAttribute(Owner)
+    : TInstantObjectAttribute(Owner, Name, TInstantAttributeType::Reference, ObjectClassName)
 {
-    Declare(Name, TInstantAttributeType::Reference, 0, {}, ObjectClassName);
 }
 
 TInstantReference::~TInstantReference() = default;
@@ -36,7 +46,7 @@ void TInstantReference::SetValue(TInstantObject* Object)
     if (Object == FObject.get() && (Object || !HasReference()))
         return;
     FObject = Object;
-    FObjectClassName = Object ? Object->ClassName() : QString();
+    FObjectClassName = Object ? SharedName(Object->ClassName()) : nullptr;
     FObjectId = Object ? Object->Id() : QString();
     Changed();
 }
@@ -45,7 +55,7 @@ QString TInstantReference::ObjectClassName() const
 {
     if (FObject)
         return FObject->ClassName();
-    return FObjectClassName.isEmpty() ? Metadata().ObjectClassName : FObjectClassName;
+    return FObjectClassName ? *FObjectClassName : Metadata().ObjectClassName;
 }
 
 QString TInstantReference::ObjectId() const
@@ -60,10 +70,10 @@ bool TInstantReference::HasReference() const
 
 void TInstantReference::ReferenceObject(const QString& ClassName, const QString& Id)
 {
-    if (!FObject && FObjectClassName == ClassName && FObjectId == Id)
+    if (!FObject && NameOf(FObjectClassName) == ClassName && FObjectId == Id)
         return;
     FObject.reset();
-    FObjectClassName = ClassName;
+    FObjectClassName = SharedName(ClassName);
     FObjectId = Id;
     Changed();
 }
@@ -71,7 +81,7 @@ void TInstantReference::ReferenceObject(const QString& ClassName, const QString&
 void TInstantReference::Unload()
 {
     if (FObject) {
-        FObjectClassName = FObject->ClassName();
+        FObjectClassName = SharedName(FObject->ClassName());
         FObjectId = FObject->Id();
         FObject.reset();
     }
@@ -82,12 +92,10 @@ bool TInstantReference::IsBroken()
     return HasReference() && !TInstantReference::Value();
 }
 
-void TInstantReference::Assign(const TInstantAttribute& Source)
+void TInstantReference::Assign(const TInstantReference& Other)
 {
-    CheckAssignable(Source);
-    if (&Source == this)
+    if (&Other == this)
         return;
-    const auto& Other = static_cast<const TInstantReference&>(Source);
     FObject = Other.FObject;
     FObjectClassName = Other.FObjectClassName;
     FObjectId = Other.FObjectId;
@@ -96,10 +104,10 @@ void TInstantReference::Assign(const TInstantAttribute& Source)
 
 void TInstantReference::SetToDefault()
 {
-    if (!HasReference() && FObjectClassName.isEmpty())
+    if (!HasReference() && !FObjectClassName)
         return;
     FObject.reset();
-    FObjectClassName.clear();
+    FObjectClassName = nullptr;
     FObjectId.clear();
     Changed();
 }
@@ -110,9 +118,8 @@ TInstantPtr<TInstantObject> TInstantReference::RetrieveObject()
 }
 
 TInstantReferences::TInstantReferences(TInstantObject* Owner, const char* Name, const char* ObjectClassName)
-    : TInstantAttribute(Owner)
+    : TInstantObjectAttribute(Owner, Name, TInstantAttributeType::References, ObjectClassName)
 {
-    Declare(Name, TInstantAttributeType::References, 0, {}, ObjectClassName);
 }
 
 TInstantReferences::~TInstantReferences() = default;
@@ -127,7 +134,7 @@ TInstantReferences::TEntry TInstantReferences::EntryOf(TInstantObject* Object)
 {
     if (!Object)
         throw EInstantError(u"Cannot reference nothing"_s);
-    return TEntry{Object->ClassName(), Object->Id(), TInstantPtr<TInstantObject>(Object)};
+    return TEntry{SharedName(Object->ClassName()), Object->Id(), TInstantPtr<TInstantObject>(Object)};
 }
 
 TInstantObject* TInstantReferences::Items(int Index)
@@ -135,14 +142,14 @@ TInstantObject* TInstantReferences::Items(int Index)
     CheckIndex(Index, Count());
     TEntry& Entry = FItems[Index];
     if (!Entry.Object)
-        Entry.Object = Retrieve(Owner(), Entry.ClassName, Entry.Id);
+        Entry.Object = Retrieve(Owner(), NameOf(Entry.ClassName), Entry.Id);
     return Entry.Object.get();
 }
 
 const QString& TInstantReferences::ItemClassName(int Index) const
 {
     CheckIndex(Index, Count());
-    return FItems[Index].ClassName;
+    return NameOf(FItems[Index].ClassName);
 }
 
 QString TInstantReferences::ItemId(int Index) const
@@ -161,7 +168,7 @@ int TInstantReferences::Add(TInstantObject* Object)
 
 int TInstantReferences::AddReference(const QString& ClassName, const QString& Id)
 {
-    FItems.push_back(TEntry{ClassName, Id, nullptr});
+    FItems.push_back(TEntry{SharedName(ClassName), Id, nullptr});
     Changed();
     return Count() - 1;
 }
@@ -209,17 +216,17 @@ int TInstantReferences::IndexOf(const TInstantObject* Object) const
     for (int I = 0; I < Count(); ++I) {
         const TEntry& Entry = FItems[I];
         if (Entry.Object.get() == Object ||
-            (!Entry.Object && Object && Entry.ClassName == Object->ClassName() && Entry.Id == Object->Id()))
+            (!Entry.Object && Object && NameOf(Entry.ClassName) == Object->ClassName() &&
+             Entry.Id == Object->Id()))
             return I;
     }
     return -1;
 }
 
-void TInstantReferences::Assign(const TInstantAttribute& Source)
+void TInstantReferences::Assign(const TInstantReferences& Source)
 {
-    CheckAssignable(Source);
     if (&Source == this)
         return;
-    FItems = static_cast<const TInstantReferences&>(Source).FItems;
+    FItems = Source.FItems;
     Changed();
 }

@@ -6,11 +6,13 @@
 
 // A reference to another object by class name and id; the object is retrieved from the owner's
 // connector on first use. The reference holds one count of the object it has loaded.
-class TInstantReference : public TInstantAttribute
+class TInstantReference : public TInstantObjectAttribute
 {
 public:
+    static constexpr TInstantAttributeType Kind = TInstantAttributeType::Reference;
+
     TInstantReference(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
-    ~TInstantReference() override;
+    virtual ~TInstantReference();
 
     // The referenced object, loaded on demand; nothing when there is no reference or the
     // target cannot be found.
@@ -29,11 +31,9 @@ public:
     // A reference that names an object which cannot be loaded.
     virtual bool IsBroken();
 
-    TInstantAttributeType AttributeType() const override { return TInstantAttributeType::Reference; }
     // Takes the source's class name, id and loaded object.
-    void Assign(const TInstantAttribute& Source) override;
-    bool IsDefault() const override { return !HasReference(); }
-    void SetToDefault() override;
+    virtual void Assign(const TInstantReference& Source);
+    void SetToDefault();
 
 protected:
     // How the target is found; the default asks the owner's connector.
@@ -41,7 +41,9 @@ protected:
     TInstantObject* LoadedObject() const { return FObject.get(); }
 
 private:
-    QString FObjectClassName;
+    // Shared by every reference to the class (TInstantModel::SharedClassName); none while the
+    // reference names the declared class or nothing.
+    const QString* FObjectClassName = nullptr;
     QString FObjectId;
     TInstantPtr<TInstantObject> FObject;
 };
@@ -54,15 +56,17 @@ public:
         : TInstantReference(Owner, Name, T::staticMetaObject.className())
     {
     }
-    T* Value() override { return qobject_cast<T*>(TInstantReference::Value()); }
+    T* Value() override { return InstantCast<T>(TInstantReference::Value()); }
 };
 
 // An ordered list of references, each loaded on demand.
-class TInstantReferences : public TInstantAttribute
+class TInstantReferences : public TInstantObjectAttribute
 {
 public:
+    static constexpr TInstantAttributeType Kind = TInstantAttributeType::References;
+
     TInstantReferences(TInstantObject* Owner, const char* Name, const char* ObjectClassName);
-    ~TInstantReferences() override;
+    ~TInstantReferences();
 
     int Count() const { return int(FItems.size()); }
     TInstantObject* Items(int Index);
@@ -77,15 +81,12 @@ public:
     void Clear();
     int IndexOf(const TInstantObject* Object) const;
 
-    TInstantAttributeType AttributeType() const override { return TInstantAttributeType::References; }
-    void Assign(const TInstantAttribute& Source) override;
-    bool IsDefault() const override { return FItems.empty(); }
-    void SetToDefault() override { Clear(); }
+    void Assign(const TInstantReferences& Source);
 
 private:
     struct TEntry
     {
-        QString ClassName;
+        const QString* ClassName;
         QString Id;
         TInstantPtr<TInstantObject> Object;
     };

@@ -132,7 +132,7 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
     };
     const TInstantClassMetadata& Class = *Table.Schema.Class;
     for (const TInstantAttributeMetadata& Metadata : Class.Attributes()) {
-        TInstantAttribute& Attribute = Object->AttributeAt(Metadata.Index);
+        const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
         switch (Metadata.AttributeType) {
         case TInstantAttributeType::String:
         case TInstantAttributeType::Memo:
@@ -148,12 +148,13 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
         }
         case TInstantAttributeType::DateTime: {
             const QVariant Stored = Value(Metadata.Name);
-            static_cast<TInstantDateTime&>(Attribute).SetValue(
+            Attribute.As<TInstantDateTime>().SetValue(
+                Object,
                 Stored.isNull() ? QDateTime() : QDateTime::fromString(Stored.toString(), Qt::ISODateWithMs));
             break;
         }
         case TInstantAttributeType::Reference: {
-            auto& Reference = static_cast<TInstantReference&>(Attribute);
+            auto& Reference = Attribute.As<TInstantReference>();
             const QString Id = Value(Metadata.Name + u"Id"_s).toString();
             if (Id.isEmpty())
                 Reference.SetToDefault();
@@ -163,19 +164,18 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
         }
         case TInstantAttributeType::Part: {
             const auto Objects = ObjectsOfBlob(Value(Metadata.Name).toByteArray());
-            static_cast<TInstantPart&>(Attribute).SetValue(Objects.empty() ? nullptr : Objects.front());
+            Attribute.As<TInstantPart>().SetValue(Objects.empty() ? nullptr : Objects.front());
             break;
         }
         case TInstantAttributeType::Parts: {
-            auto& Parts = static_cast<TInstantParts&>(Attribute);
+            auto& Parts = Attribute.As<TInstantParts>();
             Parts.Clear();
             for (const auto& Part : ObjectsOfBlob(Value(Metadata.Name).toByteArray()))
                 Parts.Add(Part);
             break;
         }
         case TInstantAttributeType::References:
-            ReadReferencesBlob(static_cast<TInstantReferences&>(Attribute),
-                               Value(Metadata.Name).toByteArray());
+            ReadReferencesBlob(Attribute.As<TInstantReferences>(), Value(Metadata.Name).toByteArray());
             break;
         }
     }
@@ -185,7 +185,7 @@ QVariantList TInstantSQLiteConnector::RowValues(TInstantObject* Object, TTable& 
 {
     QVariantList Values{Object->ClassName(), Object->Id()};
     for (const TInstantAttributeMetadata& Metadata : Table.Schema.Class->Attributes()) {
-        TInstantAttribute& Attribute = Object->AttributeAt(Metadata.Index);
+        const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
         switch (Metadata.AttributeType) {
         case TInstantAttributeType::String:
         case TInstantAttributeType::Memo:
@@ -195,24 +195,24 @@ QVariantList TInstantSQLiteConnector::RowValues(TInstantObject* Object, TTable& 
             Values << Attribute.AsVariant();
             break;
         case TInstantAttributeType::DateTime: {
-            const QDateTime& When = static_cast<TInstantDateTime&>(Attribute).Value();
+            const QDateTime& When = Attribute.As<TInstantDateTime>().Value();
             Values << (When.isValid() ? QVariant(TInstantSqlDialect::DateTimeText(When)) : QVariant());
             break;
         }
         case TInstantAttributeType::Reference: {
-            auto& Reference = static_cast<TInstantReference&>(Attribute);
+            auto& Reference = Attribute.As<TInstantReference>();
             const bool Has = Reference.HasReference();
             Values << (Has ? QVariant(Reference.ObjectClassName()) : QVariant())
                    << (Has ? QVariant(Reference.ObjectId()) : QVariant());
             break;
         }
         case TInstantAttributeType::Part: {
-            TInstantObject* Part = static_cast<TInstantPart&>(Attribute).Peek();
+            TInstantObject* Part = Attribute.As<TInstantPart>().Peek();
             Values << (Part ? QVariant(PartsBlob({Part})) : QVariant(QMetaType::fromType<QByteArray>()));
             break;
         }
         case TInstantAttributeType::Parts: {
-            auto& Parts = static_cast<TInstantParts&>(Attribute);
+            auto& Parts = Attribute.As<TInstantParts>();
             std::vector<TInstantObject*> Objects;
             for (int I = 0; I < Parts.Count(); ++I)
                 Objects.push_back(Parts.Items(I));
@@ -221,7 +221,7 @@ QVariantList TInstantSQLiteConnector::RowValues(TInstantObject* Object, TTable& 
             break;
         }
         case TInstantAttributeType::References: {
-            const QByteArray Blob = ReferencesBlob(static_cast<TInstantReferences&>(Attribute));
+            const QByteArray Blob = ReferencesBlob(Attribute.As<TInstantReferences>());
             Values << (Blob.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(Blob));
             break;
         }
@@ -319,7 +319,7 @@ void TInstantSQLiteConnector::StoreReferencedObjects(TInstantObject* Object)
     for (const TInstantAttributeMetadata& Metadata : Class.Attributes()) {
         if (Metadata.AttributeType != TInstantAttributeType::Reference)
             continue;
-        auto& Reference = static_cast<TInstantReference&>(Object->AttributeAt(Metadata.Index));
+        auto& Reference = Object->AttributeAt(Metadata.Index).As<TInstantReference>();
         if (!Reference.HasValue())
             continue;
         TInstantObject* Target = Reference.Value();

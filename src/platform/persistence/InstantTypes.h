@@ -91,9 +91,3 @@ public:
 private:
     T* FObject = nullptr;
 };
-
-template <class T, class U>
-TInstantPtr<T> InstantCast(const TInstantPtr<U>& Object)
-{
-    return TInstantPtr<T>(qobject_cast<T*>(Object.get()));
-}

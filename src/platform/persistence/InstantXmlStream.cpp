@@ -104,7 +104,7 @@ void TInstantXmlWriter::WriteObjectElement(TInstantObject* Object)
 
 void TInstantXmlWriter::WriteAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata)
 {
-    TInstantAttribute& Attribute = Object->AttributeAt(Metadata.Index);
+    const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
     FWriter->writeStartElement(Metadata.Name);
     switch (Metadata.AttributeType) {
     case TInstantAttributeType::String:
@@ -112,38 +112,38 @@ void TInstantXmlWriter::WriteAttribute(TInstantObject* Object, const TInstantAtt
         WriteText(Attribute.AsVariant().toString());
         break;
     case TInstantAttributeType::Integer:
-        FWriter->writeCharacters(QString::number(static_cast<TInstantInteger&>(Attribute).Value()));
+        FWriter->writeCharacters(QString::number(Attribute.As<TInstantInteger>().Value()));
         break;
     case TInstantAttributeType::Float:
-        FWriter->writeCharacters(FloatText(static_cast<TInstantFloat&>(Attribute).Value()));
+        FWriter->writeCharacters(FloatText(Attribute.As<TInstantFloat>().Value()));
         break;
     case TInstantAttributeType::Boolean:
-        FWriter->writeCharacters(static_cast<TInstantBoolean&>(Attribute).Value() ? u"true"_s : u"false"_s);
+        FWriter->writeCharacters(Attribute.As<TInstantBoolean>().Value() ? u"true"_s : u"false"_s);
         break;
     case TInstantAttributeType::DateTime: {
-        const QDateTime& Value = static_cast<TInstantDateTime&>(Attribute).Value();
+        const QDateTime& Value = Attribute.As<TInstantDateTime>().Value();
         if (Value.isValid())
             FWriter->writeCharacters(Value.toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s));
         break;
     }
     case TInstantAttributeType::Part:
-        if (TInstantObject* Part = static_cast<TInstantPart&>(Attribute).Peek())
+        if (TInstantObject* Part = Attribute.As<TInstantPart>().Peek())
             WriteObjectElement(Part);
         break;
     case TInstantAttributeType::Parts: {
-        auto& Parts = static_cast<TInstantParts&>(Attribute);
+        auto& Parts = Attribute.As<TInstantParts>();
         for (int I = 0; I < Parts.Count(); ++I)
             WriteObjectElement(Parts.Items(I));
         break;
     }
     case TInstantAttributeType::Reference: {
-        auto& Reference = static_cast<TInstantReference&>(Attribute);
+        auto& Reference = Attribute.As<TInstantReference>();
         WriteTextAttribute(*FWriter, ClassName, Reference.ObjectClassName());
         WriteTextAttribute(*FWriter, IdName, Reference.ObjectId());
         break;
     }
     case TInstantAttributeType::References: {
-        auto& References = static_cast<TInstantReferences&>(Attribute);
+        auto& References = Attribute.As<TInstantReferences>();
         for (int I = 0; I < References.Count(); ++I) {
             FWriter->writeStartElement(ReferenceElement);
             WriteTextAttribute(*FWriter, ClassName, References.ItemClassName(I));
@@ -297,7 +297,7 @@ void TInstantXmlReader::ReadObjectContent(TInstantObject* Object, int Depth)
 void TInstantXmlReader::ReadAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata,
                                       int Depth)
 {
-    TInstantAttribute& Attribute = Object->AttributeAt(Metadata.Index);
+    const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
     bool Ok = true;
     switch (Metadata.AttributeType) {
     case TInstantAttributeType::String:
@@ -305,15 +305,15 @@ void TInstantXmlReader::ReadAttribute(TInstantObject* Object, const TInstantAttr
         Attribute.SetAsVariant(ReadText());
         break;
     case TInstantAttributeType::Integer:
-        static_cast<TInstantInteger&>(Attribute).SetValue(ReadText().toInt(&Ok));
+        Attribute.As<TInstantInteger>().SetValue(Object, ReadText().toInt(&Ok));
         break;
     case TInstantAttributeType::Float:
-        static_cast<TInstantFloat&>(Attribute).SetValue(ReadText().toDouble(&Ok));
+        Attribute.As<TInstantFloat>().SetValue(Object, ReadText().toDouble(&Ok));
         break;
     case TInstantAttributeType::Boolean: {
         const QString Text = ReadText();
         Ok = Text == u"true"_s || Text == u"false"_s;
-        static_cast<TInstantBoolean&>(Attribute).SetValue(Text == u"true"_s);
+        Attribute.As<TInstantBoolean>().SetValue(Object, Text == u"true"_s);
         break;
     }
     case TInstantAttributeType::DateTime: {
@@ -326,7 +326,7 @@ void TInstantXmlReader::ReadAttribute(TInstantObject* Object, const TInstantAttr
             Ok = Text.size() == 23 && Text[10] == u'T' && Date.isValid() && Time.isValid();
             Value = QDateTime(Date, Time, Qt::UTC);
         }
-        static_cast<TInstantDateTime&>(Attribute).SetValue(Value);
+        Attribute.As<TInstantDateTime>().SetValue(Object, Value);
         break;
     }
     case TInstantAttributeType::Part: {
@@ -336,23 +336,22 @@ void TInstantXmlReader::ReadAttribute(TInstantObject* Object, const TInstantAttr
             if (FReader->readNextStartElement())
                 Fail(u"more than one object in the part %1"_s.arg(Metadata.Name));
         }
-        static_cast<TInstantPart&>(Attribute).SetValue(Part);
+        Attribute.As<TInstantPart>().SetValue(Part);
         break;
     }
     case TInstantAttributeType::Parts: {
-        auto& Parts = static_cast<TInstantParts&>(Attribute);
+        auto& Parts = Attribute.As<TInstantParts>();
         Parts.Clear();
         while (FReader->readNextStartElement())
             Parts.Add(ReadNewObject(Depth + 1));
         break;
     }
     case TInstantAttributeType::Reference:
-        static_cast<TInstantReference&>(Attribute).ReferenceObject(TextAttribute(ClassName),
-                                                                   TextAttribute(IdName));
+        Attribute.As<TInstantReference>().ReferenceObject(TextAttribute(ClassName), TextAttribute(IdName));
         FReader->skipCurrentElement();
         break;
     case TInstantAttributeType::References: {
-        auto& References = static_cast<TInstantReferences&>(Attribute);
+        auto& References = Attribute.As<TInstantReferences>();
         References.Clear();
         while (FReader->readNextStartElement()) {
             References.AddReference(TextAttribute(ClassName), TextAttribute(IdName));

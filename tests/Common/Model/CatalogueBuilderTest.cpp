@@ -44,7 +44,7 @@ QVariant ValueOf(TInstantObject& Object, const QString& Name)
 template <class A>
 A& AttributeOf(TInstantObject& Object, const QString& Name)
 {
-    return dynamic_cast<A&>(Object.AttributeByName(Name));
+    return Object.AttributeByName(Name).As<A>();
 }
 
 class CatalogueBuilder : public ModelFolderTest

@@ -30,7 +30,7 @@ TEST_F(Element, KeywordsComeFromTheTextAndTheArticlesTexts)
     Product->SetText(u"Kabel  PVC kabel"_s);
     TInstantPtr<TArticle> Article = InstantCreate<TArticle>();
     Article->AttributeByName(u"Text"_s).SetAsVariant(u"PVC rør Ø16"_s);
-    dynamic_cast<TInstantParts&>(Product->AttributeByName(u"Articles"_s)).Add(Article);
+    Product->AttributeByName(u"Articles"_s).As<TInstantParts>().Add(Article);
     Product->UpdateKeywords();
     EXPECT_EQ(Product->Keywords(), u"kabel  pvc rør ø16"_s);
 }

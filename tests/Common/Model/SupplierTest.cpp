@@ -199,7 +199,7 @@ TEST_F(Supplier, CopiesItsDataProviderAndComparesWithItExactly)
 TEST_F(Supplier, ImportedDefinitionsKeepTheDiscountsOfExistingGroups)
 {
     TInstantPtr<TDataProvider> Provider = InstantCreate<TDataProvider>();
-    auto& Definitions = dynamic_cast<TInstantParts&>(Provider->AttributeByName(u"DiscountGroups"_s));
+    auto& Definitions = Provider->AttributeByName(u"DiscountGroups"_s).As<TInstantParts>();
     for (const auto& [Number, Text] : {std::pair{u"12"_s, u"Kabler"_s}, std::pair{u"K10"_s, u"Lys"_s}}) {
         TInstantPtr<TDiscountGroupDefinition> Definition = InstantCreate<TDiscountGroupDefinition>();
         Definition->SetId(Number);

@@ -12,7 +12,8 @@
 // copies Number to an edit box and back, and refuses the number "bad".
 class TSpecialLine : public TBindLine
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };
 
 class TLineEditForm : public TCustomEditForm

@@ -44,10 +44,10 @@ TEST(InstantMetadata, FindsAttributesOfAnObjectByNameAndPosition)
 {
     TInstantPtr<TTestFolder> Folder = InstantCreate<TTestFolder>();
     Folder->SetPrice(2.5);
-    EXPECT_EQ(Folder->FindAttribute(u"Price"_s), &Folder->FPrice);
-    EXPECT_EQ(&Folder->AttributeAt(7), &Folder->FItems);
+    EXPECT_TRUE(Folder->FindAttribute(u"Price"_s)->Is(&Folder->FPrice));
+    EXPECT_TRUE(Folder->AttributeAt(7).Is(&Folder->FItems));
     EXPECT_EQ(Folder->AttributeByName(u"Price"_s).AsVariant(), QVariant(2.5));
-    EXPECT_EQ(Folder->FindAttribute(u"Nope"_s), nullptr);
+    EXPECT_FALSE(Folder->FindAttribute(u"Nope"_s));
     EXPECT_THROW(Folder->AttributeByName(u"Nope"_s), EInstantError);
     EXPECT_THROW(Folder->AttributeAt(9), EInstantError);
 }
@@ -68,30 +68,18 @@ TEST(InstantObject, IsFreedWithItsLastReferenceAndFreesItsParts)
     EXPECT_EQ(Kept->RefCount(), 1);
 }
 
-TEST(InstantObject, DeletedByAQObjectParentIsASoftCheck)
-{
-    TSoftCheckLog Log;
-    {
-        QObject Parent;
-        auto* Object = new TTestItem;
-        Object->setParent(&Parent);
-    }
-    ASSERT_EQ(Log.Messages().size(), 1);
-    EXPECT_TRUE(Log.Messages()[0].contains(u"!parent()"_s)) << Log.Messages()[0].toStdString();
-}
-
 TEST(InstantObject, NewObjectsAreInitializedAndHoldTheirDefaults)
 {
     TInstantPtr<TTestItem> Object = InstantCreate<TTestItem>();
     EXPECT_EQ(Object->Log, QStringList{u"initialize"_s});
     EXPECT_TRUE(Object->FActive.Value());
-    EXPECT_TRUE(Object->FActive.IsDefault());
+    EXPECT_TRUE(Object->AttributeByName(u"Active"_s).IsDefault());
     EXPECT_FALSE(Object->IsChanged());
     EXPECT_EQ(Object->Caption(), QString());
     Object->SetId(u"42"_s);
     EXPECT_EQ(Object->Caption(), u"42"_s);
 
-    Object->FActive.SetValue(false);
+    Object->FActive.SetValue(Object.get(), false);
     Object->FNote.Value()->SetSeverity(4);
     Object->ResetAttributes();
     EXPECT_TRUE(Object->FActive.Value());
@@ -231,7 +219,7 @@ TEST(InstantObject, AssignAndCloneCopyPartsDeepAndReferencesByTarget)
     TInstantPtr<TTestFolder> Source = InstantCreate<TTestFolder>();
     Source->SetId(u"S"_s);
     Source->SetName(u"source"_s);
-    Source->FWhen.SetValue(QDateTime(QDate(2024, 2, 29), QTime(13, 45)));
+    Source->FWhen.SetValue(Source.get(), QDateTime(QDate(2024, 2, 29), QTime(13, 45)));
     Source->FNote.Value()->SetText(u"note"_s);
     Source->FLink.SetValue(Target.get());
     TInstantPtr<TTestItem> Child = Item(u"c"_s, u"child"_s);
@@ -240,7 +228,7 @@ TEST(InstantObject, AssignAndCloneCopyPartsDeepAndReferencesByTarget)
     Source->FLinks.Add(Target.get());
 
     TInstantPtr<TInstantObject> Copy = Source->Clone(&Connector);
-    auto* Folder = qobject_cast<TTestFolder*>(Copy.get());
+    auto* Folder = InstantCast<TTestFolder>(Copy.get());
     ASSERT_NE(Folder, nullptr);
     EXPECT_EQ(Folder->Id(), QString()) << "a clone is a new object";
     EXPECT_EQ(Folder->OwnConnector(), &Connector);
@@ -286,7 +274,7 @@ TEST(InstantReference, LoadsItsTargetOnDemandAndTellsABrokenOne)
 
     Holder->FLink.SetValue(nullptr);
     EXPECT_FALSE(Holder->FLink.HasReference());
-    EXPECT_TRUE(Holder->FLink.IsDefault());
+    EXPECT_TRUE(Holder->AttributeByName(u"Link"_s).IsDefault());
 }
 
 TEST(InstantConnector, ObjectsOutlivingTheirConnectorAreDetached)

@@ -96,9 +96,9 @@ TEST_F(InstantSQLiteTest, StoresAndRetrievesEveryKindAcrossAReconnect)
     Folder->SetId(u"F"_s);
     Folder->SetName(u"Æble"_s);
     Folder->SetPrice(1234.5);
-    Folder->FActive.SetValue(false);
-    Folder->FCount.SetValue(3);
-    Folder->FWhen.SetValue(QDateTime(QDate(2026, 12, 15), QTime(8, 30, 1, 250)));
+    Folder->FActive.SetValue(Folder.get(), false);
+    Folder->FCount.SetValue(Folder.get(), 3);
+    Folder->FWhen.SetValue(Folder.get(), QDateTime(QDate(2026, 12, 15), QTime(8, 30, 1, 250)));
     Folder->FNote.Value()->SetText(u"note\rline"_s);
     Folder->FLink.SetValue(Target.get());
     Folder->FLinks.Add(Target.get());
@@ -117,7 +117,7 @@ TEST_F(InstantSQLiteTest, StoresAndRetrievesEveryKindAcrossAReconnect)
     Connector->Disconnect();
     Connector->Connect();
     TInstantPtr<TInstantObject> Read = Connector->RetrieveObject(u"TTestFolder"_s, u"F"_s);
-    auto* Copy = qobject_cast<TTestFolder*>(Read.get());
+    auto* Copy = InstantCast<TTestFolder>(Read.get());
     ASSERT_NE(Copy, nullptr);
     EXPECT_EQ(Copy->Name(), u"Æble"_s);
     EXPECT_EQ(Copy->Price(), 1234.5);
@@ -334,7 +334,7 @@ TEST_F(InstantSQLiteTest, DisconnectLetsHeldObjectsGoAndReconnectGivesFreshOnes)
     EXPECT_FALSE(Connector->IsConnected());
     EXPECT_EQ(Held->OwnConnector(), nullptr);
     EXPECT_FALSE(Held->IsPersistent());
-    EXPECT_EQ(qobject_cast<TTestItem*>(Held.get())->Name(), u"held"_s) << "values stay";
+    EXPECT_EQ(InstantCast<TTestItem>(Held.get())->Name(), u"held"_s) << "values stay";
     EXPECT_THROW(Connector->RetrieveObject(u"TTestItem"_s, u"h"_s), EInstantError);
     Connector->Connect();
     TInstantPtr<TInstantObject> Fresh = Connector->RetrieveObject(u"TTestItem"_s, u"h"_s);
@@ -383,7 +383,7 @@ TEST_F(InstantSQLiteTest, ADatabaseOfAnEarlierVersionGetsTheTablesAndColumnsItLa
     Upgraded.Connect();
     TInstantPtr<TInstantObject> Kept = Upgraded.RetrieveObject(u"TTestItem"_s, u"kept"_s);
     ASSERT_NE(Kept, nullptr);
-    auto* Item = qobject_cast<TTestItem*>(Kept.get());
+    auto* Item = InstantCast<TTestItem>(Kept.get());
     EXPECT_EQ(Item->Name(), u"from before"_s);
     EXPECT_TRUE(Item->FActive.Value()) << "a new column reads as the attribute's default";
     Item->SetPrice(2);
@@ -418,7 +418,7 @@ TEST_F(InstantSQLiteTest, ADatabaseMadeBeforeTheDanishOrderKeepsItsOwnOrderAndIn
         Selector.Open();
         QStringList Result;
         for (int I = 0; I < Selector.ObjectCount(); ++I)
-            Result << qobject_cast<TTestItem*>(Selector.Objects(I))->Name();
+            Result << InstantCast<TTestItem>(Selector.Objects(I))->Name();
         return Result;
     };
     EXPECT_EQ(Found(u"SELECT * FROM TTestItem ORDER BY Name"_s),
@@ -506,7 +506,7 @@ protected:
         for (const TRow& Row : Items) {
             TInstantPtr<TTestItem> Item =
                 NewItem(QString::fromUtf16(Row.Id), QString::fromUtf16(Row.Name), Row.Price);
-            Item->FActive.SetValue(Row.Active);
+            Item->FActive.SetValue(Item.get(), Row.Active);
             Item->Store();
             Kept.push_back(Item);
         }
@@ -551,7 +551,7 @@ TEST_F(InstantQueryTest, TheFormsThePartsUse)
         QVariantMap Parameters;
         QString Expected;
     };
-    QVariantMap ByObject{{u"Link"_s, QVariant::fromValue<QObject*>(Kept[0].get())}};
+    QVariantMap ByObject{{u"Link"_s, QVariant::fromValue<TInstantObject*>(Kept[0].get())}};
     const TCase Cases[] = {
         {u"SELECT * FROM TTestItem ORDER BY Id"_s, {}, u"1,2,3,4,5"_s},
         {u"select * from TTestItem order by ID desc"_s, {}, u"5,4,3,2,1"_s},
@@ -586,9 +586,9 @@ TEST_F(InstantQueryTest, TheFormsThePartsUse)
 TEST_F(InstantQueryTest, DateParametersCompareWithTheStoredForm)
 {
     const QDate Day(2026, 12, 15);
-    Kept[2]->FWhen.SetValue(QDateTime(Day, QTime(8, 30)));
+    Kept[2]->FWhen.SetValue(Kept[2].get(), QDateTime(Day, QTime(8, 30)));
     Kept[2]->Store();
-    Kept[3]->FWhen.SetValue(QDateTime(Day, QTime(0, 0)));
+    Kept[3]->FWhen.SetValue(Kept[3].get(), QDateTime(Day, QTime(0, 0)));
     Kept[3]->Store();
     struct TCase
     {

@@ -1,6 +1,7 @@
 #include "platform/persistence/TestModel.h"
 
 #include "platform/persistence/InstantStream.h"
+#include "support/GoldenFile.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -35,9 +36,9 @@ TInstantPtr<TTestFolder> SampleTree()
     Root->SetId(u"root\tid"_s);
     Root->SetName(u"Æblegrød på øen 🍏"_s);
     Root->SetPrice(0.1 + 0.2);
-    Root->FActive.SetValue(false);
-    Root->FCount.SetValue(-7);
-    Root->FWhen.SetValue(QDateTime(QDate(1899, 12, 30), QTime(23, 59, 59, 999)));
+    Root->FActive.SetValue(Root.get(), false);
+    Root->FCount.SetValue(Root.get(), -7);
+    Root->FWhen.SetValue(Root.get(), QDateTime(QDate(1899, 12, 30), QTime(23, 59, 59, 999)));
     Root->FNote.Value()->SetText(u"first\rsecond\r\n  \x01 end"_s + QChar(0xD800));
     Root->FLink.ReferenceObject(u"TTestItem"_s, u"42 \"<&>\""_s);
     Root->FLinks.AddReference(u"TTestItem"_s, u"a"_s);
@@ -65,7 +66,7 @@ TEST_P(InstantStreamFormats, ReadBackExactlyWhatWasWritten)
     TInstantPtr<TTestFolder> Root = SampleTree();
     const QByteArray Data = Write(Root.get(), GetParam());
     TInstantPtr<TInstantObject> Copy = Read(Data, GetParam());
-    auto* Folder = qobject_cast<TTestFolder*>(Copy.get());
+    auto* Folder = InstantCast<TTestFolder>(Copy.get());
     ASSERT_NE(Folder, nullptr);
     EXPECT_EQ(Folder->Id(), Root->Id());
     EXPECT_EQ(Folder->Name(), Root->Name());
@@ -78,7 +79,7 @@ TEST_P(InstantStreamFormats, ReadBackExactlyWhatWasWritten)
     EXPECT_EQ(Folder->FLinks.ItemClassName(1), u"TTestFolder"_s);
     EXPECT_EQ(Folder->FLinks.ItemId(1), u"b\r"_s);
     ASSERT_EQ(Folder->FItems.Count(), 2);
-    auto* Sub = qobject_cast<TTestFolder*>(Folder->FItems.Items(0));
+    auto* Sub = InstantCast<TTestFolder>(Folder->FItems.Items(0));
     ASSERT_NE(Sub, nullptr);
     EXPECT_EQ(Sub->Owner(), Folder);
     EXPECT_EQ(Sub->Price(), -1.5);
@@ -90,6 +91,12 @@ TEST_P(InstantStreamFormats, ReadBackExactlyWhatWasWritten)
     EXPECT_EQ(Write(Folder, GetParam()), Data) << "writing the copy gives the same stream";
 }
 
+TEST_P(InstantStreamFormats, WritesTheGoldenStream)
+{
+    const QString Name = GetParam() == TInstantStreamFormat::Binary ? u"sample.bin"_s : u"sample.xml"_s;
+    ExpectGolden(QStringLiteral(TEST_DATA_DIR "/") + Name, Write(SampleTree().get(), GetParam()));
+}
+
 TEST_P(InstantStreamFormats, ReadingIntoAnObjectResetsWhatTheStreamLeavesOut)
 {
     TInstantPtr<TTestItem> Plain = InstantCreate<TTestItem>();
@@ -98,7 +105,7 @@ TEST_P(InstantStreamFormats, ReadingIntoAnObjectResetsWhatTheStreamLeavesOut)
 
     TInstantPtr<TTestItem> Target = InstantCreate<TTestItem>();
     Target->SetPrice(9);
-    Target->FActive.SetValue(false);
+    Target->FActive.SetValue(Target.get(), false);
     Target->FNote.Value();
     QBuffer Buffer;
     Buffer.setData(Data);
@@ -236,7 +243,7 @@ TEST(InstantBinaryStream, LaterKindsWithALengthAreSkipped)
     Data += QByteArray("\x03\x00\x00\x00xyz", 7);
     Data += Symbol(3, "Name") + char(TInstantAttributeType::String) + '\x04' + "ok" + '\0';
     TInstantPtr<TInstantObject> Object = Read(Data, TInstantStreamFormat::Binary);
-    EXPECT_EQ(qobject_cast<TTestItem*>(Object.get())->Name(), u"ok"_s);
+    EXPECT_EQ(InstantCast<TTestItem>(Object.get())->Name(), u"ok"_s);
 }
 
 TEST(InstantXmlStream, IsReadableTextWithElementsPerAttribute)
@@ -268,7 +275,7 @@ TEST(InstantXmlStream, ElementNamesCanLeaveAPrefixOut)
     Reader.SetElementNames({{}, [](const QString& Element) -> QString {
                                 return u"TTest"_s + Element;
                             }});
-    EXPECT_EQ(qobject_cast<TTestItem*>(Reader.ReadObject().get())->Name(), u"x"_s);
+    EXPECT_EQ(InstantCast<TTestItem>(Reader.ReadObject().get())->Name(), u"x"_s);
 }
 
 TEST(InstantXmlStream, BadValuesAndMarkupAreStreamErrors)

@@ -23,24 +23,25 @@ inline void PrintTo(const QStringList& List, std::ostream* Out)
 // simple kind plus a part and a reference, and a folder with parts and references.
 class TTestNote : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(int Severity READ Severity WRITE SetSeverity)
 
 public:
     QString Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     int Severity() const { return FSeverity.Value(); }
-    void SetSeverity(int Value) { FSeverity.SetValue(Value); }
+    void SetSeverity(int Value) { FSeverity.SetValue(this, Value); }
 
     QStringList Log;
 
 protected:
-    void AttributeChanged(TInstantAttribute* Attribute) override
+    void AttributeChanged(const TInstantAttribute& Attribute) override
     {
-        Log << u"changed "_s + Attribute->Name();
+        Log << u"changed "_s + Attribute.Name();
     }
-    void OwnerChanged(TInstantObject* OldOwner, TInstantAttribute*) override
+    void OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute*) override
     {
         Log << (OldOwner ? u"owner from "_s + OldOwner->Id() : u"owner set"_s);
     }
@@ -52,15 +53,16 @@ private:
 
 class TTestItem : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(double Price READ Price WRITE SetPrice)
 
 public:
     QString Name() const { return FName.Value(); }
-    void SetName(const QString& Value) { FName.SetValue(Value); }
+    void SetName(const QString& Value) { FName.SetValue(this, Value); }
     double Price() const { return FPrice.Value(); }
-    void SetPrice(double Value) { FPrice.SetValue(Value); }
+    void SetPrice(double Value) { FPrice.SetValue(this, Value); }
 
     TInstantString FName{this, "Name", 30};
     TInstantFloat FPrice{this, "Price"};
@@ -76,16 +78,17 @@ public:
 protected:
     void Initialize() override { Log << u"initialize"_s; }
     void Finalize() override { ++Finalized; }
-    void AttributeChanged(TInstantAttribute* Attribute) override
+    void AttributeChanged(const TInstantAttribute& Attribute) override
     {
-        Log << u"changed "_s + Attribute->Name();
+        Log << u"changed "_s + Attribute.Name();
     }
     void OwnedObjectChanged(TInstantObject* Part) override { Log << u"part changed "_s + Part->ClassName(); }
 };
 
 class TTestFolder : public TTestItem
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TInstantPartsOf<TTestItem> FItems{this, "Items"};

@@ -30,20 +30,20 @@ void TArticle::SetEffectivePackageQuantity(double Value)
 
 void TArticle::SetPackage(const TArticlePackage& Package)
 {
-    FPackageQuantity.SetValue(Package.PackageQuantity);
-    FCustomPackageQuantity.SetValue(Package.CustomPackageQuantity);
+    FPackageQuantity.SetValue(this, Package.PackageQuantity);
+    FCustomPackageQuantity.SetValue(this, Package.CustomPackageQuantity);
 }
 
 void TArticle::AcceptPackagePrice()
 {
-    FAcceptedPackagePriceMin.SetValue(PackagePrice());
-    FAcceptedPackagePriceMax.SetValue(PackagePrice());
+    FAcceptedPackagePriceMin.SetValue(this, PackagePrice());
+    FAcceptedPackagePriceMax.SetValue(this, PackagePrice());
 }
 
 void TArticle::ClearAcceptedPackagePrice()
 {
-    FAcceptedPackagePriceMin.SetValue(0);
-    FAcceptedPackagePriceMax.SetValue(0);
+    FAcceptedPackagePriceMin.SetValue(this, 0);
+    FAcceptedPackagePriceMax.SetValue(this, 0);
 }
 
 bool TArticle::IsPackagePriceAccepted() const
@@ -63,7 +63,7 @@ void TTaxes::SetCombined(double Value)
 void TTaxes::Clear()
 {
     for (TInstantFloat* Tax : {&FTax1, &FTax2, &FTax3, &FTax4, &FTax5})
-        Tax->SetValue(0);
+        Tax->SetValue(this, 0);
 }
 
 bool TTradeGroup::IsSubGroup() const

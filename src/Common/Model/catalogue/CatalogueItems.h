@@ -10,7 +10,8 @@
 // One supplier's offer of a product; its Id is the supplier's number.
 class TArticle : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double PackagePrice READ PackagePrice WRITE SetPackagePrice)
     Q_PROPERTY(double PackageQuantity READ PackageQuantity WRITE SetPackageQuantity)
     Q_PROPERTY(
@@ -22,7 +23,7 @@ class TArticle : public TAbacusObject
 public:
     const QString& Text() const { return FText.Value(); }
     double PackagePrice() const { return FPackagePrice.Value(); }
-    void SetPackagePrice(double Value) { FPackagePrice.SetValue(Value); }
+    void SetPackagePrice(double Value) { FPackagePrice.SetValue(this, Value); }
     // Units per package; a stored 0 reads 1.
     double PackageQuantity() const { return Package().ReadPackageQuantity(); }
     void SetPackageQuantity(double Value);
@@ -35,7 +36,7 @@ public:
     void SetPrice(double Value) { SetPackagePrice(Value * EffectivePackageQuantity()); }
     int StockAvailability() const { return FStockAvailability.Value(); }
     // Kept to 0..127.
-    void SetStockAvailability(int Value) { FStockAvailability.SetValue(Value & 127); }
+    void SetStockAvailability(int Value) { FStockAvailability.SetValue(this, Value & 127); }
     bool IsDeleted() const { return FDeleteTime.Value().isValid(); }
     void AcceptPackagePrice();
     void ClearAcceptedPackagePrice();
@@ -68,7 +69,8 @@ private:
 // What the catalogue knows of one article beyond its prices; Id is product Id and supplier number.
 class TArticleInfo : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantString FCatalogItemNumber{this, "CatalogItemNumber", 0};
@@ -83,7 +85,8 @@ private:
 // The taxes of a product, amounts per unit.
 class TTaxes : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double Tax1 READ Tax1 WRITE SetTax1)
     Q_PROPERTY(double Tax2 READ Tax2 WRITE SetTax2)
     Q_PROPERTY(double Tax3 READ Tax3 WRITE SetTax3)
@@ -94,15 +97,15 @@ class TTaxes : public TAbacusObject
 
 public:
     double Tax1() const { return FTax1.Value(); }
-    void SetTax1(double Value) { FTax1.SetValue(Value); }
+    void SetTax1(double Value) { FTax1.SetValue(this, Value); }
     double Tax2() const { return FTax2.Value(); }
-    void SetTax2(double Value) { FTax2.SetValue(Value); }
+    void SetTax2(double Value) { FTax2.SetValue(this, Value); }
     double Tax3() const { return FTax3.Value(); }
-    void SetTax3(double Value) { FTax3.SetValue(Value); }
+    void SetTax3(double Value) { FTax3.SetValue(this, Value); }
     double Tax4() const { return FTax4.Value(); }
-    void SetTax4(double Value) { FTax4.SetValue(Value); }
+    void SetTax4(double Value) { FTax4.SetValue(this, Value); }
     double Tax5() const { return FTax5.Value(); }
-    void SetTax5(double Value) { FTax5.SetValue(Value); }
+    void SetTax5(double Value) { FTax5.SetValue(this, Value); }
     double Total() const { return Tax1() + Tax2() + Tax3() + Tax4() + Tax5(); }
     // All of the taxes as one amount, kept as the second tax.
     double Combined() const { return Tax2(); }
@@ -121,7 +124,8 @@ private:
 // A trade; its Id is the trade code.
 class TTradeGroup : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Code READ Code WRITE SetCode)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
 
@@ -129,7 +133,7 @@ public:
     const QString& Code() const { return Id(); }
     void SetCode(const QString& Value) { SetId(Value); }
     const QString& Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     QString Caption() const override { return FText.Value(); }
     // Codes of whole hundreds are main groups; every other code (one that is no number reads
     // as 0) is a sub-group.
@@ -143,7 +147,8 @@ private:
 // A link template to a web page: the address of a subject's page at a data provider.
 class TWebLink : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(bool IsActive READ IsActive WRITE SetIsActive)
     Q_PROPERTY(bool IsLimited READ IsLimited WRITE SetIsLimited)
     Q_PROPERTY(QString NotFoundText READ NotFoundText WRITE SetNotFoundText)
@@ -152,15 +157,15 @@ class TWebLink : public TAbacusObject
 
 public:
     bool IsActive() const { return FIsActive.Value(); }
-    void SetIsActive(bool Value) { FIsActive.SetValue(Value); }
+    void SetIsActive(bool Value) { FIsActive.SetValue(this, Value); }
     bool IsLimited() const { return FIsLimited.Value(); }
-    void SetIsLimited(bool Value) { FIsLimited.SetValue(Value); }
+    void SetIsLimited(bool Value) { FIsLimited.SetValue(this, Value); }
     const QString& NotFoundText() const { return FNotFoundText.Value(); }
-    void SetNotFoundText(const QString& Value) { FNotFoundText.SetValue(Value); }
+    void SetNotFoundText(const QString& Value) { FNotFoundText.SetValue(this, Value); }
     const QString& Title() const { return FTitle.Value(); }
-    void SetTitle(const QString& Value) { FTitle.SetValue(Value); }
+    void SetTitle(const QString& Value) { FTitle.SetValue(this, Value); }
     const QString& Url() const { return FUrl.Value(); }
-    void SetUrl(const QString& Value) { FUrl.SetValue(Value); }
+    void SetUrl(const QString& Value) { FUrl.SetValue(this, Value); }
 
     // Neither a title nor an address.
     bool IsEmpty() const { return Title().isEmpty() && Url().isEmpty(); }
@@ -181,11 +186,12 @@ private:
 // The address of a picture; a new link gets a new GUID as its Id.
 class TImageLink : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     const QString& Url() const { return FUrl.Value(); }
-    void SetUrl(const QString& Value) { FUrl.SetValue(Value); }
+    void SetUrl(const QString& Value) { FUrl.SetValue(this, Value); }
 
 protected:
     void Initialize() override;
@@ -197,7 +203,8 @@ private:
 // A kind of site, by its time surcharges in percent.
 class TEnvironmentType : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantString FCategory{this, "Category", 50};

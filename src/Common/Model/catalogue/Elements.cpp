@@ -6,7 +6,7 @@
 
 void TElement::AddChangeLogEntry(const QString& Entry, const QDateTime& When)
 {
-    FChangeLog.SetValue(AppendChangeLogEntry(ChangeLog(), Entry, When));
+    FChangeLog.SetValue(this, AppendChangeLogEntry(ChangeLog(), Entry, When));
 }
 
 void TElement::UpdateKeywords()
@@ -19,14 +19,14 @@ void TElement::UpdateKeywords()
 void TElement::BeforeStore()
 {
     TSubject::BeforeStore();
-    FUpdateTime.SetValue(QDateTime::currentDateTime());
+    FUpdateTime.SetValue(this, QDateTime::currentDateTime());
     UpdateKeywords();
 }
 
 void TProduct::SetNumber(const QString& Value)
 {
     TElement::SetNumber(Value);
-    FShortNumber.SetValue(Id().mid(7, 6));
+    FShortNumber.SetValue(this, Id().mid(7, 6));
 }
 
 void TProduct::UpdateKeywords()
@@ -34,7 +34,7 @@ void TProduct::UpdateKeywords()
     TKeywordList List;
     List.AddText(Text());
     for (int I = 0; I < FArticles.Count(); ++I)
-        if (const auto* Article = qobject_cast<const TArticle*>(FArticles.Items(I)))
+        if (const auto* Article = InstantCast<TArticle>(FArticles.Items(I)))
             List.AddText(Article->Text());
     SetKeywords(List.GetText());
 }

@@ -8,19 +8,22 @@
 // An entry of a catalogue tree.
 class TSubjectGroupBase : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };
 
 // A group with a name and a parent group.
 class TSubjectGroup : public TSubjectGroupBase
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };
 
 // A group of the product tree.
 class TProductGroup : public TSubjectGroup
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantString FComponentGroupId{this, "ComponentGroupId", 0};
@@ -33,7 +36,8 @@ private:
 // A group of the labour tree.
 class TLabourGroup : public TSubjectGroup
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantString FComponentGroupId{this, "ComponentGroupId", 0};
@@ -44,5 +48,6 @@ private:
 // A tree entry for one product; never stored.
 class TPseudoProduct : public TSubjectGroupBase
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };

@@ -10,17 +10,19 @@
 // Anything a line can take a quantity of; its number is its Id.
 class TSubject : public TAbacusSubject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };
 
 // A catalogue element: a product, a labour item, an addition or a module.
 class TElement : public TSubject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     const QString& Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     const QString& Keywords() const { return FKeywords.Value(); }
     const QString& ChangeLog() const { return FChangeLog.Value(); }
     const QDateTime& UpdateTime() const { return FUpdateTime.Value(); }
@@ -32,7 +34,7 @@ public:
 protected:
     // Every store refreshes the update time and the keywords.
     void BeforeStore() override;
-    void SetKeywords(const QString& Value) { FKeywords.SetValue(Value); }
+    void SetKeywords(const QString& Value) { FKeywords.SetValue(this, Value); }
 
 private:
     TInstantString FAlias{this, "Alias", 30};
@@ -55,7 +57,8 @@ private:
 // A material with its suppliers' articles and its assemblies.
 class TProduct : public TElement
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     const QString& ShortNumber() const { return FShortNumber.Value(); }
@@ -90,7 +93,8 @@ private:
 // A labour item: minutes (or a work price) of work.
 class TLabour : public TElement
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantBoolean FIsWorkPrice{this, "IsWorkPrice"};
@@ -102,7 +106,8 @@ private:
 // A percentage on the article price and labour of the node it is added to.
 class TAddition : public TElement
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantFloat FArticlePercent{this, "ArticlePercent"};
@@ -112,7 +117,8 @@ private:
 // A stored group of lines.
 class TModule : public TElement
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantPart FContent{this, "Content", "TFolder"};
@@ -121,7 +127,8 @@ private:
 // A mounting variant of an element; its Id is the two-character assembly code.
 class TAssembly : public TSubject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantFloat FArticlePrice{this, "ArticlePrice"};
@@ -140,7 +147,8 @@ private:
 // A kind of assembly; its Id is the assembly code ("00" none).
 class TAssemblyType : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     QString Caption() const override { return FText.Value(); }

@@ -7,7 +7,8 @@
 
 class TSubstitution : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantParts FItems{this, "Items", "TSubstitutionItem"};
@@ -15,7 +16,8 @@ private:
 
 class TSubstitutionItem : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantInteger FDirection{this, "Direction"};

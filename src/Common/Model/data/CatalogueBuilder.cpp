@@ -39,7 +39,7 @@ QVariant ValueOf(const TCsvRecord& Record, const QString& Column, TInstantAttrib
 template <class A>
 A& AttributeOf(TInstantObject& Object, const QString& Name)
 {
-    return dynamic_cast<A&>(Object.AttributeByName(Name));
+    return Object.AttributeByName(Name).As<A>();
 }
 
 // Fills the objects of one table's rows and stores them in batches.
@@ -59,7 +59,7 @@ public:
                                      const QStringList& Owned = {}) const
     {
         TInstantPtr<TInstantObject> Object = InstantCreateByName(u'T' + FTable, &FConnector);
-        if (auto* Subject = qobject_cast<TAbacusSubject*>(Object.get()))
+        if (auto* Subject = InstantCast<TAbacusSubject>(Object.get()))
             Subject->SetNumber(Id);
         else
             Object->SetId(Id);
@@ -94,14 +94,14 @@ private:
             Target = AttributeOf<TInstantPart>(Object, Column.first(Dot)).Value();
             Name = Column.sliced(Dot + 1);
         }
-        TInstantAttribute& Attribute = Target->AttributeByName(Name);
+        const TInstantAttribute Attribute = Target->AttributeByName(Name);
         if (Attribute.AttributeType() != TInstantAttributeType::Reference) {
             Attribute.SetAsVariant(ValueOf(Record, Column, Attribute.AttributeType()));
             return;
         }
         const QString Id = Record.Text(Column);
         if (!Id.isEmpty())
-            dynamic_cast<TInstantReference&>(Attribute).ReferenceObject(
+            Attribute.As<TInstantReference>().ReferenceObject(
                 u'T' + TCatalogueSource::ReferencedTable(FTable, Column), Id);
     }
 

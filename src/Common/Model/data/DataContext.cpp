@@ -110,7 +110,7 @@ TSystem* TPublicDataContext::GetSystem()
 {
     if (!FSystem) {
         TInstantPtr<TInstantObject> Found = Connector()->RetrieveOrCreate(u"TSystem"_s, TSystem::RecordId());
-        FSystem = qobject_cast<TSystem*>(Found.get());
+        FSystem = InstantCast<TSystem>(Found.get());
     }
     return FSystem.get();
 }
@@ -166,7 +166,7 @@ TInstantPtr<TSupplier> TUserDataContext::FindSupplier(const QString& Id)
     if (!IsConnected())
         return nullptr;
     TInstantPtr<TInstantObject> Found = Connector()->RetrieveObject(u"TSupplier"_s, Id);
-    return TInstantPtr<TSupplier>(qobject_cast<TSupplier*>(Found.get()));
+    return TInstantPtr<TSupplier>(InstantCast<TSupplier>(Found.get()));
 }
 
 void TUserDataContext::AdjustSchema(TInstantSchema& Schema)

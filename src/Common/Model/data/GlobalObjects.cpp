@@ -217,7 +217,7 @@ TDataProvider* TGlobalObjects::GetStandardDataProvider()
     if (!FStandardDataProviderRead) {
         TInstantPtr<TInstantObject> Found =
             GetPublicDataContext().Connector()->RetrieveObject(u"TDataProvider"_s, u"0000009"_s);
-        FStandardDataProvider = qobject_cast<TDataProvider*>(Found.get());
+        FStandardDataProvider = InstantCast<TDataProvider>(Found.get());
         FStandardDataProviderRead = true;
     }
     return FStandardDataProvider.get();
@@ -340,7 +340,7 @@ TInstantPtr<TDataProvider> TGlobalObjects::FindOrCreateDataProvider(const QStrin
     if (Catalogue.IsConnected())
         if (TInstantPtr<TInstantObject> Found =
                 Catalogue.Connector()->RetrieveObject(u"TDataProvider"_s, Id))
-            return TInstantPtr<TDataProvider>(qobject_cast<TDataProvider*>(Found.get()));
+            return TInstantPtr<TDataProvider>(InstantCast<TDataProvider>(Found.get()));
     return NewParty<TDataProvider>(Catalogue.Connector(), Id, Name, Name);
 }
 

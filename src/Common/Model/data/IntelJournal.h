@@ -6,22 +6,24 @@
 // The classes of the number-mapping journal, streamed as XML without their "TIntel" prefix.
 class TIntelObject : public TTextStreamableObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_CLASSINFO("ClassPrefix", "TIntel")
 };
 
 // One decision of the user: a withdrawn catalogue number and the number used in its place.
 class TIntelElementMapping : public TIntelObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString SourceNumber READ SourceNumber WRITE SetSourceNumber)
     Q_PROPERTY(QString TargetNumber READ TargetNumber WRITE SetTargetNumber)
 
 public:
     const QString& SourceNumber() const { return FSourceNumber.Value(); }
-    void SetSourceNumber(const QString& Value) { FSourceNumber.SetValue(Value); }
+    void SetSourceNumber(const QString& Value) { FSourceNumber.SetValue(this, Value); }
     const QString& TargetNumber() const { return FTargetNumber.Value(); }
-    void SetTargetNumber(const QString& Value) { FTargetNumber.SetValue(Value); }
+    void SetTargetNumber(const QString& Value) { FTargetNumber.SetValue(this, Value); }
 
 private:
     TInstantString FSourceNumber{this, "SourceNumber", 0};
@@ -31,12 +33,13 @@ private:
 // The number mappings the user has decided, kept in "UserInfo.dat" between runs.
 class TIntelJournal : public TIntelObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(int JournalVersion READ JournalVersion WRITE SetJournalVersion)
 
 public:
     int JournalVersion() const { return FJournalVersion.Value(); }
-    void SetJournalVersion(int Value) { FJournalVersion.SetValue(Value); }
+    void SetJournalVersion(int Value) { FJournalVersion.SetValue(this, Value); }
     int MappingCount() const { return FElementMappings.Count(); }
     TIntelElementMapping* GetMapping(int Index) const { return FElementMappings.Items(Index); }
 

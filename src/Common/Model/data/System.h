@@ -7,7 +7,8 @@
 // The catalogue database's one system record (Id "1"): its level and version.
 class TSystem : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(int DatabaseLevel READ DatabaseLevel WRITE SetDatabaseLevel)
     Q_PROPERTY(QDateTime DatabaseTime READ DatabaseTime WRITE SetDatabaseTime)
     Q_PROPERTY(QString DatabaseVersion READ DatabaseVersion WRITE SetDatabaseVersion)
@@ -17,13 +18,13 @@ public:
     static QString RecordId() { return QStringLiteral("1"); }
 
     int DatabaseLevel() const { return FDatabaseLevel.Value(); }
-    void SetDatabaseLevel(int Value) { FDatabaseLevel.SetValue(Value); }
+    void SetDatabaseLevel(int Value) { FDatabaseLevel.SetValue(this, Value); }
     const QDateTime& DatabaseTime() const { return FDatabaseTime.Value(); }
-    void SetDatabaseTime(const QDateTime& Value) { FDatabaseTime.SetValue(Value); }
+    void SetDatabaseTime(const QDateTime& Value) { FDatabaseTime.SetValue(this, Value); }
     const QString& DatabaseVersion() const { return FDatabaseVersion.Value(); }
-    void SetDatabaseVersion(const QString& Value) { FDatabaseVersion.SetValue(Value); }
+    void SetDatabaseVersion(const QString& Value) { FDatabaseVersion.SetValue(this, Value); }
     double LabourHourPrice() const { return FLabourHourPrice.Value(); }
-    void SetLabourHourPrice(double Value) { FLabourHourPrice.SetValue(Value); }
+    void SetLabourHourPrice(double Value) { FLabourHourPrice.SetValue(this, Value); }
 
 private:
     TInstantInteger FDatabaseLevel{this, "DatabaseLevel"};

@@ -122,10 +122,10 @@ TAbacusScope TFolderFactor::GetScope() const
 
 bool TFolderFactor::Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const
 {
-    return qobject_cast<const TAbacusNode*>(Context) && this->Level() == Level && GetScope() == Scope;
+    return InstantCast<TAbacusNode>(Context) && this->Level() == Level && GetScope() == Scope;
 }
 
 void TFolderFactor::SetScope(TAbacusScope Scope)
 {
-    FScope.SetValue(AbacusScopeText(Scope));
+    FScope.SetValue(this, AbacusScopeText(Scope));
 }

@@ -6,7 +6,8 @@
 // fastening detail that a project can switch off for a product.
 class TFactor : public TAbacusFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     enum TContextType { ctFolder = 0, ctSupplier = 1, ctDiscountGroup = 2, ctProduct = 3, ctOther = 4 };
@@ -28,7 +29,8 @@ public:
 // A factor that a folder holds for one of its own levels; it matches whatever node asks.
 class TFolderFactor : public TFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Scope READ ScopeText)
 
 public:

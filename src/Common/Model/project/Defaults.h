@@ -15,7 +15,8 @@ class TSupplier;
 // cost and gross levels ("AC", "AG", "LC", "LG": scope letter and level letter).
 class TDefaultFactors : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Texts READ Texts WRITE SetTexts)
 
 public:
@@ -30,7 +31,7 @@ public:
     TAbacusFactor* GetFactor(TAbacusScope Scope, TAbacusLevel Level);
 
     const QString& Texts() const { return FTexts.Value(); }
-    void SetTexts(const QString& Value) { FTexts.SetValue(Value); }
+    void SetTexts(const QString& Value) { FTexts.SetValue(this, Value); }
     // The words of the texts of that scope and level, split on ";" and trimmed.
     void GetDetailTexts(TAbacusScope Scope, TAbacusLevel Level, QStringList& Strings) const;
     void SetDetailTexts(const QString& Key, const QString& Value);
@@ -58,7 +59,8 @@ private:
 // and the default supplier and data provider.
 class TDefaults : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double EnvironmentTypeFactor READ EnvironmentTypeFactor WRITE SetEnvironmentTypeFactor)
     Q_PROPERTY(double LabourHourPrice READ LabourHourPrice WRITE SetLabourHourPrice)
 
@@ -67,10 +69,10 @@ public:
     ~TDefaults() override;
 
     double EnvironmentTypeFactor() const { return FEnvironmentTypeFactor.Value(); }
-    void SetEnvironmentTypeFactor(double Value) { FEnvironmentTypeFactor.SetValue(Value); }
+    void SetEnvironmentTypeFactor(double Value) { FEnvironmentTypeFactor.SetValue(this, Value); }
     // 0: the catalogue database's.
     double LabourHourPrice() const { return FLabourHourPrice.Value(); }
-    void SetLabourHourPrice(double Value) { FLabourHourPrice.SetValue(Value); }
+    void SetLabourHourPrice(double Value) { FLabourHourPrice.SetValue(this, Value); }
     TDefaultFactors* GetFactors() { return FFactors.Value(); }
     double GetPrecision() const { return 0.01; }
 

@@ -8,7 +8,8 @@
 // A factor of one product, on a folder.
 class TProductFactor : public TFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TAbacusScope GetScope() const override { return scArticle; }
@@ -20,7 +21,8 @@ private:
 // A labour factor of the labour summary.
 class TLabourFactor : public TFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TAbacusScope GetScope() const override { return scLabour; }
@@ -29,7 +31,8 @@ public:
 // A folder's factor for a supplier or one of its discount groups.
 class TDiscountGroupFactor : public TFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TAbacusScope GetScope() const override { return scArticle; }
@@ -42,7 +45,8 @@ private:
 // The net factor of an article price the user agreed; never stored.
 class TArticleDiscountFactor : public TFactor
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     TAbacusScope GetScope() const override { return scArticle; }

@@ -7,7 +7,8 @@
 // its stored attributes; its behaviour comes with the folder itself.
 class TFolder : public TAbacusFolder
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantString FCategory{this, "Category", 30};
@@ -26,11 +27,13 @@ private:
 // A folder that stands for several folders at once in the folder editor.
 class TFolderDelegate : public TFolder
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };
 
 // The folder a subject's content is copied into when a line expands it.
 class TSubjectContent : public TFolder
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };

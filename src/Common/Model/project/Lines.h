@@ -9,7 +9,8 @@
 // A quantity of a subject in a folder.
 class TLine : public TAbacusSubjectNode
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantFloat FArticleValue{this, "ArticleValue"};
@@ -29,13 +30,15 @@ private:
 // A user-defined value of a node.
 class TCustomValue : public TAbacusCustomValue
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 };
 
 // A piecework addition of a folder, as a factor, a time or a price.
 class TExtraWorkItem : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantFloat FFactor{this, "Factor"};

@@ -6,7 +6,8 @@
 // Declared with its stored attributes; its behaviour comes with the project itself.
 class TProject : public TFolder
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     bool AutoCalc() const { return FAutoCalc.Value(); }
@@ -29,7 +30,8 @@ private:
 // A subject whose fastening supplement a project has switched off.
 class TNotionDisabler : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantString FSubjectId{this, "SubjectId", 0};

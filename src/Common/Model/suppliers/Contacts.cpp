@@ -25,7 +25,7 @@ QString TDataProvider::DisplayNumber() const
 
 TDiscountGroupDefinition* TDataProvider::DiscountGroupDefinitions(int Index) const
 {
-    return qobject_cast<TDiscountGroupDefinition*>(FDiscountGroups.Items(Index));
+    return InstantCast<TDiscountGroupDefinition>(FDiscountGroups.Items(Index));
 }
 
 TDiscountGroupDefinition* TDataProvider::FindDiscountGroupDefinition(const QString& Id) const
@@ -43,7 +43,7 @@ QString TSupplier::DisplayNumber() const
 
 void TSupplier::Assign(const TInstantObject& Source)
 {
-    const auto* Provider = qobject_cast<const TDataProvider*>(&Source);
+    const auto* Provider = InstantCast<TDataProvider>(&Source);
     if (!Provider) {
         TAbacusObject::Assign(Source);
         return;
@@ -59,7 +59,7 @@ void TSupplier::Assign(const TInstantObject& Source)
 
 bool TSupplier::SameAsProvider(const TInstantObject* Contact)
 {
-    auto* Other = qobject_cast<TContact*>(const_cast<TInstantObject*>(Contact));
+    auto* Other = InstantCast<TContact>(const_cast<TInstantObject*>(Contact));
     return Other && CompanyName() == Other->CompanyName() && ShortName() == Other->ShortName() &&
            Address()->IsEqualTo(*Other->Address()) && Phone() == Other->Phone() && Fax() == Other->Fax();
 }

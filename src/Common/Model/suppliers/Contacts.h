@@ -8,7 +8,8 @@
 // A postal address, part of a contact or a supplier.
 class TAddress : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString City READ City WRITE SetCity)
     Q_PROPERTY(QString Country READ Country WRITE SetCountry)
     Q_PROPERTY(QString PostalCode READ PostalCode WRITE SetPostalCode)
@@ -16,13 +17,13 @@ class TAddress : public TAbacusObject
 
 public:
     const QString& City() const { return FCity.Value(); }
-    void SetCity(const QString& Value) { FCity.SetValue(Value); }
+    void SetCity(const QString& Value) { FCity.SetValue(this, Value); }
     const QString& Country() const { return FCountry.Value(); }
-    void SetCountry(const QString& Value) { FCountry.SetValue(Value); }
+    void SetCountry(const QString& Value) { FCountry.SetValue(this, Value); }
     const QString& PostalCode() const { return FPostalCode.Value(); }
-    void SetPostalCode(const QString& Value) { FPostalCode.SetValue(Value); }
+    void SetPostalCode(const QString& Value) { FPostalCode.SetValue(this, Value); }
     const QString& Street() const { return FStreet.Value(); }
-    void SetStreet(const QString& Value) { FStreet.SetValue(Value); }
+    void SetStreet(const QString& Value) { FStreet.SetValue(this, Value); }
     // Street, postal code, city and country each equal, exactly.
     bool IsEqualTo(const TAddress& Other) const;
 
@@ -36,20 +37,21 @@ private:
 // A party with a name, phone numbers and an address.
 class TContact : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString CompanyName READ CompanyName WRITE SetCompanyName)
     Q_PROPERTY(QString ShortName READ ShortName WRITE SetShortName)
 
 public:
     TAddress* Address() { return FAddress.Value(); }
     const QString& CompanyName() const { return FCompanyName.Value(); }
-    void SetCompanyName(const QString& Value) { FCompanyName.SetValue(Value); }
+    void SetCompanyName(const QString& Value) { FCompanyName.SetValue(this, Value); }
     const QString& ShortName() const { return FShortName.Value(); }
-    void SetShortName(const QString& Value) { FShortName.SetValue(Value); }
+    void SetShortName(const QString& Value) { FShortName.SetValue(this, Value); }
     const QString& Phone() const { return FPhone.Value(); }
-    void SetPhone(const QString& Value) { FPhone.SetValue(Value); }
+    void SetPhone(const QString& Value) { FPhone.SetValue(this, Value); }
     const QString& Fax() const { return FFax.Value(); }
-    void SetFax(const QString& Value) { FFax.SetValue(Value); }
+    void SetFax(const QString& Value) { FFax.SetValue(this, Value); }
     QString Caption() const override { return CompanyName(); }
 
 private:
@@ -64,7 +66,8 @@ private:
 // A publisher of catalogue data; lives in the catalogue database, its Id is its number.
 class TDataProvider : public TContact
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 public:
     // The number with a point after its second digit: 0000001 shows as 00.00001.
@@ -88,7 +91,8 @@ private:
 // The user's own record of a data provider, in the user database; the same number as Id.
 class TSupplier : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString CompanyName READ CompanyName WRITE SetCompanyName)
     Q_PROPERTY(bool IsCustomized READ IsCustomized WRITE SetIsCustomized)
     Q_PROPERTY(QString ShortName READ ShortName WRITE SetShortName)
@@ -96,15 +100,15 @@ class TSupplier : public TAbacusObject
 public:
     TAddress* Address() { return FAddress.Value(); }
     const QString& CompanyName() const { return FCompanyName.Value(); }
-    void SetCompanyName(const QString& Value) { FCompanyName.SetValue(Value); }
+    void SetCompanyName(const QString& Value) { FCompanyName.SetValue(this, Value); }
     bool IsCustomized() const { return FIsCustomized.Value(); }
-    void SetIsCustomized(bool Value) { FIsCustomized.SetValue(Value); }
+    void SetIsCustomized(bool Value) { FIsCustomized.SetValue(this, Value); }
     const QString& ShortName() const { return FShortName.Value(); }
-    void SetShortName(const QString& Value) { FShortName.SetValue(Value); }
+    void SetShortName(const QString& Value) { FShortName.SetValue(this, Value); }
     const QString& Phone() const { return FPhone.Value(); }
-    void SetPhone(const QString& Value) { FPhone.SetValue(Value); }
+    void SetPhone(const QString& Value) { FPhone.SetValue(this, Value); }
     const QString& Fax() const { return FFax.Value(); }
-    void SetFax(const QString& Value) { FFax.SetValue(Value); }
+    void SetFax(const QString& Value) { FFax.SetValue(this, Value); }
     QString Caption() const override { return CompanyName(); }
     QString DisplayNumber() const;
 

@@ -14,12 +14,12 @@ TInstantPtr<TDiscountGroup> TDiscountGroup::Find(TInstantConnector* Connector, c
         u"SELECT * FROM TDiscountGroup WHERE Supplier = :SupplierId AND GroupNumber = :GroupNumber"_s,
         {{u"SupplierId"_s, SupplierId}, {u"GroupNumber"_s, GroupNumber}}, 1);
     return Found.empty() ? TInstantPtr<TDiscountGroup>()
-                         : TInstantPtr<TDiscountGroup>(qobject_cast<TDiscountGroup*>(Found.front().get()));
+                         : TInstantPtr<TDiscountGroup>(InstantCast<TDiscountGroup>(Found.front().get()));
 }
 
 TSupplier* TDiscountGroup::Supplier()
 {
-    return qobject_cast<TSupplier*>(FSupplier.Value());
+    return InstantCast<TSupplier>(FSupplier.Value());
 }
 
 QString TDiscountGroup::DisplayGroupNumber()

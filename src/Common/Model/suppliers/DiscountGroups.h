@@ -8,12 +8,13 @@ class TSupplier;
 // A discount group as a data provider publishes it; its Id is the group number.
 class TDiscountGroupDefinition : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE SetText)
 
 public:
     const QString& Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
 
 private:
     TInstantString FText{this, "Text", 100};
@@ -22,19 +23,20 @@ private:
 // The user's discount on one group of a supplier; Id is supplier number, "-", group number.
 class TDiscountGroup : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double Discount READ Discount WRITE SetDiscount)
     Q_PROPERTY(QString GroupNumber READ GroupNumber WRITE SetGroupNumber)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
 
 public:
     double Discount() const { return FDiscount.Value(); }
-    void SetDiscount(double Value) { FDiscount.SetValue(Value); }
+    void SetDiscount(double Value) { FDiscount.SetValue(this, Value); }
     const QString& GroupNumber() const { return FGroupNumber.Value(); }
-    void SetGroupNumber(const QString& Value) { FGroupNumber.SetValue(Value); }
+    void SetGroupNumber(const QString& Value) { FGroupNumber.SetValue(this, Value); }
     TInstantReference& SupplierReference() { return FSupplier; }
     const QString& Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(Value); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     QString Caption() const override { return Text(); }
 
     // The supplier, read on first use; none without one.
@@ -69,7 +71,8 @@ private:
 // "-", product id.
 class TArticlePricing : public TAbacusObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
     Q_PROPERTY(double DiscountRate READ DiscountRate WRITE SetDiscountRate)
     Q_PROPERTY(double ListPrice READ ListPrice WRITE SetListPrice)
     Q_PROPERTY(double NetPrice READ NetPrice WRITE SetNetPrice)
@@ -77,13 +80,13 @@ class TArticlePricing : public TAbacusObject
 
 public:
     double DiscountRate() const { return FDiscountRate.Value(); }
-    void SetDiscountRate(double Value) { FDiscountRate.SetValue(Value); }
+    void SetDiscountRate(double Value) { FDiscountRate.SetValue(this, Value); }
     double ListPrice() const { return FListPrice.Value(); }
-    void SetListPrice(double Value) { FListPrice.SetValue(Value); }
+    void SetListPrice(double Value) { FListPrice.SetValue(this, Value); }
     double NetPrice() const { return FNetPrice.Value(); }
-    void SetNetPrice(double Value) { FNetPrice.SetValue(Value); }
+    void SetNetPrice(double Value) { FNetPrice.SetValue(this, Value); }
     const QString& ProductId() const { return FProductId.Value(); }
-    void SetProductId(const QString& Value) { FProductId.SetValue(Value); }
+    void SetProductId(const QString& Value) { FProductId.SetValue(this, Value); }
     TInstantReference& SupplierReference() { return FSupplier; }
 
 private:
@@ -99,7 +102,8 @@ private:
 // A project's own text for a discount group.
 class TDiscountGroupText : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantString FDiscountCode{this, "DiscountCode", 6};
@@ -110,7 +114,8 @@ private:
 // A project's special discount on a supplier or one of its discount groups.
 class TSpecialDiscount : public TInstantObject
 {
-    Q_OBJECT
+    Q_GADGET
+    INSTANT_OBJECT
 
 private:
     TInstantString FDiscountCode{this, "DiscountCode", 0};

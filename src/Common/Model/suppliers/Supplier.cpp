@@ -67,7 +67,7 @@ TInstantPtr<TDiscountGroup> TSupplier::FindDiscountGroup(const QString& GroupNum
         return {};
     TInstantPtr<TInstantObject> Found =
         Connector()->RetrieveObject(u"TDiscountGroup"_s, Id() + u'-' + GroupNumber);
-    return TInstantPtr<TDiscountGroup>(qobject_cast<TDiscountGroup*>(Found.get()));
+    return TInstantPtr<TDiscountGroup>(InstantCast<TDiscountGroup>(Found.get()));
 }
 
 TInstantPtr<TDiscountGroup> TSupplier::FindDiscountGroupByCode(const QString& Code)
@@ -119,7 +119,7 @@ void TSupplier::DeleteOwnRows(const QString& ClassName)
     TDataCommander Commander(Database);
     std::vector<TInstantPtr<TInstantObject>> Loaded;
     for (const TInstantPtr<TInstantObject>& Object : Database->LoadedObjects(ClassName)) {
-        auto& Supplier = dynamic_cast<TInstantReference&>(Object->AttributeByName(u"Supplier"_s));
+        const auto& Supplier = Object->AttributeByName(u"Supplier"_s).As<TInstantReference>();
         if (Supplier.ObjectId() == Id())
             Loaded.push_back(Object);
     }
