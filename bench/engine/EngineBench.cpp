@@ -1,6 +1,9 @@
-// The engine on a generated project of 100,000 lines (a root, three levels of 10 folders,
-// 100 lines in each of the 1,000 leaf folders, factors on the root, the top folders and the
-// leaves), beside the plain struct tree of PlainTree.h doing the same sums.
+// The engine on generated projects of 10,000, 100,000 and 1,000,000 lines (a root, three
+// levels of 10 folders, the lines spread evenly over the 1,000 leaf folders, factors on the
+// root, the top folders and the leaves), beside the plain struct tree of PlainTree.h doing
+// the same sums. Each engine figure carries its ratio to the baseline of the same size in the
+// same run (run the whole program, not one benchmark), and refuses to report when its result
+// differs from the baseline's.
 
 #include "engine/BenchModel.h"
 #include "engine/PlainTree.h"
@@ -13,7 +16,9 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <time.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -21,7 +26,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int FolderFanOut = 10;
-constexpr int LinesPerFolder = 100;
+constexpr int LeafFolders = FolderFanOut * FolderFanOut * FolderFanOut;
+constexpr int DefaultLines = 100000;
 constexpr int SubjectCount = 97;
 
 struct TSubjectData
@@ -94,6 +100,8 @@ struct TEngineProject
     std::vector<TInstantPtr<TBenchSubject>> Subjects;
     TInstantPtr<TBenchFolder> Root;
     TAbacusSubjectNode* SomeLine = nullptr;
+    // The lines of the first subject, as a list would hold them that knew them beforehand.
+    std::vector<TAbacusSubjectNode*> FirstSubjectLines;
 };
 
 TInstantPtr<TBenchFolder> NewFolder(int Number)
@@ -104,7 +112,7 @@ TInstantPtr<TBenchFolder> NewFolder(int Number)
     return Folder;
 }
 
-std::unique_ptr<TEngineProject> BuildEngine()
+std::unique_ptr<TEngineProject> BuildEngine(int Lines)
 {
     auto Project = std::make_unique<TEngineProject>();
     Project->Subjects = NewSubjects();
@@ -119,12 +127,14 @@ std::unique_ptr<TEngineProject> BuildEngine()
             for (int L = 0; L < FolderFanOut; ++L) {
                 TInstantPtr<TBenchFolder> Leaf = NewFolder(L);
                 AddFactors(*Leaf, LeafFactors);
-                for (int N = 0; N < LinesPerFolder; ++N, ++LineIndex) {
+                for (int N = 0; N < Lines / LeafFolders; ++N, ++LineIndex) {
                     TInstantPtr<TAbacusSubjectNode> Line = InstantCreate<TAbacusSubjectNode>();
                     Line->SetSubject(Project->Subjects[LineIndex % SubjectCount].get());
                     Line->SetQuantity(LineQuantity(LineIndex));
                     Leaf->Add(Line.get());
                     Project->SomeLine = Line.get();
+                    if (LineIndex % SubjectCount == 0)
+                        Project->FirstSubjectLines.push_back(Line.get());
                 }
                 Middle->Add(Leaf.get());
             }
@@ -135,7 +145,7 @@ std::unique_ptr<TEngineProject> BuildEngine()
     return Project;
 }
 
-std::unique_ptr<PlainTree::TFolder> BuildPlain()
+std::unique_ptr<PlainTree::TFolder> BuildPlain(int Lines)
 {
     auto Root = std::make_unique<PlainTree::TFolder>();
     const PlainTree::TFactors Article =
@@ -150,7 +160,7 @@ std::unique_ptr<PlainTree::TFolder> BuildPlain()
             for (PlainTree::TFolder& Leaf : Middle.Folders) {
                 Leaf.ArticleFactors = Article;
                 Leaf.LabourFactors = Labour;
-                Leaf.Lines.resize(LinesPerFolder);
+                Leaf.Lines.resize(Lines / LeafFolders);
                 for (PlainTree::TLine& Line : Leaf.Lines) {
                     const TSubjectData Data = SubjectData(LineIndex % SubjectCount);
                     Line.ArticlePrice = Data.ArticlePrice;
@@ -164,53 +174,163 @@ std::unique_ptr<PlainTree::TFolder> BuildPlain()
     return Root;
 }
 
-TEngineProject& Engine()
+// One project of each size, built on first use and kept for the run.
+TEngineProject& Engine(int Lines)
 {
-    static std::unique_ptr<TEngineProject> Project = [] {
+    static std::map<int, std::unique_ptr<TEngineProject>> Projects;
+    std::unique_ptr<TEngineProject>& Project = Projects[Lines];
+    if (!Project) {
         AbacusSettings().SetRounding(true);
-        return BuildEngine();
-    }();
+        Project = BuildEngine(Lines);
+    }
     return *Project;
 }
 
-PlainTree::TFolder& Plain()
+PlainTree::TFolder& Plain(int Lines)
 {
-    static std::unique_ptr<PlainTree::TFolder> Root = BuildPlain();
+    static std::map<int, std::unique_ptr<PlainTree::TFolder>> Roots;
+    std::unique_ptr<PlainTree::TFolder>& Root = Roots[Lines];
+    if (!Root)
+        Root = BuildPlain(Lines);
     return *Root;
+}
+
+// What a baseline measured at each size: seconds per iteration and its result.
+struct TBaseline
+{
+    double Seconds = 0;
+    double Result = 0;
+};
+std::map<int, TBaseline> PlainRecalculation, DirectDirtying;
+
+// The thread's processor time: other work on a busy machine does not count.
+template <class TBody>
+double Seconds(TBody&& Body)
+{
+    timespec Start{}, End{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Start);
+    Body();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &End);
+    return double(End.tv_sec - Start.tv_sec) + double(End.tv_nsec - Start.tv_nsec) * 1e-9;
+}
+
+void Report(benchmark::State& State, double Seconds, double Result, const TBaseline& Baseline)
+{
+    if (Baseline.Seconds <= 0)
+        return;
+    if (std::fabs(Result - Baseline.Result) > 1e-6) {
+        State.SkipWithError("the engine's result differs from the baseline's");
+        return;
+    }
+    State.counters["ratio_to_baseline"] = Seconds / Baseline.Seconds;
+}
+
+double RootGross(TEngineProject& Project)
+{
+    return Project.Root->Price().Article().Gross() + Project.Root->Price().Labour().Gross();
 }
 
 void BM_PlainFullRecalculation(benchmark::State& State)
 {
+    const int Lines = int(State.range(0));
+    PlainTree::TFolder& Root = Plain(Lines);
     AbacusSettings().SetRounding(true);
+    double Total = 0;
+    int Iterations = 0;
     for (auto _ : State) {
-        PlainTree::Calculate(Plain());
-        benchmark::DoNotOptimize(Plain().Price.Article.Level[4]);
+        Total += Seconds([&] { PlainTree::Calculate(Root); });
+        benchmark::DoNotOptimize(Root.Price.Article.Level[4]);
+        ++Iterations;
     }
-    State.counters["lines"] = FolderFanOut * FolderFanOut * FolderFanOut * LinesPerFolder;
+    PlainRecalculation[Lines] = {Total / Iterations, Root.Price.Article.Get(4) + Root.Price.Labour.Get(4)};
+    State.counters["lines"] = Lines;
 }
-BENCHMARK(BM_PlainFullRecalculation)->Unit(benchmark::kMillisecond);
 
 void BM_EngineFullRecalculation(benchmark::State& State)
 {
-    TEngineProject& Project = Engine();
+    const int Lines = int(State.range(0));
+    TEngineProject& Project = Engine(Lines);
+    // Calculated once before, as a project is: the first calculation also makes the prices.
+    Project.Root->Price();
+    double Total = 0;
+    int Iterations = 0;
     for (auto _ : State) {
-        Project.Root->Invalidate(true);
-        benchmark::DoNotOptimize(Project.Root->Price().Article().Gross());
+        Total += Seconds([&] {
+            Project.Root->Invalidate(true);
+            Project.Root->Price();
+        });
+        ++Iterations;
     }
-    // The engine and the floor must agree, or the comparison means nothing.
-    PlainTree::Calculate(Plain());
-    const double Difference =
-        std::fabs(Project.Root->Price().Article().Gross() - Plain().Price.Article.Get(4)) +
-        std::fabs(Project.Root->Price().Labour().Gross() - Plain().Price.Labour.Get(4));
-    if (Difference > 1e-6)
-        State.SkipWithError("engine and plain tree disagree");
-    State.counters["root_gross"] = Project.Root->Price().Article().Gross();
+    Report(State, Total / Iterations, RootGross(Project), PlainRecalculation[Lines]);
+    State.counters["lines"] = Lines;
 }
-BENCHMARK(BM_EngineFullRecalculation)->Unit(benchmark::kMillisecond);
+
+// Seconds per run of Body, each on the project calculated afresh.
+template <class TBody>
+double PerCalculatedRun(benchmark::State& State, TEngineProject& Project, TBody&& Body)
+{
+    double Total = 0;
+    int Iterations = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        Project.Root->Price();
+        State.ResumeTiming();
+        Total += Seconds(Body);
+        ++Iterations;
+    }
+    return Iterations > 0 ? Total / Iterations : 0;
+}
+
+// The baseline of a subject's change: its lines set dirty from a list that knew them.
+void BM_EngineDirtyLinesDirectly(benchmark::State& State)
+{
+    const int Lines = int(State.range(0));
+    TEngineProject& Project = Engine(Lines);
+    const double PerRun = PerCalculatedRun(State, Project, [&] {
+        for (TAbacusSubjectNode* Line : Project.FirstSubjectLines)
+            Line->SetIsDirty(true);
+    });
+    DirectDirtying[Lines] = {PerRun, RootGross(Project)};
+    State.counters["subject_lines"] = double(Project.FirstSubjectLines.size());
+}
+
+// A change of one subject, notified: the lines of that subject, and no others, turn dirty.
+void BM_EngineSubjectChange(benchmark::State& State)
+{
+    const int Lines = int(State.range(0));
+    TEngineProject& Project = Engine(Lines);
+    TAbacusSubject* Subject = Project.Subjects.front().get();
+    const double PerRun = PerCalculatedRun(State, Project, [&] { NotifySubjectChange(Subject, 0); });
+    for (TAbacusSubjectNode* Line : Project.FirstSubjectLines)
+        if (!Line->GetIsDirty())
+            State.SkipWithError("a line of the subject stayed clean");
+    Report(State, PerRun, RootGross(Project), DirectDirtying[Lines]);
+    State.counters["subject_lines"] = double(Project.FirstSubjectLines.size());
+}
+
+// Side by side per size: each baseline runs before the figures it is the baseline of.
+void RegisterSizes()
+{
+    for (int Lines : {10000, 100000, 1000000}) {
+        benchmark::RegisterBenchmark("BM_PlainFullRecalculation", BM_PlainFullRecalculation)
+            ->Arg(Lines)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_EngineFullRecalculation", BM_EngineFullRecalculation)
+            ->Arg(Lines)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_EngineDirtyLinesDirectly", BM_EngineDirtyLinesDirectly)
+            ->Arg(Lines)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_EngineSubjectChange", BM_EngineSubjectChange)
+            ->Arg(Lines)
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+const bool Registered = (RegisterSizes(), true);
 
 void BM_EngineEditAndRootRead(benchmark::State& State)
 {
-    TEngineProject& Project = Engine();
+    TEngineProject& Project = Engine(DefaultLines);
     Project.Root->Price();
     double Quantity = 2;
     for (auto _ : State) {
@@ -244,14 +364,14 @@ bool ReportLineMemory(benchmark::State& State, const BenchMemory::TGrowth& Engin
 void BM_EngineMemoryPerLine(benchmark::State& State)
 {
     AbacusSettings().SetRounding(true);
-    constexpr double Lines = FolderFanOut * FolderFanOut * FolderFanOut * LinesPerFolder;
+    constexpr double Lines = DefaultLines;
     for (auto _ : State) {
         const BenchMemory::TGrowth PlainGrowth;
-        std::unique_ptr<PlainTree::TFolder> PlainRoot = BuildPlain();
+        std::unique_ptr<PlainTree::TFolder> PlainRoot = BuildPlain(DefaultLines);
         PlainTree::Calculate(*PlainRoot);
         const double PlainHeap = PlainGrowth.Heap();
         const BenchMemory::TGrowth EngineGrowth;
-        std::unique_ptr<TEngineProject> Project = BuildEngine();
+        std::unique_ptr<TEngineProject> Project = BuildEngine(DefaultLines);
         Project->Root->Price();
         if (!ReportLineMemory(State, EngineGrowth, PlainHeap, Lines, Project->Root->Price(),
                               PlainRoot->Price))

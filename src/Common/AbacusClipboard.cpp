@@ -69,11 +69,8 @@ void TAbacusClipboard::CheckDestination(TAbacusNode* Target, TPasteMode PasteMod
 
 TInstantPtr<TAbacusNode> TAbacusClipboard::TakeNode(TAbacusNode* Node) const
 {
-    if (FMode == cmCut) {
-        TInstantPtr<TAbacusNode> Moved(Node);
-        Node->DetachFromParent();
-        return Moved;
-    }
+    if (FMode == cmCut)
+        return Node->DetachFromParent();
     // A copied project arrives as a plain folder with its whole subtree.
     if (auto* Folder = InstantCast<TAbacusFolder>(Node))
         return Folder->CloneFolder(true, nullptr);

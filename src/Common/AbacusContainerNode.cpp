@@ -17,7 +17,7 @@ const bool Registered = [] {
 
 int TAbacusContainerNode::DoAdd(TAbacusNode* Node)
 {
-    return GetNodesAttribute().Add(Node);
+    return GetNodesAttribute().Add(Adopt(Node));
 }
 
 void TAbacusContainerNode::DoClear()
@@ -32,7 +32,7 @@ void TAbacusContainerNode::DoDelete(int Index)
 
 void TAbacusContainerNode::DoInsert(int Index, TAbacusNode* Node)
 {
-    GetNodesAttribute().Insert(Index, Node);
+    GetNodesAttribute().Insert(Index, Adopt(Node));
 }
 
 int TAbacusContainerNode::DoRemove(TAbacusNode* Node)
@@ -69,14 +69,14 @@ void TAbacusContainerNode::Exchange(int Index1, int Index2)
     GetNodesAttribute().Exchange(Index1, Index2);
 }
 
-int TAbacusContainerNode::Extract(TAbacusNode* Node)
+TAbacusExtracted TAbacusContainerNode::Extract(TAbacusNode* Node)
 {
     const int Index = IndexOf(Node);
     if (Index < 0)
-        return -1;
-    TInstantPtr<TAbacusNode> Keep(Node);
+        return {};
+    TAbacusExtracted Taken{Index, TInstantPtr<TAbacusNode>(Node)};
     GetNodesAttribute().Delete(Index);
-    return Index;
+    return Taken;
 }
 
 TAbacusNode* TAbacusContainerNode::GetNodes(int Index)
@@ -86,7 +86,9 @@ TAbacusNode* TAbacusContainerNode::GetNodes(int Index)
 
 void TAbacusContainerNode::SetNodes(int Index, TAbacusNode* Node)
 {
-    GetNodesAttribute().SetItems(Index, Node);
+    if (Node && Node == GetNodes(Index))
+        return;
+    GetNodesAttribute().SetItems(Index, Adopt(Node));
 }
 
 void TAbacusContainerNode::Calculate(TAbacusPrice& Price, bool&)
@@ -130,6 +132,14 @@ TAbacusSubjectNode* TAbacusContainerNode::FindSubjectNode(const TAbacusSubject* 
         if (auto* Node = InstantCast<TAbacusSubjectNode>(GetNodes(I)); Node && Node->GetSubject() == Subject)
             return Node;
     return nullptr;
+}
+
+TInstantPtr<TAbacusNode> TAbacusContainerNode::Adopt(TAbacusNode* Node)
+{
+    TInstantPtr<TAbacusNode> Held(Node);
+    if (Node && AbacusIsA<TAbacusNode>(Node->Owner()))
+        (void)static_cast<TAbacusNode*>(Node->Owner())->Extract(Node);
+    return Held;
 }
 
 void TAbacusContainerNode::AttributeChanged(const TInstantAttribute& Attribute)

@@ -32,9 +32,8 @@ public:
     int Remove(TAbacusNode* Node) override { return DoRemove(Node); }
     int Replace(TAbacusNode* OldNode, TAbacusNode* NewNode) override { return DoReplace(OldNode, NewNode); }
     void Exchange(int Index1, int Index2) override;
-    // Takes the node out without freeing it; the caller holds its own reference. -1 when the
-    // node is not a child.
-    int Extract(TAbacusNode* Node) override;
+    // Takes the node out without freeing it and hands it to the caller.
+    [[nodiscard]] TAbacusExtracted Extract(TAbacusNode* Node) override;
     int GetNodeCount() override { return GetNodesAttribute().Count(); }
     TAbacusNode* GetNodes(int Index) override;
     int IndexOf(const TAbacusNode* Node) override { return GetNodesAttribute().IndexOf(Node); }
@@ -51,6 +50,9 @@ public:
 
 protected:
     void AttributeChanged(const TInstantAttribute& Attribute) override;
+    // A node placed here leaves the parent it had first, as Extract takes it out there; the
+    // answer holds it meanwhile.
+    static TInstantPtr<TAbacusNode> Adopt(TAbacusNode* Node);
 
 private:
     TInstantString FText{this, "Text", MaxTextLength};

@@ -1,5 +1,6 @@
 #include "Common/AbacusFactor.h"
 
+#include "Common/AbacusFactors.h"
 #include "Common/AbacusFolder.h"
 #include "foundation/utils/UserTexts.h"
 
@@ -214,11 +215,14 @@ void TAbacusFactor::RecalcValue()
     FValue.SetValue(this, OtherRates(nullptr));
 }
 
+// A factor without an owner (a prepared copy, one not placed yet) is found by no search.
 void TAbacusFactor::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusObject::AttributeChanged(Attribute);
     if (Attribute.Is(&FDetails))
         RecalcValue();
+    if (Owner())
+        TAbacusFactorInputs::Changed();
 }
 
 void TAbacusFactor::OwnedObjectChanged(TInstantObject* Part)
@@ -226,4 +230,6 @@ void TAbacusFactor::OwnedObjectChanged(TInstantObject* Part)
     TAbacusObject::OwnedObjectChanged(Part);
     if (Part->OwnerAttribute() == &FDetails)
         RecalcValue();
+    if (Owner())
+        TAbacusFactorInputs::Changed();
 }

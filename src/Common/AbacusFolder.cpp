@@ -142,9 +142,15 @@ QString TAbacusFolder::GetEffectiveDescription() const
     return Parent ? Parent->GetEffectiveDescription() : QString();
 }
 
+// A content folder placed for the first time is new to every search; one that moves leaves
+// the sets of its lines behind.
 void TAbacusFolder::SetParentNode(TAbacusNode* Node)
 {
-    if (Node != FParentNode)
+    if (Node == FParentNode)
+        return;
+    if (FParentNode)
+        TAbacusFactorInputs::Changed();
+    else
         TAbacusCalculationScope::FactorsChanged();
     FParentNode = Node;
 }
@@ -190,7 +196,7 @@ void TAbacusFolder::AttributeChanged(const TInstantAttribute& Attribute)
     TAbacusContainerNode::AttributeChanged(Attribute);
     if (!Attribute.Is(&FFactors))
         return;
-    TAbacusCalculationScope::FactorsChanged();
+    TAbacusFactorInputs::Changed();
     if (!IsUpdating())
         DoRefresh();
 }
@@ -199,7 +205,7 @@ void TAbacusFolder::OwnedObjectChanged(TInstantObject* Part)
 {
     TAbacusContainerNode::OwnedObjectChanged(Part);
     if (Part->OwnerAttribute() == &FFactors) {
-        TAbacusCalculationScope::FactorsChanged();
+        TAbacusFactorInputs::Changed();
         Invalidate(true);
     }
 }

@@ -3,6 +3,7 @@
 #include "Common/AbacusContainerNode.h"
 #include "Common/AbacusFactor.h"
 #include "Common/AbacusFactorIndex.h"
+#include "Common/AbacusFactors.h"
 
 #include <memory>
 

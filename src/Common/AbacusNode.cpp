@@ -1,6 +1,7 @@
 #include "Common/AbacusNode.h"
 
 #include "Common/AbacusFactorIndex.h"
+#include "Common/AbacusFactors.h"
 #include "Common/AbacusPath.h"
 #include "Common/AbacusSummary.h"
 #include "foundation/utils/UserTexts.h"
@@ -206,9 +207,9 @@ bool TAbacusNode::IsEqualTo(TAbacusNode* Other)
 
 void TAbacusNode::Exchange(int, int) {}
 
-int TAbacusNode::Extract(TAbacusNode*)
+TAbacusExtracted TAbacusNode::Extract(TAbacusNode*)
 {
-    return -1;
+    return {};
 }
 
 void TAbacusNode::Localize()
@@ -335,10 +336,12 @@ void TAbacusNode::RemoveFromParent()
         Parent->Remove(this);
 }
 
-void TAbacusNode::DetachFromParent()
+TInstantPtr<TAbacusNode> TAbacusNode::DetachFromParent()
 {
+    TInstantPtr<TAbacusNode> Detached(this);
     if (TAbacusNode* Parent = GetParent())
-        Parent->Extract(this);
+        (void)Parent->Extract(this);
+    return Detached;
 }
 
 bool TAbacusNode::IsAncestorOf(const TAbacusNode* Node) const
@@ -372,8 +375,7 @@ TAbacusNode* TAbacusNode::Transfer(TAbacusNode* Destination, TNodeAttachMode Mod
         Moved = InstantCast<TAbacusNode>(Clone());
         Moved->SetId(Id());
     } else {
-        Moved = this;
-        DetachFromParent();
+        Moved = DetachFromParent();
     }
     switch (Mode) {
     case naAdd:
@@ -403,8 +405,8 @@ TAbacusNode* TAbacusNode::Dissolve()
     TChangeEventSuspender QuietEvent(this);
     TAbacusNode* First = nullptr;
     while (GetNodeCount() > 0) {
-        TInstantPtr<TAbacusNode> Child(GetNodes(0));
-        if (Extract(Child.get()) < 0)
+        const TInstantPtr<TAbacusNode> Child = Extract(GetNodes(0)).Node;
+        if (!Child)
             break;
         Child->SetQuantity(RoundDecimals(Child->GetQuantity() * GetUnitQuantity(), 2));
         Parent->Insert(GetIndex(), Child.get());
@@ -463,11 +465,15 @@ QString TAbacusNode::Caption() const
 }
 
 // A node that arrives in another place takes its factors and precision from there: its whole
-// subtree recalculates and drops the factor sets it cached.
+// subtree recalculates and drops the factor sets it cached. A node that leaves a place may
+// leave sets behind that were built with it (a line kept out of the tree, a folder's content).
 void TAbacusNode::OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute)
 {
     TAbacusObject::OwnerChanged(OldOwner, OldOwnerAttribute);
-    TAbacusCalculationScope::FactorsChanged();
+    if (OldOwner)
+        TAbacusFactorInputs::Changed();
+    else
+        TAbacusCalculationScope::FactorsChanged();
     if (Owner())
         DoRefresh();
 }

@@ -8,6 +8,7 @@
 
 class TAbacusFactor;
 class TAbacusFolder;
+class TAbacusNode;
 class TAbacusPath;
 class TAbacusSummary;
 
@@ -28,6 +29,14 @@ public:
 private:
     TInstantObject* FObject;
     TInstantNotifyEvent FSaved;
+};
+
+// A node taken out of its parent, with the index it had there (-1 and nothing when it was not
+// a child). The caller holds the node: a caller that knew it only as a child keeps it alive.
+struct TAbacusExtracted
+{
+    int Index = -1;
+    TInstantPtr<TAbacusNode> Node;
 };
 
 // Where a moved or copied node goes, as the tree control names it: the last or first child of
@@ -164,7 +173,7 @@ public:
     virtual void Delete(int Index) { Q_UNUSED(Index); }
     virtual bool IsEqualTo(TAbacusNode* Other);
     virtual void Exchange(int Index1, int Index2);
-    virtual int Extract(TAbacusNode* Node);
+    [[nodiscard]] virtual TAbacusExtracted Extract(TAbacusNode* Node);
     virtual void Localize();
     virtual void AddToPath(TAbacusPath& Path, bool IncludeRoot);
     virtual int IndexOf(const TAbacusNode* Node);
@@ -196,7 +205,8 @@ public:
         return Transfer(Destination, Mode, true);
     }
     void RemoveFromParent();
-    void DetachFromParent();
+    // Taken out of the parent without freeing it; the caller holds it.
+    [[nodiscard]] TInstantPtr<TAbacusNode> DetachFromParent();
     TAbacusNode* Dissolve();
     void Refresh() { DoRefresh(); }
     void Upgrade(TAbacusObject* Project) { DoUpgrade(Project); }

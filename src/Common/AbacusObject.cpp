@@ -1,5 +1,8 @@
 #include "Common/AbacusObject.h"
 
+#include "Common/AbacusFactors.h"
+#include "Common/AbacusReference.h"
+
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
 
@@ -265,6 +268,7 @@ void TAbacusObject::DoStore()
         const TInstantObject* FObject;
     } Scope(this);
     TInstantObject::DoStore();
+    TAbacusReference::ObjectStored(this);
 }
 
 void TAbacusObject::Finalize()
@@ -272,6 +276,18 @@ void TAbacusObject::Finalize()
     NotifyDependents();
     TInstantObject::Finalize();
     FDependents.reset();
+}
+
+void TAbacusObject::AfterReadFromStream()
+{
+    TInstantObject::AfterReadFromStream();
+    TAbacusFactorInputs::Changed();
+}
+
+void TAbacusObject::AfterRefresh()
+{
+    TInstantObject::AfterRefresh();
+    TAbacusFactorInputs::Changed();
 }
 
 void CopyAttributeValues(const TInstantObject& Source, TInstantObject& Target)

@@ -63,6 +63,9 @@ protected:
     // this thread is skipped.
     void DoStore() override;
     void Finalize() override;
+    // Readers and refreshes write without notice: what a factor search read may have changed.
+    void AfterReadFromStream() override;
+    void AfterRefresh() override;
 
 private:
     std::unique_ptr<std::vector<TAbacusObject*>> FDependents;

@@ -1,6 +1,49 @@
 #include "Common/AbacusReference.h"
 
+#include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantObject.h"
+
+#include <QHash>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+std::atomic<quint64> GLookupSources{0};
+
+// Stores per connector and class, for every thread (a reader thread may remember misses).
+struct TStoreCounts
+{
+    std::mutex Mutex;
+    QHash<QPair<const TInstantConnector*, QString>, quint64> Counts;
+};
+
+TStoreCounts& StoreCounts()
+{
+    static TStoreCounts Instance;
+    return Instance;
+}
+
+quint64 StoresOf(const TInstantConnector* Connector, const QString& ClassName)
+{
+    TStoreCounts& Stores = StoreCounts();
+    const std::lock_guard Lock(Stores.Mutex);
+    return Stores.Counts.value({Connector, ClassName});
+}
+} // namespace
+
+// What a lookup that found nothing depended on.
+struct TAbacusReference::TMiss
+{
+    QString ClassName;
+    QString Id;
+    const TInstantConnector* Connector = nullptr;
+    quint64 Connections = 0;
+    quint64 Sources = 0;
+    quint64 Stores = 0;
+
+    bool operator==(const TMiss&) const = default;
+};
 
 TAbacusReference::TAbacusReference(TInstantObject* Owner, const char* Name, const char* ObjectClassName)
     : TInstantReference(Owner, Name, ObjectClassName)
@@ -13,8 +56,16 @@ TInstantObject* TAbacusReference::Value()
 {
     if (FResolved)
         return FResolved.get();
+    if (!HasValue() && HasReference() && RemembersMiss())
+        return nullptr;
     TInstantObject* Loaded = TInstantReference::Value();
-    if (!Loaded || !FOnGetKey)
+    if (!Loaded) {
+        if (HasReference())
+            RememberMiss();
+        return nullptr;
+    }
+    FMiss.reset();
+    if (!FOnGetKey)
         return Loaded;
     QString Key;
     FOnGetKey(this, Key);
@@ -44,11 +95,12 @@ void TAbacusReference::SetValue(TInstantObject* Object)
 
 bool TAbacusReference::IsBroken()
 {
-    return TInstantReference::IsBroken() || FNotFound;
+    return FNotFound || (HasReference() && !Value());
 }
 
 void TAbacusReference::Reset()
 {
+    FMiss.reset();
     Unload();
     FNotFound = false;
     FResolved.reset();
@@ -64,7 +116,46 @@ void TAbacusReference::RepairIfBroken()
 // the copy pointed at what it named.
 void TAbacusReference::Assign(const TInstantReference& Source)
 {
+    FMiss.reset();
     FNotFound = false;
     FResolved.reset();
     TInstantReference::Assign(Source);
+}
+
+void TAbacusReference::LookupSourcesChanged()
+{
+    ++GLookupSources;
+}
+
+void TAbacusReference::ObjectStored(const TInstantObject* Object)
+{
+    const TInstantConnector* Connector = Object->Connector();
+    TStoreCounts& Stores = StoreCounts();
+    const std::lock_guard Lock(Stores.Mutex);
+    for (const QMetaObject* Class = Object->metaObject();
+         Class && Class != &TInstantObject::staticMetaObject; Class = Class->superClass())
+        ++Stores.Counts[{Connector, QString::fromLatin1(Class->className())}];
+}
+
+TAbacusReference::TMiss TAbacusReference::CurrentLookup() const
+{
+    const TInstantConnector* Connector = Owner()->Connector();
+    const QString ClassName = ObjectClassName();
+    return {ClassName,
+            ObjectId(),
+            Connector,
+            Connector ? Connector->ConnectionGeneration() : 0,
+            GLookupSources.load(),
+            StoresOf(Connector, ClassName)};
+}
+
+// The miss stands while the reference names the same target and nothing it depended on moved.
+bool TAbacusReference::RemembersMiss() const
+{
+    return FMiss && *FMiss == CurrentLookup();
+}
+
+void TAbacusReference::RememberMiss()
+{
+    FMiss = std::make_unique<TMiss>(CurrentLookup());
 }

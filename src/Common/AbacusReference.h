@@ -3,13 +3,19 @@
 #include "platform/persistence/InstantEvent.h"
 #include "platform/persistence/InstantReference.h"
 
+#include <memory>
+
 class TAbacusReference;
 
 using TAbacusGetKeyEvent = TInstantEvent<TAbacusReference*, QString&>;
 using TAbacusSetKeyEvent = TInstantEvent<TAbacusReference*, const QString&>;
 
 // A reference that can resolve its loaded object further with a key (a product's assembly by
-// its code, for example) and store a value as another object plus a key.
+// its code, for example) and store a value as another object plus a key. A target that was not
+// found is not looked for again on every read: the miss is remembered until something could
+// have brought the target, that is a reconnect of the connector, a Reset or repair, the
+// reference naming another target, a store of an object of the named class in that connector,
+// or LookupSourcesChanged.
 class TAbacusReference : public TInstantReference
 {
 public:
@@ -27,6 +33,13 @@ public:
     void SetOnGetKey(const TAbacusGetKeyEvent& Event) { FOnGetKey = Event; }
     void SetOnSetKey(const TAbacusSetKeyEvent& Event) { FOnSetKey = Event; }
 
+    // Every remembered miss is looked for again: the places that references search beside
+    // their connector changed (the business project calls it when its local subjects change).
+    static void LookupSourcesChanged();
+    // Object was stored: misses of its class (and of its ancestors) in its connector are
+    // looked for again.
+    static void ObjectStored(const TInstantObject* Object);
+
 protected:
     // The object to use for a loaded object and a key; nothing when there is none.
     virtual TInstantObject* ResolveObject(TInstantObject* Object, const QString& Key) = 0;
@@ -34,6 +47,13 @@ protected:
     virtual bool TranslateValue(TInstantObject* Value, TInstantObject*& StoredObject, QString& Key) = 0;
 
 private:
+    struct TMiss;
+    // What a lookup now would depend on.
+    TMiss CurrentLookup() const;
+    bool RemembersMiss() const;
+    void RememberMiss();
+
+    std::unique_ptr<TMiss> FMiss;
     TInstantPtr<TInstantObject> FResolved;
     bool FNotFound = false;
     TAbacusGetKeyEvent FOnGetKey;

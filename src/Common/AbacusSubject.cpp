@@ -1,6 +1,7 @@
 #include "Common/AbacusSubject.h"
 
 #include "Common/AbacusFolder.h"
+#include "Common/AbacusSubjectNotifiers.h"
 #include "foundation/utils/DateTimeUtils.h"
 
 namespace {
@@ -25,6 +26,12 @@ TInstantPtr<TAbacusFolder> TAbacusSubject::CreateContentFor(TAbacusNode* Node)
 TAbacusFactor* TAbacusSubject::FindFactor(TAbacusFolder* Folder, TAbacusScope Scope, TAbacusLevel Level)
 {
     return Folder ? Folder->FindFactorFor(this, Scope, true, Level) : nullptr;
+}
+
+void TAbacusSubject::SetNumber(const QString& Value)
+{
+    TAbacusSubjectNotifiers::Instance().SubjectRenaming(this, Value);
+    SetId(Value);
 }
 
 void TAbacusSubject::DoRepairContent()

@@ -54,7 +54,8 @@ public:
     virtual void SetDisplayArticlePrice(double Value) { SetArticlePrice(Value); }
     virtual void SetDisplayLabourPrice(double Value) { SetLabourPrice(Value); }
     virtual void SetDisplayLabourTimeText(const QString& Value) { SetLabourTimeText(Value); }
-    virtual void SetNumber(const QString& Value) { SetId(Value); }
+    // Sets the Id; the nodes that hold the subject follow it.
+    virtual void SetNumber(const QString& Value);
     // Drops derived data after a line of the subject turned dirty.
     virtual void InvalidateCache() {}
     virtual int GetKindCode() { return 3; }

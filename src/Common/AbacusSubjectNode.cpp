@@ -163,6 +163,8 @@ void TAbacusSubjectNode::SetSubject(TAbacusSubject* Subject)
     if (Subject == GetSubject())
         return;
     FSubject.SetValue(Subject);
+    FNotifier.Refile();
+    DropFactors();
     SetIsDirty(true);
     SubjectChanged();
 }
@@ -176,6 +178,8 @@ bool TAbacusSubjectNode::GetIsSubjectDiscontinued()
 void TAbacusSubjectNode::ClearSubject()
 {
     FSubject.SetToDefault();
+    FNotifier.Refile();
+    DropFactors();
     SetIsDirty(true);
     SubjectChanged();
 }
@@ -217,15 +221,30 @@ void TAbacusSubjectNode::Calculate(TAbacusPrice& Price, bool& KeepDirty)
     Price.ApplyFactors(&Labour);
 }
 
+// The reference is asked first: it answers at once, the chain above is walked.
 bool TAbacusSubjectNode::CanCalculate()
 {
-    return IsCalculationEnabled() || HasSubjectReference();
+    return HasSubjectReference() || IsCalculationEnabled();
 }
 
+// A content not built yet would be built dirty: invalidating it needs no content.
+void TAbacusSubjectNode::Invalidate(bool Dirty)
+{
+    if (Dirty && !FContent)
+        SetIsDirty(true);
+    else
+        TAbacusNode::Invalidate(Dirty);
+}
+
+// A node arriving in a new place (a reader placing what it read, too) builds no content for
+// this: only a content already built has children to refresh.
 void TAbacusSubjectNode::DoRefresh()
 {
     DropFactors();
-    TAbacusNode::DoRefresh();
+    SetIsDirty(true);
+    if (FContent)
+        for (int I = 0; I < FContent->GetNodeCount(); ++I)
+            FContent->GetNodes(I)->DoRefresh();
 }
 
 TAbacusFactor* TAbacusSubjectNode::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
@@ -356,13 +375,15 @@ void TAbacusSubjectNode::SetDisplayLabourMinutesLevel0(double Value)
         Subject->SetDisplayLabourPrice(RoundDecimals(Value, 3));
 }
 
+// Turning dirty compares with a built content only: a content not built yet is not built to
+// be dropped again.
 void TAbacusSubjectNode::SetIsDirty(bool Dirty)
 {
-    if (Dirty != GetIsDirty() && FContent) {
-        if (Dirty)
+    if (Dirty) {
+        if (FContent && !FContent->GetIsDirty())
             DropContent();
-        else
-            FContent->SetIsDirty(false);
+    } else if (GetIsDirty() && FContent) {
+        FContent->SetIsDirty(false);
     }
     TAbacusNode::SetIsDirty(Dirty);
 }
@@ -394,9 +415,12 @@ int TAbacusSubjectNode::IndexOf(const TAbacusNode* Node)
     return Built ? Built->IndexOf(Node) : -1;
 }
 
+// The factor sets stay: they follow their inputs (TAbacusFactorInputs), not the dirt. A subject
+// that is not loaded holds nothing derived for this node, and is not loaded for it.
 void TAbacusSubjectNode::MarkedDirty()
 {
-    DropFactors();
+    if (!FSubject.HasValue())
+        return;
     if (TAbacusSubject* Subject = GetSubject())
         Subject->InvalidateCache();
 }
@@ -409,12 +433,12 @@ void TAbacusSubjectNode::ClearPrices()
 
 TAbacusFactors& TAbacusSubjectNode::ArticleFactors()
 {
-    return Factors(FArticleFactors, FArticleFactorsBuilt, scArticle);
+    return Factors(FArticleFactors);
 }
 
 TAbacusFactors& TAbacusSubjectNode::LabourFactors()
 {
-    return Factors(FLabourFactors, FLabourFactorsBuilt, scLabour);
+    return Factors(FLabourFactors);
 }
 
 TAbacusFolder* TAbacusSubjectNode::Content()
@@ -454,21 +478,42 @@ void TAbacusSubjectNode::OwnerChanged(TInstantObject* OldOwner, TInstantObjectAt
     TAbacusNode::OwnerChanged(OldOwner, OldOwnerAttribute);
 }
 
-void TAbacusSubjectNode::DropFactors()
+void TAbacusSubjectNode::AttributeChanged(const TInstantAttribute& Attribute)
 {
-    if (FArticleFactorsBuilt)
-        FArticleFactors.Reset();
-    if (FLabourFactorsBuilt)
-        FLabourFactors.Reset();
-    FArticleFactorsBuilt = FLabourFactorsBuilt = false;
+    TAbacusNode::AttributeChanged(Attribute);
+    if (Attribute.Is(&FSubject)) {
+        FNotifier.Refile();
+        DropFactors();
+    }
 }
 
-TAbacusFactors& TAbacusSubjectNode::Factors(TAbacusFactors& Set, bool& Built, TAbacusScope Scope)
+// A reader fills the reference without notice.
+void TAbacusSubjectNode::AfterReadFromStream()
 {
-    if (!Built) {
+    TAbacusNode::AfterReadFromStream();
+    FNotifier.Refile();
+}
+
+void TAbacusSubjectNode::DropFactors()
+{
+    if (FFactorsBuiltAt == 0)
+        return;
+    FArticleFactors.Reset();
+    FLabourFactors.Reset();
+    FFactorsBuiltAt = 0;
+}
+
+// Both sets are built together: every calculation asks for both.
+TAbacusFactors& TAbacusSubjectNode::Factors(TAbacusFactors& Set)
+{
+    const std::uint64_t Inputs = TAbacusFactorInputs::Count();
+    if (FFactorsBuiltAt != Inputs) {
+        DropFactors();
         TInstantNotificationSuspender Quiet;
-        InitFactors(Set, Scope);
-        Built = true;
+        InitFactors(FArticleFactors, scArticle);
+        InitFactors(FLabourFactors, scLabour);
+        // Taken before the searches: should one of them move the count, the next use builds again.
+        FFactorsBuiltAt = Inputs;
     }
     return Set;
 }

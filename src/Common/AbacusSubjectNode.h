@@ -85,11 +85,15 @@ public:
     bool IsEqualTo(TAbacusNode* Other) override;
     int IndexOf(const TAbacusNode* Node) override;
     void MarkedDirty() override;
+    void Invalidate(bool Dirty) override;
     void ClearPrices() override;
 
-    // The factor sets in effect for the article and labour parts, built on first use.
+    // The factor sets in effect for the article and labour parts, built on first use and kept
+    // while no input of their search changes (TAbacusFactorInputs).
     TAbacusFactors& ArticleFactors();
     TAbacusFactors& LabourFactors();
+    // Drops the factor sets after a change of an input that concerns this node alone.
+    void DropFactors();
     // The content folder of the subject as built for this node; nothing without content.
     TAbacusFolder* Content();
     bool HasContent() { return GetHasContent(); }
@@ -104,17 +108,18 @@ public:
 
 protected:
     void OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute) override;
-    void DropFactors();
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
+    void AfterReadFromStream() override;
 
 private:
-    TAbacusFactors& Factors(TAbacusFactors& Set, bool& Built, TAbacusScope Scope);
+    TAbacusFactors& Factors(TAbacusFactors& Set);
     void DropContent();
 
     TInstantReferenceOf<TAbacusSubject> FSubject{this, "Subject"};
     TAbacusFactors FArticleFactors;
     TAbacusFactors FLabourFactors;
-    bool FArticleFactorsBuilt = false;
-    bool FLabourFactorsBuilt = false;
+    // The input count the sets were built at; 0 while they are not built.
+    std::uint64_t FFactorsBuiltAt = 0;
     TInstantPtr<TAbacusFolder> FContent;
     TAbacusSubjectNotifier FNotifier{this};
     TAbacusQueryEvent FOnQuery;

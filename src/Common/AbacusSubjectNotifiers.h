@@ -2,30 +2,45 @@
 
 #include "platform/persistence/InstantNotifiers.h"
 
+#include <QString>
+
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class TAbacusSubject;
 class TAbacusSubjectNode;
+class TAbacusSubjectNotifiers;
+struct TAbacusSubjectBucket;
 
-// A subject node's registration with the subject notifier list. It is a link of an intrusive
-// list inside the node, so that a project of many lines registers and unregisters its lines
-// in constant time each, without an allocation.
+// A subject node's registration with the subject notifier list, inside the node. It is filed
+// with the other nodes whose reference names the same subject id, so that a change of a
+// subject visits the nodes of that subject only, and it knows its slot there, so that it leaves
+// in constant time. A node without a subject is filed nowhere.
 class TAbacusSubjectNotifier
 {
 public:
-    explicit TAbacusSubjectNotifier(TAbacusSubjectNode* Node);
-    ~TAbacusSubjectNotifier();
+    explicit TAbacusSubjectNotifier(TAbacusSubjectNode* Node)
+        : FNode(Node)
+    {
+    }
+    ~TAbacusSubjectNotifier() { Leave(); }
     TAbacusSubjectNotifier(const TAbacusSubjectNotifier&) = delete;
     TAbacusSubjectNotifier& operator=(const TAbacusSubjectNotifier&) = delete;
 
     TAbacusSubjectNode* Node() const { return FNode; }
+    // Files the node under the id its subject reference names now, in the calling thread's
+    // list. The node calls it whenever its reference may have changed.
+    void Refile();
+    // Out of the list it is in, whichever thread's that is (a node made by a reader thread
+    // may be released on another).
+    void Leave();
 
 private:
     friend class TAbacusSubjectNotifiers;
     TAbacusSubjectNode* FNode;
-    TAbacusSubjectNotifier* FPrevious = nullptr;
-    TAbacusSubjectNotifier* FNext = nullptr;
+    TAbacusSubjectBucket* FBucket = nullptr;
+    std::size_t FSlot = 0;
 };
 
 // Something that wants to know when any subject changed (a view showing subjects).
@@ -41,6 +56,15 @@ public:
     std::function<void(TAbacusSubjectView& Sender)> OnChange;
 };
 
+// The nodes filed under one subject id.
+struct TAbacusSubjectBucket
+{
+    TAbacusSubjectNotifiers* List = nullptr;
+    QString Id;
+    // Side by side, so that a change reads them without chasing links through the nodes.
+    std::vector<TAbacusSubjectNotifier*> Notifiers;
+};
+
 // Hands the changes of subject objects to the nodes that use them and to the views. There is
 // one list per thread, as the persistence layer keeps its notifiers: a reader on another thread
 // (the project validator) reaches nobody here.
@@ -48,6 +72,7 @@ class TAbacusSubjectNotifiers
 {
 public:
     static TAbacusSubjectNotifiers& Instance();
+    ~TAbacusSubjectNotifiers();
 
     void AddView(TAbacusSubjectView* View);
     void RemoveView(TAbacusSubjectView* View);
@@ -59,16 +84,19 @@ public:
     // Kind 0 (changed) and 2 (deleted) reach the nodes of Subject and then every view.
     void HandleNotification(TAbacusSubject* Subject, int Kind);
     void NotifyViews();
+    // The nodes filed in this list.
     int NotifierCount() const { return FCount; }
+    // Before Subject's id changes to NewId: the nodes that hold it loaded follow it.
+    void SubjectRenaming(TAbacusSubject* Subject, const QString& NewId);
 
 private:
     friend class TAbacusSubjectNotifier;
     TAbacusSubjectNotifiers();
-    void Link(TAbacusSubjectNotifier* Notifier);
-    void Unlink(TAbacusSubjectNotifier* Notifier);
+    void Link(TAbacusSubjectNotifier* Notifier, const QString& Id);
+    static void Unlink(TAbacusSubjectNotifier* Notifier);
 
     TInstantObjectNotifier FInner;
-    TAbacusSubjectNotifier* FFirst = nullptr;
+    std::unordered_map<QString, TAbacusSubjectBucket> FBuckets;
     int FCount = 0;
     int FDisableCount = 0;
     std::vector<TAbacusSubjectView*> FViews;

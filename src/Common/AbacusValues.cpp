@@ -17,27 +17,6 @@ void TAbacusValues::Clear()
     FIncrease = 0;
 }
 
-void TAbacusValues::Assign(const TAbacusValues& Source)
-{
-    for (TAbacusLevel Level : AbacusLevels)
-        FValues[Level] = Source.GetLevelValue(Level);
-    FIncrease = Source.Increase();
-}
-
-void TAbacusValues::Add(const TAbacusValues& Other)
-{
-    for (TAbacusLevel Level : AbacusLevels)
-        FValues[Level] = GetLevelValue(Level) + Other.GetLevelValue(Level);
-    FIncrease = Increase() + Other.Increase();
-}
-
-void TAbacusValues::Multiply(double X)
-{
-    for (TAbacusLevel Level : AbacusLevels)
-        FValues[Level] = GetLevelValue(Level) * X;
-    FIncrease = Increase() * X;
-}
-
 void TAbacusValues::Divide(double X)
 {
     if (X == 0)

@@ -46,6 +46,10 @@ inline constinit TAbacusSettings Settings;
 // which nothing changes, without the cost of saving the floating-point state.
 inline double RoundToStep(double X, double Step)
 {
+    // Most parts of most prices are 0 (times, taxes), and 0 stays 0 to the bit, its sign included:
+    // the extended division is the dearest step of a read.
+    if (X == 0)
+        return X;
     const long double Steps = std::rintl(static_cast<long double>(X) / Step);
     return static_cast<double>(Steps * Step);
 }
@@ -131,10 +135,32 @@ public:
 
     // The levels and Increase to 0; Precision stays.
     void Clear();
-    // The source's rounded reads into the raw fields; Precision stays.
-    void Assign(const TAbacusValues& Source);
-    void Add(const TAbacusValues& Other);
-    void Multiply(double X);
+    // The source's rounded reads into the raw fields; Precision stays. Inline, with the
+    // rounding switch asked once: every node's total runs through these.
+    void Assign(const TAbacusValues& Source)
+    {
+        const bool SourceRounds = Source.Rounds();
+        FValues[lvBase] = Source.FValues[lvBase];
+        for (int Level = lvList; Level <= lvGross; ++Level)
+            FValues[Level] = Source.Read(SourceRounds, Source.FValues[Level]);
+        FIncrease = Source.Read(SourceRounds, Source.FIncrease);
+    }
+    void Add(const TAbacusValues& Other)
+    {
+        const bool Round = Rounds(), OtherRounds = Other.Rounds();
+        FValues[lvBase] += Other.FValues[lvBase];
+        for (int Level = lvList; Level <= lvGross; ++Level)
+            FValues[Level] = Read(Round, FValues[Level]) + Other.Read(OtherRounds, Other.FValues[Level]);
+        FIncrease = Read(Round, FIncrease) + Other.Read(OtherRounds, Other.FIncrease);
+    }
+    void Multiply(double X)
+    {
+        const bool Round = Rounds();
+        FValues[lvBase] *= X;
+        for (int Level = lvList; Level <= lvGross; ++Level)
+            FValues[Level] = Read(Round, FValues[Level]) * X;
+        FIncrease = Read(Round, FIncrease) * X;
+    }
     // Nothing for X = 0.
     void Divide(double X);
     // While rounding is on, List to Gross and Increase to multiples of Step; Base never.
@@ -143,6 +169,9 @@ public:
     void ApplyFactor(const IAbacusFactor* Factor);
 
 private:
+    bool Rounds() const { return AbacusSettings().Rounding() && FPrecision != 0; }
+    double Read(bool Round, double X) const { return Round ? AbacusDetail::RoundToStep(X, FPrecision) : X; }
+
     std::array<double, 5> FValues{};
     double FIncrease = 0;
     double FPrecision = 0.01;

@@ -1,6 +1,10 @@
 #include "Common/EngineModel.h"
 
+#include "Common/AbacusSubjectNotifiers.h"
 #include "platform/persistence/InstantObject.h"
+#include "platform/persistence/InstantStream.h"
+
+#include <QBuffer>
 
 #include <functional>
 
@@ -22,6 +26,14 @@ const bool Registered = [] {
     InstantRegisterClass<TSubjectFactor>();
     return true;
 }();
+
+// An edit, and the line's gross after it.
+struct TGrossStep
+{
+    const char* Name;
+    std::function<void()> Edit;
+    double ExpectedGross;
+};
 
 // A root with article factors, two top folders, a leaf under the first and a line in the leaf;
 // the root's gross factor of 1.25 makes the line's gross 12.5.
@@ -56,13 +68,7 @@ TEST_F(FactorIndexTest, FactorEditsBetweenCalculationsReachTheLines)
 {
     ASSERT_DOUBLE_EQ(Gross(), 12.5);
     TTestFactor* Near = nullptr;
-    struct TStep
-    {
-        const char* Name;
-        std::function<void()> Edit;
-        double ExpectedGross;
-    };
-    const TStep Steps[] = {
+    const TGrossStep Steps[] = {
         {"a value up the chain", [&] { Root->FindFactor(scArticle, lvGross)->SetValue(2); }, 20},
         {"a nearer factor", [&] { Near = AddFactor(Leaf, scArticle, lvGross, 3); }, 30},
         {"the nearer factor moved to Cost", [&] { Near->SetLevel(lvCost); }, 60},
@@ -74,7 +80,7 @@ TEST_F(FactorIndexTest, FactorEditsBetweenCalculationsReachTheLines)
          },
          20},
     };
-    for (const TStep& Step : Steps) {
+    for (const TGrossStep& Step : Steps) {
         Step.Edit();
         EXPECT_DOUBLE_EQ(Gross(), Step.ExpectedGross) << Step.Name;
         EXPECT_DOUBLE_EQ(Line->Price().Article().Gross(), Step.ExpectedGross) << Step.Name;
@@ -145,6 +151,93 @@ TEST_F(FactorIndexTest, SearchesInACalculationAnswerAsTheWalkDoes)
                         << Start->GetText().toStdString() << " for " << Context->ClassName().toStdString()
                         << " " << Scope << "/" << Level;
                 }
+}
+
+TEST_F(FactorIndexTest, LinesKeepTheirFactorSetsAcrossDirtying)
+{
+    TInstantPtr<TAbacusFactorDetail> Bidrag = InstantCreate<TAbacusFactorDetail>();
+    Bidrag->SetText(u"Bidrag"_s);
+    Root->FindFactor(scArticle, lvGross)->AddDetail(Bidrag);
+    ASSERT_DOUBLE_EQ(Gross(), 12.5) << "a prepared copy without Bidrag serves the calculation";
+    const int Searches = Line->FactorSearches;
+    struct TStep
+    {
+        const char* Name;
+        std::function<void()> Edit;
+    };
+    const TStep Steps[] = {
+        {"the quantity",
+         [&] {
+             Line->SetQuantity(2);
+         }},
+        {"the whole tree invalidated",
+         [&] {
+             Root->Invalidate(true);
+         }},
+        {"the subject's price",
+         [&] {
+             Cable->SetArticlePrice(20);
+         }},
+        {"the subject's change notified",
+         [&] {
+             NotifySubjectChange(Cable.get(), 0);
+         }},
+        {"a factor outside the tree",
+         [&] {
+             InstantCreate<TTestFactor>()->SetValue(2);
+         }},
+    };
+    for (const TStep& Step : Steps) {
+        Step.Edit();
+        Gross();
+        EXPECT_FALSE(Line->GetIsDirty()) << Step.Name;
+        EXPECT_EQ(Line->FactorSearches, Searches) << Step.Name;
+    }
+    EXPECT_DOUBLE_EQ(Gross(), 20 * 2 * 1.25);
+}
+
+// Each kind of input of a line's factor search renews its sets before the next calculation.
+TEST_F(FactorIndexTest, EveryInputOfTheSearchRenewsTheSets)
+{
+    AddFactor(Second, scArticle, lvGross, 4);
+    const TInstantPtr<TTestSubject> Wire = NewSubject(u"Wire"_s, 10);
+    TInstantPtr<TSubjectFactor> Own = InstantCreate<TSubjectFactor>();
+    Own->SetLevel(lvGross);
+    Own->SetValue(3);
+    Own->Subject = Wire.get();
+    Root->AddFactor(Own);
+    ASSERT_DOUBLE_EQ(Gross(), 12.5);
+    TAbacusFactor* RootGross = Root->FindFactor(scArticle, lvGross);
+    TTestFactor* Near = nullptr;
+    const TGrossStep Steps[] = {
+        {"a factor's value", [&] { RootGross->SetValue(2); }, 20},
+        {"a factor's detail", [&] { RootGross->FindDetail(u"Avance"_s)->SetValue(150); }, 25},
+        {"a factor added", [&] { Near = AddFactor(Leaf, scArticle, lvGross, 3); }, 30},
+        {"a factor's level", [&] { Near->SetLevel(lvCost); }, 75},
+        {"a factor's scope", [&] { Near->SetScope(scLabour); }, 25},
+        {"a factor removed", [&] { Leaf->RemoveFactor(Near); }, 25},
+        {"the place of the line's folder", [&] { Leaf->MoveTo(Second, naAddChild); }, 40},
+        {"the line's place", [&] { Line->MoveTo(First, naAddChild); }, 25},
+        {"the line's subject", [&] { Line->SetSubject(Wire.get()); }, 30},
+        {"a factor read without notice",
+         [&] {
+             TInstantPtr<TAbacusFactor> Stored = InstantCast<TAbacusFactor>(Own->Clone());
+             Stored->SetLevel(lvCost);
+             QBuffer Buffer;
+             Buffer.open(QIODevice::ReadWrite);
+             TInstantBinaryWriter(&Buffer).WriteObject(Stored.get());
+             Buffer.seek(0);
+             TInstantBinaryReader(&Buffer).ReadObject(Own.get());
+             Line->SetIsDirty(true);
+         },
+         75},
+    };
+    for (const TGrossStep& Step : Steps) {
+        const int Searches = Line->FactorSearches;
+        Step.Edit();
+        EXPECT_DOUBLE_EQ(Gross(), Step.ExpectedGross) << Step.Name;
+        EXPECT_GT(Line->FactorSearches, Searches) << Step.Name;
+    }
 }
 
 TEST(AbacusClassTest, AnswersStayRightWhenMoreClassesAlternateThanAreRemembered)

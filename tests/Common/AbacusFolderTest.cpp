@@ -1,5 +1,7 @@
 #include "Common/EngineModel.h"
 
+#include <functional>
+
 namespace {
 
 class FolderTest : public EngineTest
@@ -56,8 +58,62 @@ TEST_F(FolderTest, ChildChangesMakeTheFolderDirty)
     EXPECT_TRUE(Root->GetIsDirty());
     Root->Price();
     TInstantPtr<TAbacusNode> Outsider = NewFolder(u"X"_s);
-    EXPECT_EQ(Sub->Extract(Outsider.get()), -1);
+    EXPECT_EQ(Sub->Extract(Outsider.get()).Index, -1);
     EXPECT_FALSE(Root->GetIsDirty()) << "extracting a stranger changes nothing";
+}
+
+// Whoever takes a node out holds it, even a caller that knew it only as a child.
+TEST_F(FolderTest, ExtractedAndDetachedNodesAreHeldByTheCaller)
+{
+    TTestLine* Second = AddLine(Sub, Item.get(), 3);
+    const TAbacusExtracted Taken = Sub->Extract(Second);
+    EXPECT_EQ(Taken.Index, 1);
+    ASSERT_EQ(Taken.Node.get(), Second);
+    EXPECT_DOUBLE_EQ(Second->GetQuantity(), 3);
+    EXPECT_EQ(Second->GetParent(), nullptr);
+    const TInstantPtr<TAbacusNode> Detached = Line->DetachFromParent();
+    ASSERT_EQ(Detached.get(), Line);
+    EXPECT_DOUBLE_EQ(Line->GetQuantity(), 1);
+    EXPECT_EQ(Sub->GetNodeCount(), 0);
+}
+
+// A node placed in a second folder leaves the first one, which turns dirty as after Extract.
+TEST_F(FolderTest, ANodePlacedElsewhereLeavesItsFirstParent)
+{
+    TTestFolder* Other = AddFolder(Root.get(), u"O"_s);
+    const TInstantPtr<TAbacusNode> Held(Line);
+    ASSERT_DOUBLE_EQ(Root->Price().Article().Base(), 1.234);
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Place;
+    };
+    const TCase Cases[] = {
+        {"added",
+         [&] {
+             Other->Add(Line);
+         }},
+        {"inserted",
+         [&] {
+             Other->Insert(0, Line);
+         }},
+        {"put in place of another",
+         [&] {
+             Other->SetNodes(0, Line);
+         }},
+    };
+    for (const TCase& Case : Cases) {
+        AddLine(Other, Item.get(), 2);
+        Sub->Add(Line);
+        ASSERT_EQ(Line->GetParent(), Sub) << Case.Name;
+        Root->Price();
+        Case.Place();
+        EXPECT_EQ(Sub->IndexOf(Line), -1) << Case.Name;
+        EXPECT_EQ(Line->GetParent(), Other) << Case.Name;
+        EXPECT_TRUE(Sub->GetIsDirty()) << Case.Name;
+        EXPECT_DOUBLE_EQ(Sub->Price().Article().Base(), 0) << Case.Name;
+        Other->Clear();
+    }
 }
 
 TEST_F(FolderTest, FactorEditsInvalidateAndBracketsRefreshOnce)

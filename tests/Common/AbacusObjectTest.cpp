@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QXmlStreamWriter>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -310,6 +311,13 @@ TEST(AbacusNote, SettingEqualPropertiesIsNoChange)
     EXPECT_TRUE(Note->IsChanged());
 }
 
+// A connector that lets its objects go when it disconnects, as the database connector does.
+class TReconnectingConnector : public TMemoryConnector
+{
+public:
+    void Disconnect() override { DetachAll(); }
+};
+
 class AbacusReferenceTest : public ::testing::Test
 {
 protected:
@@ -332,7 +340,7 @@ protected:
             }));
     }
 
-    TMemoryConnector Connector;
+    TReconnectingConnector Connector;
     TInstantPtr<TTestAbacus> Product, Assembly;
     TInstantPtr<TTestHolder> Holder;
 };
@@ -372,6 +380,56 @@ TEST_F(AbacusReferenceTest, AssigningABrokenReferenceKeepsItsTarget)
     Copy->FTarget.Assign(Holder->FTarget);
     EXPECT_EQ(Copy->FTarget.ObjectClassName(), u"TTestAbacus"_s);
     EXPECT_EQ(Copy->FTarget.ObjectId(), u"missing"_s);
+}
+
+// A target that is not there is asked for once, until something could have brought it.
+TEST_F(AbacusReferenceTest, AMissingTargetIsLookedForAgainOnlyWhenItCouldHaveCome)
+{
+    // As a line of a project does, the holder reaches the connector as the default one.
+    Holder->SetConnector(nullptr);
+    TInstantConnector::SetDefaultConnector(&Connector);
+    Holder->FTarget.ReferenceObject(u"TTestAbacus"_s, u"Q"_s);
+    const auto Lookups = [this] {
+        Connector.Retrievals = 0;
+        for (int I = 0; I < 3; ++I) {
+            EXPECT_EQ(Holder->FTarget.Value(), nullptr);
+            EXPECT_TRUE(Holder->FTarget.IsBroken());
+        }
+        return Connector.Retrievals;
+    };
+    EXPECT_EQ(Lookups(), 1);
+    const TInstantPtr<TTestAbacus> Other = InstantCreate<TTestAbacus>(&Connector);
+    Other->SetId(u"X"_s);
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Edit;
+        int ExpectedLookups;
+    };
+    const TCase Cases[] = {
+        {"nothing happened", [] {}, 0},
+        {"a store of another class", [this] { Holder->Store(); }, 0},
+        {"a store of the class", [&] { Other->Store(); }, 1},
+        {"a reconnect",
+         [this] {
+             Connector.Disconnect();
+             Connector.Connect();
+         },
+         1},
+        {"a reset", [this] { Holder->FTarget.Reset(); }, 1},
+        {"a repair", [this] { Holder->FTarget.RepairIfBroken(); }, 1},
+        {"the local subjects changed", [] { TAbacusReference::LookupSourcesChanged(); }, 1},
+        {"another target named", [this] { Holder->FTarget.ReferenceObject(u"TTestAbacus"_s, u"R"_s); }, 1},
+    };
+    for (const TCase& Case : Cases) {
+        Case.Edit();
+        EXPECT_EQ(Lookups(), Case.ExpectedLookups) << Case.Name;
+    }
+    const TInstantPtr<TTestAbacus> Arrived = InstantCreate<TTestAbacus>(&Connector);
+    Arrived->SetId(u"R"_s);
+    Arrived->Store();
+    EXPECT_EQ(Holder->FTarget.Value(), Arrived.get()) << "stored, the target is found";
+    TInstantConnector::SetDefaultConnector(nullptr);
 }
 
 } // namespace

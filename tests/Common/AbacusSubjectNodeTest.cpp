@@ -1,6 +1,10 @@
 #include "Common/EngineModel.h"
 
 #include "Common/AbacusSubjectNotifiers.h"
+#include "platform/persistence/InstantStream.h"
+#include "support/MemoryConnector.h"
+
+#include <QBuffer>
 
 namespace {
 
@@ -142,6 +146,37 @@ TEST_F(SubjectNodeTest, PreparedFactorsServeOneCalculation)
     EXPECT_DOUBLE_EQ(Line->Price().Article().Gross(), 10.5) << "the prepared copy drops Bidrag";
     EXPECT_EQ(Line->ArticleFactors().GrossFactor(), Gross) << "the original is back afterwards";
     EXPECT_EQ(Line->ArticleFactors().PrepareDepth(), 0);
+}
+
+// Reading a project places every line; the lines load their subjects only when asked.
+TEST_F(SubjectNodeTest, ReadingAProjectLoadsNoSubject)
+{
+    TMemoryConnector Catalogue;
+    TInstantConnector::SetDefaultConnector(&Catalogue);
+    const TInstantPtr<TTestSubject> Assembly = NewSubject(u"Assembly"_s, 0);
+    AddLine(Assembly->EnsureContent(), Cable.get(), 3);
+    Catalogue.Add(Cable.get());
+    Catalogue.Add(Assembly.get());
+    TTestFolder* Sub = AddFolder(Root.get(), u"Sub"_s);
+    for (const QString& Id : {u"Cable"_s, u"Assembly"_s})
+        AddLine(Sub, nullptr, 1)->SubjectReference().ReferenceObject(u"TTestSubject"_s, Id);
+    for (TInstantStreamFormat Format : {TInstantStreamFormat::Binary, TInstantStreamFormat::Xml}) {
+        QBuffer Buffer;
+        Buffer.open(QIODevice::ReadWrite);
+        if (Format == TInstantStreamFormat::Binary)
+            TInstantBinaryWriter(&Buffer).WriteObject(Root.get());
+        else
+            TInstantXmlWriter(&Buffer).WriteObject(Root.get());
+        Buffer.seek(0);
+        Catalogue.Retrievals = 0;
+        const TInstantPtr<TInstantObject> Read = Format == TInstantStreamFormat::Binary
+                                                     ? TInstantBinaryReader(&Buffer).ReadObject()
+                                                     : TInstantXmlReader(&Buffer).ReadObject();
+        EXPECT_EQ(Catalogue.Retrievals, 0) << int(Format);
+        auto* Project = static_cast<TTestFolder*>(Read.get());
+        EXPECT_DOUBLE_EQ(Project->Price().Article().Base(), 2 * 10 + 10 + 30) << int(Format);
+    }
+    TInstantConnector::SetDefaultConnector(nullptr);
 }
 
 TEST_F(SubjectNodeTest, NodesLeaveTheNotifierListWhenFreed)

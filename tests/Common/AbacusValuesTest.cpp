@@ -66,14 +66,17 @@ TEST_F(AbacusValues, RoundingStepsAndTies)
         double Raw;
         double Read;
     } Cases[] = {
-        {1, 2.5, 2},       {1, 3.5, 4},        {1, -2.5, -2},    {0.01, 0.125, 0.12},   {0.01, 2.675, 2.67},
-        {0.05, 1.02, 1.0}, {0.05, 1.03, 1.05}, {0.5, 1.25, 1.0}, {0, 1.23456, 1.23456},
+        {1, 2.5, 2},           {1, 3.5, 4},       {1, -2.5, -2},      {0.01, 0.125, 0.12},
+        {0.01, 2.675, 2.67},   {0.05, 1.02, 1.0}, {0.05, 1.03, 1.05}, {0.5, 1.25, 1.0},
+        {0, 1.23456, 1.23456}, {0.01, 0.0, 0.0},  {0.01, -0.0, -0.0}, {0.01, -0.004, -0.0},
     };
     for (const auto& C : Cases) {
         TAbacusValues V;
         V.SetPrecision(C.Step);
         V.SetNet(C.Raw);
         EXPECT_DOUBLE_EQ(V.Net(), C.Read) << C.Raw << " at " << C.Step;
+        EXPECT_EQ(std::signbit(V.Net()), std::signbit(C.Read))
+            << C.Raw << " at " << C.Step << ": the sign of 0";
     }
 }
 

@@ -103,6 +103,20 @@ public:
         ++MarkedDirtyCount;
         TAbacusSubjectNode::MarkedDirty();
     }
+    // How often the line searched its factors (once per scope).
+    int FactorSearches = 0;
+    void InitFactors(TAbacusFactors& Factors, TAbacusScope Scope) override
+    {
+        ++FactorSearches;
+        TAbacusSubjectNode::InitFactors(Factors, Scope);
+    }
+    // How often a subject's change asked this line whether it uses the subject.
+    int ReferenceChecks = 0;
+    bool ReferencesSubject(TAbacusSubject* Subject) override
+    {
+        ++ReferenceChecks;
+        return TAbacusSubjectNode::ReferencesSubject(Subject);
+    }
 };
 
 // Rounding on, an empty calculation log, and small builders.

@@ -45,6 +45,7 @@ TInstantConnector::ExecuteQuery(const QString& Command, const QVariantMap& Param
 
 void TInstantConnector::DetachAll()
 {
+    ++FConnectionGeneration;
     const QSet<TInstantObject*> Objects = std::exchange(FObjects, {});
     for (TInstantObject* Object : Objects) {
         Object->FConnector = nullptr;

@@ -27,6 +27,9 @@ public:
     virtual bool IsConnected() const = 0;
     virtual void Connect() = 0;
     virtual void Disconnect() = 0;
+    // Moves whenever the connector lets its objects go (a disconnect): what was looked up
+    // through it before may be found otherwise now.
+    quint64 ConnectionGeneration() const { return FConnectionGeneration; }
 
     virtual void StartTransaction() = 0;
     virtual void CommitTransaction() = 0;
@@ -56,4 +59,5 @@ protected:
 
 private:
     QSet<TInstantObject*> FObjects;
+    quint64 FConnectionGeneration = 0;
 };
