@@ -1,7 +1,11 @@
 #include "Common/Model/catalogue/CatalogueItems.h"
 
+#include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/catalogue/UrlTemplate.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Defaults.h"
 #include "foundation/utils/Utility.h"
+#include "platform/persistence/InstantConnector.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +54,76 @@ bool TArticle::IsPackagePriceAccepted() const
 {
     return ::IsPackagePriceAccepted(FAcceptedPackagePriceMin.Value(), FAcceptedPackagePriceMax.Value(),
                                     PackagePrice());
+}
+
+void TArticle::SetSupplierId(const QString& Value)
+{
+    if (Value == Id())
+        return;
+    FSupplier = nullptr;
+    SetDiscountCode(QString());
+    SetId(Value);
+}
+
+TSupplier* TArticle::Supplier()
+{
+    if (!FSupplier) {
+        FSupplier = GlobalObjects().FindSupplier(SupplierId());
+        if (!FSupplier)
+            FSupplier = GlobalObjects().Defaults().GetDefaultSupplier();
+    }
+    return FSupplier.get();
+}
+
+void TArticle::SetSupplier(TSupplier* Value)
+{
+    if (Value == Supplier())
+        return;
+    SetDiscountCode(QString());
+    FSupplier = Value;
+    SetId(Value ? Value->Id() : QString());
+}
+
+QString TArticle::ProductId() const
+{
+    const TProduct* Product = InstantCast<TProduct>(Owner());
+    return Product ? Product->Id() : QString();
+}
+
+TArticleInfo* TArticle::GetArticleInfo()
+{
+    if (!FArticleInfo) {
+        TInstantConnector* Database = Connector();
+        if (Database && Database->IsConnected())
+            FArticleInfo = TInstantPtr<TArticleInfo>(InstantCast<TArticleInfo>(
+                Database->RetrieveObject(u"TArticleInfo"_s, ProductId() + Id()).get()));
+        if (!FArticleInfo) {
+            FArticleInfo = InstantCreate<TArticleInfo>(Database);
+            FArticleInfo->SetId(ProductId() + Id());
+        }
+    }
+    return FArticleInfo.get();
+}
+
+void TArticle::SaveArticleInfo()
+{
+    TArticleInfo* Info = GetArticleInfo();
+    Info->SetId(ProductId() + Id());
+    Info->SetProductId(ProductId());
+    Info->SetDataProviderId(Id());
+    Info->SetCatalogItemNumber(FCatalogItemNumber.Value());
+    Info->SetDistributorItemNumber(FDistributorItemNumber.Value());
+    Info->SetSubstitutionNumber(FSubstitutionNumber.Value());
+    Info->SetUpdateTime(FUpdateTime.Value());
+    Info->SetDeleteTime(FDeleteTime.Value());
+    Info->Store();
+}
+
+void TArticle::Finalize()
+{
+    FSupplier = nullptr;
+    FArticleInfo = nullptr;
+    TAbacusObject::Finalize();
 }
 
 void TTaxes::SetCombined(double Value)
