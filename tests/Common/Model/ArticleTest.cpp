@@ -95,4 +95,85 @@ TEST_F(Article, ChangingTheSupplierClearsTheDiscountCode)
     EXPECT_TRUE(FArticle->Id().isEmpty());
 }
 
+// Suppliers of a user database: A with groups "12" at 35 % and "1234" at 10 %, B with none.
+class ArticleNetPrice : public Article
+{
+protected:
+    void SetUp() override
+    {
+        Article::SetUp();
+        FUser = std::make_unique<TUserDataContext>(nullptr, PathOf(u"Quorva.prvdb"_s), false);
+        FUser->Connect();
+        A = StoredSupplier(u"1100017"_s);
+        B = StoredSupplier(u"1200024"_s);
+        for (const auto& [Number, Discount] : {std::pair{u"12"_s, 35.0}, std::pair{u"1234"_s, 10.0}}) {
+            TInstantPtr<TDiscountGroup> Group = A->CreateDiscountGroup();
+            Group->SetId(A->Id() + u'-' + Number);
+            Group->SetGroupNumber(Number);
+            Group->SetDiscount(Discount);
+            Group->Store();
+        }
+        auto* Taxes = InstantCast<TTaxes>(FProduct->AttributeByName(u"Taxes"_s).As<TInstantPart>().Value());
+        Taxes->SetTax1(1.5);
+        Taxes->SetTax3(0.5);
+        FArticle->SetPackagePrice(200);
+        FArticle->SetPackageQuantity(2);
+    }
+    void TearDown() override
+    {
+        A = nullptr;
+        B = nullptr;
+        Article::TearDown();
+        FUser.reset();
+    }
+
+    TInstantPtr<TSupplier> StoredSupplier(const QString& Id)
+    {
+        TInstantPtr<TSupplier> Result = InstantCreate<TSupplier>(FUser->Connector());
+        Result->SetId(Id);
+        Result->Store();
+        return Result;
+    }
+
+    std::unique_ptr<TUserDataContext> FUser;
+    TInstantPtr<TSupplier> A;
+    TInstantPtr<TSupplier> B;
+};
+
+TEST_F(ArticleNetPrice, TheGroupOfTheLongestPrefixDiscountsThePriceAndTaxesAreAdded)
+{
+    struct Case
+    {
+        QString Code;
+        QString Group;
+        double Net;
+    };
+    // Price 200 / 2 = 100 a unit; taxes 1.5 + 0.5.
+    const Case Cases[] = {
+        {u"123456"_s, u"1234"_s, 92},
+        {u"1299"_s, u"12"_s, 67},
+        {u"9"_s, u"000000"_s, 102},
+        {u"1234"_s, u"1234"_s, 92},
+    };
+    FArticle->SetSupplier(A.get());
+    for (const Case& C : Cases) {
+        FArticle->SetDiscountCode(C.Code);
+        ASSERT_TRUE(FArticle->DiscountGroup()) << C.Code.toStdString();
+        EXPECT_EQ(FArticle->DiscountGroup()->GroupNumber(), C.Group) << C.Code.toStdString();
+        EXPECT_DOUBLE_EQ(FArticle->NetPrice(), C.Net) << C.Code.toStdString();
+    }
+}
+
+TEST_F(ArticleNetPrice, AnotherSupplierGivesItsDefaultGroup)
+{
+    FArticle->SetSupplier(A.get());
+    FArticle->SetDiscountCode(u"12"_s);
+    ASSERT_EQ(FArticle->DiscountGroup()->GroupNumber(), u"12"_s);
+    FArticle->SetSupplier(B.get());
+    EXPECT_TRUE(FArticle->DiscountCode().isEmpty());
+    ASSERT_TRUE(FArticle->DiscountGroup());
+    EXPECT_EQ(FArticle->DiscountGroup()->Id(), u"1200024-000000"_s);
+    EXPECT_DOUBLE_EQ(FArticle->NetPrice(), 102);
+}
+
 } // namespace

@@ -60,8 +60,7 @@ void TArticle::SetSupplierId(const QString& Value)
 {
     if (Value == Id())
         return;
-    FSupplier = nullptr;
-    SetDiscountCode(QString());
+    DropSupplier();
     SetId(Value);
 }
 
@@ -79,9 +78,40 @@ void TArticle::SetSupplier(TSupplier* Value)
 {
     if (Value == Supplier())
         return;
-    SetDiscountCode(QString());
+    DropSupplier();
     FSupplier = Value;
     SetId(Value ? Value->Id() : QString());
+}
+
+void TArticle::DropSupplier()
+{
+    FSupplier = nullptr;
+    FDiscountGroup = nullptr;
+    SetDiscountCode(QString());
+}
+
+void TArticle::SetDiscountCode(const QString& Value)
+{
+    if (Value == DiscountCode())
+        return;
+    FDiscountGroup = nullptr;
+    FDiscountCode.SetValue(this, Value);
+}
+
+TDiscountGroup* TArticle::DiscountGroup()
+{
+    if (!FDiscountGroup)
+        if (TSupplier* Owner = Supplier())
+            FDiscountGroup = Owner->FindDiscountGroupByCode(DiscountCode());
+    return FDiscountGroup.get();
+}
+
+double TArticle::NetPrice()
+{
+    const TDiscountGroup* Group = DiscountGroup();
+    const double Net = Group ? Group->ApplyDiscount(Price()) : Price();
+    const TProduct* Product = InstantCast<TProduct>(Owner());
+    return Net + (Product ? Product->GetArticleTaxValue() : 0);
 }
 
 QString TArticle::ProductId() const
@@ -122,6 +152,7 @@ void TArticle::SaveArticleInfo()
 void TArticle::Finalize()
 {
     FSupplier = nullptr;
+    FDiscountGroup = nullptr;
     FArticleInfo = nullptr;
     TAbacusObject::Finalize();
 }

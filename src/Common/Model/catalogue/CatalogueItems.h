@@ -85,7 +85,13 @@ public:
     // Another supplier clears the discount code; the Id becomes its number (empty for none).
     void SetSupplier(TSupplier* Value);
     const QString& DiscountCode() const { return FDiscountCode.Value(); }
-    void SetDiscountCode(const QString& Value) { FDiscountCode.SetValue(this, Value); }
+    // Another code forgets the held discount group.
+    void SetDiscountCode(const QString& Value);
+    // The supplier's group for DiscountCode (longest matching prefix, else its default group),
+    // found on first read; none without a supplier.
+    TDiscountGroup* DiscountGroup();
+    // Price less the discount group's discount, plus the product's taxes.
+    double NetPrice();
     // The stored record of this article, made in memory when absent; kept.
     TArticleInfo* GetArticleInfo();
     // Brings the record up to date and stores it; its supplier number is the article's own Id,
@@ -119,7 +125,11 @@ private:
     TInstantString FSubstitutionNumber{this, "SubstitutionNumber", 0};
     TInstantString FText{this, "Text", 50};
     TInstantDateTime FUpdateTime{this, "UpdateTime"};
+    // Forgets the supplier and clears the discount code with its group.
+    void DropSupplier();
+
     TInstantPtr<TSupplier> FSupplier;
+    TInstantPtr<TDiscountGroup> FDiscountGroup;
     TInstantPtr<TArticleInfo> FArticleInfo;
 };
 
