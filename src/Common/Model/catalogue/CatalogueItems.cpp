@@ -1,7 +1,11 @@
 #include "Common/Model/catalogue/CatalogueItems.h"
 
+#include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/catalogue/UrlTemplate.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Defaults.h"
 #include "foundation/utils/Utility.h"
+#include "platform/persistence/InstantConnector.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +54,107 @@ bool TArticle::IsPackagePriceAccepted() const
 {
     return ::IsPackagePriceAccepted(FAcceptedPackagePriceMin.Value(), FAcceptedPackagePriceMax.Value(),
                                     PackagePrice());
+}
+
+void TArticle::SetSupplierId(const QString& Value)
+{
+    if (Value == Id())
+        return;
+    DropSupplier();
+    SetId(Value);
+}
+
+TSupplier* TArticle::Supplier()
+{
+    if (!FSupplier) {
+        FSupplier = GlobalObjects().FindSupplier(SupplierId());
+        if (!FSupplier)
+            FSupplier = GlobalObjects().Defaults().GetDefaultSupplier();
+    }
+    return FSupplier.get();
+}
+
+void TArticle::SetSupplier(TSupplier* Value)
+{
+    if (Value == Supplier())
+        return;
+    DropSupplier();
+    FSupplier = Value;
+    SetId(Value ? Value->Id() : QString());
+}
+
+void TArticle::DropSupplier()
+{
+    FSupplier = nullptr;
+    FDiscountGroup = nullptr;
+    SetDiscountCode(QString());
+}
+
+void TArticle::SetDiscountCode(const QString& Value)
+{
+    if (Value == DiscountCode())
+        return;
+    FDiscountGroup = nullptr;
+    FDiscountCode.SetValue(this, Value);
+}
+
+TDiscountGroup* TArticle::DiscountGroup()
+{
+    if (!FDiscountGroup)
+        if (TSupplier* Owner = Supplier())
+            FDiscountGroup = Owner->FindDiscountGroupByCode(DiscountCode());
+    return FDiscountGroup.get();
+}
+
+double TArticle::NetPrice()
+{
+    const TDiscountGroup* Group = DiscountGroup();
+    const double Net = Group ? Group->ApplyDiscount(Price()) : Price();
+    const TProduct* Product = InstantCast<TProduct>(Owner());
+    return Net + (Product ? Product->GetArticleTaxValue() : 0);
+}
+
+QString TArticle::ProductId() const
+{
+    const TProduct* Product = InstantCast<TProduct>(Owner());
+    return Product ? Product->Id() : QString();
+}
+
+TArticleInfo* TArticle::GetArticleInfo()
+{
+    if (!FArticleInfo) {
+        TInstantConnector* Database = Connector();
+        if (Database && Database->IsConnected())
+            FArticleInfo = TInstantPtr<TArticleInfo>(InstantCast<TArticleInfo>(
+                Database->RetrieveObject(u"TArticleInfo"_s, ProductId() + Id()).get()));
+        if (!FArticleInfo) {
+            FArticleInfo = InstantCreate<TArticleInfo>(Database);
+            FArticleInfo->SetId(ProductId() + Id());
+        }
+    }
+    return FArticleInfo.get();
+}
+
+void TArticle::SaveArticleInfo()
+{
+    TArticleInfo* Info = GetArticleInfo();
+    Info->SetId(ProductId() + Id());
+    Info->SetProductId(ProductId());
+    Info->SetDataProviderId(Id());
+    Info->SetCatalogItemNumber(FCatalogItemNumber.Value());
+    Info->SetDistributorItemNumber(FDistributorItemNumber.Value());
+    Info->SetSubstitutionNumber(FSubstitutionNumber.Value());
+    Info->SetUpdateTime(FUpdateTime.Value());
+    Info->SetDeleteTime(FDeleteTime.Value());
+    Info->Store();
+}
+
+void TArticle::Finalize()
+{
+    FSupplier = nullptr;
+    FDiscountGroup = nullptr;
+    FArticleInfo = nullptr;
+    TAbacusObject::Finalize();
 }
 
 void TTaxes::SetCombined(double Value)

@@ -5,7 +5,40 @@
 #include "Common/AbacusObject.h"
 #include "Common/AbacusSubject.h"
 #include "Common/Model/suppliers/ArticlePackage.h"
+#include "Common/Model/suppliers/Contacts.h"
 #include "platform/persistence/InstantReference.h"
+
+// What the catalogue knows of one article beyond its prices; Id is product Id and supplier number.
+class TArticleInfo : public TInstantObject
+{
+    Q_GADGET
+    INSTANT_OBJECT
+
+public:
+    const QString& CatalogItemNumber() const { return FCatalogItemNumber.Value(); }
+    void SetCatalogItemNumber(const QString& Value) { FCatalogItemNumber.SetValue(this, Value); }
+    const QDateTime& DeleteTime() const { return FDeleteTime.Value(); }
+    void SetDeleteTime(const QDateTime& Value) { FDeleteTime.SetValue(this, Value); }
+    const QString& DistributorItemNumber() const { return FDistributorItemNumber.Value(); }
+    void SetDistributorItemNumber(const QString& Value) { FDistributorItemNumber.SetValue(this, Value); }
+    const QString& ProductId() const { return FProductId.Value(); }
+    void SetProductId(const QString& Value) { FProductId.SetValue(this, Value); }
+    const QString& SubstitutionNumber() const { return FSubstitutionNumber.Value(); }
+    void SetSubstitutionNumber(const QString& Value) { FSubstitutionNumber.SetValue(this, Value); }
+    const QString& DataProviderId() const { return FDataProviderId.Value(); }
+    void SetDataProviderId(const QString& Value) { FDataProviderId.SetValue(this, Value); }
+    const QDateTime& UpdateTime() const { return FUpdateTime.Value(); }
+    void SetUpdateTime(const QDateTime& Value) { FUpdateTime.SetValue(this, Value); }
+
+private:
+    TInstantString FCatalogItemNumber{this, "CatalogItemNumber", 0};
+    TInstantDateTime FDeleteTime{this, "DeleteTime"};
+    TInstantString FDistributorItemNumber{this, "DistributorItemNumber", 0};
+    TInstantString FProductId{this, "ProductId", 32};
+    TInstantString FSubstitutionNumber{this, "SubstitutionNumber", 0};
+    TInstantString FDataProviderId{this, "DataProviderId", 32};
+    TInstantDateTime FUpdateTime{this, "UpdateTime"};
+};
 
 // One supplier's offer of a product; its Id is the supplier's number.
 class TArticle : public TAbacusObject
@@ -42,7 +75,35 @@ public:
     void ClearAcceptedPackagePrice();
     bool IsPackagePriceAccepted() const;
 
+    // The held supplier's number, else the article's own Id.
+    QString SupplierId() const { return FSupplier ? FSupplier->Id() : Id(); }
+    // A number other than the Id drops the held supplier and the discount code.
+    void SetSupplierId(const QString& Value);
+    // Looked up by SupplierId in the user database on first read, else the defaults' default
+    // supplier; kept.
+    TSupplier* Supplier();
+    // Another supplier clears the discount code; the Id becomes its number (empty for none).
+    void SetSupplier(TSupplier* Value);
+    const QString& DiscountCode() const { return FDiscountCode.Value(); }
+    // Another code forgets the held discount group.
+    void SetDiscountCode(const QString& Value);
+    // The supplier's group for DiscountCode (longest matching prefix, else its default group),
+    // found on first read; none without a supplier.
+    TDiscountGroup* DiscountGroup();
+    // Price less the discount group's discount, plus the product's taxes.
+    double NetPrice();
+    // The stored record of this article, made in memory when absent; kept.
+    TArticleInfo* GetArticleInfo();
+    // Brings the record up to date and stores it; its supplier number is the article's own Id,
+    // whichever supplier the article falls back to.
+    void SaveArticleInfo();
+
+protected:
+    void Finalize() override;
+
 private:
+    // The Id of the product holding the article; empty when the owner is something else.
+    QString ProductId() const;
     TArticlePackage Package() const { return {FPackageQuantity.Value(), FCustomPackageQuantity.Value()}; }
     void SetPackage(const TArticlePackage& Package);
 
@@ -64,22 +125,12 @@ private:
     TInstantString FSubstitutionNumber{this, "SubstitutionNumber", 0};
     TInstantString FText{this, "Text", 50};
     TInstantDateTime FUpdateTime{this, "UpdateTime"};
-};
+    // Forgets the supplier and clears the discount code with its group.
+    void DropSupplier();
 
-// What the catalogue knows of one article beyond its prices; Id is product Id and supplier number.
-class TArticleInfo : public TInstantObject
-{
-    Q_GADGET
-    INSTANT_OBJECT
-
-private:
-    TInstantString FCatalogItemNumber{this, "CatalogItemNumber", 0};
-    TInstantDateTime FDeleteTime{this, "DeleteTime"};
-    TInstantString FDistributorItemNumber{this, "DistributorItemNumber", 0};
-    TInstantString FProductId{this, "ProductId", 32};
-    TInstantString FSubstitutionNumber{this, "SubstitutionNumber", 0};
-    TInstantString FDataProviderId{this, "DataProviderId", 32};
-    TInstantDateTime FUpdateTime{this, "UpdateTime"};
+    TInstantPtr<TSupplier> FSupplier;
+    TInstantPtr<TDiscountGroup> FDiscountGroup;
+    TInstantPtr<TArticleInfo> FArticleInfo;
 };
 
 // The taxes of a product, amounts per unit.

@@ -29,6 +29,12 @@ void TProduct::SetNumber(const QString& Value)
     FShortNumber.SetValue(this, Id().mid(7, 6));
 }
 
+double TProduct::GetArticleTaxValue() const
+{
+    const auto* Taxes = InstantCast<TTaxes>(FTaxes.Peek());
+    return Taxes ? Taxes->Total() : 0;
+}
+
 void TProduct::UpdateKeywords()
 {
     TKeywordList List;

@@ -66,6 +66,8 @@ public:
     void SetNumber(const QString& Value) override;
     // The keywords of the text and of every article's text.
     void UpdateKeywords() override;
+    // The total of the product's taxes per unit; 0 without taxes.
+    double GetArticleTaxValue() const;
 
 private:
     TInstantParts FArticles{this, "Articles", "TArticle"};
