@@ -86,4 +86,54 @@ TEST_F(CatalogueItems, ANewImageLinkGetsAGuid)
     EXPECT_NE(First->Id(), Second->Id());
 }
 
+TEST_F(CatalogueItems, EnvironmentTypesCombineTheirMediumSurcharges)
+{
+    struct Case
+    {
+        double Personal, Indirect, Workplace, Factor;
+    };
+    const Case Cases[] = {{5, 10, 3, 1.185}, {0, 0, 0, 1.0}, {10, 20, 0, 1.32}, {-10, 0, 5, 0.95}};
+    for (const Case& C : Cases) {
+        TInstantPtr<TEnvironmentType> Type = InstantCreate<TEnvironmentType>();
+        Type->SetPersonalFactor(C.Personal);
+        Type->SetIndirectFactorMedium(C.Indirect);
+        Type->SetWorkplaceFactorMedium(C.Workplace);
+        Type->SetIndirectFactorLow(40);
+        Type->SetIndirectFactorHigh(50);
+        Type->SetWorkplaceFactorLow(60);
+        Type->SetWorkplaceFactorHigh(70);
+        EXPECT_NEAR(Type->TotalFactor(), C.Factor, 1e-12)
+            << C.Personal << "/" << C.Indirect << "/" << C.Workplace;
+        EXPECT_NEAR(TEnvironmentType::FactorOf(Type.get()), C.Factor, 1e-12);
+        EXPECT_NEAR(Type->TotalAdditionPercentage(), (C.Factor - 1) * 100, 1e-9);
+        EXPECT_NEAR(TEnvironmentType::TotalAdditionPercentageOf(C.Personal, C.Indirect, C.Workplace),
+                    (C.Factor - 1) * 100, 1e-9);
+        EXPECT_TRUE(TEnvironmentType::HasFactors(*Type, C.Personal, C.Indirect, C.Workplace));
+        EXPECT_FALSE(TEnvironmentType::HasFactors(*Type, C.Personal, C.Indirect, C.Workplace + 0.001));
+        EXPECT_FALSE(TEnvironmentType::HasFactors(*Type, C.Personal, 40, C.Workplace))
+            << "the low value is no match";
+    }
+    EXPECT_NEAR(TEnvironmentType::AdditionPercentage(1.185), 18.5, 1e-9);
+}
+
+TEST_F(CatalogueItems, AnEnvironmentTypeIsNamedByCategoryAndName)
+{
+    const QLocale Previous;
+    QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+    TInstantPtr<TEnvironmentType> Type = InstantCreate<TEnvironmentType>();
+    Type->SetName(u"B"_s);
+    Type->SetPersonalFactor(5);
+    Type->SetIndirectFactorMedium(10);
+    Type->SetWorkplaceFactorMedium(3);
+    EXPECT_EQ(Type->FullName(), u"B"_s);
+    EXPECT_EQ(Type->Caption(), u"B"_s);
+    Type->SetCategory(u"A"_s);
+    EXPECT_EQ(Type->FullName(), u"A, B"_s);
+    EXPECT_EQ(Type->Caption(), u"A, B"_s);
+    EXPECT_EQ(Type->FullNameAndFactor(), u"A, B  [1,185]"_s);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(Type->FullNameAndFactor(), u"A, B  [1.185]"_s);
+    QLocale::setDefault(Previous);
+}
+
 } // namespace

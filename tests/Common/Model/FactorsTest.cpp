@@ -1,4 +1,5 @@
 #include "Common/Model/ModelTestSupport.h"
+#include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/project/Defaults.h"
 #include "Common/Model/project/FactorKinds.h"
 #include "Common/Model/project/Project.h"
@@ -178,4 +179,45 @@ TEST_F(FactorsTest, TheBusinessClassesRegisterInTheirFixedOrder)
         if (Expected.contains(Class->Name()))
             Registered.append(Class->Name());
     EXPECT_EQ(Registered, Expected);
+}
+
+TEST_F(FactorsTest, AProductFactorAppliesToEveryProductOfItsNumber)
+{
+    TInstantPtr<TProduct> Product = InstantCreate<TProduct>();
+    Product->SetNumber(u"4711"_s);
+    TInstantPtr<TProduct> LocalCopy = InstantCreate<TProduct>();
+    LocalCopy->SetNumber(u"4711"_s);
+    TInstantPtr<TProduct> Other = InstantCreate<TProduct>();
+    Other->SetNumber(u"4712"_s);
+    TInstantPtr<TSupplier> Supplier = InstantCreate<TSupplier>();
+
+    TInstantPtr<TProductFactor> Factor = InstantCreate<TProductFactor>();
+    EXPECT_FALSE(Factor->MatchesContext(LocalCopy.get())) << "without a product nothing matches";
+    EXPECT_EQ(Factor->ContextType(), TFactor::ctOther);
+    Factor->SetContext(Supplier.get());
+    EXPECT_EQ(Factor->Product(), nullptr) << "only a product becomes the context";
+
+    Factor->SetContext(Product.get());
+    EXPECT_EQ(Factor->GetContext(), Product.get());
+    EXPECT_EQ(Factor->ContextType(), TFactor::ctProduct);
+    EXPECT_EQ(Factor->GetScope(), scArticle);
+    EXPECT_EQ(Factor->ProductId(), u"4711"_s);
+    EXPECT_TRUE(Factor->MatchesContext(Product.get()));
+    EXPECT_TRUE(Factor->MatchesContext(LocalCopy.get()));
+    EXPECT_FALSE(Factor->MatchesContext(Other.get()));
+    EXPECT_FALSE(Factor->MatchesContext(Supplier.get()));
+    EXPECT_FALSE(Factor->MatchesContext(nullptr));
+}
+
+TEST_F(FactorsTest, AProductIdNamesTheProductWithoutLoadingIt)
+{
+    TInstantPtr<TProductFactor> Factor = InstantCreate<TProductFactor>();
+    Factor->SetProductId(u"4711"_s);
+    EXPECT_EQ(Factor->ProductId(), u"4711"_s);
+    Factor->SetProductId(QString());
+    EXPECT_EQ(Factor->ProductId(), QString());
+
+    TInstantPtr<TLabourFactor> Labour = InstantCreate<TLabourFactor>();
+    EXPECT_EQ(Labour->GetScope(), scLabour);
+    EXPECT_EQ(Labour->GetContext(), nullptr);
 }

@@ -251,11 +251,62 @@ private:
     TInstantString FUrl{this, "Url", 255};
 };
 
-// A kind of site, by its time surcharges in percent.
+// A kind of site, by its time surcharges in percent. Its medium values give the time factor
+// that multiplies labour minutes; the low and high variants are for the user's choice only.
 class TEnvironmentType : public TAbacusObject
 {
     Q_GADGET
     INSTANT_OBJECT
+    Q_PROPERTY(QString Category READ Category WRITE SetCategory)
+    Q_PROPERTY(double IndirectFactorHigh READ IndirectFactorHigh WRITE SetIndirectFactorHigh)
+    Q_PROPERTY(double IndirectFactorLow READ IndirectFactorLow WRITE SetIndirectFactorLow)
+    Q_PROPERTY(double IndirectFactorMedium READ IndirectFactorMedium WRITE SetIndirectFactorMedium)
+    Q_PROPERTY(QString Name READ Name WRITE SetName)
+    Q_PROPERTY(double PersonalFactor READ PersonalFactor WRITE SetPersonalFactor)
+    Q_PROPERTY(double WorkplaceFactorHigh READ WorkplaceFactorHigh WRITE SetWorkplaceFactorHigh)
+    Q_PROPERTY(double WorkplaceFactorLow READ WorkplaceFactorLow WRITE SetWorkplaceFactorLow)
+    Q_PROPERTY(double WorkplaceFactorMedium READ WorkplaceFactorMedium WRITE SetWorkplaceFactorMedium)
+    Q_PROPERTY(QString FullName READ FullName)
+    Q_PROPERTY(QString FullNameAndFactor READ FullNameAndFactor)
+    Q_PROPERTY(double TotalFactor READ TotalFactor)
+    Q_PROPERTY(double TotalAdditionPercentage READ TotalAdditionPercentage)
+
+public:
+    const QString& Category() const { return FCategory.Value(); }
+    void SetCategory(const QString& Value) { FCategory.SetValue(this, Value); }
+    double IndirectFactorHigh() const { return FIndirectFactorHigh.Value(); }
+    void SetIndirectFactorHigh(double Value) { FIndirectFactorHigh.SetValue(this, Value); }
+    double IndirectFactorLow() const { return FIndirectFactorLow.Value(); }
+    void SetIndirectFactorLow(double Value) { FIndirectFactorLow.SetValue(this, Value); }
+    double IndirectFactorMedium() const { return FIndirectFactorMedium.Value(); }
+    void SetIndirectFactorMedium(double Value) { FIndirectFactorMedium.SetValue(this, Value); }
+    const QString& Name() const { return FName.Value(); }
+    void SetName(const QString& Value) { FName.SetValue(this, Value); }
+    double PersonalFactor() const { return FPersonalFactor.Value(); }
+    void SetPersonalFactor(double Value) { FPersonalFactor.SetValue(this, Value); }
+    double WorkplaceFactorHigh() const { return FWorkplaceFactorHigh.Value(); }
+    void SetWorkplaceFactorHigh(double Value) { FWorkplaceFactorHigh.SetValue(this, Value); }
+    double WorkplaceFactorLow() const { return FWorkplaceFactorLow.Value(); }
+    void SetWorkplaceFactorLow(double Value) { FWorkplaceFactorLow.SetValue(this, Value); }
+    double WorkplaceFactorMedium() const { return FWorkplaceFactorMedium.Value(); }
+    void SetWorkplaceFactorMedium(double Value) { FWorkplaceFactorMedium.SetValue(this, Value); }
+
+    // "Category, Name", or the name alone without a category.
+    QString FullName() const;
+    // The full name, two blanks and the total factor in brackets: "A, B  [1,185]".
+    QString FullNameAndFactor() const;
+    double TotalFactor() const;
+    double TotalAdditionPercentage() const;
+    QString Caption() const override { return FullName(); }
+
+    // The factor of three surcharges in percent: (1 + p) x (1 + i) + w.
+    static double Combine(double Personal, double Indirect, double Workplace);
+    // The type's total factor, or the defaults' factor where no type applies.
+    static double FactorOf(const TEnvironmentType* Type);
+    static double AdditionPercentage(double Factor) { return (Factor - 1) * 100; }
+    static double TotalAdditionPercentageOf(double Personal, double Indirect, double Workplace);
+    // The type's personal and medium values are exactly the three given.
+    static bool HasFactors(const TEnvironmentType& Type, double Personal, double Indirect, double Workplace);
 
 private:
     TInstantString FCategory{this, "Category", 50};

@@ -5,6 +5,8 @@
 #include "Common/Model/project/BusinessFactors.h"
 #include "platform/persistence/InstantReference.h"
 
+class TProduct;
+
 // A factor of one product, on a folder.
 class TProductFactor : public TFactor
 {
@@ -12,10 +14,20 @@ class TProductFactor : public TFactor
     INSTANT_OBJECT
 
 public:
+    TInstantObject* GetContext() const override;
     TAbacusScope GetScope() const override { return scArticle; }
+    // The product itself, or any product with the same number (a project's local copy).
+    bool MatchesContext(const TInstantObject* Object) const override;
+    void SetContext(TInstantObject* Object) override;
+
+    TProduct* Product() const;
+    // The product's id, '' without one; setting it names the product without loading it.
+    QString ProductId() const { return FProduct.ObjectId(); }
+    void SetProductId(const QString& Id);
 
 private:
-    TInstantReference FProduct{this, "Product", "TProduct"};
+    // Mutable: reading the product loads it on first use.
+    mutable TInstantReference FProduct{this, "Product", "TProduct"};
 };
 
 // A labour factor of the labour summary.
