@@ -11,7 +11,7 @@
 
 #include "Common/AbacusSubjectNode.h"
 #include "Common/Model/data/ModelClasses.h"
-#include "Common/Model/project/Lines.h"
+#include "Common/Model/project/Line.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/AbacusFolder.h"
+#include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
 
 // A folder of a project: units, time factors, a labour hour price and a kind. Declared with
@@ -22,18 +23,4 @@ private:
     TInstantString FUnitName{this, "UnitName", 4};
     TInstantFloat FUnits{this, "Units"};
     TInstantFloat FWorkplaceTimeFactor{this, "WorkplaceTimeFactor"};
-};
-
-// A folder that stands for several folders at once in the folder editor.
-class TFolderDelegate : public TFolder
-{
-    Q_GADGET
-    INSTANT_OBJECT
-};
-
-// The folder a subject's content is copied into when a line expands it.
-class TSubjectContent : public TFolder
-{
-    Q_GADGET
-    INSTANT_OBJECT
 };

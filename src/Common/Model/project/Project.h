@@ -26,13 +26,3 @@ private:
     TInstantParts FSpecialDiscounts{this, "SpecialDiscounts", "TSpecialDiscount"};
     TInstantParts FSubjects{this, "Subjects", "TSubject"};
 };
-
-// A subject whose fastening supplement a project has switched off.
-class TNotionDisabler : public TInstantObject
-{
-    Q_GADGET
-    INSTANT_OBJECT
-
-private:
-    TInstantString FSubjectId{this, "SubjectId", 0};
-};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Common/Model/catalogue/ChangeLog.h"
+#include "Common/Model/catalogue/Subject.h"
+#include "platform/persistence/InstantReference.h"
+
+// A catalogue element: a product, a labour item, an addition or a module.
+class TElement : public TSubject
+{
+    Q_GADGET
+    INSTANT_OBJECT
+
+public:
+    const QString& Text() const { return FText.Value(); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
+    const QString& Keywords() const { return FKeywords.Value(); }
+    const QString& ChangeLog() const { return FChangeLog.Value(); }
+    const QDateTime& UpdateTime() const { return FUpdateTime.Value(); }
+    // Appends an entry to the change log, of which the last ChangeLogCapacity characters stay.
+    void AddChangeLogEntry(const QString& Entry, const QDateTime& When);
+    // Keywords := the distinct words of the text.
+    virtual void UpdateKeywords();
+
+protected:
+    // Every store refreshes the update time and the keywords.
+    void BeforeStore() override;
+    void SetKeywords(const QString& Value) { FKeywords.SetValue(this, Value); }
+
+private:
+    TInstantString FAlias{this, "Alias", 30};
+    TInstantString FCategory{this, "Category", 3};
+    // The log keeps more than the 255 characters of the old declaration.
+    TInstantString FChangeLog{this, "ChangeLog", int(ChangeLogCapacity)};
+    TInstantDateTime FCreateTime{this, "CreateTime"};
+    TInstantReference FDataProvider{this, "DataProvider", "TDataProvider"};
+    TInstantDateTime FDeleteTime{this, "DeleteTime"};
+    TInstantBoolean FIsStudied{this, "IsStudied"};
+    TInstantString FKeywords{this, "Keywords", 255};
+    TInstantInteger FStatus{this, "Status"};
+    TInstantString FSubstituteId{this, "SubstituteId", 0};
+    TInstantDateTime FSubstituteTime{this, "SubstituteTime"};
+    TInstantString FText{this, "Text", 200};
+    TInstantString FTradeCode{this, "TradeCode", 4};
+    TInstantDateTime FUpdateTime{this, "UpdateTime"};
+};
