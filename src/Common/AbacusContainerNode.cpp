@@ -15,9 +15,32 @@ const bool Registered = [] {
 
 } // namespace
 
+class TAbacusContainerNode::THoldDependents
+{
+public:
+    explicit THoldDependents(TAbacusContainerNode& Container)
+        : FContainer(Container)
+    {
+        ++FContainer.FDependentsHeld;
+    }
+    ~THoldDependents() { --FContainer.FDependentsHeld; }
+    THoldDependents(const THoldDependents&) = delete;
+    THoldDependents& operator=(const THoldDependents&) = delete;
+
+private:
+    TAbacusContainerNode& FContainer;
+};
+
 int TAbacusContainerNode::DoAdd(TAbacusNode* Node)
 {
-    return GetNodesAttribute().Add(Adopt(Node));
+    int Index;
+    {
+        // A node arriving turns dirty before it is in the list; its run follows below.
+        THoldDependents Placing(*this);
+        Index = GetNodesAttribute().Add(Adopt(Node));
+    }
+    DirtyAfterArrival(Index);
+    return Index;
 }
 
 void TAbacusContainerNode::DoClear()
@@ -28,16 +51,24 @@ void TAbacusContainerNode::DoClear()
 void TAbacusContainerNode::DoDelete(int Index)
 {
     GetNodesAttribute().Delete(Index);
+    DirtyDependents(Index);
 }
 
 void TAbacusContainerNode::DoInsert(int Index, TAbacusNode* Node)
 {
-    GetNodesAttribute().Insert(Index, Adopt(Node));
+    {
+        THoldDependents Placing(*this);
+        GetNodesAttribute().Insert(Index, Adopt(Node));
+    }
+    DirtyAfterArrival(Index);
 }
 
 int TAbacusContainerNode::DoRemove(TAbacusNode* Node)
 {
-    return GetNodesAttribute().Remove(Node);
+    const int Index = GetNodesAttribute().Remove(Node);
+    if (Index >= 0)
+        DirtyDependents(Index);
+    return Index;
 }
 
 int TAbacusContainerNode::DoReplace(TAbacusNode* OldNode, TAbacusNode* NewNode)
@@ -67,6 +98,8 @@ void TAbacusContainerNode::SortByCaption()
 void TAbacusContainerNode::Exchange(int Index1, int Index2)
 {
     GetNodesAttribute().Exchange(Index1, Index2);
+    DirtyAfterArrival(Index1);
+    DirtyAfterArrival(Index2);
 }
 
 TAbacusExtracted TAbacusContainerNode::Extract(TAbacusNode* Node)
@@ -76,6 +109,7 @@ TAbacusExtracted TAbacusContainerNode::Extract(TAbacusNode* Node)
         return {};
     TAbacusExtracted Taken{Index, TInstantPtr<TAbacusNode>(Node)};
     GetNodesAttribute().Delete(Index);
+    DirtyDependents(Index);
     return Taken;
 }
 
@@ -88,7 +122,57 @@ void TAbacusContainerNode::SetNodes(int Index, TAbacusNode* Node)
 {
     if (Node && Node == GetNodes(Index))
         return;
-    GetNodesAttribute().SetItems(Index, Adopt(Node));
+    {
+        THoldDependents Placing(*this);
+        GetNodesAttribute().SetItems(Index, Adopt(Node));
+    }
+    DirtyAfterArrival(Index);
+}
+
+int TAbacusContainerNode::IndexOf(const TAbacusNode* Node)
+{
+    const TInstantParts& Nodes = GetNodesAttribute();
+    const int Count = Nodes.Count();
+    if (!Node)
+        return -1;
+    if (const int Hint = Node->FIndexHint; Hint >= 0 && Hint < Count && Nodes.Items(Hint) == Node)
+        return Hint;
+    int Found = -1;
+    for (int I = 0; I < Count; ++I) {
+        const auto* Child = static_cast<const TAbacusNode*>(Nodes.Items(I));
+        Child->FIndexHint = I;
+        if (Child == Node)
+            Found = I;
+    }
+    return Found;
+}
+
+void TAbacusContainerNode::ChildTurnedDirty(TAbacusNode* Child)
+{
+    if (FDependentsHeld > 0)
+        return;
+    if (const int Index = IndexOf(Child); Index >= 0)
+        DirtyDependents(Index + 1);
+}
+
+void TAbacusContainerNode::DirtyDependents(int From)
+{
+    THoldDependents Walking(*this);
+    for (int I = From; I < GetNodeCount(); ++I) {
+        TAbacusNode* Node = GetNodes(I);
+        if (!Node->DependsOnPreviousSiblings())
+            return;
+        Node->SetIsDirty(true);
+    }
+}
+
+void TAbacusContainerNode::DirtyAfterArrival(int Index)
+{
+    if (Index < 0 || Index >= GetNodeCount())
+        return;
+    TAbacusNode* Node = GetNodes(Index);
+    Node->FIndexHint = Index;
+    DirtyDependents(Node->DependsOnPreviousSiblings() ? Index : Index + 1);
 }
 
 void TAbacusContainerNode::Calculate(TAbacusPrice& Price, bool&)

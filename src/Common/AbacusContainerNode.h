@@ -36,12 +36,14 @@ public:
     [[nodiscard]] TAbacusExtracted Extract(TAbacusNode* Node) override;
     int GetNodeCount() override { return GetNodesAttribute().Count(); }
     TAbacusNode* GetNodes(int Index) override;
-    int IndexOf(const TAbacusNode* Node) override { return GetNodesAttribute().IndexOf(Node); }
+    // From the child's index hint when it holds, else from a fresh count of all children.
+    int IndexOf(const TAbacusNode* Node) override;
     void SetNodes(int Index, TAbacusNode* Node) override;
     void Calculate(TAbacusPrice& Price, bool& KeepDirty) override;
     // The children compared as a multiset, regardless of order.
     bool IsEqualTo(TAbacusNode* Other) override;
     bool CanHoldNodes() const override { return true; }
+    void ChildTurnedDirty(TAbacusNode* Child) override;
     QString GetText() override;
     void SetText(const QString& Value) override;
 
@@ -53,7 +55,17 @@ protected:
     // A node placed here leaves the parent it had first, as Extract takes it out there; the
     // answer holds it meanwhile.
     static TInstantPtr<TAbacusNode> Adopt(TAbacusNode* Node);
+    // Dirties the run of children from From on that depend on their previous siblings.
+    void DirtyDependents(int From);
+    // After a node arrived at Index: that node when it depends on the siblings before it, and
+    // the run of dependent nodes after it.
+    void DirtyAfterArrival(int Index);
 
 private:
+    // Counts the placings and dependent runs under way: the children that turn dirty meanwhile
+    // need no run of their own.
+    class THoldDependents;
+
     TInstantString FText{this, "Text", MaxTextLength};
+    int FDependentsHeld = 0;
 };

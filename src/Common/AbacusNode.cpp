@@ -183,8 +183,10 @@ void TAbacusNode::SetIsDirty(bool Dirty)
     if (!Dirty)
         return;
     MarkedDirty();
-    if (TAbacusNode* Parent = GetParent())
+    if (TAbacusNode* Parent = GetParent()) {
         Parent->SetIsDirty(true);
+        Parent->ChildTurnedDirty(this);
+    }
 }
 
 void TAbacusNode::SetQuantity(double Value)

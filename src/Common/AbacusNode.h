@@ -46,6 +46,14 @@ enum TNodeAttachMode { naAdd = 0, naAddFirst = 1, naAddChild = 2, naAddChildFirs
 // A node of the calculation tree. Its price is calculated lazily and only while it is dirty;
 // dirtiness propagates to the root, so reading the root's price recalculates exactly the dirty
 // part of the tree, bottom-up. Its total is price times quantity.
+//
+// A node may also depend on the siblings before it (DependsOnPreviousSiblings: an addition
+// line takes a percentage of the node it follows). Such nodes turn dirty together with the
+// node they follow: when a node turns dirty, its parent also dirties the run of dependent nodes
+// that directly follow it, up to the first node that does not depend; and when nodes are
+// inserted, removed, replaced or exchanged, the run that follows each changed place turns dirty
+// (a dependent node placed there too). Only that run is visited, never the whole folder: a
+// container finds a child's index from a hint the child keeps, checked and renewed on a miss.
 class TAbacusNode : public TAbacusObject
 {
     Q_GADGET
@@ -107,6 +115,11 @@ public:
     virtual void PreparePrice(TAbacusPrice& Price) { Q_UNUSED(Price); }
     // Notice that the node has just turned dirty.
     virtual void MarkedDirty() {}
+    // Whether the node's price reads the siblings before it; it then turns dirty with them.
+    virtual bool DependsOnPreviousSiblings() { return false; }
+    // Notice from a child that has just turned dirty; containers dirty the dependent nodes
+    // that follow it.
+    virtual void ChildTurnedDirty(TAbacusNode* Child) { Q_UNUSED(Child); }
     virtual void Invalidate(bool Dirty);
     virtual void ClearPrices();
 
@@ -282,4 +295,9 @@ private:
     mutable const TInstantObject* FOwnerSeen = nullptr;
     bool FDirty = true;
     mutable bool FOwnerIsNode = false;
+    // The index this node last had among its container's children; the container checks it
+    // before it trusts it.
+    mutable int FIndexHint = -1;
+
+    friend class TAbacusContainerNode;
 };
