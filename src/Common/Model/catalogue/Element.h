@@ -2,7 +2,10 @@
 
 #include "Common/Model/catalogue/ChangeLog.h"
 #include "Common/Model/catalogue/Subject.h"
+#include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
+
+class TAssembly;
 
 // A catalogue element: a product, a labour item, an addition or a module.
 class TElement : public TSubject
@@ -20,6 +23,24 @@ public:
     void AddChangeLogEntry(const QString& Entry, const QDateTime& When);
     // Keywords := the distinct words of the text.
     virtual void UpdateKeywords();
+
+    QString Caption() const override { return FText.Value(); }
+    QString GetAlias() override { return FAlias.Value(); }
+    bool GetIsDeleted() override { return FDeleteTime.Value().isValid(); }
+
+    // --- assemblies
+    // The parts that hold the element's assemblies; nothing for a kind that has none.
+    virtual TInstantParts* GetAssemblyParts() { return nullptr; }
+    virtual bool GetHasAssemblies() { return GetAssemblyCount() > 0; }
+    int GetAssemblyCount();
+    TAssembly* GetAssembly(int Index);
+    // The first assembly whose code equals Code ignoring case.
+    TAssembly* FindAssembly(const QString& Code);
+    // FindAssembly; failing that, for "00" the element's only assembly.
+    TAssembly* ResolveAssembly(const QString& Code);
+    // Raise for a kind without assemblies.
+    void AddAssembly(TInstantPtr<TAssembly> Assembly);
+    void RemoveAssembly(TAssembly* Assembly);
 
 protected:
     // Every store refreshes the update time and the keywords.

@@ -1,8 +1,12 @@
 // Catalogue elements and products: numbers, keywords and change logs (declared in Subjects.h).
 #include "Common/Model/catalogue/Subjects.h"
 
+#include "Common/AbacusSubjectNotifiers.h"
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/KeywordList.h"
+#include "platform/rtl/Exceptions.h"
+
+using namespace Qt::StringLiterals;
 
 void TElement::AddChangeLogEntry(const QString& Entry, const QDateTime& When)
 {
@@ -21,6 +25,53 @@ void TElement::BeforeStore()
     TSubject::BeforeStore();
     FUpdateTime.SetValue(this, QDateTime::currentDateTime());
     UpdateKeywords();
+}
+
+int TElement::GetAssemblyCount()
+{
+    const TInstantParts* Parts = GetAssemblyParts();
+    return Parts ? Parts->Count() : 0;
+}
+
+TAssembly* TElement::GetAssembly(int Index)
+{
+    const TInstantParts* Parts = GetAssemblyParts();
+    return Parts ? InstantCast<TAssembly>(Parts->Items(Index)) : nullptr;
+}
+
+TAssembly* TElement::FindAssembly(const QString& Code)
+{
+    for (int I = 0; I < GetAssemblyCount(); ++I)
+        if (TAssembly* Assembly = GetAssembly(I);
+            Assembly && Assembly->AssemblyCode().compare(Code, Qt::CaseInsensitive) == 0)
+            return Assembly;
+    return nullptr;
+}
+
+TAssembly* TElement::ResolveAssembly(const QString& Code)
+{
+    if (TAssembly* Found = FindAssembly(Code))
+        return Found;
+    return Code == u"00" && GetAssemblyCount() == 1 ? GetAssembly(0) : nullptr;
+}
+
+void TElement::AddAssembly(TInstantPtr<TAssembly> Assembly)
+{
+    TInstantParts* Parts = GetAssemblyParts();
+    if (!Parts)
+        throw Exception(u"Cannot add assembly to element"_s);
+    Parts->Add(std::move(Assembly));
+}
+
+// The lines that hold the assembly learn that it is gone.
+void TElement::RemoveAssembly(TAssembly* Assembly)
+{
+    TInstantParts* Parts = GetAssemblyParts();
+    if (!Parts)
+        throw Exception(u"Cannot remove assembly from element"_s);
+    const TInstantPtr<TAssembly> Removed(Assembly);
+    if (Parts->Remove(Assembly) >= 0)
+        NotifySubjectChange(Assembly, static_cast<int>(TInstantNotification::Disposed));
 }
 
 void TProduct::SetNumber(const QString& Value)

@@ -18,6 +18,12 @@ public:
     // The total of the product's taxes per unit; 0 without taxes.
     double GetArticleTaxValue() const;
 
+    // --- what the product's assemblies ask of it
+    TInstantParts* GetAssemblyParts() override { return &FAssemblies; }
+    bool HasTargetProduct() const { return FTargetProduct.HasReference(); }
+    bool HasAssemblyProvider() const { return FAssemblyProvider.HasReference(); }
+    TProduct* MasterProduct() { return InstantCast<TProduct>(FMasterProduct.Value()); }
+
 private:
     TInstantParts FArticles{this, "Articles", "TArticle"};
     TInstantParts FAssemblies{this, "Assemblies", "TAssembly"};

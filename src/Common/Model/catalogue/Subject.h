@@ -2,9 +2,40 @@
 
 #include "Common/AbacusSubject.h"
 
+class TProject;
+
+// The kinds of subject, stored and exchanged as the ordinal; stNone stands for a line
+// without subject.
+enum TSubjectType { stProduct = 0, stLabour = 1, stModule = 2, stAssembly = 3, stAddition = 4, stNone = 5 };
+
 // Anything a line can take a quantity of; its number is its Id.
 class TSubject : public TAbacusSubject
 {
     Q_GADGET
     INSTANT_OBJECT
+
+public:
+    // Every concrete kind answers its own type.
+    virtual TSubjectType GetSubjectType() { return stNone; }
+    virtual QString GetSubjectTypeName();
+    // The project that keeps the subject among its local subjects; nothing in the catalogue.
+    virtual TProject* GetProject();
+    virtual QString GetAlias() { return {}; }
+    virtual TSubject* GetParentSubject() { return nullptr; }
+    // A copy of the content folder for Line (or for no line); nothing for a kind without
+    // content. The caller owns it.
+    virtual TInstantPtr<TAbacusFolder> CopyContent(TAbacusNode* Line);
+
+    bool IsLocal() { return GetProject() != nullptr; }
+    bool IsGlobal() { return !IsLocal(); }
+    // The content copied for a line of Units: when the copy states its quantities for another
+    // number of units, each child's quantity is scaled and rounded to hundredths, ties to even.
+    TInstantPtr<TAbacusFolder> CreateScaledContent(double Units);
+
+    // Only a local subject's prices may be edited.
+    bool GetCanEditArticlePrice() override { return IsLocal(); }
+    bool GetCanEditLabourPrice() override { return IsLocal(); }
+    QString GetUnitName() override;
+    // The content as a line shows it: a copy in a TSubjectContent that names this subject.
+    TInstantPtr<TAbacusFolder> CreateContent(TAbacusNode* Node) override;
 };

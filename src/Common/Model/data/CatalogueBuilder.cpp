@@ -1,6 +1,7 @@
 #include "Common/Model/data/CatalogueBuilder.h"
 
 #include "Common/AbacusSubject.h"
+#include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/data/CatalogueSource.h"
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/ModelClasses.h"
@@ -59,7 +60,10 @@ public:
                                      const QStringList& Owned = {}) const
     {
         TInstantPtr<TInstantObject> Object = InstantCreateByName(u'T' + FTable, &FConnector);
-        if (auto* Subject = InstantCast<TAbacusSubject>(Object.get()))
+        // An assembly's number follows from its element: its Id is its code.
+        if (auto* Assembly = InstantCast<TAssembly>(Object.get()))
+            Assembly->SetAssemblyCode(Id);
+        else if (auto* Subject = InstantCast<TAbacusSubject>(Object.get()))
             Subject->SetNumber(Id);
         else
             Object->SetId(Id);

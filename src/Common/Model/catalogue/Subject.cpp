@@ -1,0 +1,56 @@
+#include "Common/Model/catalogue/Subject.h"
+
+#include "Common/Model/catalogue/ContentValues.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Model/project/SubjectContent.h"
+#include "foundation/utils/UserTexts.h"
+#include "foundation/utils/Utility.h"
+
+using namespace Qt::StringLiterals;
+
+QString TSubject::GetSubjectTypeName()
+{
+    return SKindSubject.toString();
+}
+
+TProject* TSubject::GetProject()
+{
+    return InstantCast<TProject>(Owner());
+}
+
+TInstantPtr<TAbacusFolder> TSubject::CopyContent(TAbacusNode*)
+{
+    return nullptr;
+}
+
+TInstantPtr<TAbacusFolder> TSubject::CreateScaledContent(double Units)
+{
+    TInstantPtr<TAbacusFolder> Copy = CopyContent(nullptr);
+    if (!Copy)
+        return nullptr;
+    if (const double Stated = ContentUnits(*Copy); Stated != 1) {
+        for (int I = 0; I < Copy->GetNodeCount(); ++I) {
+            TAbacusNode* Child = Copy->GetNodes(I);
+            Child->SetQuantity(RoundDecimals(Child->GetQuantity() / Stated * Units, 2));
+        }
+        SetContentUnits(*Copy, Units);
+    }
+    Copy->SetQuantity(Units);
+    return Copy;
+}
+
+QString TSubject::GetUnitName()
+{
+    return SDefaultUnit.toString();
+}
+
+TInstantPtr<TAbacusFolder> TSubject::CreateContent(TAbacusNode*)
+{
+    TInstantPtr<TAbacusFolder> Copy = CopyContent(nullptr);
+    if (!Copy)
+        return nullptr;
+    TInstantPtr<TSubjectContent> Content = InstantCreate<TSubjectContent>(Connector());
+    Content->CopyAttributesFrom(*Copy);
+    Content->SetSubject(this);
+    return Content;
+}
