@@ -13,6 +13,8 @@ class TElement : public TSubject
 public:
     const QString& Text() const { return FText.Value(); }
     void SetText(const QString& Value) { FText.SetValue(this, Value); }
+    QString GetAlias() override { return FAlias.Value(); }
+    void SetAlias(const QString& Value) override { FAlias.SetValue(this, Value); }
     const QString& Keywords() const { return FKeywords.Value(); }
     const QString& ChangeLog() const { return FChangeLog.Value(); }
     const QDateTime& UpdateTime() const { return FUpdateTime.Value(); }
