@@ -16,6 +16,8 @@ class TElement : public TSubject
 public:
     const QString& Text() const { return FText.Value(); }
     void SetText(const QString& Value) { FText.SetValue(this, Value); }
+    QString GetAlias() override { return FAlias.Value(); }
+    void SetAlias(const QString& Value) override { FAlias.SetValue(this, Value); }
     const QString& Keywords() const { return FKeywords.Value(); }
     const QString& ChangeLog() const { return FChangeLog.Value(); }
     const QDateTime& UpdateTime() const { return FUpdateTime.Value(); }
@@ -25,7 +27,6 @@ public:
     virtual void UpdateKeywords();
 
     QString Caption() const override { return FText.Value(); }
-    QString GetAlias() override { return FAlias.Value(); }
     bool GetIsDeleted() override { return FDeleteTime.Value().isValid(); }
 
     // --- assemblies

@@ -2,6 +2,8 @@
 
 #include "Common/AbacusSubject.h"
 
+#include <vector>
+
 class TProject;
 
 // The kinds of subject, stored and exchanged as the ordinal; stNone stands for a line
@@ -20,7 +22,9 @@ public:
     virtual QString GetSubjectTypeName();
     // The project that keeps the subject among its local subjects; nothing in the catalogue.
     virtual TProject* GetProject();
+    // The second number under which the subject is found; elements store one.
     virtual QString GetAlias() { return {}; }
+    virtual void SetAlias(const QString& Value) { Q_UNUSED(Value); }
     virtual TSubject* GetParentSubject() { return nullptr; }
     // A copy of the content folder for Line (or for no line); nothing for a kind without
     // content. The caller owns it.
@@ -39,3 +43,6 @@ public:
     // The content as a line shows it: a copy in a TSubjectContent that names this subject.
     TInstantPtr<TAbacusFolder> CreateContent(TAbacusNode* Node) override;
 };
+
+// Subjects handed on by the lookups and searches, one reference each.
+using TSubjectList = std::vector<TInstantPtr<TSubject>>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Model/catalogue/Subject.h"
 #include "Common/Model/project/Folder.h"
 
 // An estimate: the root folder with its file, password, local subjects and settings.
@@ -11,6 +12,34 @@ class TProject : public TFolder
 
 public:
     bool AutoCalc() const { return FAutoCalc.Value(); }
+
+    // ---- Local subjects (ProjectSubjects.cpp) ------------------------------------------------
+    // Subjects kept in the project and saved with it, searched before the catalogue. Every
+    // change of them tells the references that remembered a miss to look again.
+    void AddSubject(TSubject* Subject);
+    // The index the subject had, -1 when it was not here; lines pointing at it learn that it
+    // was deleted.
+    int RemoveSubject(TSubject* Subject);
+    int GetSubjectCount() const;
+    TSubject* GetSubjects(int Index) const;
+    // Numbers a subject that has none and appends it; its index, -1 for no subject.
+    int AddLocalSubject(TSubject* Subject);
+    // The first free number of the user's signature (else "lokal") and 1 to 1000.
+    QString NewLocalSubjectNumber() const;
+    // Without ByPrefix: a product by its short number when Text is one, else the number or
+    // the alias equal ignoring case; with ByPrefix: the number or the alias begins with Text.
+    static bool MatchesNumber(TSubject* Subject, const QString& Text, bool ByPrefix);
+    TSubject* FindLocalSubject(const QString& Number) const;
+    bool FindLocalSubjects(const QString& Number, TSubjectList& List, bool ByPrefix) const;
+    // Whether another local subject answers to the subject's number or else its alias.
+    bool HasLocalNumberConflict(TSubject* Subject, QString& Conflict) const;
+    // Number itself when it is free, else Number with the first free counter "(n)" from Start.
+    QString MakeUniqueLocalNumber(const QString& Number, int Start) const;
+
+protected:
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
+    void OwnedObjectChanged(TInstantObject* Part) override;
+    // ---- end of local subjects ---------------------------------------------------------------
 
 private:
     TInstantInteger FAccessLevel{this, "AccessLevel"};
