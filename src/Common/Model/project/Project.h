@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Common/Model/files/ProjectFile.h"
 #include "Common/Model/project/Folder.h"
+
+#include <QIODevice>
+
+#include <memory>
 
 // An estimate: the root folder with its file, password, local subjects and settings.
 // Declared with its stored attributes; its behaviour comes with the project itself.
@@ -11,6 +16,12 @@ class TProject : public TFolder
 
 public:
     bool AutoCalc() const { return FAutoCalc.Value(); }
+
+    // Its file (Common/Model/files): the stream a filer reads or writes FileName through, and
+    // the progress of long loads and saves.
+    std::unique_ptr<QIODevice> OpenFileStream(const QString& FileName, TProjectOpenMode Mode);
+    TProjectProgressEvent OnProgress;
+    void DoProgress(int Percent, bool& Continue);
 
 private:
     TInstantInteger FAccessLevel{this, "AccessLevel"};
