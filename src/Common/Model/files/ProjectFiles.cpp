@@ -1,6 +1,7 @@
 // TProject's file streams (Common/Model/project/Project.h).
 #include "Common/Model/project/Project.h"
 
+#include "foundation/AppValues.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QFile>
@@ -24,4 +25,15 @@ void TProject::DoProgress(int Percent, bool& Continue)
 {
     if (OnProgress)
         OnProgress(Percent, Continue);
+}
+
+void TProject::MarkLabourOnly()
+{
+    FIsLabourOnly.SetValue(this, true);
+    FProductName.SetValue(this, GetProductName());
+}
+
+void TProject::ClearPassword()
+{
+    FPassword.SetValue(this, QString());
 }

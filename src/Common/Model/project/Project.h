@@ -22,6 +22,10 @@ public:
     std::unique_ptr<QIODevice> OpenFileStream(const QString& FileName, TProjectOpenMode Mode);
     TProjectProgressEvent OnProgress;
     void DoProgress(int Percent, bool& Continue);
+    // What the formats change: the piecework format marks the project labour-only (by this
+    // product), the open format saves it without its password.
+    void MarkLabourOnly();
+    void ClearPassword();
 
 private:
     TInstantInteger FAccessLevel{this, "AccessLevel"};
