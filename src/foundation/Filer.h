@@ -69,6 +69,15 @@ public:
         FItems.push_back(std::move(Filer));
         return Result;
     }
+    // Creates a filer of class T in the registry at position Index (0 to Count()).
+    template <typename T, typename... TArgs>
+    T& Insert(int Index, TArgs&&... Args)
+    {
+        auto Filer = std::make_unique<T>(*this, std::forward<TArgs>(Args)...);
+        T& Result = *Filer;
+        FItems.insert(FItems.begin() + Index, std::move(Filer));
+        return Result;
+    }
 
     int Count() const { return int(FItems.size()); }
     TFiler& Items(int Index) const { return *FItems.at(size_t(Index)); }

@@ -98,9 +98,10 @@ void TTextStreamer::WriteObject(TInstantObject* Obj, QIODevice* Stream)
     }
     QBuffer Binary;
     Binary.open(QIODevice::ReadWrite);
-    InstantWriteObject(
-        &Binary, Obj, TInstantStreamFormat::Binary,
-        [this](qint64 Position, qint64 Size, bool& Continue) { Progress(Position, Size, Continue); });
+    InstantWriteObject(&Binary, Obj, TInstantStreamFormat::Binary,
+                       [this](TInstantObject*, qint64 Position, qint64 Size, bool& Continue) {
+                           Progress(Position, Size, Continue);
+                       });
     Binary.seek(0);
     ConvertBinaryToXml(&Binary, Stream);
 }
@@ -119,9 +120,10 @@ void TTextStreamer::ReadObject(TInstantObject* Obj, QIODevice* Stream)
     Binary.open(QIODevice::ReadWrite);
     ConvertXmlToBinary(Stream, &Binary, Streamable);
     Binary.seek(0);
-    InstantReadObject(
-        &Binary, Obj, TInstantStreamFormat::Binary,
-        [this](qint64 Position, qint64 Size, bool& Continue) { Progress(Position, Size, Continue); });
+    InstantReadObject(&Binary, Obj, TInstantStreamFormat::Binary,
+                      [this](TInstantObject*, qint64 Position, qint64 Size, bool& Continue) {
+                          Progress(Position, Size, Continue);
+                      });
 }
 
 void WriteObjectAsText(TInstantObject* Obj, QIODevice* Stream, unsigned char Format)

@@ -84,7 +84,7 @@ void TInstantBinaryWriter::WriteObjectBody(TInstantObject* Object)
         if (!Object->AttributeAt(Metadata.Index).IsDefault())
             WriteAttribute(Object, Metadata);
     WriteVarint(0);
-    ReportProgress();
+    ReportProgress(Object);
 }
 
 void TInstantBinaryWriter::WriteAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata)
@@ -220,13 +220,13 @@ void TInstantBinaryWriter::Flush()
     FBuffer.clear();
 }
 
-void TInstantBinaryWriter::ReportProgress()
+void TInstantBinaryWriter::ReportProgress(TInstantObject* Object)
 {
     if (!FProgress)
         return;
     const qint64 Position = FFlushed + FBuffer.size();
     bool Continue = true;
-    FProgress(Position, Position, Continue);
+    FProgress(Object, Position, Position, Continue);
     if (!Continue)
         throw EAbort();
 }
@@ -370,7 +370,7 @@ void TInstantBinaryReader::ReadObjectBody(TInstantObject* Object, int Depth)
         else
             SkipAttribute(Kind, Depth);
     }
-    ReportProgress();
+    ReportProgress(Object);
 }
 
 void TInstantBinaryReader::ReadAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata,
@@ -576,12 +576,12 @@ void TInstantBinaryReader::Fail(const QString& Message) const
         u"Invalid object stream at position %1: %2"_s.arg(FPosition - FOrigin).arg(Message));
 }
 
-void TInstantBinaryReader::ReportProgress()
+void TInstantBinaryReader::ReportProgress(TInstantObject* Object)
 {
     if (!FProgress)
         return;
     bool Continue = true;
-    FProgress(FPosition - FOrigin, FData.size() - FOrigin, Continue);
+    FProgress(Object, FPosition - FOrigin, FData.size() - FOrigin, Continue);
     if (!Continue)
         throw EAbort();
 }

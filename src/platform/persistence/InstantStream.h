@@ -20,9 +20,11 @@ struct TInstantAttributeMetadata;
 
 enum class TInstantStreamFormat { Binary, Xml };
 
-// Called once per object read or written with the stream position and size; clearing Continue
-// stops the operation with a silent abort (EAbort).
-using TInstantStreamProgress = std::function<void(qint64 Position, qint64 Size, bool& Continue)>;
+// Called once per object read or written (when its attributes are done, before its owner takes
+// it) with the stream position and size; clearing Continue stops the operation with a silent
+// abort (EAbort).
+using TInstantStreamProgress =
+    std::function<void(TInstantObject* Object, qint64 Position, qint64 Size, bool& Continue)>;
 
 // Maps class names to XML element names and back, for families of classes that leave a common
 // prefix out of their elements. Empty functions keep the class names.
@@ -62,7 +64,7 @@ private:
     void WriteSymbol(const QString& Text);
     void WriteSymbol(const QString& Text, const void* Key);
     void Flush();
-    void ReportProgress();
+    void ReportProgress(TInstantObject* Object);
 
     QIODevice* FDevice;
     QByteArray FBuffer;
@@ -113,7 +115,7 @@ private:
     const QString& ReadSymbol();
     const QString& SymbolOf(quint64 Number);
     [[noreturn]] void Fail(const QString& Message) const;
-    void ReportProgress();
+    void ReportProgress(TInstantObject* Object);
 
     QIODevice* FDevice;
     QByteArray FData;
@@ -170,7 +172,7 @@ private:
     QString ReadText();
     QString TextAttribute(const QString& Name);
     [[noreturn]] void Fail(const QString& Message) const;
-    void ReportProgress();
+    void ReportProgress(TInstantObject* Object);
 
     QIODevice* FDevice;
     std::unique_ptr<QXmlStreamReader> FReader;

@@ -96,7 +96,7 @@ void TInstantXmlWriter::WriteObjectElement(TInstantObject* Object)
     FWriter->writeEndElement();
     if (FProgress) {
         bool Continue = true;
-        FProgress(FDevice->pos(), FDevice->pos(), Continue);
+        FProgress(Object, FDevice->pos(), FDevice->pos(), Continue);
         if (!Continue)
             throw EAbort();
     }
@@ -291,7 +291,7 @@ void TInstantXmlReader::ReadObjectContent(TInstantObject* Object, int Depth)
     }
     if (FReader->hasError())
         Fail(FReader->errorString());
-    ReportProgress();
+    ReportProgress(Object);
 }
 
 void TInstantXmlReader::ReadAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata,
@@ -387,12 +387,12 @@ void TInstantXmlReader::Fail(const QString& Message) const
                                   .arg(Message));
 }
 
-void TInstantXmlReader::ReportProgress()
+void TInstantXmlReader::ReportProgress(TInstantObject* Object)
 {
     if (!FProgress)
         return;
     bool Continue = true;
-    FProgress(FDevice->pos(), FDevice->size(), Continue);
+    FProgress(Object, FDevice->pos(), FDevice->size(), Continue);
     if (!Continue)
         throw EAbort();
 }

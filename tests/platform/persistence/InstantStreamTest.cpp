@@ -166,18 +166,22 @@ TEST_P(InstantStreamFormats, ProgressIsReportedPerObjectAndCanStopSilently)
     Buffer.setData(Data);
     Buffer.open(QIODevice::ReadOnly);
     std::vector<qint64> Positions;
-    InstantReadObject(&Buffer, GetParam(), [&](qint64 Position, qint64 Size, bool&) {
+    QStringList Classes;
+    InstantReadObject(&Buffer, GetParam(), [&](TInstantObject* Object, qint64 Position, qint64 Size, bool&) {
         EXPECT_EQ(Size, Data.size());
         Positions.push_back(Position);
+        Classes.append(Object->ClassName());
     });
     EXPECT_EQ(Positions.size(), 10u) << "root, two items, three leaves and four notes";
+    EXPECT_EQ(Classes.last(), SampleTree()->ClassName()) << "the root is told of last, when it is whole";
     EXPECT_TRUE(std::is_sorted(Positions.begin(), Positions.end()));
 
     Buffer.seek(0);
     int Calls = 0;
-    EXPECT_THROW(InstantReadObject(&Buffer, GetParam(),
-                                   [&](qint64, qint64, bool& Continue) { Continue = ++Calls < 3; }),
-                 EAbort);
+    EXPECT_THROW(
+        InstantReadObject(&Buffer, GetParam(),
+                          [&](TInstantObject*, qint64, qint64, bool& Continue) { Continue = ++Calls < 3; }),
+        EAbort);
     EXPECT_EQ(Calls, 3);
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "Common/Model/catalogue/Subject.h"
+#include "Common/Model/files/ProjectFile.h"
 #include "Common/Model/project/Folder.h"
+
+#include <QIODevice>
+
+#include <memory>
 
 // An estimate: the root folder with its file, password, local subjects and settings.
 // Declared with its stored attributes; its behaviour comes with the project itself.
@@ -12,6 +17,16 @@ class TProject : public TFolder
 
 public:
     bool AutoCalc() const { return FAutoCalc.Value(); }
+
+    // Its file (Common/Model/files): the stream a filer reads or writes FileName through, and
+    // the progress of long loads and saves.
+    std::unique_ptr<QIODevice> OpenFileStream(const QString& FileName, TProjectOpenMode Mode);
+    TProjectProgressEvent OnProgress;
+    void DoProgress(int Percent, bool& Continue);
+    // What the formats change: the piecework format marks the project labour-only (by this
+    // product), the open format saves it without its password.
+    void MarkLabourOnly();
+    void ClearPassword();
 
     // ---- Local subjects (ProjectSubjects.cpp) ------------------------------------------------
     // Subjects kept in the project and saved with it, searched before the catalogue. Every

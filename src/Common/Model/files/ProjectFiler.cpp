@@ -1,0 +1,127 @@
+#include "Common/Model/files/ProjectFiler.h"
+
+#include "Common/Model/project/Line.h"
+#include "Common/Model/project/Project.h"
+#include "foundation/utils/UserTexts.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+
+#include <QFileDevice>
+#include <QIODevice>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr qsizetype WritePortion = 1 << 20;
+}
+
+TProjectFiler::TProjectFiler(TFilers& Collection, TProjectFilerRow Row)
+    : TFiler(Collection)
+    , FRow(Row)
+{
+}
+
+void TProjectFiler::SetProject(TProject* Project)
+{
+    FProject = Project;
+    ProjectAssigned();
+}
+
+std::unique_ptr<QIODevice> TProjectFiler::CreateStream(const QString& FileName, bool ForWriting)
+{
+    if (!FProject)
+        throw Exception(u"Unassigned Project"_s);
+    return FProject->OpenFileStream(FileName, ForWriting ? TProjectOpenMode::Write : TProjectOpenMode::Read);
+}
+
+TInstantStreamProgress TProjectFiler::StreamProgress()
+{
+    return [this](TInstantObject* Object, qint64 Position, qint64 Size, bool& Continue) {
+        if (!FProject)
+            return;
+        Continue = true;
+        if (PreloadSubjects)
+            if (TLine* Line = InstantCast<TLine>(Object))
+                PreloadLine(*Line);
+        if (Position < Size)
+            FProject->DoProgress(int(Position * 100 / Size), Continue);
+    };
+}
+
+void TProjectFiler::PreloadLine(TLine& Line)
+{
+    if (Line.GetSubject()) {
+        Line.GetSubjectArticlePrice();
+        Line.GetSubjectLabourPrice();
+    }
+}
+
+void TProjectFiler::WriteWithProgress(QIODevice& Stream, const QByteArray& Data)
+{
+    for (qsizetype Done = 0; Done < Data.size();) {
+        ReportProgress(Done, Data.size());
+        const qsizetype Portion = qMin(WritePortion, Data.size() - Done);
+        if (Stream.write(Data.constData() + Done, Portion) != Portion)
+            throw Exception(u"Filen kan ikke skrives: %1"_s.arg(Stream.errorString()));
+        Done += Portion;
+    }
+}
+
+void TProjectFiler::ReportProgress(qint64 Position, qint64 Size)
+{
+    bool Continue = true;
+    if (FProject && Position < Size)
+        FProject->DoProgress(int(Position * 100 / Size), Continue);
+    if (!Continue)
+        throw EAbort();
+}
+
+TFilers& ProjectFilers()
+{
+    static TFilers Filers;
+    return Filers;
+}
+
+TProjectFiler* FindProjectFiler(const QString& FileName)
+{
+    return static_cast<TProjectFiler*>(ProjectFilers().FindFiler(FileName));
+}
+
+TProjectFiler& GetProjectFiler(const QString& FileName, TProjectFilerOperation Operation)
+{
+    TProjectFiler* Filer = FindProjectFiler(FileName);
+    if (!Filer)
+        throw Exception(Format(SUnknownFileFormat, FileName));
+    if ((Filer->GetCapabilities() & (1 << int(Operation))) == 0)
+        throw Exception(Format(SFormatNotSupported, FileName));
+    return *Filer;
+}
+
+TProjectFiler* DefaultProjectFiler()
+{
+    TFilers& Filers = ProjectFilers();
+    for (int I = 0; I < Filers.Count(); ++I)
+        if (auto& Filer = static_cast<TProjectFiler&>(Filers.Items(I));
+            Filer.Row() == TProjectFilerRow::Standard)
+            return &Filer;
+    return nullptr;
+}
+
+QString ProjectDialogFilter(const TFilers::TFilerList& Filers)
+{
+    return TFilers::BuildFilter(Filers);
+}
+
+TFilers::TFilerList ProjectReaders()
+{
+    TFilers::TFilerList List;
+    ProjectFilers().GetReaders(List);
+    return List;
+}
+
+TFilers::TFilerList ProjectWriters()
+{
+    TFilers::TFilerList List;
+    ProjectFilers().GetWriters(List);
+    return List;
+}

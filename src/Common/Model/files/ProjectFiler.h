@@ -1,0 +1,100 @@
+#pragma once
+
+#include "foundation/Filer.h"
+#include "platform/persistence/InstantStream.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class TLine;
+class TProject;
+
+// The place of each project format in the registry. The order decides which filer wins a file
+// name and the positions of the open and save dialogs' filters, whatever order the formats
+// register in.
+enum class TProjectFilerRow {
+    Standard = 1,
+    Piecework,
+    Open,
+    Exchange,
+    Json,
+    Csv,
+    Legacy,
+    LegacyEx,
+    ExcelXml,
+    Excel,
+    Caddy,
+};
+
+// Operations asked of GetProjectFiler.
+enum class TProjectFilerOperation { Load = 0, Save = 1 };
+
+// A format in which a whole project is loaded or saved. The project attaches itself before
+// each operation; the filer reaches the disk only through the project's OpenFileStream.
+class TProjectFiler : public TFiler
+{
+public:
+    TProjectFiler(TFilers& Collection, TProjectFilerRow Row);
+
+    TProjectFilerRow Row() const { return FRow; }
+    TProject* Project() const { return FProject; }
+    // Stores the project (none detaches) and runs ProjectAssigned.
+    void SetProject(TProject* Project);
+    // Set by the project before a load: each line's subject and prices are read as it arrives.
+    bool PreloadSubjects = false;
+    // The standard format (either mode): the project validates what it wrote in it.
+    virtual bool IsNative() const { return false; }
+
+    // The project's stream for FileName; "Unassigned Project" without a project.
+    std::unique_ptr<QIODevice> CreateStream(const QString& FileName, bool ForWriting) override;
+
+protected:
+    virtual void ProjectAssigned() {}
+    // The per-object notification for the object-stream reader and writer: preloads lines,
+    // reports progress through the project and ends the operation with EAbort on cancel.
+    TInstantStreamProgress StreamProgress();
+    void PreloadLine(TLine& Line);
+    // Writes Data to Stream in portions, reporting each portion's progress through the project.
+    void WriteWithProgress(QIODevice& Stream, const QByteArray& Data);
+    // The project's progress for Position of Size; EAbort when the project's handler cancels.
+    void ReportProgress(qint64 Position, qint64 Size);
+
+private:
+    TProjectFilerRow FRow;
+    TProject* FProject = nullptr;
+};
+
+// The registry of project formats, filled once at start.
+TFilers& ProjectFilers();
+
+// Creates a filer of class T in its row of the registry; a row already filled keeps its filer.
+template <typename T, typename... TArgs>
+T& RegisterProjectFiler(TProjectFilerRow Row, TArgs&&... Args)
+{
+    TFilers& Filers = ProjectFilers();
+    int Index = 0;
+    for (; Index < Filers.Count(); ++Index) {
+        auto& Filer = static_cast<TProjectFiler&>(Filers.Items(Index));
+        if (Filer.Row() == Row)
+            return dynamic_cast<T&>(Filer);
+        if (Filer.Row() > Row)
+            break;
+    }
+    return Filers.Insert<T>(Index, Row, std::forward<TArgs>(Args)...);
+}
+
+// The first filer, in the registry's order, that can handle FileName; none when none can.
+TProjectFiler* FindProjectFiler(const QString& FileName);
+// The filer for FileName that can do Operation: "Ukendt fil format: %s" when no filer takes the
+// name, "Formatet understøttes ikke: %s" when the one that does cannot do Operation.
+TProjectFiler& GetProjectFiler(const QString& FileName, TProjectFilerOperation Operation);
+// The standard format; none until it is registered.
+TProjectFiler* DefaultProjectFiler();
+
+// The filter text of a file dialog listing Filers, and the filers that the open and save dialogs
+// list, in the registry's order: a save dialog's filter index is an index into its list.
+QString ProjectDialogFilter(const TFilers::TFilerList& Filers);
+TFilers::TFilerList ProjectReaders();
+TFilers::TFilerList ProjectWriters();

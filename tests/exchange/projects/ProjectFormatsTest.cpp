@@ -1,0 +1,166 @@
+#include "Common/Model/project/Line.h"
+#include "exchange/projects/NativeProjectFiler.h"
+#include "exchange/projects/XMLProjectFiler.h"
+#include "foundation/AppValues.h"
+
+#include "exchange/projects/ProjectSample.h"
+#include "support/ErrorMessage.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProjectFormats : public ProjectFileTest
+{
+protected:
+    // Saves Project through the filer of Row (the registry's first for FileName without one).
+    void Save(TProject* Project, const QString& FileName, TProjectFilerRow Row)
+    {
+        TProjectFiler& Filer = FilerOf(Row);
+        Filer.SetProject(Project);
+        Filer.SaveToFile(PathOf(FileName));
+    }
+    TInstantPtr<TProject> Load(const QString& FileName, bool Preload = true)
+    {
+        auto Project = InstantCreate<TProject>();
+        TProjectFiler& Filer = GetProjectFiler(FileName, TProjectFilerOperation::Load);
+        Filer.SetProject(Project.get());
+        Filer.PreloadSubjects = Preload;
+        Filer.LoadFromFile(PathOf(FileName));
+        return Project;
+    }
+    static TProjectFiler& FilerOf(TProjectFilerRow Row)
+    {
+        for (TFiler* Filer : ProjectWriters())
+            if (static_cast<TProjectFiler*>(Filer)->Row() == Row)
+                return *static_cast<TProjectFiler*>(Filer);
+        throw Exception(u"no filer in row %1"_s.arg(int(Row)));
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectFormats, TheRegistryListsTheWorkingFormatsInTheirOrder)
+{
+    EXPECT_EQ(ProjectDialogFilter(ProjectWriters()),
+              u"Projekter (Standard format) (*.prj)|*.prj|Projekter (Akkord format) (*.prj)|*.prj|"
+              u"Projekter (Åbent format) (*.prx)|*.prx"_s);
+    ASSERT_NE(DefaultProjectFiler(), nullptr);
+    EXPECT_EQ(DefaultProjectFiler()->GetDescription(), u"Projekter (Standard format)"_s);
+
+    const struct
+    {
+        QString FileName;
+        TProjectFilerRow Row;
+    } Handled[] = {
+        {u"a/tilbud.PRJ"_s, TProjectFilerRow::Standard}, {u"tilbud.bk1"_s, TProjectFilerRow::Standard},
+        {u"tilbud.bk$"_s, TProjectFilerRow::Standard},   {u"tilbud.BkZ"_s, TProjectFilerRow::Standard},
+        {u"tilbud.bk12"_s, TProjectFilerRow::Standard},  {u"tilbud.prx"_s, TProjectFilerRow::Open}};
+    for (const auto& Case : Handled) {
+        TProjectFiler* Filer = FindProjectFiler(Case.FileName);
+        ASSERT_NE(Filer, nullptr) << Case.FileName.toStdString();
+        EXPECT_EQ(Filer->Row(), Case.Row) << Case.FileName.toStdString();
+    }
+    for (const QString& Name : {u"tilbud.bk"_s, u"tilbud.b1"_s, u"tilbud"_s, u"bk1"_s})
+        EXPECT_EQ(ErrorMessage([&] { GetProjectFiler(Name, TProjectFilerOperation::Load); }),
+                  u"Ukendt fil format: "_s + Name);
+}
+
+TEST_F(ProjectFormats, TheStandardFileGivesBackTheWholeTreeAndFindsTheCatalogueSubjects)
+{
+    QByteArray Written;
+    QStringList Subjects;
+    {
+        const auto Project = SampleProject();
+        Save(Project.get(), u"tilbud.prj"_s, TProjectFilerRow::Standard);
+        Written = StreamOf(Project.get());
+        for (TLine* Line : LinesOf(Project.get()))
+            if (Line->GetSubject())
+                Subjects.append(Line->GetSubject()->ClassName() + u' ' + Line->GetSubject()->Id());
+    }
+    const auto Plain = Load(u"tilbud.prj"_s, false);
+    EXPECT_FALSE(LinesOf(Plain.get()).front()->SubjectReference().HasValue()) << "no preload asked";
+
+    const auto Read = Load(u"tilbud.prj"_s);
+    EXPECT_EQ(StreamOf(Read.get()), Written) << "every attribute of every object";
+    EXPECT_EQ(ValueOf(Read.get(), u"Password"_s), u"hemmelig"_s);
+    const std::vector<TLine*> Lines = LinesOf(Read.get());
+    ASSERT_EQ(Lines.size(), 6u);
+    QStringList Found;
+    for (size_t I = 0; I < 4; ++I) {
+        EXPECT_TRUE(Lines[I]->SubjectReference().HasValue()) << "preloaded while reading: line " << I;
+        ASSERT_NE(Lines[I]->GetSubject(), nullptr);
+        Found.append(Lines[I]->GetSubject()->ClassName() + u' ' + Lines[I]->GetSubject()->Id());
+    }
+    EXPECT_EQ(Found, Subjects.mid(0, 4));
+}
+
+TEST_F(ProjectFormats, TheOpenFormatIsTheSameTreeWithoutThePassword)
+{
+    const auto Project = SampleProject();
+    Save(Project.get(), u"tilbud.prx"_s, TProjectFilerRow::Open);
+    EXPECT_EQ(ValueOf(Project.get(), u"Password"_s), QString()) << "cleared in the open project too";
+    QFile File(PathOf(u"tilbud.prx"_s));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Text = File.readAll();
+    EXPECT_TRUE(Text.contains("<TProject") && Text.contains("<TFolder") && Text.contains("<TLine"));
+    EXPECT_FALSE(Text.contains("hemmelig"));
+
+    const auto Read = Load(u"tilbud.prx"_s);
+    EXPECT_EQ(StreamOf(Read.get()), StreamOf(Project.get()));
+    EXPECT_TRUE(LinesOf(Read.get()).front()->SubjectReference().HasValue()) << "preloaded while reading";
+
+    // The safety copy writes the stream itself and keeps the password.
+    const auto Protected = SampleProject();
+    TProjectFiler& Filer = FilerOf(TProjectFilerRow::Open);
+    Filer.SetProject(Protected.get());
+    QBuffer Copy;
+    Copy.open(QIODevice::WriteOnly);
+    Filer.SaveToStream(Copy);
+    EXPECT_TRUE(Copy.buffer().contains("hemmelig"));
+}
+
+TEST_F(ProjectFormats, PieceworkMarksTheProjectAndAStandardSaveKeepsTheMark)
+{
+    const auto Project = SampleProject();
+    SetValueOf(Project.get(), u"ProductName"_s, u"Andet program"_s);
+    Save(Project.get(), u"akkord.prj"_s, TProjectFilerRow::Piecework);
+    EXPECT_EQ(FindProjectFiler(u"akkord.prj"_s)->Row(), TProjectFilerRow::Standard)
+        << "opened as a standard file";
+    const auto Read = Load(u"akkord.prj"_s);
+    EXPECT_TRUE(ValueOf(Read.get(), u"IsLabourOnly"_s).toBool());
+    EXPECT_EQ(ValueOf(Read.get(), u"ProductName"_s), GetProductName());
+
+    Save(Read.get(), u"igen.prj"_s, TProjectFilerRow::Standard);
+    EXPECT_TRUE(ValueOf(Load(u"igen.prj"_s).get(), u"IsLabourOnly"_s).toBool());
+
+    // Attached for a load, the piecework filer marks the project before the file's values
+    // replace the mark.
+    const auto Standard = SampleProject();
+    Save(Standard.get(), u"standard.prj"_s, TProjectFilerRow::Standard);
+    auto Target = InstantCreate<TProject>();
+    TProjectFiler& Piecework = FilerOf(TProjectFilerRow::Piecework);
+    Piecework.SetProject(Target.get());
+    EXPECT_TRUE(ValueOf(Target.get(), u"IsLabourOnly"_s).toBool());
+    Piecework.LoadFromFile(PathOf(u"standard.prj"_s));
+    EXPECT_FALSE(ValueOf(Target.get(), u"IsLabourOnly"_s).toBool());
+}
+
+TEST_F(ProjectFormats, ADamagedFileRaisesTheReadersError)
+{
+    const auto Project = SampleProject();
+    Save(Project.get(), u"tilbud.prj"_s, TProjectFilerRow::Standard);
+    QFile File(PathOf(u"tilbud.prj"_s));
+    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(File.resize(File.size() / 2));
+    File.close();
+
+    auto Target = InstantCreate<TProject>();
+    TProjectFiler& Filer = GetProjectFiler(u"tilbud.prj"_s, TProjectFilerOperation::Load);
+    Filer.SetProject(Target.get());
+    EXPECT_TRUE(ErrorMessage([&] {
+                    Filer.LoadFromFile(PathOf(u"tilbud.prj"_s));
+                }).startsWith(u"Invalid object stream at position"_s));
+}

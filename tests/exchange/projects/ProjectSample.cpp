@@ -1,0 +1,146 @@
+#include "exchange/projects/ProjectSample.h"
+
+#include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/project/CustomValue.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Model/project/NotionDisabler.h"
+#include "Common/Model/suppliers/DiscountGroups.h"
+#include "exchange/projects/ProjectFilers.h"
+#include "platform/persistence/InstantConnector.h"
+#include "platform/persistence/InstantSelector.h"
+#include "platform/persistence/InstantStream.h"
+
+#include <QBuffer>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TInstantPtr<TInstantObject> Created(const QString& ClassName,
+                                    std::initializer_list<std::pair<QString, QVariant>> Values)
+{
+    TInstantPtr<TInstantObject> Object = InstantCreateByName(ClassName);
+    for (const auto& [Name, Value] : Values)
+        SetValueOf(Object.get(), Name, Value);
+    return Object;
+}
+
+void AddPart(TInstantObject* Owner, const QString& Attribute, const TInstantPtr<TInstantObject>& Part)
+{
+    Owner->AttributeByName(Attribute).As<TInstantParts>().Add(Part);
+}
+
+TInstantPtr<TInstantObject> CatalogueSubject(const QString& ClassName)
+{
+    TInstantSelector Selector;
+    Selector.SetCommand(u"SELECT * FROM "_s + ClassName);
+    Selector.SetMaxCount(1);
+    Selector.Open();
+    EXPECT_EQ(Selector.ObjectCount(), 1) << ClassName.toStdString();
+    return TInstantPtr<TInstantObject>(Selector.Objects(0));
+}
+
+TLine* AddLine(TAbacusFolder* Folder, TInstantObject* Subject, double Quantity)
+{
+    auto Line = InstantCreate<TLine>();
+    Line->SetQuantity(Quantity);
+    if (Subject)
+        Line->SubjectReference().SetValue(Subject);
+    Folder->Add(Line.get());
+    return Line.get();
+}
+
+TInstantPtr<TAbacusNote> Note(const QString& Text)
+{
+    auto Result = InstantCreate<TAbacusNote>();
+    SetValueOf(Result.get(), u"Text"_s, Text);
+    return Result;
+}
+
+} // namespace
+
+QVariant ValueOf(const TInstantObject* Object, const QString& Name)
+{
+    return Object->AttributeByName(Name).AsVariant();
+}
+
+void SetValueOf(TInstantObject* Object, const QString& Name, const QVariant& Value)
+{
+    Object->AttributeByName(Name).SetAsVariant(Value);
+}
+
+TInstantPtr<TProject> SampleProject()
+{
+    auto Project = InstantCreate<TProject>();
+    Project->SetText(u"Tilbud på køkken"_s);
+    SetValueOf(Project.get(), u"Password"_s, u"hemmelig"_s);
+    Project->SetNote(Note(u"Kunden ringer tirsdag"_s).get());
+    AddPart(Project.get(), u"SpecialDiscounts"_s,
+            Created(u"TSpecialDiscount"_s, {{u"SupplierNumber"_s, u"0000001"_s}, {u"Percentage"_s, 4.5}}));
+    AddPart(Project.get(), u"DiscountGroupTexts"_s,
+            Created(u"TDiscountGroupText"_s, {{u"SupplierNumber"_s, u"0000001"_s},
+                                              {u"DiscountCode"_s, u"A1"_s},
+                                              {u"Text"_s, u"Kabler"_s}}));
+    AddPart(Project.get(), u"NotionDisablers"_s,
+            Created(u"TNotionDisabler"_s, {{u"SubjectId"_s, u"1001010000107"_s}}));
+    const TInstantPtr<TInstantObject> Local =
+        Created(u"TLabour"_s, {{u"Text"_s, u"Egen montage"_s}, {u"Price"_s, 12.5}});
+    Local->SetId(u"ab1"_s);
+    AddPart(Project.get(), u"Subjects"_s, Local);
+
+    auto Kitchen = InstantCreate<TFolder>();
+    Kitchen->SetText(u"Køkken"_s);
+    auto Value = InstantCreate<TCustomValue>();
+    Value->SetValue(u"Etage 2"_s);
+    Kitchen->AddCustomValue(Value);
+    Project->Add(Kitchen.get());
+    for (const QString& Kind : {u"TProduct"_s, u"TLabour"_s, u"TAddition"_s, u"TModule"_s})
+        AddLine(Kitchen.get(), CatalogueSubject(Kind).get(), 3);
+    AddLine(Kitchen.get(), Local.get(), 2)->SetNote(Note(u"Efter aftale"_s).get());
+
+    auto Bath = InstantCreate<TFolder>();
+    Bath->SetText(u"Bad"_s);
+    Kitchen->Add(Bath.get());
+    SetValueOf(AddLine(Bath.get(), nullptr, 1.5), u"Text"_s, u"Fri tekst"_s);
+    return Project;
+}
+
+QByteArray StreamOf(TInstantObject* Object)
+{
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    InstantWriteObject(&Buffer, Object, TInstantStreamFormat::Binary);
+    return Buffer.buffer();
+}
+
+std::vector<TLine*> LinesOf(TAbacusNode* Node)
+{
+    std::vector<TLine*> Lines;
+    for (int I = 0; I < Node->GetNodeCount(); ++I) {
+        TAbacusNode* Child = Node->GetNodes(I);
+        if (auto* Line = InstantCast<TLine>(Child)) {
+            Lines.push_back(Line);
+            continue; // a line's nodes are its subject's content
+        }
+        const std::vector<TLine*> Inner = LinesOf(Child);
+        Lines.insert(Lines.end(), Inner.begin(), Inner.end());
+    }
+    return Lines;
+}
+
+void ProjectFileTest::SetUp()
+{
+    RegisterModelClasses();
+    RegisterProjectFilers();
+    ASSERT_TRUE(FFolder.isValid());
+    for (const QString& Name : {u"Quorva.qdb"_s, u"Quorva.prvdb"_s})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BIN_DIR "/") + Name, PathOf(Name)));
+    FCatalogue = std::make_unique<TPublicDataContext>(nullptr, PathOf(u"Quorva.qdb"_s), false, false);
+    FCatalogue->Connect();
+}
+
+void ProjectFileTest::TearDown()
+{
+    FCatalogue.reset();
+}
