@@ -63,6 +63,7 @@ protected:
         TRegistry Registry;
         Registry.DeleteKey(ProgramRegistryKey() + u"\\Layouts"_s);
         Registry.Flush();
+        ViewFixture::TearDown();
     }
     TScriptedInteraction User;
 };

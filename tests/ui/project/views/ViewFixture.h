@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/project/Project.h"
 
@@ -17,6 +18,7 @@ protected:
         Folder = InstantCreate<TFolder>();
         Project->Add(Folder.get());
     }
+    void TearDown() override { ReleaseGlobalObjects(); }
 
     TInstantPtr<TProject> Project;
     TInstantPtr<TFolder> Folder;
