@@ -5,8 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
-if [ ! -x build/bin/Quorva ]; then
-    echo "Quorva: the main program is not built yet; the libraries and tests are." >&2
-    exit 0
-fi
-exec build/bin/Quorva "$@"
+exec build/bin/Quorva.bin "$@"

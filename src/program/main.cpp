@@ -1,0 +1,26 @@
+#include "ui/project/startup/MainForm.h"
+
+#include "Common/Model/data/ModelClasses.h"
+#include "foundation/AppUtils.h"
+#include "foundation/forms/GuiServices.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char** argv)
+{
+    QApplication Application(argc, argv);
+    RegisterModelClasses();
+    QDir::setCurrent(ExeFolder());
+    Application.setApplicationName(QStringLiteral("Quorva"));
+    // The document windows end the program: the last one that is destroyed quits.
+    Application.setQuitOnLastWindowClosed(false);
+    TGuiServices GuiServices;
+    int Result = 1;
+    {
+        TMainForm MainForm(Application.arguments().mid(1));
+        if (MainForm.Start())
+            Result = Application.exec();
+    }
+    return Result;
+}

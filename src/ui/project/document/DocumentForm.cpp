@@ -1,0 +1,260 @@
+#include "ui/project/document/DocumentForm.h"
+
+#include "ui/project/document/DocumentActions.h"
+#include "ui/project/document/DocumentStatusBar.h"
+#include "ui/project/document/DocumentWindows.h"
+
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Trenqo/Controls/RunGuarded.h"
+#include "Common/Trenqo/TrenqoInteraction.h"
+#include "foundation/AppValues.h"
+#include "foundation/forms/CustomEdit.h"
+#include "foundation/forms/SpecialDialogs.h"
+#include "foundation/utils/UserTexts.h"
+#include "foundation/utils/Utility.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QStackedWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The grey of the window's empty work space.
+const QColor WorkspaceColor(0xAB, 0xAB, 0xAB);
+
+bool HasEditForm(const QMetaObject* Class)
+{
+    try {
+        return TCustomEditForm::FindEditFormClass(Class) != nullptr;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// A new project ready for the user, or none when the user cancelled its edit form.
+TInstantPtr<TProject> CreateNewProject()
+{
+    TInstantPtr<TProject> Project = InstantCreate<TProject>();
+    if (HasEditForm(&TProject::staticMetaObject) && !TCustomEditForm::EditObject(Project.get(), true))
+        return {};
+    return Project;
+}
+
+} // namespace
+
+TDocumentForm::TDocumentForm(QWidget* Parent)
+    : QMainWindow(Parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(u"Dokument"_s);
+    resize(694, 517);
+    FClientPanel = new QStackedWidget(this);
+    FClientPanel->setObjectName(u"ClientPanel"_s);
+    FWorkspacePanel = new QWidget(FClientPanel);
+    FWorkspacePanel->setObjectName(u"WorkspacePanel"_s);
+    FWorkspacePanel->setAutoFillBackground(true);
+    QPalette Palette = FWorkspacePanel->palette();
+    Palette.setColor(QPalette::Window, WorkspaceColor);
+    FWorkspacePanel->setPalette(Palette);
+    FDocumentPanel = new QWidget(FClientPanel);
+    FDocumentPanel->setObjectName(u"DocumentPanel"_s);
+    FClientPanel->addWidget(FWorkspacePanel);
+    FClientPanel->addWidget(FDocumentPanel);
+    setCentralWidget(FClientPanel);
+    FStatusBar = std::make_unique<TDocumentStatusBar>(*this);
+    FActions = std::make_unique<TDocumentActions>(*this);
+    UpdateCaption();
+    DocumentWindows().push_back(this);
+}
+
+TDocumentForm::~TDocumentForm()
+{
+    auto& Windows = DocumentWindows();
+    std::erase(Windows, this);
+    if (ActiveDocumentWindow() == this)
+        SetActiveDocumentWindow(Windows.empty() ? nullptr : Windows.back());
+    HoldProject({});
+    if (Windows.empty())
+        QCoreApplication::quit();
+}
+
+TDocumentForm* CreateDocumentForm()
+{
+    // The window deletes itself when it closes.
+    return new TDocumentForm();
+}
+
+bool TDocumentForm::IsEmpty() const
+{
+    return !FProject || FClientPanel->currentWidget() == FWorkspacePanel;
+}
+
+bool TDocumentForm::IsModified() const
+{
+    return FProject && FProject->IsChanged();
+}
+
+void TDocumentForm::HoldProject(TInstantPtr<TProject> Project)
+{
+    if (FProject)
+        GlobalObjects().RemoveOpenProject(FProject.get());
+    FProject = std::move(Project);
+    if (FProject)
+        GlobalObjects().AddOpenProject(FProject.get());
+}
+
+void TDocumentForm::ShowProjectView()
+{
+    FClientPanel->setCurrentWidget(FDocumentPanel);
+}
+
+void TDocumentForm::UpdateCaption()
+{
+    const QString Product = GetProductName();
+    setWindowTitle(FFileName.isEmpty() ? Product : QFileInfo(FFileName).fileName() + u" - "_s + Product);
+}
+
+void TDocumentForm::ShowStatus(const QString& Text)
+{
+    FStatusBar->ShowText(Text);
+}
+
+void TDocumentForm::NewProject()
+{
+    TInstantPtr<TProject> Project;
+    try {
+        Project = CreateNewProject();
+    } catch (const Exception&) {
+        return;
+    }
+    if (!Project)
+        return;
+    TDocumentForm* Target = IsEmpty() ? this : CreateCascaded();
+    Target->SetNewProject(std::move(Project));
+}
+
+void TDocumentForm::SetNewProject(TInstantPtr<TProject> Project)
+{
+    const int Number = NextNewProjectNumber();
+    CloseProject();
+    HoldProject(std::move(Project));
+    FFileName = Format(u"%s.%s", Format(u"%s%d", SProject, Number), SExtProject);
+    FNamed = false;
+    FProject->Unchanged();
+    UpdateCaption();
+    ShowProjectView();
+}
+
+void TDocumentForm::CloseProject()
+{
+    THourglass Hourglass;
+    HoldProject({});
+    FFileName.clear();
+    FNamed = false;
+    FClientPanel->setCurrentWidget(FWorkspacePanel);
+    UpdateCaption();
+}
+
+bool TDocumentForm::QuerySave()
+{
+    if (!IsModified())
+        return true;
+    const QString Title = QFileInfo(FFileName).completeBaseName();
+    const auto Dialog = CreateMessageDialog(Format(SSaveChanges, Title), QMessageBox::Question,
+                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    Dialog->setEscapeButton(QMessageBox::Cancel);
+    Dialog->exec();
+    if (Dialog->clickedButton() == Dialog->button(QMessageBox::No))
+        return true;
+    if (Dialog->clickedButton() == Dialog->button(QMessageBox::Yes))
+        FileSaveActionExecute();
+    return !IsModified();
+}
+
+void TDocumentForm::OpenFile(const QString& FileName, bool InNewWindow)
+{
+    if (ActivateWindowShowing(FileName))
+        return;
+    if (!QFileInfo::exists(FileName))
+        throw Exception(Format(SFileNotFound, FileName));
+    if (InNewWindow && !IsEmpty() && (!IsUnnamed() || IsModified())) {
+        TDocumentForm* Window = CreateCascaded();
+        if (!RunGuarded([Window, &FileName] { Window->OpenProject(FileName); }))
+            Window->close();
+        return;
+    }
+    RunGuarded([this, &FileName] { OpenProject(FileName); });
+}
+
+void TDocumentForm::OpenProject(const QString& FileName)
+{
+    if (!QuerySave())
+        return;
+    // No project format can read files yet.
+    throw Exception(Format(SUnknownFileFormat, FileName));
+}
+
+void TDocumentForm::RunProjectWizard()
+{
+    NewProject();
+}
+
+TDocumentForm* TDocumentForm::CreateCascaded()
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    if (isMaximized()) {
+        Window->showMaximized();
+        return Window;
+    }
+    if (windowState() == Qt::WindowNoState) {
+        Window->setGeometry(geometry().translated(20, 20));
+    }
+    Window->show();
+    return Window;
+}
+
+void TDocumentForm::FileCloseActionExecute()
+{
+    if (DocumentWindows().size() >= 2) {
+        close();
+        return;
+    }
+    if (QuerySave())
+        CloseProject();
+}
+
+void TDocumentForm::FileSaveActionExecute()
+{
+    // No project format can write files yet.
+    throw Exception(Format(SUnknownFileFormat, FFileName));
+}
+
+void TDocumentForm::FileSaveAsActionExecute()
+{
+    FileSaveActionExecute();
+}
+
+void TDocumentForm::FileOpenActionExecute()
+{
+    throw Exception(Format(SUnknownFileFormat, QString()));
+}
+
+void TDocumentForm::closeEvent(QCloseEvent* Event)
+{
+    bool Close = false;
+    RunGuarded([this, &Close] { Close = QuerySave(); });
+    Close ? Event->accept() : Event->ignore();
+}
+
+void TDocumentForm::changeEvent(QEvent* Event)
+{
+    QMainWindow::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
+        SetActiveDocumentWindow(this);
+}

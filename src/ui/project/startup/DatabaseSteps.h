@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The start-up's steps on the catalogue database file.
+
+// Whether Path is the default catalogue in the program folder or the system profile's file.
+bool IsDefaultDatabase(const QString& Path);
+// A missing default catalogue cannot be fetched by this edition: the start-up ends, naming the
+// file.
+void CheckDatabaseInstalled();
+// A received replacement (".dbr" beside the catalogue) is taken into use when the user wants
+// it, the catalogue kept as ".bak"; and the catalogue file must exist.
+void PrepareCatalogueDatabase();
+// True when the received file is now the catalogue. Each rename is checked: the current catalogue stays in place until the new one has taken its
+// name, and a failure is rolled back and reported, so that no step loses the last good copy.
+// Moves a file; the reason when it could not, else empty.
+using TMoveFile = std::function<QString(const QString& From, const QString& To)>;
+QString MoveFile(const QString& From, const QString& To);
+bool UseReceivedDatabase(const QString& DatabasePath, const TMoveFile& Move = MoveFile);
+// Raises "Filen findes ikke: <path>" when the catalogue file is missing.
+void RequireDatabaseFile(const QString& DatabasePath);

@@ -1,0 +1,108 @@
+#include "ui/project/startup/MainForm.h"
+
+#include "ui/project/document/DocumentForm.h"
+#include "ui/project/document/DocumentWindows.h"
+#include "ui/project/startup/DatabaseSteps.h"
+#include "ui/project/startup/SplashForm.h"
+#include "ui/project/startup/StartupSteps.h"
+
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Trenqo/Controls/RunGuarded.h"
+#include "foundation/AppValues.h"
+#include "foundation/Extensibility.h"
+#include "foundation/Preferences.h"
+#include "foundation/SettingsMigration.h"
+#include "foundation/WinUtils.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+TMainForm::TMainForm(QStringList Arguments)
+    : FArguments(std::move(Arguments))
+{
+    setWindowTitle(u"Quorva"_s);
+    resize(234, 124);
+}
+
+TMainForm::~TMainForm()
+{
+    if (!FStarted)
+        return;
+    // The windows hold projects, which must go while the application state is still there.
+    for (TDocumentForm* Window : std::vector(DocumentWindows()))
+        delete Window;
+    RunGuarded([] { GlobalObjects().GetPreferences().GetViewSettings().Save(); });
+    // Services that may still call into the application state end first.
+    RunGuarded([] { StopExtensionBridge(); });
+    FreeSplash();
+    RunGuarded([] { ReleaseGlobalObjects(); });
+}
+
+bool TMainForm::Start()
+{
+    if (!StartUp())
+        return false;
+    FStarted = true;
+    OpenFirstWindow();
+    return true;
+}
+
+bool TMainForm::StartUp()
+{
+    DisableWindowsGhosting();
+    QApplication::setApplicationDisplayName(GetProductName());
+    const bool Done = RunGuarded([this] { RunSteps(); });
+    if (!Done) {
+        RunGuarded([] { ReleaseGlobalObjects(); });
+        FreeSplash();
+    }
+    return Done;
+}
+
+void TMainForm::RunSteps()
+{
+    RequireIniFile();
+    MigrateIniSettings();
+    MigrateRegistrySettings();
+    ApplyStartupOptions();
+    ShowNewsletter();
+    CheckDatabaseInstalled();
+    StartExtensionBridge();
+    PrepareCatalogueDatabase();
+    GetSplash()->show();
+    QApplication::processEvents();
+    InitializeExtensions();
+    OpenApplicationState([this](const QString& Text, double Position) { ShowProgress(Text, Position); });
+}
+
+TDocumentForm* TMainForm::OpenFirstWindow()
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->showMaximized();
+    FreeSplash();
+    const QString First = FArguments.value(0);
+    if (!FArguments.isEmpty() && !First.startsWith(u'/'))
+        RunGuarded([Window, &First] { Window->OpenProject(First); });
+    else if (GlobalObjects().GetStartWizard())
+        RunGuarded([Window] { Window->RunProjectWizard(); });
+    return Window;
+}
+
+void TMainForm::ShowProgress(const QString& Text, double Value)
+{
+    GetSplash()->ShowProgress(Text, Value);
+    QApplication::processEvents();
+}
+
+TSplashForm* TMainForm::GetSplash()
+{
+    if (!FSplash)
+        FSplash = std::make_unique<TSplashForm>(GetProductName());
+    return FSplash.get();
+}
+
+void TMainForm::FreeSplash()
+{
+    FSplash.reset();
+}

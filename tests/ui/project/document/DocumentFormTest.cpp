@@ -1,0 +1,149 @@
+#include "ui/project/document/DocumentForm.h"
+
+#include "foundation/forms/ModalHelper.h"
+#include "support/ScriptedInteraction.h"
+
+#include "ui/project/document/DocumentActions.h"
+#include "ui/project/document/DocumentWindows.h"
+
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/project/Project.h"
+#include "foundation/AppValues.h"
+#include "foundation/Preferences.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DocumentFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterModelClasses(); }
+    void TearDown() override
+    {
+        for (TDocumentForm* Window : std::vector(DocumentWindows()))
+            delete Window;
+        // The state saves the recent files as it goes, which must happen before the end of main.
+        ReleaseGlobalObjects();
+    }
+    // Runs the deletions of windows that closed.
+    static void ProcessClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void Answer(QMessageBox::StandardButton Button)
+    {
+        WhenModal([Button](QWidget& Modal) {
+            if (auto* Box = qobject_cast<QMessageBox*>(&Modal))
+                Box->button(Button)->click();
+        });
+    }
+
+    TScriptedInteraction User;
+};
+
+TEST_F(DocumentFormTest, NewProjectsAreNumberedForTheWholeRunAndASecondOneGetsItsOwnWindow)
+{
+    TDocumentForm* First = CreateDocumentForm();
+    First->setGeometry(100, 100, 600, 400);
+    First->show();
+    EXPECT_TRUE(First->IsEmpty());
+    EXPECT_EQ(First->windowTitle(), GetProductName());
+
+    First->NewProject();
+    ASSERT_FALSE(First->IsEmpty());
+    const QString Name = First->ProjectFileName();
+    ASSERT_TRUE(Name.startsWith(u"Projekt"_s) && Name.endsWith(u".prj"_s)) << Name.toStdString();
+    const int Number = Name.mid(7, Name.size() - 11).toInt();
+    EXPECT_EQ(First->windowTitle(), Name + u" - "_s + GetProductName());
+    EXPECT_FALSE(First->IsModified());
+    EXPECT_TRUE(First->IsUnnamed());
+
+    First->NewProject();
+    ASSERT_EQ(DocumentWindows().size(), 2u);
+    TDocumentForm* Second = DocumentWindows().back();
+    EXPECT_EQ(Second->ProjectFileName(), u"Projekt%1.prj"_s.arg(Number + 1));
+    EXPECT_EQ(Second->geometry().topLeft(), First->geometry().topLeft() + QPoint(20, 20));
+    EXPECT_EQ(Second->size(), First->size());
+}
+
+TEST_F(DocumentFormTest, CloseEmptiesTheOnlyWindowAndClosesAnyOther)
+{
+    TDocumentForm* First = CreateDocumentForm();
+    First->NewProject();
+    First->FileCloseActionExecute();
+    EXPECT_TRUE(First->IsEmpty());
+    EXPECT_EQ(First->windowTitle(), GetProductName());
+    ASSERT_EQ(DocumentWindows().size(), 1u);
+
+    TDocumentForm* Second = CreateDocumentForm();
+    Second->show();
+    Second->FileCloseActionExecute();
+    ProcessClosed();
+    EXPECT_EQ(DocumentWindows(), std::vector<TDocumentForm*>{First});
+}
+
+TEST_F(DocumentFormTest, TheSaveQuestionKeepsAChangedProjectUnlessTheUserLetsItGo)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    Window->NewProject();
+    Window->Project()->Changed();
+    ASSERT_TRUE(Window->IsModified());
+    User.Log.clear();
+
+    Answer(QMessageBox::Cancel);
+    EXPECT_FALSE(Window->close());
+    EXPECT_TRUE(Window->IsModified());
+
+    // Nothing can save a project yet: Yes reports why and keeps the window.
+    Answer(QMessageBox::Yes);
+    EXPECT_FALSE(Window->close());
+    ASSERT_EQ(User.Log.size(), 1);
+    EXPECT_TRUE(User.Log[0].startsWith(u"error: "_s)) << User.Log[0].toStdString();
+
+    Answer(QMessageBox::No);
+    EXPECT_TRUE(Window->close());
+    ProcessClosed();
+    EXPECT_TRUE(DocumentWindows().empty());
+}
+
+TEST_F(DocumentFormTest, AMissingFileIsRaisedToTheCaller)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    try {
+        Window->OpenFile(u"/ingen/sådan.prj"_s, true);
+        FAIL() << "no error";
+    } catch (const Exception& Error) {
+        EXPECT_EQ(Error.Message(), u"Filen \"/ingen/sådan.prj\" findes ikke"_s);
+    }
+    EXPECT_TRUE(Window->IsEmpty());
+}
+
+TEST_F(DocumentFormTest, DebugMenusAndTheCalculateButtonFollowTheSwitches)
+{
+    TPreferences& Preferences = GlobalObjects().GetPreferences();
+    const bool AutoCalc = Preferences.OptionAutoCalc();
+    for (bool Debug : {false, true}) {
+        GlobalObjects().Debug = Debug;
+        TDocumentForm* Window = CreateDocumentForm();
+        EXPECT_EQ(Window->Actions().ProjectMenu->menuAction()->isVisible(), Debug);
+        EXPECT_EQ(Window->Actions().DebugMenu->menuAction()->isVisible(), Debug);
+        for (bool On : {true, false}) {
+            Preferences.SetOptionAutoCalc(On);
+            Window->Actions().UpdateActions();
+            EXPECT_EQ(Window->Actions().ProjectCalculateAction->isVisible(), !On);
+        }
+        delete Window;
+    }
+    GlobalObjects().Debug = false;
+    Preferences.SetOptionAutoCalc(AutoCalc);
+}
+
+} // namespace
