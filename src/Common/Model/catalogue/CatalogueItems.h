@@ -6,7 +6,10 @@
 #include "Common/AbacusSubject.h"
 #include "Common/Model/suppliers/ArticlePackage.h"
 #include "Common/Model/suppliers/Contacts.h"
+#include "Common/Model/suppliers/StoredHold.h"
 #include "platform/persistence/InstantReference.h"
+
+class TArticleDiscountFactor;
 
 // What the catalogue knows of one article beyond its prices; Id is product Id and supplier number.
 class TArticleInfo : public TInstantObject
@@ -54,7 +57,10 @@ class TArticle : public TAbacusObject
     Q_PROPERTY(bool IsDeleted READ IsDeleted)
 
 public:
+    TArticle();
+    ~TArticle() override;
     const QString& Text() const { return FText.Value(); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     double PackagePrice() const { return FPackagePrice.Value(); }
     void SetPackagePrice(double Value) { FPackagePrice.SetValue(this, Value); }
     // Units per package; a stored 0 reads 1.
@@ -76,7 +82,7 @@ public:
     bool IsPackagePriceAccepted() const;
 
     // The held supplier's number, else the article's own Id.
-    QString SupplierId() const { return FSupplier ? FSupplier->Id() : Id(); }
+    QString SupplierId() const { return FSupplier.Peek() ? FSupplier.Peek()->Id() : Id(); }
     // A number other than the Id drops the held supplier and the discount code.
     void SetSupplierId(const QString& Value);
     // Looked up by SupplierId in the user database on first read, else the defaults' default
@@ -88,9 +94,20 @@ public:
     // Another code forgets the held discount group.
     void SetDiscountCode(const QString& Value);
     // The supplier's group for DiscountCode (longest matching prefix, else its default group),
-    // found on first read; none without a supplier.
+    // found on first read; none without a supplier. A group deleted meanwhile is forgotten.
     TDiscountGroup* DiscountGroup();
-    // Price less the discount group's discount, plus the product's taxes.
+    // A group makes its supplier the article's and its number the discount code; none clears
+    // the code.
+    void SetDiscountGroup(TDiscountGroup* Group);
+    // The user's own price of the product at the supplier, looked up each time; none without.
+    TInstantPtr<TArticlePricing> CustomPricing();
+    bool HasCustomPricing() { return bool(CustomPricing()); }
+    // An own price with a net price or a discount rate.
+    bool HasCustomPrice();
+    // The own price's net factor, kept while the article holds it; none without an own price.
+    TAbacusFactor* GetPricingFactor();
+    // The own price's net price of Price, else Price less the discount group's discount, else
+    // Price; plus the product's taxes.
     double NetPrice();
     // The stored record of this article, made in memory when absent; kept.
     TArticleInfo* GetArticleInfo();
@@ -128,8 +145,9 @@ private:
     // Forgets the supplier and clears the discount code with its group.
     void DropSupplier();
 
-    TInstantPtr<TSupplier> FSupplier;
-    TInstantPtr<TDiscountGroup> FDiscountGroup;
+    TStoredHold<TSupplier> FSupplier;
+    TStoredHold<TDiscountGroup> FDiscountGroup;
+    TInstantPtr<TArticleDiscountFactor> FPricingFactor;
     TInstantPtr<TArticleInfo> FArticleInfo;
 };
 

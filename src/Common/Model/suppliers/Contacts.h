@@ -131,6 +131,11 @@ public:
     // The stored group "000000"; without one (or while the user database is not connected) a
     // group "000000" "Netto" of 0 %, made in memory once and kept by the supplier.
     TInstantPtr<TDiscountGroup> GetDefaultDiscountGroup();
+    // A new own price of this supplier for ProductId in its connector, not stored.
+    TInstantPtr<TArticlePricing> CreateArticlePricing(const QString& ProductId);
+    // The stored own price of this supplier for ProductId; none when absent or while the user
+    // database is not connected.
+    TInstantPtr<TArticlePricing> FindArticlePricing(const QString& ProductId);
     // How many rows of ClassName ("TArticlePricing" or "TDiscountGroup") belong to the supplier.
     int CountOwnRows(const QString& ClassName);
     // Deletes the supplier's own prices or groups: those loaded one by one, the rest in the
