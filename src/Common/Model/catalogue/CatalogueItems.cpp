@@ -157,6 +157,56 @@ double TArticle::NetPrice()
     return Net + (Product ? Product->GetArticleTaxValue() : 0);
 }
 
+QString TArticle::PackageUnit()
+{
+    if (!FPackageUnit.Value().isEmpty())
+        return FPackageUnit.Value();
+    auto* Product = InstantCast<TProduct>(Owner());
+    return Product ? Product->GetUnitName() : QString();
+}
+
+void TArticle::SetPackageUnit(const QString& Value)
+{
+    if (Value != PackageUnit())
+        FPackageUnit.SetValue(this, Value);
+}
+
+TDataProvider* TArticle::GetDataProvider()
+{
+    TSupplier* Owner = Supplier();
+    return Owner ? Owner->GetDataProvider() : nullptr;
+}
+
+QString TArticle::FullDeepLinkUrl()
+{
+    TDataProvider* Provider = GetDataProvider();
+    if (!Provider)
+        return QString();
+    return Provider->ProductLink()->BuildUrlFor(InstantCast<TProduct>(Owner()), DeepLinkUrl());
+}
+
+void TArticle::SetFullDeepLinkUrl(const QString& Value)
+{
+    TDataProvider* Provider = GetDataProvider();
+    if (Provider && Provider->HasProductLink())
+        SetDeepLinkUrl(Provider->ProductLink()->MakeStarText(Value));
+    else
+        SetDeepLinkUrl(Value);
+}
+
+QString TArticle::GetImageUrl()
+{
+    const auto* Link = InstantCast<TImageLink>(FImageLink.Value());
+    return Link ? Link->Url() : QString();
+}
+
+void TArticle::AttributeChanged(const TInstantAttribute& Attribute)
+{
+    TAbacusObject::AttributeChanged(Attribute);
+    const TInstantChangesDisabler Quiet(this);
+    FUpdateTime.SetValue(this, QDateTime::currentDateTime());
+}
+
 QString TArticle::ProductId() const
 {
     const TProduct* Product = InstantCast<TProduct>(Owner());

@@ -55,6 +55,14 @@ class TArticle : public TAbacusObject
     Q_PROPERTY(double Price READ Price WRITE SetPrice)
     Q_PROPERTY(int StockAvailability READ StockAvailability WRITE SetStockAvailability)
     Q_PROPERTY(bool IsDeleted READ IsDeleted)
+    Q_PROPERTY(QString SupplierId READ SupplierId WRITE SetSupplierId)
+    Q_PROPERTY(QString DiscountCode READ DiscountCode WRITE SetDiscountCode)
+    Q_PROPERTY(QString PackageUnit READ PackageUnit WRITE SetPackageUnit)
+    Q_PROPERTY(QString FullDeepLinkUrl READ FullDeepLinkUrl WRITE SetFullDeepLinkUrl)
+    Q_PROPERTY(double NetPrice READ NetPrice)
+    Q_PROPERTY(bool CustomPricing READ HasCustomPricing)
+    Q_PROPERTY(QDate DeleteDate READ DeleteDate WRITE SetDeleteDate)
+    Q_PROPERTY(QDate UpdateDate READ UpdateDate)
 
 public:
     TArticle();
@@ -77,6 +85,33 @@ public:
     // Kept to 0..127.
     void SetStockAvailability(int Value) { FStockAvailability.SetValue(this, Value & 127); }
     bool IsDeleted() const { return FDeleteTime.Value().isValid(); }
+    const QDateTime& DeleteTime() const { return FDeleteTime.Value(); }
+    void SetDeleteTime(const QDateTime& Value) { FDeleteTime.SetValue(this, Value); }
+    QDate DeleteDate() const { return DeleteTime().date(); }
+    // The withdrawal at the start of the day; an invalid date withdraws nothing.
+    void SetDeleteDate(const QDate& Value)
+    {
+        SetDeleteTime(Value.isValid() ? Value.startOfDay() : QDateTime());
+    }
+    // Set to the present by every change of the article, this one included.
+    const QDateTime& UpdateTime() const { return FUpdateTime.Value(); }
+    void SetUpdateTime(const QDateTime& Value) { FUpdateTime.SetValue(this, Value); }
+    QDate UpdateDate() const { return UpdateTime().date(); }
+    // The unit of a package; the product's unit while the article names none.
+    QString PackageUnit();
+    // Only a unit other than the one read is stored.
+    void SetPackageUnit(const QString& Value);
+    const QString& DeepLinkUrl() const { return FDeepLinkUrl.Value(); }
+    void SetDeepLinkUrl(const QString& Value) { FDeepLinkUrl.SetValue(this, Value); }
+    // The product page at the supplier's data provider: its product link built for the product
+    // with DeepLinkUrl; empty without a data provider.
+    QString FullDeepLinkUrl();
+    // Keeps the part of an address that the provider's product link does not give (its star
+    // text); the whole address without a product link.
+    void SetFullDeepLinkUrl(const QString& Value);
+    TDataProvider* GetDataProvider();
+    // The address of the article's picture; empty without one.
+    QString GetImageUrl();
     void AcceptPackagePrice();
     void ClearAcceptedPackagePrice();
     bool IsPackagePriceAccepted() const;
@@ -116,6 +151,7 @@ public:
     void SaveArticleInfo();
 
 protected:
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
     void Finalize() override;
 
 private:

@@ -59,6 +59,9 @@ public:
                                      const QStringList& Owned = {}) const
     {
         TInstantPtr<TInstantObject> Object = InstantCreateByName(u'T' + FTable, &FConnector);
+        // Stored values as they stand: no hook of a user's change (an article's update time, a
+        // supplier's customised flag) runs while they are set.
+        const TInstantChangesDisabler Quiet(Object.get());
         if (auto* Subject = InstantCast<TAbacusSubject>(Object.get()))
             Subject->SetNumber(Id);
         else

@@ -54,6 +54,17 @@ private:
 
 } // namespace
 
+TDataProvider* TSupplier::GetDataProvider()
+{
+    if (!FDataProviderRead) {
+        FDataProviderRead = true;
+        TInstantConnector* Catalogue = TInstantConnector::DefaultConnector();
+        if (Catalogue && Catalogue->IsConnected())
+            FDataProvider = InstantCast<TDataProvider>(Catalogue->RetrieveObject(u"TDataProvider"_s, Id()));
+    }
+    return FDataProvider.get();
+}
+
 TInstantPtr<TDiscountGroup> TSupplier::CreateDiscountGroup()
 {
     TInstantPtr<TDiscountGroup> Group = InstantCreate<TDiscountGroup>(Connector());
@@ -161,5 +172,6 @@ void TSupplier::DeleteOwnRows(const QString& ClassName)
 void TSupplier::Finalize()
 {
     FDefaultDiscountGroup = nullptr;
+    FDataProvider = nullptr;
     TAbacusObject::Finalize();
 }
