@@ -89,6 +89,9 @@ TEST_F(CatalogueBuilder, ObjectsReadBackWithTheirPartsAndReferences)
     EXPECT_EQ(Articles.Items(0)->Id(), u"1100017"_s) << "articles are sorted by supplier";
     EXPECT_EQ(ValueOf(*Articles.Items(0), u"DiscountCode"_s), u"110100"_s);
     EXPECT_EQ(ValueOf(*Articles.Items(1), u"PackageQuantity"_s), 50.0);
+    EXPECT_EQ(ValueOf(*Articles.Items(0), u"UpdateTime"_s).toDateTime(),
+              QDateTime(QDate(2026, 10, 1), QTime(20, 0)))
+        << "the text's time, not the build's";
 
     TInstantPtr<TInstantObject> Spot = Catalogue.RetrieveObject(u"TProduct"_s, u"1004010001381"_s);
     ASSERT_TRUE(Spot);

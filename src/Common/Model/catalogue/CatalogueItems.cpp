@@ -4,6 +4,7 @@
 #include "Common/Model/catalogue/UrlTemplate.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Defaults.h"
+#include "Common/Model/project/FactorKinds.h"
 #include "foundation/utils/Utility.h"
 #include "platform/persistence/InstantConnector.h"
 
@@ -64,14 +65,17 @@ void TArticle::SetSupplierId(const QString& Value)
     SetId(Value);
 }
 
+TArticle::TArticle() = default;
+TArticle::~TArticle() = default;
+
 TSupplier* TArticle::Supplier()
 {
-    if (!FSupplier) {
-        FSupplier = GlobalObjects().FindSupplier(SupplierId());
-        if (!FSupplier)
-            FSupplier = GlobalObjects().Defaults().GetDefaultSupplier();
+    if (!FSupplier.Get()) {
+        TInstantPtr<TSupplier> Found = GlobalObjects().FindSupplier(Id());
+        FSupplier.Set(Found ? Found
+                            : TInstantPtr<TSupplier>(GlobalObjects().Defaults().GetDefaultSupplier()));
     }
-    return FSupplier.get();
+    return FSupplier.Get();
 }
 
 void TArticle::SetSupplier(TSupplier* Value)
@@ -79,14 +83,15 @@ void TArticle::SetSupplier(TSupplier* Value)
     if (Value == Supplier())
         return;
     DropSupplier();
-    FSupplier = Value;
+    FSupplier.Set(Value);
     SetId(Value ? Value->Id() : QString());
 }
 
 void TArticle::DropSupplier()
 {
-    FSupplier = nullptr;
-    FDiscountGroup = nullptr;
+    FSupplier.Reset();
+    FDiscountGroup.Reset();
+    FPricingFactor = nullptr;
     SetDiscountCode(QString());
 }
 
@@ -94,24 +99,112 @@ void TArticle::SetDiscountCode(const QString& Value)
 {
     if (Value == DiscountCode())
         return;
-    FDiscountGroup = nullptr;
+    FDiscountGroup.Reset();
     FDiscountCode.SetValue(this, Value);
 }
 
 TDiscountGroup* TArticle::DiscountGroup()
 {
-    if (!FDiscountGroup)
+    if (!FDiscountGroup.Get())
         if (TSupplier* Owner = Supplier())
-            FDiscountGroup = Owner->FindDiscountGroupByCode(DiscountCode());
-    return FDiscountGroup.get();
+            FDiscountGroup.Set(Owner->FindDiscountGroupByCode(DiscountCode()));
+    return FDiscountGroup.Get();
+}
+
+void TArticle::SetDiscountGroup(TDiscountGroup* Group)
+{
+    if (Group == DiscountGroup())
+        return;
+    if (Group) {
+        SetSupplier(Group->Supplier());
+        SetDiscountCode(Group->GroupNumber());
+    } else {
+        SetDiscountCode(QString());
+    }
+    FDiscountGroup.Set(Group);
+}
+
+TInstantPtr<TArticlePricing> TArticle::CustomPricing()
+{
+    TSupplier* Owner = Supplier();
+    return Owner ? Owner->FindArticlePricing(ProductId()) : nullptr;
+}
+
+bool TArticle::HasCustomPrice()
+{
+    const TInstantPtr<TArticlePricing> Pricing = CustomPricing();
+    return Pricing && Pricing->HasOwnPriceOrDiscount();
+}
+
+TAbacusFactor* TArticle::GetPricingFactor()
+{
+    const TInstantPtr<TArticlePricing> Pricing = CustomPricing();
+    if (!Pricing)
+        FPricingFactor = nullptr;
+    else if (!FPricingFactor || FPricingFactor->Pricing() != Pricing.get())
+        FPricingFactor = Pricing->GetFactor();
+    return FPricingFactor.get();
 }
 
 double TArticle::NetPrice()
 {
-    const TDiscountGroup* Group = DiscountGroup();
-    const double Net = Group ? Group->ApplyDiscount(Price()) : Price();
-    const TProduct* Product = InstantCast<TProduct>(Owner());
+    double Net = Price();
+    if (const TInstantPtr<TArticlePricing> Pricing = CustomPricing())
+        Net = Pricing->NetPriceFor(Net);
+    else if (const TDiscountGroup* Group = DiscountGroup())
+        Net = Group->ApplyDiscount(Net);
+    TProduct* Product = InstantCast<TProduct>(Owner());
     return Net + (Product ? Product->GetArticleTaxValue() : 0);
+}
+
+QString TArticle::PackageUnit()
+{
+    if (!FPackageUnit.Value().isEmpty())
+        return FPackageUnit.Value();
+    auto* Product = InstantCast<TProduct>(Owner());
+    return Product ? Product->GetUnitName() : QString();
+}
+
+void TArticle::SetPackageUnit(const QString& Value)
+{
+    if (Value != PackageUnit())
+        FPackageUnit.SetValue(this, Value);
+}
+
+TDataProvider* TArticle::GetDataProvider()
+{
+    TSupplier* Owner = Supplier();
+    return Owner ? Owner->GetDataProvider() : nullptr;
+}
+
+QString TArticle::FullDeepLinkUrl()
+{
+    TDataProvider* Provider = GetDataProvider();
+    if (!Provider)
+        return QString();
+    return Provider->ProductLink()->BuildUrlFor(InstantCast<TProduct>(Owner()), DeepLinkUrl());
+}
+
+void TArticle::SetFullDeepLinkUrl(const QString& Value)
+{
+    TDataProvider* Provider = GetDataProvider();
+    if (Provider && Provider->HasProductLink())
+        SetDeepLinkUrl(Provider->ProductLink()->MakeStarText(Value));
+    else
+        SetDeepLinkUrl(Value);
+}
+
+QString TArticle::GetImageUrl()
+{
+    const auto* Link = InstantCast<TImageLink>(FImageLink.Value());
+    return Link ? Link->Url() : QString();
+}
+
+void TArticle::AttributeChanged(const TInstantAttribute& Attribute)
+{
+    TAbacusObject::AttributeChanged(Attribute);
+    const TInstantChangesDisabler Quiet(this);
+    FUpdateTime.SetValue(this, QDateTime::currentDateTime());
 }
 
 QString TArticle::ProductId() const
@@ -151,8 +244,9 @@ void TArticle::SaveArticleInfo()
 
 void TArticle::Finalize()
 {
-    FSupplier = nullptr;
-    FDiscountGroup = nullptr;
+    FSupplier.Reset();
+    FDiscountGroup.Reset();
+    FPricingFactor = nullptr;
     FArticleInfo = nullptr;
     TAbacusObject::Finalize();
 }

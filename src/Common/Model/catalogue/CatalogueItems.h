@@ -6,7 +6,10 @@
 #include "Common/AbacusSubject.h"
 #include "Common/Model/suppliers/ArticlePackage.h"
 #include "Common/Model/suppliers/Contacts.h"
+#include "Common/Model/suppliers/StoredHold.h"
 #include "platform/persistence/InstantReference.h"
+
+class TArticleDiscountFactor;
 
 // What the catalogue knows of one article beyond its prices; Id is product Id and supplier number.
 class TArticleInfo : public TInstantObject
@@ -52,9 +55,20 @@ class TArticle : public TAbacusObject
     Q_PROPERTY(double Price READ Price WRITE SetPrice)
     Q_PROPERTY(int StockAvailability READ StockAvailability WRITE SetStockAvailability)
     Q_PROPERTY(bool IsDeleted READ IsDeleted)
+    Q_PROPERTY(QString SupplierId READ SupplierId WRITE SetSupplierId)
+    Q_PROPERTY(QString DiscountCode READ DiscountCode WRITE SetDiscountCode)
+    Q_PROPERTY(QString PackageUnit READ PackageUnit WRITE SetPackageUnit)
+    Q_PROPERTY(QString FullDeepLinkUrl READ FullDeepLinkUrl WRITE SetFullDeepLinkUrl)
+    Q_PROPERTY(double NetPrice READ NetPrice)
+    Q_PROPERTY(bool CustomPricing READ HasCustomPricing)
+    Q_PROPERTY(QDate DeleteDate READ DeleteDate WRITE SetDeleteDate)
+    Q_PROPERTY(QDate UpdateDate READ UpdateDate)
 
 public:
+    TArticle();
+    ~TArticle() override;
     const QString& Text() const { return FText.Value(); }
+    void SetText(const QString& Value) { FText.SetValue(this, Value); }
     double PackagePrice() const { return FPackagePrice.Value(); }
     void SetPackagePrice(double Value) { FPackagePrice.SetValue(this, Value); }
     // Units per package; a stored 0 reads 1.
@@ -71,12 +85,39 @@ public:
     // Kept to 0..127.
     void SetStockAvailability(int Value) { FStockAvailability.SetValue(this, Value & 127); }
     bool IsDeleted() const { return FDeleteTime.Value().isValid(); }
+    const QDateTime& DeleteTime() const { return FDeleteTime.Value(); }
+    void SetDeleteTime(const QDateTime& Value) { FDeleteTime.SetValue(this, Value); }
+    QDate DeleteDate() const { return DeleteTime().date(); }
+    // The withdrawal at the start of the day; an invalid date withdraws nothing.
+    void SetDeleteDate(const QDate& Value)
+    {
+        SetDeleteTime(Value.isValid() ? Value.startOfDay() : QDateTime());
+    }
+    // Set to the present by every change of the article, this one included.
+    const QDateTime& UpdateTime() const { return FUpdateTime.Value(); }
+    void SetUpdateTime(const QDateTime& Value) { FUpdateTime.SetValue(this, Value); }
+    QDate UpdateDate() const { return UpdateTime().date(); }
+    // The unit of a package; the product's unit while the article names none.
+    QString PackageUnit();
+    // Only a unit other than the one read is stored.
+    void SetPackageUnit(const QString& Value);
+    const QString& DeepLinkUrl() const { return FDeepLinkUrl.Value(); }
+    void SetDeepLinkUrl(const QString& Value) { FDeepLinkUrl.SetValue(this, Value); }
+    // The product page at the supplier's data provider: its product link built for the product
+    // with DeepLinkUrl; empty without a data provider.
+    QString FullDeepLinkUrl();
+    // Keeps the part of an address that the provider's product link does not give (its star
+    // text); the whole address without a product link.
+    void SetFullDeepLinkUrl(const QString& Value);
+    TDataProvider* GetDataProvider();
+    // The address of the article's picture; empty without one.
+    QString GetImageUrl();
     void AcceptPackagePrice();
     void ClearAcceptedPackagePrice();
     bool IsPackagePriceAccepted() const;
 
     // The held supplier's number, else the article's own Id.
-    QString SupplierId() const { return FSupplier ? FSupplier->Id() : Id(); }
+    QString SupplierId() const { return FSupplier.Peek() ? FSupplier.Peek()->Id() : Id(); }
     // A number other than the Id drops the held supplier and the discount code.
     void SetSupplierId(const QString& Value);
     // Looked up by SupplierId in the user database on first read, else the defaults' default
@@ -88,9 +129,20 @@ public:
     // Another code forgets the held discount group.
     void SetDiscountCode(const QString& Value);
     // The supplier's group for DiscountCode (longest matching prefix, else its default group),
-    // found on first read; none without a supplier.
+    // found on first read; none without a supplier. A group deleted meanwhile is forgotten.
     TDiscountGroup* DiscountGroup();
-    // Price less the discount group's discount, plus the product's taxes.
+    // A group makes its supplier the article's and its number the discount code; none clears
+    // the code.
+    void SetDiscountGroup(TDiscountGroup* Group);
+    // The user's own price of the product at the supplier, looked up each time; none without.
+    TInstantPtr<TArticlePricing> CustomPricing();
+    bool HasCustomPricing() { return bool(CustomPricing()); }
+    // An own price with a net price or a discount rate.
+    bool HasCustomPrice();
+    // The own price's net factor, kept while the article holds it; none without an own price.
+    TAbacusFactor* GetPricingFactor();
+    // The own price's net price of Price, else Price less the discount group's discount, else
+    // Price; plus the product's taxes.
     double NetPrice();
     // The stored record of this article, made in memory when absent; kept.
     TArticleInfo* GetArticleInfo();
@@ -99,6 +151,7 @@ public:
     void SaveArticleInfo();
 
 protected:
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
     void Finalize() override;
 
 private:
@@ -128,8 +181,9 @@ private:
     // Forgets the supplier and clears the discount code with its group.
     void DropSupplier();
 
-    TInstantPtr<TSupplier> FSupplier;
-    TInstantPtr<TDiscountGroup> FDiscountGroup;
+    TStoredHold<TSupplier> FSupplier;
+    TStoredHold<TDiscountGroup> FDiscountGroup;
+    TInstantPtr<TArticleDiscountFactor> FPricingFactor;
     TInstantPtr<TArticleInfo> FArticleInfo;
 };
 

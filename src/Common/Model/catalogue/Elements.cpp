@@ -1,8 +1,7 @@
-// Catalogue elements and products: numbers, keywords and change logs (declared in Subjects.h).
+// Catalogue elements: keywords, change logs and assemblies (declared in Element.h).
 #include "Common/Model/catalogue/Subjects.h"
 
 #include "Common/AbacusSubjectNotifiers.h"
-#include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/KeywordList.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -72,26 +71,4 @@ void TElement::RemoveAssembly(TAssembly* Assembly)
     const TInstantPtr<TAssembly> Removed(Assembly);
     if (Parts->Remove(Assembly) >= 0)
         NotifySubjectChange(Assembly, static_cast<int>(TInstantNotification::Disposed));
-}
-
-void TProduct::SetNumber(const QString& Value)
-{
-    TElement::SetNumber(Value);
-    FShortNumber.SetValue(this, Id().mid(7, 6));
-}
-
-double TProduct::GetArticleTaxValue() const
-{
-    const auto* Taxes = InstantCast<TTaxes>(FTaxes.Peek());
-    return Taxes ? Taxes->Total() : 0;
-}
-
-void TProduct::UpdateKeywords()
-{
-    TKeywordList List;
-    List.AddText(Text());
-    for (int I = 0; I < FArticles.Count(); ++I)
-        if (const auto* Article = InstantCast<TArticle>(FArticles.Items(I)))
-            List.AddText(Article->Text());
-    SetKeywords(List.GetText());
 }

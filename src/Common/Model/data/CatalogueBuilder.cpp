@@ -60,6 +60,9 @@ public:
                                      const QStringList& Owned = {}) const
     {
         TInstantPtr<TInstantObject> Object = InstantCreateByName(u'T' + FTable, &FConnector);
+        // Stored values as they stand: no hook of a user's change (an article's update time, a
+        // supplier's customised flag) runs while they are set.
+        const TInstantChangesDisabler Quiet(Object.get());
         // An assembly's number follows from its element: its Id is its code.
         if (auto* Assembly = InstantCast<TAssembly>(Object.get()))
             Assembly->SetAssemblyCode(Id);

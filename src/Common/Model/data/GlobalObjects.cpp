@@ -7,6 +7,7 @@
 #include "Common/Model/project/Defaults.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/suppliers/Contacts.h"
+#include "Common/Model/suppliers/Priority.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/AppUtils.h"
 #include "foundation/Preferences.h"
@@ -73,6 +74,12 @@ void ReleaseGlobalObjects()
     Instance().reset();
 }
 
+void InstallGlobalObjects(std::unique_ptr<TGlobalObjects> State)
+{
+    Instance().reset();
+    Instance() = std::move(State);
+}
+
 TGlobalObjects::TGlobalObjects(const QString& ProgramFolder)
     : FProgramFolder(ProgramFolder.isEmpty() ? ExeFolder() : QDir(ProgramFolder).absolutePath() + u'/')
 {
@@ -90,6 +97,7 @@ TGlobalObjects::~TGlobalObjects()
     FDefaults = nullptr;
     FPreferences.reset();
     FPriceBook = nullptr;
+    FPriorities.reset();
     FOpenProjects.clear();
     if (FRecentFiles)
         ShutdownStep(u"Recent Files"_s, [this] {
@@ -262,6 +270,20 @@ TGlobalStatus& TGlobalObjects::GetStatus()
     if (!FStatus)
         FStatus = std::make_unique<TGlobalStatus>(*this);
     return *FStatus;
+}
+
+TPriority& TGlobalObjects::GetPriorities()
+{
+    if (!FPriorities) {
+        auto Priorities =
+            std::make_unique<TPriority>([this](const QString& Id) { return FindSupplier(Id); });
+        Priorities->LoadFromFile(ProgramFileName(u".pri"_s));
+        Priorities->OnChange = [this](TPriority&) {
+            PrioritiesChanged();
+        };
+        FPriorities = std::move(Priorities);
+    }
+    return *FPriorities;
 }
 
 TInstantSelector& TGlobalObjects::GetSupplierSelector()

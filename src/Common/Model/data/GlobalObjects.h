@@ -17,6 +17,7 @@ class TGlobalStatus;
 class TInstantSelector;
 class TIntelJournal;
 class TPreferences;
+class TPriority;
 class TProject;
 class TPublicDataContext;
 class TRecentFileList;
@@ -67,6 +68,8 @@ public:
     TTextSchemeCollection& GetTextSchemes();
     TGlobalStatus& GetStatus();
     TInstantSelector& GetSupplierSelector();
+    // The supplier priorities of the ".pri" file beside the program.
+    TPriority& GetPriorities();
 
     // A file beside the program: the program's base name with Extension (".def").
     QString ProgramFileName(const QString& Extension) const;
@@ -119,6 +122,8 @@ public:
     void ShowNews(const std::function<void()>& BringToFront, bool Forced);
     // Publishes "DataChange" with the preferences as data.
     void PreferencesChanged();
+    // Invalidates every open project that calculates by itself.
+    void PrioritiesChanged();
 
 private:
     bool IsWindowsBefore(QStringView Version);
@@ -134,6 +139,7 @@ private:
     TInstantPtr<TDataProvider> FLocalDataProvider;
     TInstantPtr<TSupplier> FLocalSupplier;
     TInstantPtr<TProject> FPriceBook;
+    std::unique_ptr<TPriority> FPriorities;
     TInstantPtr<TDataProvider> FStandardDataProvider;
     bool FStandardDataProviderRead = false;
     std::vector<TProject*> FOpenProjects;
@@ -149,3 +155,6 @@ private:
 TGlobalObjects& GlobalObjects();
 // Frees the state (at the end of the run).
 void ReleaseGlobalObjects();
+// Makes State the application state in place of the present one (tests run one over a folder
+// of their own).
+void InstallGlobalObjects(std::unique_ptr<TGlobalObjects> State);

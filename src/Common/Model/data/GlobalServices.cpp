@@ -1,4 +1,5 @@
 // The derived settings, logs, news and notifications of TGlobalObjects.
+#include "Common/AbacusFactors.h"
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/data/GlobalObjects.h"
@@ -127,7 +128,17 @@ void TGlobalObjects::ShowNews(const std::function<void()>& BringToFront, bool Fo
 
 void TGlobalObjects::PreferencesChanged()
 {
+    // "Ignore discount" decides which net factor a product finds.
+    TAbacusFactorInputs::Changed();
     Publish(u"DataChange"_s, this, FPreferences.get());
+}
+
+void TGlobalObjects::PrioritiesChanged()
+{
+    TAbacusFactorInputs::Changed();
+    for (TProject* Project : FOpenProjects)
+        if (Project->AutoCalc())
+            Project->Invalidate(true);
 }
 
 void TClipBoard::RemoveProjectNodes(const TInstantObject* Project)

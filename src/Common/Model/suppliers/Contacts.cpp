@@ -2,6 +2,7 @@
 // Contacts.h).
 #include "Common/Model/suppliers/Contacts.h"
 
+#include "Common/Model/catalogue/CatalogueItems.h"
 #include "platform/rtl/EditMask.h"
 
 using namespace Qt::StringLiterals;
@@ -78,4 +79,16 @@ void TSupplier::ImportDiscountGroupDefinitions(const TDataProvider& Provider)
         Group->SetText(Definition->Text());
         Group->Store();
     }
+}
+
+TWebLink* TDataProvider::ProductLink()
+{
+    if (!FProductLink.HasReference()) {
+        TInstantPtr<TWebLink> Link = InstantCreate<TWebLink>(Connector());
+        Link->SetId(Id());
+        Link->SetIsActive(true);
+        const TInstantChangesDisabler Quiet(this);
+        FProductLink.SetValue(Link.get());
+    }
+    return InstantCast<TWebLink>(FProductLink.Value());
 }

@@ -5,6 +5,8 @@
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
 
+class TWebLink;
+
 // A postal address, part of a contact or a supplier.
 class TAddress : public TAbacusObject
 {
@@ -76,6 +78,10 @@ public:
     TDiscountGroupDefinition* DiscountGroupDefinitions(int Index) const;
     // The definition whose Id is exactly Id; none when absent.
     TDiscountGroupDefinition* FindDiscountGroupDefinition(const QString& Id) const;
+    // The link of the provider's product pages; an active link without address is made (not
+    // stored) while it has none.
+    TWebLink* ProductLink();
+    bool HasProductLink() const { return FProductLink.HasReference(); }
 
 private:
     TInstantDateTime FDataUpdateTime{this, "DataUpdateTime"};
@@ -111,6 +117,9 @@ public:
     void SetFax(const QString& Value) { FFax.SetValue(this, Value); }
     QString Caption() const override { return CompanyName(); }
     QString DisplayNumber() const;
+    // The catalogue's data provider of the supplier's number, read once and kept; none when
+    // the catalogue has none.
+    TDataProvider* GetDataProvider();
 
     // From a data provider: number, names, phone, fax and address; anything else as the
     // persistence layer assigns.
@@ -131,6 +140,11 @@ public:
     // The stored group "000000"; without one (or while the user database is not connected) a
     // group "000000" "Netto" of 0 %, made in memory once and kept by the supplier.
     TInstantPtr<TDiscountGroup> GetDefaultDiscountGroup();
+    // A new own price of this supplier for ProductId in its connector, not stored.
+    TInstantPtr<TArticlePricing> CreateArticlePricing(const QString& ProductId);
+    // The stored own price of this supplier for ProductId; none when absent or while the user
+    // database is not connected.
+    TInstantPtr<TArticlePricing> FindArticlePricing(const QString& ProductId);
     // How many rows of ClassName ("TArticlePricing" or "TDiscountGroup") belong to the supplier.
     int CountOwnRows(const QString& ClassName);
     // Deletes the supplier's own prices or groups: those loaded one by one, the rest in the
@@ -146,6 +160,8 @@ private:
     void DeleteOwnRows(const QString& ClassName);
 
     TInstantPtr<TDiscountGroup> FDefaultDiscountGroup;
+    TInstantPtr<TDataProvider> FDataProvider;
+    bool FDataProviderRead = false;
     TInstantPartOf<TAddress> FAddress{this, "Address"};
     TInstantString FCompanyName{this, "CompanyName", 50};
     TInstantString FFax{this, "Fax", 20};

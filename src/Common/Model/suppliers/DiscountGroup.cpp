@@ -1,11 +1,73 @@
 // The user's discount groups (declared in DiscountGroups.h).
 #include "Common/Model/suppliers/DiscountGroups.h"
 
+#include "Common/AbacusFolder.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/FactorKinds.h"
 #include "Common/Model/suppliers/Contacts.h"
 #include "Common/Model/suppliers/DiscountGroupTexts.h"
+#include "foundation/Preferences.h"
 #include "platform/persistence/InstantConnector.h"
 
 using namespace Qt::StringLiterals;
+
+bool DiscountsIgnored()
+{
+    return GlobalObjects().GetPreferences().OptionIgnoreDiscount();
+}
+
+TDiscountGroup::TDiscountGroup() = default;
+TDiscountGroup::~TDiscountGroup() = default;
+
+void TDiscountGroup::SetDiscount(double Value)
+{
+    FDiscount.SetValue(this, Value);
+    if (FFactor)
+        FFactor->SetValue(1 - Discount() / 100);
+}
+
+TDiscountGroupFactor* TDiscountGroup::GetFactor()
+{
+    if (!FFactor) {
+        TInstantPtr<TDiscountGroupFactor> Factor = InstantCreate<TDiscountGroupFactor>();
+        Factor->SetSupplierId(SupplierId());
+        Factor->SetDiscountCode(GroupNumber());
+        Factor->FOwnGroup = this;
+        Factor->SetLevel(lvNet);
+        Factor->SetValue(1 - Discount() / 100);
+        FFactor = std::move(Factor);
+    }
+    return FFactor.get();
+}
+
+TAbacusFactor* TDiscountGroup::FindFactor(TAbacusFolder* Folder, TAbacusScope Scope, TAbacusLevel Level)
+{
+    if (!Folder)
+        return nullptr;
+    if (TAbacusFactor* Found = Folder->FindFactorFor(this, Scope, true, Level))
+        return Found;
+    if (const TInstantPtr<TSupplier> Owner = PeekSupplier())
+        if (TAbacusFactor* Found = Folder->FindFactorFor(Owner.get(), Scope, true, Level))
+            return Found;
+    if (Level != lvNet)
+        return Folder->FindFactor(Scope, Level);
+    return DiscountsIgnored() ? nullptr : GetFactor();
+}
+
+void TDiscountGroup::AttributeChanged(const TInstantAttribute& Attribute)
+{
+    TAbacusObject::AttributeChanged(Attribute);
+    if (const TInstantPtr<TSupplier> Owner = PeekSupplier())
+        Owner->SetIsCustomized(true);
+}
+
+void TDiscountGroup::Finalize()
+{
+    if (FFactor)
+        FFactor->FOwnGroup = nullptr;
+    FFactor = nullptr;
+    TAbacusObject::Finalize();
+}
 
 TInstantPtr<TDiscountGroup> TDiscountGroup::Find(TInstantConnector* Connector, const QString& SupplierId,
                                                  const QString& GroupNumber)
@@ -22,22 +84,37 @@ TSupplier* TDiscountGroup::Supplier()
     return InstantCast<TSupplier>(FSupplier.Value());
 }
 
+TInstantPtr<TSupplier> TDiscountGroup::PeekSupplier()
+{
+    if (FSupplier.HasValue() || !FSupplier.HasReference())
+        return Supplier();
+    TInstantConnector* Database = Connector();
+    if (!Database || !Database->IsConnected())
+        return nullptr;
+    return InstantCast<TSupplier>(Database->RetrieveObject(u"TSupplier"_s, SupplierId()));
+}
+
 QString TDiscountGroup::DisplayGroupNumber()
 {
-    if (!Supplier())
+    if (!PeekSupplier())
         return QString();
     return ::DisplayGroupNumber(GroupNumber(), QString::fromUtf16(DiscountGroupMask));
 }
 
 QString TDiscountGroup::DisplayCode()
 {
-    if (TSupplier* Owner = Supplier())
+    if (const TInstantPtr<TSupplier> Owner = PeekSupplier())
         return Owner->DisplayNumber() + u'-' + DisplayGroupNumber();
     return DisplayGroupNumber();
 }
 
 QString TDiscountGroup::DisplayText()
 {
-    TSupplier* Owner = Supplier();
+    const TInstantPtr<TSupplier> Owner = PeekSupplier();
     return DiscountGroupDisplayText(Owner ? Owner->ShortName() : QString(), Text());
+}
+
+bool TDiscountGroupText::Matches(const TDiscountGroup& Group) const
+{
+    return SupplierNumber() == Group.SupplierId() && DiscountCode() == Group.GroupNumber();
 }

@@ -39,6 +39,7 @@ void TPriority::LoadFromFile(const QString& FileName)
             FItems.push_back(std::move(Supplier));
     FFileName = FileName;
     FModified = false;
+    ++FGeneration;
 }
 
 void TPriority::SaveToFile(const QString& FileName)
@@ -75,6 +76,7 @@ int TPriority::Move(TSupplier* Supplier, int Step)
 void TPriority::Changed()
 {
     FModified = true;
+    ++FGeneration;
     if (OnChange)
         OnChange(*this);
 }

@@ -40,6 +40,9 @@ public:
 
     const QString& FileName() const { return FFileName; }
     bool Modified() const { return FModified; }
+    // Moves whenever the order may have changed (a load or a change), so that what was chosen
+    // by it can tell when to choose again.
+    quint64 Generation() const { return FGeneration; }
     std::function<void(TPriority& Sender)> OnChange;
 
 private:
@@ -49,4 +52,5 @@ private:
     std::vector<TInstantPtr<TSupplier>> FItems;
     QString FFileName;
     bool FModified = false;
+    quint64 FGeneration = 0;
 };

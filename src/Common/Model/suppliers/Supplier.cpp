@@ -54,6 +54,17 @@ private:
 
 } // namespace
 
+TDataProvider* TSupplier::GetDataProvider()
+{
+    if (!FDataProviderRead) {
+        FDataProviderRead = true;
+        TInstantConnector* Catalogue = TInstantConnector::DefaultConnector();
+        if (Catalogue && Catalogue->IsConnected())
+            FDataProvider = InstantCast<TDataProvider>(Catalogue->RetrieveObject(u"TDataProvider"_s, Id()));
+    }
+    return FDataProvider.get();
+}
+
 TInstantPtr<TDiscountGroup> TSupplier::CreateDiscountGroup()
 {
     TInstantPtr<TDiscountGroup> Group = InstantCreate<TDiscountGroup>(Connector());
@@ -85,6 +96,8 @@ TInstantPtr<TDiscountGroup> TSupplier::GetDefaultDiscountGroup()
     if (TInstantPtr<TDiscountGroup> Stored = FindDiscountGroup(DefaultGroupNumber))
         return Stored;
     FDefaultDiscountGroup = InstantCreate<TDiscountGroup>(Connector());
+    // Made by the program, not changed by the user: the supplier stays as it is.
+    TInstantChangesDisabler Quiet(FDefaultDiscountGroup.get());
     FDefaultDiscountGroup->SetId(Id() + u'-' + DefaultGroupNumber);
     FDefaultDiscountGroup->SetGroupNumber(DefaultGroupNumber);
     FDefaultDiscountGroup->SetText(u"Netto"_s);
@@ -92,6 +105,16 @@ TInstantPtr<TDiscountGroup> TSupplier::GetDefaultDiscountGroup()
     // By Id, not by object: the supplier keeps the group, which must not keep the supplier.
     FDefaultDiscountGroup->SupplierReference().ReferenceObject(u"TSupplier"_s, Id());
     return FDefaultDiscountGroup;
+}
+
+TInstantPtr<TArticlePricing> TSupplier::CreateArticlePricing(const QString& ProductId)
+{
+    return TArticlePricing::CreateFor(Connector(), this, ProductId);
+}
+
+TInstantPtr<TArticlePricing> TSupplier::FindArticlePricing(const QString& ProductId)
+{
+    return TArticlePricing::Find(OwnConnector(), Id(), ProductId);
 }
 
 int TSupplier::CountOwnRows(const QString& ClassName)
@@ -149,5 +172,6 @@ void TSupplier::DeleteOwnRows(const QString& ClassName)
 void TSupplier::Finalize()
 {
     FDefaultDiscountGroup = nullptr;
+    FDataProvider = nullptr;
     TAbacusObject::Finalize();
 }
