@@ -131,3 +131,47 @@ TEST_F(CatalogueBuilder, ExistingDatabasesAreNotOverwritten)
 }
 
 } // namespace
+
+namespace {
+
+// The class, Id, assembly code and quantity of a content line, as one text.
+QString LineText(TInstantObject* Line)
+{
+    const auto& Subject = AttributeOf<TInstantReference>(*Line, u"Subject"_s);
+    return u"%1 %2 %3 %4"_s.arg(Subject.ObjectClassName(), Subject.ObjectId(),
+                                ValueOf(*Line, u"AssemblyCode"_s).toString(),
+                                ValueOf(*Line, u"Quantity"_s).toString());
+}
+
+TEST_F(CatalogueBuilder, ContentLinesAreStoredInTheirAssembliesAndModules)
+{
+    TPublicDataContext Public(nullptr, PathOf(u"Quorva.qdb"_s), true, false);
+    Public.Connect();
+    TInstantConnector& Catalogue = *Public.Connector();
+
+    TInstantPtr<TInstantObject> Spot = Catalogue.RetrieveObject(u"TProduct"_s, u"1004010001381"_s);
+    ASSERT_TRUE(Spot);
+    TInstantObject* Assembly = AttributeOf<TInstantParts>(*Spot, u"Assemblies"_s).Items(0);
+    auto& Lines =
+        AttributeOf<TInstantParts>(*AttributeOf<TInstantPart>(*Assembly, u"Content"_s).Value(), u"Nodes"_s);
+    ASSERT_EQ(Lines.Count(), 1);
+    EXPECT_EQ(LineText(Lines.Items(0)), u"TLabour 101400000051  1"_s);
+
+    TInstantPtr<TInstantObject> Module = Catalogue.RetrieveObject(u"TModule"_s, u"860000000001"_s);
+    ASSERT_TRUE(Module);
+    auto& Nodes =
+        AttributeOf<TInstantParts>(*AttributeOf<TInstantPart>(*Module, u"Content"_s).Value(), u"Nodes"_s);
+    ASSERT_EQ(Nodes.Count(), 3) << "two folders and a line, in the order of the text";
+    EXPECT_EQ(ValueOf(*Nodes.Items(0), u"Text"_s), u"Materiel"_s);
+    EXPECT_EQ(ValueOf(*Nodes.Items(1), u"Text"_s), u"Kabel"_s);
+    auto& Materials = AttributeOf<TInstantParts>(*Nodes.Items(0), u"Nodes"_s);
+    ASSERT_EQ(Materials.Count(), 3);
+    EXPECT_EQ(LineText(Materials.Items(0)), u"TProduct 1002010000541 01 1"_s)
+        << "an assembly by its element";
+    EXPECT_EQ(LineText(Materials.Items(1)), u"TProduct 1002020000765 01 2"_s);
+    EXPECT_EQ(LineText(Materials.Items(2)), u"TProduct 1002030000933  1"_s);
+    EXPECT_EQ(AttributeOf<TInstantParts>(*Nodes.Items(1), u"Nodes"_s).Count(), 3);
+    EXPECT_EQ(LineText(Nodes.Items(2)), u"TAddition 850000000002  1"_s);
+}
+
+} // namespace

@@ -5,6 +5,8 @@
 #include "Common/Model/data/CatalogueSource.h"
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/project/Folder.h"
+#include "Common/Model/project/Line.h"
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
@@ -138,6 +140,73 @@ void AddParts(TInstantObject& Owner, const QString& Name, const TTableWriter& Wr
         Parts.Add(Writer.Make(*Row, Row->Text(u"Id"), {OwnerColumn}));
 }
 
+// What a content line's number names: the class and Id to refer to, and the code when the
+// number is an assembly, its element's number followed by the code.
+struct TContentSubject
+{
+    QString ClassName;
+    QString Id;
+    QString AssemblyCode;
+};
+
+QString OwnerKey(const QString& Owner, const QString& AssemblyCode)
+{
+    return QString(Owner + u'\x1f' + AssemblyCode).toCaseFolded();
+}
+
+// The content lines and the subjects they name, found as the databases compare: ignoring case.
+class TContentLines
+{
+public:
+    explicit TContentLines(const TCatalogueSource& Source)
+    {
+        for (const auto& [Table, ClassName] : {std::pair{u"Product"_s, u"TProduct"_s},
+                                               {u"Labour"_s, u"TLabour"_s},
+                                               {u"Addition"_s, u"TAddition"_s},
+                                               {u"Module"_s, u"TModule"_s}})
+            for (const TCsvRecord& Record : Source.Table(Table))
+                FSubjects.insert(Record.Text(u"Id").toCaseFolded(), {ClassName, Record.Text(u"Id"), {}});
+        for (const TCsvRecord& Record : Source.Table(u"Assembly")) {
+            const QString Element = Record.Text(u"Element");
+            FSubjects.insert(QString(Element + Record.Text(u"Id")).toCaseFolded(),
+                             {u"TProduct"_s, Element, Record.Text(u"Id")});
+        }
+        for (const TCsvRecord& Record : Source.Table(u"ContentLine"))
+            FLines[OwnerKey(Record.Text(u"Owner"), Record.Text(u"Assembly"))].append(&Record);
+    }
+
+    // Fills Content with the lines of its owner in their order; a line that names a folder goes
+    // into the sub-folder of that text, placed where its first line comes.
+    void Fill(TInstantObject& Content, const QString& Owner, const QString& AssemblyCode) const
+    {
+        auto* Folder = InstantCast<TAbacusFolder>(&Content);
+        QHash<QString, TAbacusFolder*> SubFolders;
+        for (const TCsvRecord* Row : FLines.value(OwnerKey(Owner, AssemblyCode))) {
+            TAbacusFolder* Target = Folder;
+            if (const QString Name = Row->Text(u"Folder"); !Name.isEmpty()) {
+                TAbacusFolder*& SubFolder = SubFolders[Name];
+                if (!SubFolder) {
+                    TInstantPtr<TFolder> New = InstantCreate<TFolder>();
+                    New->SetText(Name);
+                    Folder->Add(New.get());
+                    SubFolder = New.get();
+                }
+                Target = SubFolder;
+            }
+            const TContentSubject Subject = FSubjects.value(Row->Text(u"Subject").toCaseFolded());
+            TInstantPtr<TLine> Line = InstantCreate<TLine>();
+            Line->SubjectReference().ReferenceObject(Subject.ClassName, Subject.Id);
+            Line->AttributeByName(u"AssemblyCode"_s).SetAsVariant(Subject.AssemblyCode);
+            Line->SetQuantity(Row->Float(u"Quantity"));
+            Target->Add(Line.get());
+        }
+    }
+
+private:
+    QHash<QString, TContentSubject> FSubjects;
+    QHash<QString, QList<const TCsvRecord*>> FLines;
+};
+
 void WriteTable(const TCatalogueSource& Source, TInstantConnector& Connector, const QString& Table)
 {
     TTableWriter Writer(Source, Connector, Table);
@@ -168,7 +237,7 @@ void WriteDataProviders(const TCatalogueSource& Source, TInstantConnector& Conne
     Writer.Finish();
 }
 
-void WriteProducts(const TCatalogueSource& Source, TInstantConnector& Connector)
+void WriteProducts(const TCatalogueSource& Source, TInstantConnector& Connector, const TContentLines& Lines)
 {
     const auto Articles = RowsBy(Source.Table(u"Article"), u"Product"_s);
     const auto Assemblies = RowsBy(Source.Table(u"Assembly"), u"Element"_s);
@@ -179,13 +248,29 @@ void WriteProducts(const TCatalogueSource& Source, TInstantConnector& Connector)
         const QString Id = Record.Text(u"Id");
         TInstantPtr<TInstantObject> Product = Writer.Make(Record, Id);
         AddParts(*Product, u"Articles"_s, ArticleWriter, Articles.values(Id), u"Product"_s);
+        auto& Parts = AttributeOf<TInstantParts>(*Product, u"Assemblies"_s);
         AddParts(*Product, u"Assemblies"_s, AssemblyWriter, Assemblies.values(Id), u"Element"_s);
+        for (int I = 0; I < Parts.Count(); ++I)
+            Lines.Fill(*AttributeOf<TInstantPart>(*Parts.Items(I), u"Content"_s).Value(), Id,
+                       Parts.Items(I)->Id());
         Writer.Store(*Product);
     }
     Writer.Finish();
 }
 
-// Tables that are written as parts of their owners, or by a later step.
+void WriteModules(const TCatalogueSource& Source, TInstantConnector& Connector, const TContentLines& Lines)
+{
+    TTableWriter Writer(Source, Connector, u"Module"_s);
+    for (const TCsvRecord& Record : Source.Table(u"Module")) {
+        const QString Id = Record.Text(u"Id");
+        TInstantPtr<TInstantObject> Module = Writer.Make(Record, Id);
+        Lines.Fill(*AttributeOf<TInstantPart>(*Module, u"Content"_s).Value(), Id, QString());
+        Writer.Store(*Module);
+    }
+    Writer.Finish();
+}
+
+// Tables that are written as parts of their owners.
 const QStringList OwnedTables{u"DiscountGroupDefinition"_s, u"WebLink"_s, u"Article"_s, u"Assembly"_s,
                               u"ContentLine"_s};
 
@@ -218,11 +303,14 @@ void BuildCatalogueDatabases(const TCatalogueSource& Source, const QString& Cata
     TPublicDataContext Public(nullptr, CatalogueFile, false, false);
     Public.CreateDatabase();
     Public.Connect();
+    const TContentLines Lines(Source);
     for (const QString& Table : TCatalogueSource::CatalogueTables()) {
         if (Table == u"DataProvider")
             WriteDataProviders(Source, *Public.Connector());
         else if (Table == u"Product")
-            WriteProducts(Source, *Public.Connector());
+            WriteProducts(Source, *Public.Connector(), Lines);
+        else if (Table == u"Module")
+            WriteModules(Source, *Public.Connector(), Lines);
         else if (!OwnedTables.contains(Table))
             WriteTable(Source, *Public.Connector(), Table);
     }

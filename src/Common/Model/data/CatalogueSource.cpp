@@ -259,12 +259,19 @@ void TCatalogueSource::CheckReferences() const
 
 // A content line belongs to an assembly (Owner the element, Assembly its code) or to a module
 // (Assembly empty); its subject is a product, labour, addition or module, or an assembly
-// written as the element's number followed by the code.
+// written as the element's number followed by the code. An assembly's line takes its element
+// first by itself, so the element is no line of its content, and a fixed-price assembly has
+// no content: its fixed prices stand for it.
 void TCatalogueSource::CheckContentLines() const
 {
     QSet<QString> Assemblies;
-    for (const TCsvRecord& Record : Table(u"Assembly"))
-        Assemblies.insert(QString(Record.Text(u"Element") + Record.Text(u"Id")).toCaseFolded());
+    QSet<QString> FixedPrice;
+    for (const TCsvRecord& Record : Table(u"Assembly")) {
+        const QString Key = QString(Record.Text(u"Element") + Record.Text(u"Id")).toCaseFolded();
+        Assemblies.insert(Key);
+        if (Record.Boolean(u"IsFixedPrice"))
+            FixedPrice.insert(Key);
+    }
     const QSet<QString> Modules = KeysOf(Table(u"Module"), u"Id"_s);
     QSet<QString> Subjects = Assemblies + Modules;
     for (const QString& Name : {u"Product"_s, u"Labour"_s, u"Addition"_s})
@@ -276,9 +283,14 @@ void TCatalogueSource::CheckContentLines() const
                            : !Assemblies.contains(QString(Owner + Code).toCaseFolded()))
             Record.Fail(u"Owner",
                         u"no %1 \"%2\""_s.arg(Code.isEmpty() ? u"module"_s : u"assembly"_s, Owner + Code));
+        if (FixedPrice.contains(QString(Owner + Code).toCaseFolded()))
+            Record.Fail(u"Owner",
+                        u"the assembly \"%1\" has a fixed price and no content"_s.arg(Owner + Code));
         const QString Subject = Record.Text(u"Subject");
         if (!Subjects.contains(Subject.toCaseFolded()))
             Record.Fail(u"Subject", u"no subject has the number \"%1\""_s.arg(Subject));
+        if (!Code.isEmpty() && Subject.compare(Owner, Qt::CaseInsensitive) == 0)
+            Record.Fail(u"Subject", u"the assembly's own element comes first by itself"_s);
         if (Record.Float(u"Quantity") <= 0)
             Record.Fail(u"Quantity", u"the quantity must be above 0"_s);
     }
