@@ -2,7 +2,11 @@
 
 #include "Common/Model/catalogue/ChangeLog.h"
 #include "Common/Model/catalogue/Subject.h"
+#include "Common/Model/project/SubjectReference.h"
 #include "platform/persistence/InstantReference.h"
+
+class TAssembly;
+class TInstantParts;
 
 // A catalogue element: a product, a labour item, an addition or a module.
 class TElement : public TSubject
@@ -23,6 +27,16 @@ public:
     // Keywords := the distinct words of the text.
     virtual void UpdateKeywords();
 
+    // The parts that hold the element's assemblies; none for kinds without assemblies.
+    virtual TInstantParts* GetAssemblyParts() { return nullptr; }
+    bool GetHasAssemblies() { return GetAssemblyCount() > 0; }
+    int GetAssemblyCount();
+    TAssembly* GetAssembly(int Index);
+    // The first assembly whose code equals Code ignoring case.
+    TAssembly* FindAssembly(const QString& Code);
+    // FindAssembly, else for "00" the only assembly when there is exactly one.
+    TAssembly* ResolveAssembly(const QString& Code);
+
 protected:
     // Every store refreshes the update time and the keywords.
     void BeforeStore() override;
@@ -34,7 +48,7 @@ private:
     // The log keeps more than the 255 characters of the old declaration.
     TInstantString FChangeLog{this, "ChangeLog", int(ChangeLogCapacity)};
     TInstantDateTime FCreateTime{this, "CreateTime"};
-    TInstantReference FDataProvider{this, "DataProvider", "TDataProvider"};
+    TBackwardsCompatibleReference FDataProvider{this, "DataProvider", "TDataProvider"};
     TInstantDateTime FDeleteTime{this, "DeleteTime"};
     TInstantBoolean FIsStudied{this, "IsStudied"};
     TInstantString FKeywords{this, "Keywords", 255};

@@ -17,6 +17,7 @@ public:
     void UpdateKeywords() override;
     // The total of the product's taxes per unit; 0 without taxes.
     double GetArticleTaxValue() const;
+    TInstantParts* GetAssemblyParts() override { return &FAssemblies; }
 
 private:
     TInstantParts FArticles{this, "Articles", "TArticle"};
