@@ -65,10 +65,7 @@ TInstantObject* TAbacusReference::Value()
         return nullptr;
     }
     FMiss.reset();
-    if (!FOnGetKey)
-        return Loaded;
-    QString Key;
-    FOnGetKey(this, Key);
+    const QString Key = GetKey();
     if (Key.isEmpty())
         return Loaded;
     FResolved = ResolveObject(Loaded, Key);
@@ -85,12 +82,25 @@ void TAbacusReference::SetValue(TInstantObject* Object)
     QString Key;
     if (TranslateValue(Object, Stored, Key)) {
         FResolved = Object;
-        if (FOnSetKey)
-            FOnSetKey(this, Key);
+        SetKey(Key);
         TInstantReference::SetValue(Stored);
     } else {
         TInstantReference::SetValue(Object);
     }
+}
+
+QString TAbacusReference::GetKey()
+{
+    QString Key;
+    if (FOnGetKey)
+        FOnGetKey(this, Key);
+    return Key;
+}
+
+void TAbacusReference::SetKey(const QString& Key)
+{
+    if (FOnSetKey)
+        FOnSetKey(this, Key);
 }
 
 bool TAbacusReference::IsBroken()

@@ -41,6 +41,10 @@ public:
     static void ObjectStored(const TInstantObject* Object);
 
 protected:
+    // The owner's key (the get-key event); '' without a handler.
+    QString GetKey();
+    // Hands Key to the owner (the set-key event).
+    void SetKey(const QString& Key);
     // The object to use for a loaded object and a key; nothing when there is none.
     virtual TInstantObject* ResolveObject(TInstantObject* Object, const QString& Key) = 0;
     // Whether Value must be stored as StoredObject plus Key.

@@ -46,9 +46,38 @@ private:
     bool FActive;
 };
 
+// The engine's subject reference: no key, nothing stored in another form.
+class TAbacusPlainSubjectReference final : public TAbacusReference
+{
+public:
+    using TAbacusReference::TAbacusReference;
+
+protected:
+    TInstantObject* ResolveObject(TInstantObject* Object, const QString& Key) override
+    {
+        Q_UNUSED(Key);
+        return Object;
+    }
+    bool TranslateValue(TInstantObject* Value, TInstantObject*& StoredObject, QString& Key) override
+    {
+        Q_UNUSED(Value);
+        Q_UNUSED(StoredObject);
+        Q_UNUSED(Key);
+        return false;
+    }
+};
+
 } // namespace
 
-TAbacusSubjectNode::TAbacusSubjectNode() = default;
+TAbacusSubjectNode::TAbacusSubjectNode()
+    : TAbacusSubjectNode(&TAbacusSubjectReferenceSlot::MakeReference<TAbacusPlainSubjectReference>)
+{
+}
+
+TAbacusSubjectNode::TAbacusSubjectNode(TAbacusSubjectReferenceSlot::TMaker MakeSubjectReference)
+{
+    FSubject.Make(MakeSubjectReference, this);
+}
 
 TAbacusSubjectNode::~TAbacusSubjectNode() = default;
 
@@ -82,9 +111,10 @@ TAbacusFactor* TAbacusSubjectNode::FindFolderFactor(TAbacusFolder* Folder, TAbac
     return Folder ? Folder->FindFactor(Scope, Level) : nullptr;
 }
 
+// A resolved assembly goes too.
 void TAbacusSubjectNode::ResetSubjectReference()
 {
-    FSubject.Unload();
+    FSubject->Reset();
 }
 
 QString TAbacusSubjectNode::GetDiscontinuedText()
@@ -95,18 +125,18 @@ QString TAbacusSubjectNode::GetDiscontinuedText()
 
 QString TAbacusSubjectNode::GetMissingSubjectNumber()
 {
-    return u"(%1)"_s.arg(FSubject.ObjectId());
+    return u"(%1)"_s.arg(FSubject->ObjectId());
 }
 
 QString TAbacusSubjectNode::GetMissingSubjectText()
 {
-    return u"Subject %1(\"%2\") not found"_s.arg(FSubject.ObjectClassName(), FSubject.ObjectId());
+    return u"Subject %1(\"%2\") not found"_s.arg(FSubject->ObjectClassName(), FSubject->ObjectId());
 }
 
 // Asked many times per line and calculation: the reference's own cast is a full class walk.
 TAbacusSubject* TAbacusSubjectNode::GetSubject()
 {
-    return AbacusCast<TAbacusSubject>(FSubject.TInstantReference::Value());
+    return AbacusCast<TAbacusSubject>(FSubject->Value());
 }
 
 double TAbacusSubjectNode::GetSubjectArticlePrice()
@@ -162,7 +192,7 @@ void TAbacusSubjectNode::SetSubject(TAbacusSubject* Subject)
 {
     if (Subject == GetSubject())
         return;
-    FSubject.SetValue(Subject);
+    FSubject->SetValue(Subject);
     FNotifier.Refile();
     DropFactors();
     SetIsDirty(true);
@@ -177,7 +207,7 @@ bool TAbacusSubjectNode::GetIsSubjectDiscontinued()
 
 void TAbacusSubjectNode::ClearSubject()
 {
-    FSubject.SetToDefault();
+    FSubject->SetToDefault();
     FNotifier.Refile();
     DropFactors();
     SetIsDirty(true);
@@ -194,9 +224,9 @@ bool TAbacusSubjectNode::GetHasSubjectPrice()
 // notification does not load the subjects of every line of a project.
 bool TAbacusSubjectNode::ReferencesSubject(TAbacusSubject* Subject)
 {
-    if (!Subject || !FSubject.HasReference())
+    if (!Subject || !FSubject->HasReference())
         return false;
-    if (!FSubject.HasValue() && FSubject.ObjectId() != Subject->Id())
+    if (!FSubject->HasValue() && FSubject->ObjectId() != Subject->Id())
         return false;
     return GetSubject() == Subject;
 }
@@ -419,7 +449,7 @@ int TAbacusSubjectNode::IndexOf(const TAbacusNode* Node)
 // that is not loaded holds nothing derived for this node, and is not loaded for it.
 void TAbacusSubjectNode::MarkedDirty()
 {
-    if (!FSubject.HasValue())
+    if (!FSubject->HasValue())
         return;
     if (TAbacusSubject* Subject = GetSubject())
         Subject->InvalidateCache();
@@ -450,7 +480,7 @@ TAbacusFolder* TAbacusSubjectNode::Content()
 
 bool TAbacusSubjectNode::IsSubjectMissing()
 {
-    return FSubject.HasReference() && (FSubject.IsBroken() || !GetSubject());
+    return FSubject->HasReference() && (FSubject->IsBroken() || !GetSubject());
 }
 
 bool TAbacusSubjectNode::HasSubjectIssue()
@@ -481,7 +511,7 @@ void TAbacusSubjectNode::OwnerChanged(TInstantObject* OldOwner, TInstantObjectAt
 void TAbacusSubjectNode::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusNode::AttributeChanged(Attribute);
-    if (Attribute.Is(&FSubject)) {
+    if (Attribute.Is<TInstantReference>(&*FSubject)) {
         FNotifier.Refile();
         DropFactors();
     }

@@ -3,12 +3,52 @@
 #include "Common/AbacusFactors.h"
 #include "Common/AbacusFolder.h"
 #include "Common/AbacusNode.h"
+#include "Common/AbacusReference.h"
 #include "Common/AbacusSubject.h"
 #include "Common/AbacusSubjectNotifiers.h"
 #include "platform/persistence/InstantEvent.h"
 #include "platform/persistence/InstantReference.h"
 
+#include <cstddef>
+#include <new>
+
 class TAbacusSubjectNode;
+class TInstantObject;
+
+// Room inside a subject node for its subject reference, whose class the node's kind chooses
+// (a business line's reference also searches its project). Like every attribute the reference
+// lives inside its object; it is made after the node's other members and goes after them.
+class TAbacusSubjectReferenceSlot
+{
+public:
+    static constexpr std::size_t Capacity = 160;
+    using TMaker = TAbacusReference* (*)(void* Place, TInstantObject* Owner);
+
+    TAbacusSubjectReferenceSlot() = default;
+    ~TAbacusSubjectReferenceSlot()
+    {
+        if (FReference)
+            FReference->~TAbacusReference();
+    }
+    TAbacusSubjectReferenceSlot(const TAbacusSubjectReferenceSlot&) = delete;
+    TAbacusSubjectReferenceSlot& operator=(const TAbacusSubjectReferenceSlot&) = delete;
+
+    void Make(TMaker Maker, TInstantObject* Owner) { FReference = Maker(FPlace, Owner); }
+    TAbacusReference* operator->() const { return FReference; }
+    TAbacusReference& operator*() const { return *FReference; }
+
+    // Makes a reference of class R, which the business classes name.
+    template <class R>
+    static TAbacusReference* MakeReference(void* Place, TInstantObject* Owner)
+    {
+        static_assert(sizeof(R) <= Capacity && alignof(R) <= alignof(std::max_align_t));
+        return new (Place) R(Owner, "Subject", "TAbacusSubject");
+    }
+
+private:
+    alignas(std::max_align_t) std::byte FPlace[Capacity];
+    TAbacusReference* FReference = nullptr;
+};
 
 // Asked by DoQuery: sender, a value, and the answer.
 using TAbacusQueryEvent = TInstantEvent<TAbacusSubjectNode*, const QVariant&, bool&>;
@@ -24,6 +64,7 @@ class TAbacusSubjectNode : public TAbacusNode
     Q_PROPERTY(TAbacusSubject* Subject READ GetSubject WRITE SetSubject)
 
 public:
+    // The subject reference of the engine: the loaded subject as it stands.
     TAbacusSubjectNode();
     ~TAbacusSubjectNode() override;
 
@@ -97,16 +138,19 @@ public:
     // The content folder of the subject as built for this node; nothing without content.
     TAbacusFolder* Content();
     bool HasContent() { return GetHasContent(); }
-    bool HasSubjectReference() const { return FSubject.HasReference(); }
+    bool HasSubjectReference() const { return FSubject->HasReference(); }
     bool IsSubjectMissing();
     bool HasSubjectIssue();
     // A line without subject may edit its prices once it has a quantity and a text.
     bool IsFreeLineEditable();
     bool IsTextBlank();
-    TInstantReference& SubjectReference() { return FSubject; }
+    TAbacusReference& SubjectReference() { return *FSubject; }
     void SetOnQuery(const TAbacusQueryEvent& Event) { FOnQuery = Event; }
 
 protected:
+    // A kind whose subject reference is of its own class.
+    explicit TAbacusSubjectNode(TAbacusSubjectReferenceSlot::TMaker MakeSubjectReference);
+
     void OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute) override;
     void AttributeChanged(const TInstantAttribute& Attribute) override;
     void AfterReadFromStream() override;
@@ -115,7 +159,8 @@ private:
     TAbacusFactors& Factors(TAbacusFactors& Set);
     void DropContent();
 
-    TInstantReferenceOf<TAbacusSubject> FSubject{this, "Subject"};
+    // First, so that the reference goes last.
+    TAbacusSubjectReferenceSlot FSubject;
     TAbacusFactors FArticleFactors;
     TAbacusFactors FLabourFactors;
     // The input count the sets were built at; 0 while they are not built.

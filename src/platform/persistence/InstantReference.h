@@ -24,8 +24,9 @@ public:
     QString ObjectId() const;
     bool HasReference() const;
     bool HasValue() const { return bool(FObject); }
-    // Points the reference at a class and id without loading anything.
-    void ReferenceObject(const QString& ClassName, const QString& Id);
+    // Points the reference at a class and id without loading anything; readers of rows and
+    // streams name the target through it.
+    virtual void ReferenceObject(const QString& ClassName, const QString& Id);
     // Drops the loaded object; the next read loads it again.
     void Unload();
     // A reference that names an object which cannot be loaded.

@@ -2,6 +2,7 @@
 
 #include "Common/Model/catalogue/ChangeLog.h"
 #include "Common/Model/catalogue/Subject.h"
+#include "Common/Model/project/SubjectReference.h"
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
 
@@ -54,7 +55,7 @@ private:
     // The log keeps more than the 255 characters of the old declaration.
     TInstantString FChangeLog{this, "ChangeLog", int(ChangeLogCapacity)};
     TInstantDateTime FCreateTime{this, "CreateTime"};
-    TInstantReference FDataProvider{this, "DataProvider", "TDataProvider"};
+    TBackwardsCompatibleReference FDataProvider{this, "DataProvider", "TDataProvider"};
     TInstantDateTime FDeleteTime{this, "DeleteTime"};
     TInstantBoolean FIsStudied{this, "IsStudied"};
     TInstantString FKeywords{this, "Keywords", 255};

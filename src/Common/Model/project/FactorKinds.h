@@ -4,6 +4,7 @@
 // scope and stored attributes; their behaviour comes with those classes.
 #include "Common/Model/project/BusinessFactors.h"
 #include "Common/Model/suppliers/StoredHold.h"
+#include "Common/Model/project/SubjectReference.h"
 #include "platform/persistence/InstantReference.h"
 
 class TArticlePricing;
@@ -18,6 +19,9 @@ class TProductFactor : public TFactor
     INSTANT_OBJECT
 
 public:
+    // The product is looked for among the local subjects of the folder's project first.
+    TProductFactor();
+
     TInstantObject* GetContext() const override;
     TAbacusScope GetScope() const override { return scArticle; }
     // The product itself, or any product with the same number (a project's local copy).
@@ -31,7 +35,7 @@ public:
 
 private:
     // Mutable: reading the product loads it on first use.
-    mutable TInstantReference FProduct{this, "Product", "TProduct"};
+    mutable TSubjectReference FProduct{this, "Product", "TProduct"};
 };
 
 // A labour factor of the labour summary.

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Common/AbacusReference.h"
+
+class TProject;
+class TSubjectReference;
+
+using TSubjectSearchScopeEvent = TInstantEvent<TSubjectReference*, int&>;
+using TSubjectProjectEvent = TInstantEvent<TSubjectReference*, TProject*&>;
+
+// The reference of a line or a product factor to its subject, which may be a local subject of
+// the project or a stored catalogue subject. An assembly is held as its element plus the
+// assembly code, which the owner keeps (the key events).
+class TSubjectReference : public TAbacusReference
+{
+public:
+    // Bits of the search scope.
+    static constexpr int ScopeLocal = 1;
+    static constexpr int ScopeCatalogue = 2;
+
+    using TAbacusReference::TAbacusReference;
+
+    void SetOnGetSearchScope(const TSubjectSearchScopeEvent& Event) { FOnGetSearchScope = Event; }
+    void SetOnGetProject(const TSubjectProjectEvent& Event) { FOnGetProject = Event; }
+    // The catalogue only, without a handler.
+    int GetSearchScope();
+    TProject* GetProject();
+
+    // Names a subject (and through Key its assembly) without loading anything.
+    void ReferenceSubject(const QString& ClassName, const QString& Id, const QString& Key);
+    // Moves the reference from the assembly OldKey to NewKey when its element has no OldKey
+    // assembly but one under NewKey.
+    void ReplaceKey(const QString& OldKey, const QString& NewKey);
+    // The class of what the reference names, for naming a missing subject: TAssembly with a
+    // key, else the stored class when it is a subject, else TSubject.
+    QString SubjectClass();
+
+    // An assembly whose element is missing leaves nothing to store.
+    void SetValue(TInstantObject* Object) override;
+
+protected:
+    // Local subjects of the project first, then the catalogue, as the scope allows.
+    TInstantPtr<TInstantObject> RetrieveObject() override;
+    // An element's assembly under Key.
+    TInstantObject* ResolveObject(TInstantObject* Object, const QString& Key) override;
+    // An assembly is stored as its element and its code.
+    bool TranslateValue(TInstantObject* Value, TInstantObject*& StoredObject, QString& Key) override;
+
+private:
+    TSubjectSearchScopeEvent FOnGetSearchScope;
+    TSubjectProjectEvent FOnGetProject;
+};
+
+// The data-provider reference of elements and assemblies: rows and files written when the
+// publisher's class was TSupplier name it so; they are read as TDataProvider. (The program's
+// TSupplier is the user's own supplier.)
+class TBackwardsCompatibleReference : public TInstantReference
+{
+public:
+    using TInstantReference::TInstantReference;
+
+    void ReferenceObject(const QString& ClassName, const QString& Id) override;
+};
+
+// The project Object belongs to: the root of its node tree, else the first project among its
+// owners; none when there is none.
+TProject* FindProjectAbove(TInstantObject* Object);
