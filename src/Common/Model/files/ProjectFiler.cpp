@@ -1,5 +1,6 @@
 #include "Common/Model/files/ProjectFiler.h"
 
+#include "Common/Model/files/ProjectSaveFile.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "foundation/utils/UserTexts.h"
@@ -32,6 +33,14 @@ std::unique_ptr<QIODevice> TProjectFiler::CreateStream(const QString& FileName, 
     if (!FProject)
         throw Exception(u"Unassigned Project"_s);
     return FProject->OpenFileStream(FileName, ForWriting ? TProjectOpenMode::Write : TProjectOpenMode::Read);
+}
+
+void TProjectFiler::SaveToFile(const QString& FileName)
+{
+    const auto Stream = CreateStream(FileName, true);
+    SaveToStream(*Stream);
+    if (auto* File = dynamic_cast<TProjectSaveFile*>(Stream.get()))
+        File->Commit();
 }
 
 TInstantStreamProgress TProjectFiler::StreamProgress()

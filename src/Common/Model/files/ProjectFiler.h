@@ -49,6 +49,9 @@ public:
 
     // The project's stream for FileName; "Unassigned Project" without a project.
     std::unique_ptr<QIODevice> CreateStream(const QString& FileName, bool ForWriting) override;
+    // The file is replaced only once SaveToStream completed; it and its backups stay as they
+    // were when anything fails.
+    void SaveToFile(const QString& FileName) override;
 
 protected:
     virtual void ProjectAssigned() {}

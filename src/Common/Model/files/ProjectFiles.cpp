@@ -1,30 +1,189 @@
-// TProject's file streams (Common/Model/project/Project.h).
+// TProject's files (Common/Model/project/Project.h): loading, saving, the lock on its open
+// file, the backups and the safety copy.
 #include "Common/Model/project/Project.h"
 
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/files/ProjectFileLock.h"
+#include "Common/Model/files/ProjectFiler.h"
+#include "Common/Model/files/ProjectSaveFile.h"
+#include "Common/Model/files/ProjectValidator.h"
+#include "foundation/AppUtils.h"
 #include "foundation/AppValues.h"
-#include "platform/rtl/Exceptions.h"
+#include "foundation/Preferences.h"
+#include "foundation/utils/UserTexts.h"
+#include "platform/persistence/InstantNotifiers.h"
+#include "platform/rtl/Format.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+bool SameFile(const QString& A, const QString& B)
+{
+    return !A.isEmpty() && QFileInfo(A).absoluteFilePath() == QFileInfo(B).absoluteFilePath();
+}
+
+// A filer attached to a project for one operation.
+class TAttachedFiler
+{
+public:
+    TAttachedFiler(TProjectFiler& Filer, TProject* Project)
+        : FFiler(Filer)
+    {
+        FFiler.SetProject(Project);
+    }
+    ~TAttachedFiler() { FFiler.SetProject(nullptr); }
+    TAttachedFiler(const TAttachedFiler&) = delete;
+    TAttachedFiler& operator=(const TAttachedFiler&) = delete;
+
+private:
+    TProjectFiler& FFiler;
+};
+
+} // namespace
+
+TInstantPtr<TProject> TProject::CreateForValidation()
+{
+    TInstantPtr<TProject> Project(new TProject);
+    Project->FFile.ValidationOnly = true;
+    Project->Init();
+    return Project;
+}
+
+void TProject::SetFileName(const QString& Name)
+{
+    if (Name == FFile.FileName)
+        return;
+    FFile.FileName = Name;
+    FFile.OwnsFile = false;
+}
+
+bool TProject::IsNativeFile() const
+{
+    const TProjectFiler* Filer = FindProjectFiler(FFile.FileName);
+    return Filer && (Filer->GetCapabilities() & fcRead) && Filer->IsNative();
+}
+
+void TProject::AcquireLock()
+{
+    ReleaseLock();
+    FFile.Lock = ProjectFileLock::OpenShared(FFile.FileName);
+}
+
+void TProject::ReleaseLock()
+{
+    FFile.Lock.reset();
+}
+
 std::unique_ptr<QIODevice> TProject::OpenFileStream(const QString& FileName, TProjectOpenMode Mode)
 {
-    std::unique_ptr<QFileDevice> File;
-    if (Mode == TProjectOpenMode::Write)
-        File = std::make_unique<QSaveFile>(FileName);
-    else
-        File = std::make_unique<QFile>(FileName);
-    if (!File->open(Mode == TProjectOpenMode::Write ? QIODevice::WriteOnly : QIODevice::ReadOnly))
-        throw Exception(u"Filen \"%1\" kan ikke åbnes: %2"_s.arg(FileName, File->errorString()));
-    return File;
+    if (Mode == TProjectOpenMode::Write) {
+        const bool OwnFile = SameFile(FileName, FFile.FileName);
+        if (OwnFile)
+            ReleaseLock();
+        const int Generations =
+            OwnFile && FFile.OwnsFile ? qMax(0, GlobalObjects().GetPreferences().BackupGenerations()) : 0;
+        auto Stream = std::make_unique<TProjectSaveFile>(FileName, Generations);
+        FFile.OpenedReadOnly = false;
+        return Stream;
+    }
+    try {
+        return ProjectFileLock::OpenForLoad(FileName);
+    } catch (const EOpenError& Error) {
+        auto Stream = ProjectFileLock::OpenUnlocked(FileName);
+        FFile.OpenedReadOnly = true;
+        FFile.LockedByAnother = dynamic_cast<const ESharingViolation*>(&Error) != nullptr;
+        return Stream;
+    }
 }
 
 void TProject::DoProgress(int Percent, bool& Continue)
 {
     if (OnProgress)
         OnProgress(Percent, Continue);
+}
+
+void TProject::LoadFromFile(bool PreloadSubjects, const QString& FileName, const QString& Extension)
+{
+    const TInstantNotificationSuspender Quiet;
+    TProjectFiler& Filer =
+        GetProjectFiler(Extension.isEmpty() ? FileName : ChangeFileExtension(FileName, Extension),
+                        TProjectFilerOperation::Load);
+    ReleaseLock();
+    SetFileName(QString());
+    FFile.OpenedReadOnly = FFile.LockedByAnother = false;
+    {
+        const TAttachedFiler Attached(Filer, this);
+        Filer.PreloadSubjects = PreloadSubjects;
+        Filer.LoadFromFile(FileName);
+    }
+    SetFileName(FileName);
+    FFile.OwnsFile = true;
+    Unchanged();
+    AcquireLock();
+}
+
+void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
+{
+    const QString Target = FileName.isEmpty() ? FFile.FileName : FileName;
+    if (FFile.OpenedReadOnly && SameFile(Target, FFile.FileName))
+        throw Exception(Format(SFileReadOnly, Target));
+    TProjectFiler& Format = Filer ? *Filer : GetProjectFiler(Target, TProjectFilerOperation::Save);
+    ReleaseLock();
+    try {
+        {
+            const TInstantNotificationSuspender Quiet;
+            const TAttachedFiler Attached(Format, this);
+            Format.SaveToFile(Target);
+        }
+        SetFileName(Target);
+        FFile.OwnsFile = true;
+        if (Format.IsNative())
+            TProjectValidator::Start(FFile.FileName);
+    } catch (...) {
+        if (!FFile.FileName.isEmpty())
+            try {
+                AcquireLock();
+            } catch (const Exception&) {
+            }
+        throw;
+    }
+    AcquireLock();
+    Unchanged();
+    if (!FFile.SafetyCopyName.isEmpty())
+        QFile::remove(std::exchange(FFile.SafetyCopyName, QString()));
+}
+
+QString TProject::SafetyCopyFileName()
+{
+    if (!FFile.FileName.isEmpty())
+        return ChangeFileExtension(FFile.FileName, u".bk$"_s);
+    if (FFile.SafetyCopyName.isEmpty()) {
+        QDir().mkpath(AppDataFolder());
+        FFile.SafetyCopyName = AppDataFileName(QUuid::createUuid().toString(QUuid::Id128) + u".bk$"_s);
+    }
+    return FFile.SafetyCopyName;
+}
+
+void TProject::SaveSafetyCopy()
+{
+    TProjectFiler* Filer =
+        FFile.FileName.isEmpty() ? DefaultProjectFiler() : FindProjectFiler(FFile.FileName);
+    if (!Filer || !(Filer->GetCapabilities() & fcWrite))
+        return;
+    const QString Name = SafetyCopyFileName();
+    {
+        const TAttachedFiler Attached(*Filer, this);
+        TProjectSaveFile Stream(Name, 0);
+        Filer->SaveToStream(Stream);
+        Stream.Commit();
+    }
+    if (Filer->IsNative())
+        TProjectValidator::Start(Name);
 }
 
 void TProject::MarkLabourOnly()

@@ -5,8 +5,11 @@
 #include "Common/Model/project/Folder.h"
 
 #include <QIODevice>
+#include <QString>
 
 #include <memory>
+
+class TProjectFiler;
 
 // An estimate: the root folder with its file, password, local subjects and settings.
 // Declared with its stored attributes; its behaviour comes with the project itself.
@@ -18,9 +21,36 @@ class TProject : public TFolder
 public:
     bool AutoCalc() const { return FAutoCalc.Value(); }
 
-    // Its file (Common/Model/files): the stream a filer reads or writes FileName through, and
-    // the progress of long loads and saves.
+    // Its file (Common/Model/files): loading and saving through the project formats, the lock
+    // on its open file, the backups, the safety copy and the validation of what it wrote.
+    // A private project for the validator, which joins no list of the application.
+    static TInstantPtr<TProject> CreateForValidation();
+    bool IsValidationOnly() const { return FFile.ValidationOnly; }
+    // The file's name as given; '' for a new project.
+    const QString& FileName() const { return FFile.FileName; }
+    // Another name than the current one is stored, and the project no longer owns a file.
+    void SetFileName(const QString& Name);
+    bool OwnsFile() const { return FFile.OwnsFile; }
+    bool OpenedReadOnly() const { return FFile.OpenedReadOnly; }
+    bool LockedByAnother() const { return FFile.LockedByAnother; }
+    // The file's format is the standard one.
+    bool IsNativeFile() const;
+    void AcquireLock();
+    void ReleaseLock();
+    bool HoldsLock() const { return bool(FFile.Lock); }
+    // The stream through which a filer reads or writes FileName: reading holds the file with
+    // writers excluded, or falls back to a shared read and notes the project read-only;
+    // writing goes to a temporary file that replaces FileName when complete, rotating the
+    // backups when FileName is the project's own file.
     std::unique_ptr<QIODevice> OpenFileStream(const QString& FileName, TProjectOpenMode Mode);
+    // Extension (when given) chooses the format in place of the file's own extension.
+    void LoadFromFile(bool PreloadSubjects, const QString& FileName, const QString& Extension = QString());
+    // FileName '' saves over the project's file; Filer none takes the format of the name.
+    void SaveToFile(const QString& FileName, TProjectFiler* Filer = nullptr);
+    // Beside the file with the extension ".bk$"; for a project without file name a name of its
+    // own in the application-data folder, removed when the project is saved or closed.
+    QString SafetyCopyFileName();
+    void SaveSafetyCopy();
     TProjectProgressEvent OnProgress;
     void DoProgress(int Percent, bool& Continue);
     // What the formats change: the piecework format marks the project labour-only (by this
@@ -69,4 +99,5 @@ private:
     TInstantInteger FProjectVersion{this, "ProjectVersion"};
     TInstantParts FSpecialDiscounts{this, "SpecialDiscounts", "TSpecialDiscount"};
     TInstantParts FSubjects{this, "Subjects", "TSubject"};
+    TProjectFileState FFile;
 };
