@@ -3,6 +3,7 @@
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/document/DocumentWindows.h"
+#include "ui/project/document/ShortcutArbiter.h"
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Project.h"
@@ -52,6 +53,7 @@ TDocumentForm::TDocumentForm(QWidget* Parent)
     : QMainWindow(Parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    TShortcutArbiter::Install();
     setWindowTitle(u"Dokument"_s);
     resize(694, 517);
     FClientPanel = new QStackedWidget(this);
