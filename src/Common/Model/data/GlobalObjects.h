@@ -33,7 +33,7 @@ class TGlobalObjects : public TMessagePublisher
     Q_OBJECT
 
 public:
-    // Progress of the start-up; Position -1.0 means finished.
+    // Progress of the start-up, Position from 0 to 1; -1.0 means finished.
     using TProgressEvent = std::function<void(TGlobalObjects& Sender, const QString& Text, double Position)>;
     // Reads the price book file into a new project; installed by the project file formats.
     using TPriceBookLoader = std::function<TInstantPtr<TProject>(const QString& FileName)>;
@@ -61,7 +61,8 @@ public:
     // of the present agreements (the user database is then moved aside); otherwise moves the
     // legacy file to a backup name.
     void CheckLegacyDiscountFile();
-    // Copies and refreshes the suppliers of a new user database, then ends the progress.
+    // Converts the legacy agreements file into a new user database and copies and refreshes
+    // its suppliers, then ends the progress.
     void FillUserDatabase();
     // Moves the user database aside, builds a new one and fills it.
     void RebuildUserDatabase();
@@ -72,6 +73,10 @@ public:
     void SyncDataProviders();
     // A new supplier (not stored) copied from Provider with its groups stored, not customised.
     TInstantPtr<TSupplier> CopyDataProviderAsSupplier(TDataProvider& Provider);
+    // The legacy agreements file converted into the user database, which is replaced only
+    // when the whole conversion succeeded; the file then moves to its backup name. A failure
+    // leaves the file and the user database as they were, so that the next start tries again.
+    void ConvertPrivateData();
     void BackupPrivateData();
     void RestorePrivateData();
     // The system update brings the user database from a master installation: no supplier is

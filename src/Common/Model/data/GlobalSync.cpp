@@ -1,5 +1,6 @@
 // The start-up synchronisation of TGlobalObjects: the user database in step with the catalogue.
 #include "Common/Model/data/DataContext.h"
+#include "Common/Model/data/DatabaseTransaction.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/PrivateDataManager.h"
 #include "Common/Model/data/SupplierSync.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -30,38 +33,21 @@ bool MatchesMask(const QString& Name, const QString& Mask)
         .hasMatch();
 }
 
+// Puts From in the place of To in one step.
+void ReplaceFile(const QString& From, const QString& To)
+{
+    std::error_code Error;
+    std::filesystem::rename(QFile::encodeName(From).toStdString(), QFile::encodeName(To).toStdString(),
+                            Error);
+    if (Error)
+        throw Exception(
+            Format(u"Filen \"%s\" kan ikke erstattes: %s", To, QString::fromStdString(Error.message())));
+}
+
 QString FileNamePart(const QString& Path)
 {
     return Path.mid(Path.lastIndexOf(QRegularExpression(u"[/\\\\]"_s)) + 1);
 }
-
-// The user database's transaction over the copying: committed by Commit, rolled back when the
-// scope ends without it.
-class TSupplierTransaction
-{
-public:
-    explicit TSupplierTransaction(TInstantSQLiteConnector& Connector)
-        : FConnector(Connector)
-    {
-        FConnector.StartTransaction();
-    }
-    ~TSupplierTransaction()
-    {
-        if (FConnector.InTransaction()) {
-            try {
-                FConnector.RollbackTransaction();
-            } catch (const EInstantError& Error) {
-                FConnector.AddLogEntry(u"Rollback failed: "_s + Error.Message());
-            }
-        }
-    }
-    TSupplierTransaction(const TSupplierTransaction&) = delete;
-    TSupplierTransaction& operator=(const TSupplierTransaction&) = delete;
-    void Commit() { FConnector.CommitTransaction(); }
-
-private:
-    TInstantSQLiteConnector& FConnector;
-};
 
 } // namespace
 
@@ -94,6 +80,7 @@ void TGlobalObjects::CheckLegacyDiscountFile()
 
 void TGlobalObjects::FillUserDatabase()
 {
+    ConvertPrivateData();
     UpdateSuppliers();
     DoProgress(QString(), -1.0);
     UserInteraction().ProcessMessages();
@@ -113,7 +100,7 @@ void TGlobalObjects::UpdateSuppliers()
 {
     TInstantSQLiteConnector& User = *GetUserDataContext().Connector();
     TSupplierSync Sync(*GetPublicDataContext().Connector(), User);
-    TSupplierTransaction Transaction(User);
+    TDatabaseTransaction Transaction(User);
     Sync.CopyDataProviders();
     Sync.SyncDataProviders();
     Transaction.Commit();
@@ -135,6 +122,40 @@ TInstantPtr<TSupplier> TGlobalObjects::CopyDataProviderAsSupplier(TDataProvider&
 {
     return TSupplierSync(*GetPublicDataContext().Connector(), *GetUserDataContext().Connector())
         .CopyDataProviderAsSupplier(Provider);
+}
+
+// The conversion goes into a copy of the user database that replaces it only when complete.
+void TGlobalObjects::ConvertPrivateData()
+{
+    TPrivateDataManager Manager(GetPrivateDataFileName());
+    if (!QFile::exists(Manager.FileName()))
+        return;
+    Manager.OnProgress = [this](const QString& Text, int Position, int Range) {
+        DoProgress(Text, double(Position) / Range);
+    };
+    TUserDataContext& User = GetUserDataContext();
+    const QString Path = User.Connector()->DatabaseName();
+    const QString Converting = Path + u".converting"_s;
+    User.Disconnect();
+    QFile::remove(Converting); // what a conversion that was cut off left
+    try {
+        if (!QFile::copy(Path, Converting))
+            throw Exception(
+                Format(u"Brugerdatabasen \"%s\" kan ikke kopieres til \"%s\".", Path, Converting));
+        {
+            TUserDataContext Target(nullptr, Converting, Debug);
+            Target.Connect();
+            Manager.Convert(Target.Connector());
+            Target.Disconnect();
+        }
+        ReplaceFile(Converting, Path);
+    } catch (...) {
+        QFile::remove(Converting);
+        User.Connect();
+        throw;
+    }
+    User.Connect();
+    Manager.BackupFile();
 }
 
 void TGlobalObjects::BackupPrivateData()
