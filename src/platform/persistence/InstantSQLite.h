@@ -78,6 +78,8 @@ public:
     int ExecSQL(const QString& Sql, const QVariantList& Values = {});
     // The first column of the first row a query with bound values gives; invalid for none.
     QVariant SelectValue(const QString& Sql, const QVariantList& Values = {});
+    // Every row a query with bound values gives, each as the values of its columns in order.
+    std::vector<QVariantList> SelectRows(const QString& Sql, const QVariantList& Values = {});
 
     void SetLogSql(bool Log) { FLogSql = Log; }
     bool LogSql() const { return FLogSql; }

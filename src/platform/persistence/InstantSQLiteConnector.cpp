@@ -491,6 +491,25 @@ QVariant TInstantSQLiteConnector::SelectValue(const QString& Sql, const QVariant
     return Next(Statement) ? Statement.Value(0) : QVariant();
 }
 
+std::vector<QVariantList> TInstantSQLiteConnector::SelectRows(const QString& Sql, const QVariantList& Values)
+{
+    RequireConnected();
+    TInstantSQLiteStatement Statement(FHandle, Sql);
+    Statement.BindAll(Values);
+    RequireTransactionIntact();
+    AddLogEntry(Sql);
+    std::vector<QVariantList> Rows;
+    const int Columns = Statement.ColumnCount();
+    while (Next(Statement)) {
+        QVariantList Row;
+        Row.reserve(Columns);
+        for (int Column = 0; Column < Columns; ++Column)
+            Row.append(Statement.Value(Column));
+        Rows.push_back(std::move(Row));
+    }
+    return Rows;
+}
+
 TInstantSQLiteConnector::TTable& TInstantSQLiteConnector::TableOf(const TInstantClassMetadata& Class)
 {
     for (auto& Table : FTables)

@@ -294,8 +294,9 @@ TEST_F(GlobalObjectsTest, AFailedJournalSaveStillSavesTheRecentFilesAndClosesBot
     State.reset();
 
     EXPECT_EQ(TInstantSQLiteConnector::OpenConnections(), 0);
-    ASSERT_EQ(User.Log.size(), 1);
-    EXPECT_TRUE(User.Log[0].contains(u"UserInfo.dat"_s)) << User.Log[0].toStdString();
+    const QStringList Errors = User.Log.filter(u"error: "_s);
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains(u"UserInfo.dat"_s)) << Errors[0].toStdString();
     TRecentFileList Saved(20);
     Saved.Load();
     EXPECT_EQ(Saved.Count(), 1);

@@ -1,5 +1,6 @@
 #include "Common/Model/data/DataCommander.h"
 
+#include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -20,6 +21,16 @@ int TDataCommander::ExecSQL(const QString& Sql, const QVariantList& Values)
 QVariant TDataCommander::SelectValue(const QString& Sql, const QVariantList& Values)
 {
     return FConnector->SelectValue(Sql, Values);
+}
+
+std::vector<QVariantList> TDataCommander::SelectRows(const QString& Sql, const QVariantList& Values)
+{
+    return FConnector->SelectRows(Sql, Values);
+}
+
+QString TDataCommander::TableOf(const QString& ClassName)
+{
+    return TInstantSqlDialect::Quote(TInstantModel::Instance().ClassByName(ClassName).StorageName());
 }
 
 void TDataCommander::StartTransaction()

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <vector>
+
 class TInstantConnector;
 class TInstantSQLiteConnector;
 
@@ -17,6 +19,11 @@ public:
     int ExecSQL(const QString& Sql, const QVariantList& Values = {});
     // The first value of the first row of a query; invalid for none.
     QVariant SelectValue(const QString& Sql, const QVariantList& Values = {});
+    // Every row of a query, each as the values of its columns.
+    std::vector<QVariantList> SelectRows(const QString& Sql, const QVariantList& Values = {});
+    // The quoted table of a stored class, for the statements' text.
+    static QString TableOf(const QString& ClassName);
+
     void StartTransaction();
     void Commit();
     void Rollback();

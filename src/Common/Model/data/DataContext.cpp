@@ -1,5 +1,6 @@
 #include "Common/Model/data/DataContext.h"
 
+#include "Common/Model/data/DataCommander.h"
 #include "Common/Model/data/DataConnection.h"
 #include "Common/Model/data/System.h"
 #include "Common/Model/suppliers/Contacts.h"
@@ -167,6 +168,23 @@ TInstantPtr<TSupplier> TUserDataContext::FindSupplier(const QString& Id)
         return nullptr;
     TInstantPtr<TInstantObject> Found = Connector()->RetrieveObject(u"TSupplier"_s, Id);
     return TInstantPtr<TSupplier>(InstantCast<TSupplier>(Found.get()));
+}
+
+bool TUserDataContext::IsPristine()
+{
+    const QString Table = TDataCommander::TableOf(u"TSupplier"_s);
+    TDataCommander Sql(Connector());
+    const int Count =
+        Sql.SelectValue(u"SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 20)"_s.arg(Table)).toInt();
+    if (Count == 0)
+        return true;
+    if (Count >= 20)
+        return false;
+    if (Sql.SelectValue(u"SELECT EXISTS (SELECT 1 FROM %1 WHERE \"Id\" = ?)"_s.arg(Table), {u"0000001"_s})
+            .toBool())
+        return false;
+    return !Sql.SelectValue(u"SELECT EXISTS (SELECT 1 FROM %1 WHERE NOT \"IsCustomized\")"_s.arg(Table))
+                .toBool();
 }
 
 void TUserDataContext::AdjustSchema(TInstantSchema& Schema)

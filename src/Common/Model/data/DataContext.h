@@ -104,6 +104,10 @@ public:
 
     // The stored supplier with Id; nothing when absent or while disconnected.
     TInstantPtr<TSupplier> FindSupplier(const QString& Id);
+    // Whether the database must be filled again: it holds no supplier, or fewer than 20, none
+    // of them the standard supplier "0000001" and every one customised (a first fill that
+    // stopped half-way leaves such a database).
+    bool IsPristine();
 
     static bool IsUserClass(const QString& ClassName);
 

@@ -142,8 +142,7 @@ void TGlobalObjects::SetPriceBookLoader(TPriceBookLoader Loader)
 
 void TGlobalObjects::Initialize()
 {
-    GetPublicDataContext().Connect();
-    GetUserDataContext().Connect();
+    SynchronizeData();
     InitAssemblyType();
 }
 
@@ -337,11 +336,6 @@ QString TGlobalObjects::GetSystemDatabaseFolder()
 QString TGlobalObjects::GetJournalFileName() const
 {
     return AppDataFileName(u"UserInfo.dat"_s);
-}
-
-void TGlobalObjects::DeleteUserDatabase()
-{
-    QFile::remove(GetUserDatabasePath());
 }
 
 TInstantPtr<TSupplier> TGlobalObjects::FindSupplier(const QString& Id)

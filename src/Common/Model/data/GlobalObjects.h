@@ -34,7 +34,7 @@ class TGlobalObjects : public TMessagePublisher
     Q_OBJECT
 
 public:
-    // Progress of the start-up; Position -1.0 means finished.
+    // Progress of the start-up, Position from 0 to 1; -1.0 means finished.
     using TProgressEvent = std::function<void(TGlobalObjects& Sender, const QString& Text, double Position)>;
     // Reads the price book file into a new project; installed by the project file formats.
     using TPriceBookLoader = std::function<TInstantPtr<TProject>(const QString& FileName)>;
@@ -49,9 +49,40 @@ public:
     TProgressEvent OnProgress;
     static void SetPriceBookLoader(TPriceBookLoader Loader);
 
-    // Connects both databases, then InitAssemblyType.
+    // The start-up: SynchronizeData, then InitAssemblyType. Errors pass to the caller, which
+    // shows them and ends the program.
     void Initialize();
     void InitAssemblyType();
+
+    // Connects both databases and brings the user database in step with the catalogue: a new
+    // one is filled, an empty or half-filled one rebuilt, else the suppliers are copied and
+    // refreshed (unless a master installation manages the user database).
+    void SynchronizeData();
+    // A legacy agreements file newer than the user database: asks whether to load it in place
+    // of the present agreements (the user database is then moved aside); otherwise moves the
+    // legacy file to a backup name.
+    void CheckLegacyDiscountFile();
+    // Converts the legacy agreements file into a new user database and copies and refreshes
+    // its suppliers, then ends the progress.
+    void FillUserDatabase();
+    // Moves the user database aside, builds a new one and fills it.
+    void RebuildUserDatabase();
+    // A stored supplier for each data provider without one, then every supplier the user has
+    // not customised refreshed, in one transaction: a failure stores nothing.
+    void UpdateSuppliers();
+    void CopyDataProviders();
+    void SyncDataProviders();
+    // A new supplier (not stored) copied from Provider with its groups stored, not customised.
+    TInstantPtr<TSupplier> CopyDataProviderAsSupplier(TDataProvider& Provider);
+    // The legacy agreements file converted into the user database, which is replaced only
+    // when the whole conversion succeeded; the file then moves to its backup name. A failure
+    // leaves the file and the user database as they were, so that the next start tries again.
+    void ConvertPrivateData();
+    void BackupPrivateData();
+    void RestorePrivateData();
+    // The system update brings the user database from a master installation: no supplier is
+    // copied or refreshed at start-up.
+    bool IsUserDatabaseManaged();
 
     TPreferences& GetPreferences();
     TClipBoard& GetClipboard();
@@ -79,7 +110,10 @@ public:
     QString GetDatabaseBackupFileName();
     QString GetSystemDatabaseFolder();
     QString GetJournalFileName() const;
-    void DeleteUserDatabase();
+    // Moves the (disconnected) user database out of the way as "<name>.bak1", or the first
+    // number not taken, never over an earlier one; answers the name used, empty when there was
+    // no file. Raises when it cannot be moved.
+    QString BackupUserDatabase();
 
     TInstantPtr<TSupplier> FindSupplier(const QString& Id);
     TInstantPtr<TSupplier> FindOrCreateSupplier(const QString& Id, const QString& Name);

@@ -13,6 +13,35 @@ void TIntelJournal::RegisterClasses()
     InstantRegisterClass<TIntelJournal>();
 }
 
+int TIntelJournal::AddMapping(TInstantPtr<TIntelElementMapping> Mapping)
+{
+    return FElementMappings.Add(std::move(Mapping));
+}
+
+int TIntelJournal::SetMapping(TInstantPtr<TIntelElementMapping> Mapping)
+{
+    if (!Mapping)
+        return -1;
+    const int Index = IndexOfSource(Mapping->SourceNumber());
+    if (Index < 0)
+        return AddMapping(std::move(Mapping));
+    ReplaceMapping(Index, std::move(Mapping));
+    return Index;
+}
+
+int TIntelJournal::IndexOfSource(const QString& SourceNumber) const
+{
+    for (int Index = 0; Index < MappingCount(); ++Index)
+        if (GetMapping(Index)->SourceNumber() == SourceNumber)
+            return Index;
+    return -1;
+}
+
+void TIntelJournal::ReplaceMapping(int Index, TInstantPtr<TIntelElementMapping> Mapping)
+{
+    FElementMappings.SetItems(Index, std::move(Mapping));
+}
+
 TInstantPtr<TIntelJournal> TIntelJournal::LoadFromFile(const QString& FileName)
 {
     RegisterClasses();

@@ -42,6 +42,15 @@ public:
     void SetJournalVersion(int Value) { FJournalVersion.SetValue(this, Value); }
     int MappingCount() const { return FElementMappings.Count(); }
     TIntelElementMapping* GetMapping(int Index) const { return FElementMappings.Items(Index); }
+    // Appends Mapping; answers its index.
+    int AddMapping(TInstantPtr<TIntelElementMapping> Mapping);
+    // Puts Mapping in place of the mapping of the same source number (at its index), or appends
+    // it when there is none; answers the index, -1 for no mapping. Source numbers are compared
+    // exactly, letter case included.
+    int SetMapping(TInstantPtr<TIntelElementMapping> Mapping);
+    // The index of the first mapping of exactly SourceNumber; -1 when none.
+    int IndexOfSource(const QString& SourceNumber) const;
+    void ReplaceMapping(int Index, TInstantPtr<TIntelElementMapping> Mapping);
 
     static void RegisterClasses();
     // A new journal: empty for a missing or empty file, else read from it; read errors pass on.

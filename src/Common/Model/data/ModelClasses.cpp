@@ -4,11 +4,12 @@
 #include "Common/Model/catalogue/SubjectGroups.h"
 #include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/catalogue/Substitutions.h"
+#include "Common/Model/data/PrivateData.h"
 #include "Common/Model/data/System.h"
-#include "Common/Model/project/Defaults.h"
-#include "Common/Model/project/FactorKinds.h"
 #include "Common/Model/project/CustomValue.h"
+#include "Common/Model/project/Defaults.h"
 #include "Common/Model/project/ExtraWorkItem.h"
+#include "Common/Model/project/FactorKinds.h"
 #include "Common/Model/project/FolderDelegate.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/NotionDisabler.h"
@@ -68,4 +69,6 @@ void RegisterModelClasses()
     InstantRegisterClass<TTaxes>();
     InstantRegisterClass<TTradeGroup>(Stored);
     InstantRegisterClass<TWebLink>(Stored);
+    // The receivers of the legacy agreements file.
+    TPrivateData::RegisterClasses();
 }
