@@ -57,17 +57,17 @@ public:
     TAbacusFactor* FindFactor(TAbacusFolder* Folder, TAbacusScope Scope, TAbacusLevel Level) override;
     void InvalidateCache() override;
 
-protected:
-    // The articles' stored records follow the product's articles.
-    void BeforeStore() override;
-    void AttributeChanged(const TInstantAttribute& Attribute) override;
-    void OwnedObjectChanged(TInstantObject* Part) override;
-
     // --- what the product's assemblies ask of it
     TInstantParts* GetAssemblyParts() override { return &FAssemblies; }
     bool HasTargetProduct() const { return FTargetProduct.HasReference(); }
     bool HasAssemblyProvider() const { return FAssemblyProvider.HasReference(); }
     TProduct* MasterProduct() { return InstantCast<TProduct>(FMasterProduct.Value()); }
+
+protected:
+    // The articles' stored records follow the product's articles.
+    void BeforeStore() override;
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
+    void OwnedObjectChanged(TInstantObject* Part) override;
 
 private:
     TInstantParts& EffectiveArticles();
