@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         ModelFolderTest::SetUp();
-        InstantRegisterClass<TPricedElement>();
+        InstantRegisterClass<TPricedElement>(TInstantStorageKind::Stored);
         AbacusSettings().SetRounding(true);
         for (const auto& [Code, Text] : {std::pair{u"01"_s, u"Planforsænket"_s}, {u"03"_s, u"Hulmur"_s}}) {
             TInstantPtr<TAssemblyType> Type = InstantCreate<TAssemblyType>();

@@ -1,5 +1,6 @@
 #include "exchange/projects/ProjectSample.h"
 
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/project/CustomValue.h"
 #include "Common/Model/project/Line.h"
@@ -136,6 +137,9 @@ void ProjectFileTest::SetUp()
     ASSERT_TRUE(FFolder.isValid());
     for (const QString& Name : {u"Quorva.qdb"_s, u"Quorva.prvdb"_s})
         ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BIN_DIR "/") + Name, PathOf(Name)));
+    // Prices ask the application state's defaults, whose own catalogue context would make
+    // itself the default connector when it is first made: it is made before the test's.
+    GlobalObjects().Defaults();
     FCatalogue = std::make_unique<TPublicDataContext>(nullptr, PathOf(u"Quorva.qdb"_s), false, false);
     FCatalogue->Connect();
 }
@@ -143,4 +147,5 @@ void ProjectFileTest::SetUp()
 void ProjectFileTest::TearDown()
 {
     FCatalogue.reset();
+    ReleaseGlobalObjects();
 }

@@ -61,8 +61,9 @@ TInstantPtr<TSupplier> TSupplierSync::CopyDataProviderAsSupplier(TDataProvider& 
     TInstantPtr<TSupplier> Supplier = InstantCreate<TSupplier>(&FUser);
     Supplier->SetId(Provider.Id());
     Supplier->Assign(Provider);
-    Supplier->SetIsCustomized(false);
+    // The imported groups are the provider's, no changes of the user's.
     ImportDefinitions(*Supplier, Provider);
+    Supplier->SetIsCustomized(false);
     return Supplier;
 }
 

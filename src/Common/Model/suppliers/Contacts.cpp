@@ -37,6 +37,11 @@ TDiscountGroupDefinition* TDataProvider::FindDiscountGroupDefinition(const QStri
     return nullptr;
 }
 
+void TDataProvider::AddDiscountGroupDefinition(TInstantPtr<TDiscountGroupDefinition> Definition)
+{
+    FDiscountGroups.Add(std::move(Definition));
+}
+
 QString TSupplier::DisplayNumber() const
 {
     return FormatMaskText(SupplierNumberMask, Id());

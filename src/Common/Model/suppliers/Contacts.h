@@ -78,6 +78,8 @@ public:
     TDiscountGroupDefinition* DiscountGroupDefinitions(int Index) const;
     // The definition whose Id is exactly Id; none when absent.
     TDiscountGroupDefinition* FindDiscountGroupDefinition(const QString& Id) const;
+    // Appends a definition (the discount-file import's).
+    void AddDiscountGroupDefinition(TInstantPtr<TDiscountGroupDefinition> Definition);
     // The link of the provider's product pages; an active link without address is made (not
     // stored) while it has none.
     TWebLink* ProductLink();
