@@ -1,5 +1,6 @@
 #include "exchange/projects/ProjectSample.h"
 
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/project/CustomValue.h"
 #include "Common/Model/project/Line.h"
@@ -8,9 +9,7 @@
 #include "exchange/projects/ProjectFilers.h"
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantSelector.h"
-#include "platform/persistence/InstantStream.h"
 
-#include <QBuffer>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -106,12 +105,13 @@ TInstantPtr<TProject> SampleProject()
     return Project;
 }
 
-QByteArray StreamOf(TInstantObject* Object)
+QList<double> PricesOf(TAbacusNode* Node)
 {
-    QBuffer Buffer;
-    Buffer.open(QIODevice::WriteOnly);
-    InstantWriteObject(&Buffer, Object, TInstantStreamFormat::Binary);
-    return Buffer.buffer();
+    QList<double> Prices;
+    for (int Level = lvBase; Level <= lvGross; ++Level)
+        Prices << Node->Price().Article().GetLevelValue(TAbacusLevel(Level))
+               << Node->Price().Labour().GetLevelValue(TAbacusLevel(Level));
+    return Prices;
 }
 
 std::vector<TLine*> LinesOf(TAbacusNode* Node)
@@ -136,6 +136,8 @@ void ProjectFileTest::SetUp()
     ASSERT_TRUE(FFolder.isValid());
     for (const QString& Name : {u"Quorva.qdb"_s, u"Quorva.prvdb"_s})
         ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BIN_DIR "/") + Name, PathOf(Name)));
+    // The application state's own catalogue, made first, so that this one is the default storage.
+    GlobalObjects().GetPublicDataContext();
     FCatalogue = std::make_unique<TPublicDataContext>(nullptr, PathOf(u"Quorva.qdb"_s), false, false);
     FCatalogue->Connect();
 }
@@ -143,4 +145,5 @@ void ProjectFileTest::SetUp()
 void ProjectFileTest::TearDown()
 {
     FCatalogue.reset();
+    ReleaseGlobalObjects();
 }

@@ -5,6 +5,7 @@
 #include "Common/Model/project/Project.h"
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantStream.h"
+#include "support/ObjectStream.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -45,14 +46,6 @@ TInstantPtr<TProject> SampleProject(int Folders)
         Project->Add(Folder.get());
     }
     return Project;
-}
-
-QByteArray StreamOf(TInstantObject* Object)
-{
-    QBuffer Buffer;
-    Buffer.open(QIODevice::WriteOnly);
-    InstantWriteObject(&Buffer, Object, TInstantStreamFormat::Binary);
-    return Buffer.buffer();
 }
 
 } // namespace
