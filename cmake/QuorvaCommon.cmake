@@ -16,8 +16,14 @@ target_compile_definitions(quorva_common INTERFACE
     QUORVA_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     QUORVA_VERSION_PATCH=${PROJECT_VERSION_PATCH})
 
-if(QUORVA_SANITIZE)
+if(QUORVA_SANITIZE AND QUORVA_SANITIZE_THREAD)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer: use a build of its own")
+elseif(QUORVA_SANITIZE)
     set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+elseif(QUORVA_SANITIZE_THREAD)
+    set(sanitize_flags -fsanitize=thread -fno-omit-frame-pointer)
+endif()
+if(sanitize_flags)
     add_compile_options(${sanitize_flags})
     add_link_options(${sanitize_flags})
 endif()

@@ -2,6 +2,7 @@
 # Installs what is needed and runs the whole suite twice: in the test build (AddressSanitizer
 # and UndefinedBehaviorSanitizer; any report fails the run) and in a Release build without
 # sanitizers, which runs the code as users get it (the object pool active, assertions off).
+# Between them a ThreadSanitizer build runs the project validator's test.
 # The Release build also builds the benchmarks and compiles every header on its own. The two
 # builds keep separate folders; CMAKE_BUILD_PARALLEL_LEVEL limits the compile jobs.
 set -euo pipefail
@@ -17,6 +18,14 @@ ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_af
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
     ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
+
+# The project validator's thread beside the GUI thread, under ThreadSanitizer in a build of
+# its own (it cannot share the AddressSanitizer build). Debian's Qt is not instrumented, so
+# only the validator's own test is built and run, threads of the standard library driving it.
+threads=${QUORVA_THREAD_BUILD:-build-tsan}
+cmake -S . -B "$threads" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVA_SANITIZE_THREAD=ON -DQUORVA_BUILD_BENCH=OFF
+cmake --build "$threads" --target ProjectValidatorTests
+TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 "$threads/bin/ProjectValidatorTests"
 
 release=${QUORVA_RELEASE_BUILD:-build-rel}
 cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release

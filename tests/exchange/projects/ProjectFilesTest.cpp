@@ -73,7 +73,6 @@ protected:
         TProjectValidator::WaitForAll();
         FProject.reset();
         ProjectSaveFault() = nullptr;
-        ReleaseGlobalObjects();
         ProjectFileTest::TearDown();
     }
     // The project saved to p.prj, which it then owns, and every file of the folder but the

@@ -6,6 +6,7 @@
 #include "exchange/projects/ProjectSample.h"
 #include "support/ErrorMessage.h"
 
+#include <QBuffer>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -72,10 +73,12 @@ TEST_F(ProjectFormats, TheStandardFileGivesBackTheWholeTreeAndFindsTheCatalogueS
 {
     QByteArray Written;
     QStringList Subjects;
+    QList<double> Prices;
     {
         const auto Project = SampleProject();
         Save(Project.get(), u"tilbud.prj"_s, TProjectFilerRow::Standard);
         Written = StreamOf(Project.get());
+        Prices = PricesOf(Project.get());
         for (TLine* Line : LinesOf(Project.get()))
             if (Line->GetSubject())
                 Subjects.append(Line->GetSubject()->ClassName() + u' ' + Line->GetSubject()->Id());
@@ -95,6 +98,7 @@ TEST_F(ProjectFormats, TheStandardFileGivesBackTheWholeTreeAndFindsTheCatalogueS
         Found.append(Lines[I]->GetSubject()->ClassName() + u' ' + Lines[I]->GetSubject()->Id());
     }
     EXPECT_EQ(Found, Subjects.mid(0, 4));
+    EXPECT_EQ(PricesOf(Read.get()), Prices);
 }
 
 TEST_F(ProjectFormats, TheOpenFormatIsTheSameTreeWithoutThePassword)
@@ -110,6 +114,7 @@ TEST_F(ProjectFormats, TheOpenFormatIsTheSameTreeWithoutThePassword)
 
     const auto Read = Load(u"tilbud.prx"_s);
     EXPECT_EQ(StreamOf(Read.get()), StreamOf(Project.get()));
+    EXPECT_EQ(PricesOf(Read.get()), PricesOf(Project.get()));
     EXPECT_TRUE(LinesOf(Read.get()).front()->SubjectReference().HasValue()) << "preloaded while reading";
 
     // The safety copy writes the stream itself and keeps the password.

@@ -9,9 +9,7 @@
 #include "exchange/projects/ProjectFilers.h"
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantSelector.h"
-#include "platform/persistence/InstantStream.h"
 
-#include <QBuffer>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -107,12 +105,13 @@ TInstantPtr<TProject> SampleProject()
     return Project;
 }
 
-QByteArray StreamOf(TInstantObject* Object)
+QList<double> PricesOf(TAbacusNode* Node)
 {
-    QBuffer Buffer;
-    Buffer.open(QIODevice::WriteOnly);
-    InstantWriteObject(&Buffer, Object, TInstantStreamFormat::Binary);
-    return Buffer.buffer();
+    QList<double> Prices;
+    for (int Level = lvBase; Level <= lvGross; ++Level)
+        Prices << Node->Price().Article().GetLevelValue(TAbacusLevel(Level))
+               << Node->Price().Labour().GetLevelValue(TAbacusLevel(Level));
+    return Prices;
 }
 
 std::vector<TLine*> LinesOf(TAbacusNode* Node)

@@ -2,6 +2,7 @@
 
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/project/Project.h"
+#include "support/ObjectStream.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -16,8 +17,8 @@ class TLine;
 // notes, custom values, special discounts, discount-group texts, a notion disabler and a
 // password; its lines name subjects of the demo catalogue.
 TInstantPtr<TProject> SampleProject();
-// The project's stored form, to compare whole trees.
-QByteArray StreamOf(TInstantObject* Object);
+// The node's article and labour prices at every level, base first.
+QList<double> PricesOf(TAbacusNode* Node);
 // Every line of the tree, depth first.
 std::vector<TLine*> LinesOf(TAbacusNode* Node);
 QVariant ValueOf(const TInstantObject* Object, const QString& Name);

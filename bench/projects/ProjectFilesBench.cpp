@@ -1,0 +1,208 @@
+// A project of 20,000 lines (20 folders of 1,000, naming 10,000 products of a catalogue of
+// 100,000) opened with each line's subject and prices read as it arrives, beside a plain read
+// of the same file's object stream without lookups; and saved over its own file (backups,
+// temporary file, fsync and all), beside writing the same object stream to a file with fsync. Each
+// figure carries its ratio to its baseline in the same run (run the whole program, not one
+// benchmark), and refuses to report when its result differs from the baseline's.
+#include "Common/Model/data/CatalogueBuilder.h"
+#include "Common/Model/data/CatalogueSource.h"
+#include "Common/Model/data/DataContext.h"
+#include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/data/ScaledCatalogue.h"
+#include "Common/Model/files/ProjectValidator.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Model/project/Project.h"
+#include "exchange/projects/ProjectFilers.h"
+#include "platform/persistence/InstantSelector.h"
+#include "platform/persistence/InstantStream.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Products = 100000;
+constexpr int Folders = 20;
+constexpr int LinesPerFolder = 1000;
+constexpr int NamedProducts = 10000;
+
+// The catalogue, connected as the default storage, and the project's file, made once.
+struct TSetup
+{
+    QTemporaryDir Folder;
+    std::unique_ptr<TPublicDataContext> Catalogue;
+    QString FileName;
+};
+
+TSetup& Setup()
+{
+    static std::unique_ptr<TSetup> Made = [] {
+        auto Result = std::make_unique<TSetup>();
+        RegisterModelClasses();
+        RegisterProjectFilers();
+        const QString Text = Result->Folder.filePath(u"text"_s);
+        WriteScaledCatalogue(TCatalogueSource::Load(QStringLiteral(DEMO_DATA_DIR "/catalogue"),
+                                                    QStringLiteral(DEMO_DATA_DIR "/user")),
+                             Products, Text + u"/catalogue"_s, Text + u"/user"_s);
+        const QString Database = Result->Folder.filePath(u"big.qdb"_s);
+        BuildCatalogueDatabases(TCatalogueSource::Load(Text + u"/catalogue"_s, Text + u"/user"_s), Database,
+                                Result->Folder.filePath(u"big.prvdb"_s));
+        Result->Catalogue = std::make_unique<TPublicDataContext>(nullptr, Database, false, false);
+        Result->Catalogue->Connect();
+
+        TInstantSelector Selector;
+        Selector.SetCommand(u"SELECT * FROM TProduct"_s);
+        Selector.SetMaxCount(NamedProducts);
+        Selector.Open();
+        auto Project = InstantCreate<TProject>();
+        for (int F = 0; F < Folders; ++F) {
+            auto Folder = InstantCreate<TFolder>();
+            Folder->SetText(u"Rum %1"_s.arg(F + 1));
+            for (int L = 0; L < LinesPerFolder; ++L) {
+                auto Line = InstantCreate<TLine>();
+                Line->SetQuantity(1 + L % 7);
+                Line->SubjectReference().SetValue(
+                    Selector.Objects((F * LinesPerFolder + L) % Selector.ObjectCount()));
+                Folder->Add(Line.get());
+            }
+            Project->Add(Folder.get());
+        }
+        Result->FileName = Result->Folder.filePath(u"stor.prj"_s);
+        Project->SaveToFile(Result->FileName);
+        TProjectValidator::WaitForAll();
+        return Result;
+    }();
+    return *Made;
+}
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// What a baseline measured: seconds per iteration and its result.
+struct TBaseline
+{
+    double Seconds = 0;
+    double Result = 0;
+};
+TBaseline PlainRead, PlainWrite;
+
+void Report(benchmark::State& State, double Seconds, double Result, const TBaseline& Baseline)
+{
+    if (Baseline.Seconds <= 0)
+        return;
+    if (Result != Baseline.Result) {
+        State.SkipWithError("the result differs from the baseline's");
+        return;
+    }
+    State.counters["ratio_to_baseline"] = Seconds / Baseline.Seconds;
+}
+
+// The sum of the quantities of the project's lines, which every read must reproduce.
+double Quantities(TProject& Project)
+{
+    double Sum = 0;
+    for (int F = 0; F < Project.GetNodeCount(); ++F)
+        for (int L = 0; L < Project.GetNodes(F)->GetNodeCount(); ++L)
+            Sum += Project.GetNodes(F)->GetNodes(L)->GetQuantity();
+    return Sum;
+}
+
+template <class TOpen>
+void Open(benchmark::State& State, TBaseline* Measured, const TBaseline* Baseline, TOpen&& Body)
+{
+    Setup();
+    double Total = 0, Result = 0;
+    int Iterations = 0;
+    for (auto _ : State) {
+        auto Project = InstantCreate<TProject>();
+        const double Start = Now();
+        Body(*Project);
+        Total += Now() - Start;
+        State.SetIterationTime(Now() - Start);
+        Result = Quantities(*Project);
+        ++Iterations;
+    }
+    if (Measured)
+        *Measured = {Total / Iterations, Result};
+    if (Baseline)
+        Report(State, Total / Iterations, Result, *Baseline);
+    State.counters["lines"] = Folders * LinesPerFolder;
+}
+
+void BM_PlainStreamRead(benchmark::State& State)
+{
+    Open(State, &PlainRead, nullptr, [](TProject& Project) {
+        QFile File(Setup().FileName);
+        File.open(QIODevice::ReadOnly);
+        InstantReadObject(&File, &Project, TInstantStreamFormat::Binary);
+    });
+}
+
+void BM_OpenWithPreload(benchmark::State& State)
+{
+    Open(State, nullptr, &PlainRead,
+         [](TProject& Project) { Project.LoadFromFile(true, Setup().FileName); });
+}
+
+// The loaded project's object stream written to a file and synced, as a save without backups,
+// temporary file, lock or validation would.
+void BM_PlainStreamWrite(benchmark::State& State)
+{
+    auto Project = InstantCreate<TProject>();
+    Project->LoadFromFile(false, Setup().FileName);
+    Project->ReleaseLock();
+    const QString FileName = Setup().Folder.filePath(u"plain.prj"_s);
+    double Total = 0;
+    int Iterations = 0;
+    for (auto _ : State) {
+        const double Start = Now();
+        {
+            QFile File(FileName);
+            File.open(QIODevice::WriteOnly);
+            InstantWriteObject(&File, Project.get(), TInstantStreamFormat::Binary);
+            File.flush();
+            ::fsync(File.handle());
+        }
+        const double Seconds = Now() - Start;
+        State.SetIterationTime(Seconds);
+        Total += Seconds;
+        ++Iterations;
+    }
+    PlainWrite = {Total / Iterations, double(QFile(FileName).size())};
+}
+
+void BM_SaveOverItsFile(benchmark::State& State)
+{
+    auto Project = InstantCreate<TProject>();
+    Project->LoadFromFile(false, Setup().FileName);
+    double Total = 0;
+    int Iterations = 0;
+    for (auto _ : State) {
+        const double Start = Now();
+        Project->SaveToFile(QString());
+        const double Seconds = Now() - Start;
+        State.SetIterationTime(Seconds);
+        Total += Seconds;
+        ++Iterations;
+        TProjectValidator::WaitForAll();
+    }
+    Report(State, Total / Iterations, double(QFile(Setup().FileName).size()), PlainWrite);
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainStreamRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWithPreload)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainStreamWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOverItsFile)->UseManualTime()->Unit(benchmark::kMillisecond);
