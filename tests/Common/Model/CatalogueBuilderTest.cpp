@@ -1,7 +1,9 @@
 #include "Common/Model/data/CatalogueBuilder.h"
 #include "Common/Model/ModelTestSupport.h"
+#include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/data/CatalogueSource.h"
 #include "Common/Model/data/DataContext.h"
+#include "Common/Model/project/Line.h"
 #include "Common/Model/suppliers/Contacts.h"
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantObject.h"
@@ -172,6 +174,38 @@ TEST_F(CatalogueBuilder, ContentLinesAreStoredInTheirAssembliesAndModules)
     EXPECT_EQ(LineText(Materials.Items(2)), u"TProduct 1002030000933  1"_s);
     EXPECT_EQ(AttributeOf<TInstantParts>(*Nodes.Items(1), u"Nodes"_s).Count(), 3);
     EXPECT_EQ(LineText(Nodes.Items(2)), u"TAddition 850000000002  1"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The stored content lines reach their subjects again: an assembly through its element and
+// code, the others by number.
+TEST_F(CatalogueBuilder, StoredContentLinesFindTheirSubjects)
+{
+    TPublicDataContext Public(nullptr, PathOf(u"Quorva.qdb"_s), true, false);
+    Public.Connect();
+    TInstantPtr<TInstantObject> Stored = Public.Connector()->RetrieveObject(u"TModule"_s, u"860000000001"_s);
+    auto* Module = InstantCast<TModule>(Stored.get());
+    ASSERT_TRUE(Module);
+    TAbacusNode* Materials = Module->GetContent()->GetNodes(0);
+    auto* Socket = InstantCast<TLine>(Materials->GetNodes(0));
+    ASSERT_TRUE(Socket);
+    auto* Assembly = InstantCast<TAssembly>(Socket->GetSubject());
+    ASSERT_TRUE(Assembly);
+    EXPECT_EQ(Assembly->GetNumber(), u"100201000054101"_s);
+    EXPECT_EQ(Assembly->Caption(), u"Afbryder 1-pol, hvid, 1 modul Planforsænket"_s);
+    EXPECT_EQ(Assembly->GetContent()->GetNodeCount(), 2);
+    auto* Addition = InstantCast<TLine>(Module->GetContent()->GetNodes(2));
+    ASSERT_TRUE(Addition);
+    EXPECT_TRUE(InstantCast<TAddition>(Addition->GetSubject()));
+    EXPECT_EQ(Module->GetUnitName(), u"stk"_s);
+    // Each sub-folder counts once.
+    const double Cables = Module->GetContent()->GetNodes(1)->Price().Article().Base();
+    EXPECT_GT(Cables, 0);
+    EXPECT_DOUBLE_EQ(Module->ArticlePrice(),
+                     Materials->Price().Article().Base() + Cables + Addition->Total().Article().Base());
 }
 
 } // namespace

@@ -188,6 +188,7 @@ public:
                 if (!SubFolder) {
                     TInstantPtr<TFolder> New = InstantCreate<TFolder>();
                     New->SetText(Name);
+                    New->SetQuantity(1);
                     Folder->Add(New.get());
                     SubFolder = New.get();
                 }
