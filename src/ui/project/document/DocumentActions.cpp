@@ -2,6 +2,7 @@
 
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentStatusBar.h"
+#include "ui/project/views/ProjectView.h"
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Project.h"
@@ -108,7 +109,7 @@ void TDocumentActions::CreateActions()
         ProjectCalculate();
     });
     ProjectResetAction = NewAction("ProjectResetAction", u"&Nulstil"_s);
-    On(ProjectResetAction, [&W] { W.Project()->ClearPrices(); });
+    On(ProjectResetAction, [&W] { W.ProjectView()->ResetPrices(); });
     ViewOnlineCatalogAction =
         NewAction("ViewOnlineCatalogAction", u"&Komponenter"_s, QKeySequence(Qt::Key_F4));
     ViewWebshopsAction = NewAction("ViewWebshopsAction", u"&Webkataloger"_s, QKeySequence(Qt::Key_F5));
@@ -232,9 +233,8 @@ void TDocumentActions::UpdateFeatureActions()
 void TDocumentActions::UpdateActions()
 {
     const bool HasProject = !FWindow.IsEmpty();
-    // Until the project formats are there, nothing can be opened or saved.
-    for (QAction* Action : {FileOpenAction, FileSaveAction, FileSaveAsAction})
-        Action->setEnabled(false);
+    FileSaveAction->setEnabled(HasProject && (FWindow.IsModified() || FWindow.IsUnnamed()));
+    FileSaveAsAction->setEnabled(HasProject);
     FileCloseAction->setEnabled(HasProject);
     ProjectCalculateAction->setVisible(!GlobalObjects().GetPreferences().OptionAutoCalc());
     ProjectCalculateAction->setEnabled(HasProject && FWindow.Project()->GetIsDirty());
@@ -269,11 +269,8 @@ void TDocumentActions::UpdateActions()
 
 void TDocumentActions::ProjectCalculate()
 {
-    TProject* Project = FWindow.Project();
-    if (!Project)
-        return;
-    Project->Invalidate(true);
-    Project->Price();
+    if (TProjectViewForm* View = FWindow.ProjectView())
+        View->Calculate(true);
 }
 
 void TDocumentActions::HelpContents()

@@ -4,6 +4,9 @@
 #include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/document/DocumentWindows.h"
 #include "ui/project/document/ShortcutArbiter.h"
+#include "ui/project/views/ProjectView.h"
+
+#include "Common/Trenqo/Controls/TrenqoTree.h"
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Project.h"
@@ -20,7 +23,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QStackedWidget>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -64,13 +69,13 @@ TDocumentForm::TDocumentForm(QWidget* Parent)
     QPalette Palette = FWorkspacePanel->palette();
     Palette.setColor(QPalette::Window, WorkspaceColor);
     FWorkspacePanel->setPalette(Palette);
-    FDocumentPanel = new QWidget(FClientPanel);
-    FDocumentPanel->setObjectName(u"DocumentPanel"_s);
     FClientPanel->addWidget(FWorkspacePanel);
-    FClientPanel->addWidget(FDocumentPanel);
     setCentralWidget(FClientPanel);
     FStatusBar = std::make_unique<TDocumentStatusBar>(*this);
     FActions = std::make_unique<TDocumentActions>(*this);
+    FBackupTimer.setSingleShot(true);
+    connect(&FBackupTimer, &QTimer::timeout, this, [this] { BackupTimerTimer(); });
+    UpdateBackupTimer();
     UpdateCaption();
     DocumentWindows().push_back(this);
 }
@@ -92,34 +97,83 @@ TDocumentForm* CreateDocumentForm()
     return new TDocumentForm();
 }
 
+TProject* TDocumentForm::Project() const
+{
+    return FProjectView ? FProjectView->GetProject() : nullptr;
+}
+
 bool TDocumentForm::IsEmpty() const
 {
-    return !FProject || FClientPanel->currentWidget() == FWorkspacePanel;
+    return !FProjectView || FClientPanel->currentWidget() == FWorkspacePanel;
 }
 
 bool TDocumentForm::IsModified() const
 {
-    return FProject && FProject->IsChanged();
+    return FProjectView && FProjectView->GetProject()->IsChanged();
 }
 
 void TDocumentForm::HoldProject(TInstantPtr<TProject> Project)
 {
-    if (FProject)
-        GlobalObjects().RemoveOpenProject(FProject.get());
-    FProject = std::move(Project);
-    if (FProject)
-        GlobalObjects().AddOpenProject(FProject.get());
+    if (!Project) {
+        delete std::exchange(FProjectView, nullptr);
+        return;
+    }
+    if (!FProjectView) {
+        FProjectView = new TProjectViewForm(FClientPanel);
+        FProjectView->setObjectName(u"ProjectView"_s);
+        FProjectView->OnHookAction = [this](const QString& Name, QAction* Action, bool Hook) {
+            HookAction(Name, Action, Hook);
+        };
+        FProjectView->OnShowStatus = [this](const QString& Text) {
+            ShowStatus(Text);
+        };
+        FClientPanel->addWidget(FProjectView);
+    }
+    FProjectView->SetProject(std::move(Project));
 }
 
 void TDocumentForm::ShowProjectView()
 {
-    FClientPanel->setCurrentWidget(FDocumentPanel);
+    FClientPanel->setCurrentWidget(FProjectView);
+    FProjectView->Explorer()->setFocus();
+}
+
+void TDocumentForm::HookAction(const QString& Name, QAction* Replacement, bool Hook)
+{
+    QAction* Own = nullptr;
+    for (QAction* Action : actions())
+        if (Action->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+            Own = Action;
+    if (!Own)
+        return;
+    QAction* From = Hook ? Own : Replacement;
+    QAction* To = Hook ? Replacement : Own;
+    for (QWidget* Holder : findChildren<QWidget*>()) {
+        if (!qobject_cast<QMenu*>(Holder) && !qobject_cast<QToolBar*>(Holder))
+            continue;
+        if (!Holder->actions().contains(From))
+            continue;
+        Holder->insertAction(From, To);
+        Holder->removeAction(From);
+    }
+}
+
+QString TDocumentForm::ProjectFileName() const
+{
+    const TProject* Shown = Project();
+    return Shown && !Shown->FileName().isEmpty() ? Shown->FileName() : FDefaultName;
+}
+
+bool TDocumentForm::IsUnnamed() const
+{
+    return !Project() || !Project()->OwnsFile();
 }
 
 void TDocumentForm::UpdateCaption()
 {
     const QString Product = GetProductName();
-    setWindowTitle(FFileName.isEmpty() ? Product : QFileInfo(FFileName).fileName() + u" - "_s + Product);
+    const QString FileName = ProjectFileName();
+    setWindowTitle(FileName.isEmpty() ? Product : QFileInfo(FileName).fileName() + u" - "_s + Product);
 }
 
 void TDocumentForm::ShowStatus(const QString& Text)
@@ -146,9 +200,15 @@ void TDocumentForm::SetNewProject(TInstantPtr<TProject> Project)
     const int Number = NextNewProjectNumber();
     CloseProject();
     HoldProject(std::move(Project));
-    FFileName = Format(u"%s.%s", Format(u"%s%d", SProject, Number), SExtProject);
-    FNamed = false;
-    FProject->Unchanged();
+    const QString Name = Format(u"%s%d", SProject, Number);
+    // The project itself keeps no file name until it is saved, so that nothing is written
+    // beside the program in its name.
+    FDefaultName = Format(u"%s.%s", Name, SExtProject);
+    // Without a text of its own the project is called by its default name in the explorer.
+    if (this->Project()->GetText().isEmpty())
+        this->Project()->SetText(Name);
+    this->Project()->Unchanged();
+    FProjectView->RefreshTreeNode(false, FProjectView->TreeNodeOf(this->Project()));
     UpdateCaption();
     ShowProjectView();
 }
@@ -157,49 +217,9 @@ void TDocumentForm::CloseProject()
 {
     THourglass Hourglass;
     HoldProject({});
-    FFileName.clear();
-    FNamed = false;
+    FDefaultName.clear();
     FClientPanel->setCurrentWidget(FWorkspacePanel);
     UpdateCaption();
-}
-
-bool TDocumentForm::QuerySave()
-{
-    if (!IsModified())
-        return true;
-    const QString Title = QFileInfo(FFileName).completeBaseName();
-    const auto Dialog = CreateMessageDialog(Format(SSaveChanges, Title), QMessageBox::Question,
-                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    Dialog->setEscapeButton(QMessageBox::Cancel);
-    Dialog->exec();
-    if (Dialog->clickedButton() == Dialog->button(QMessageBox::No))
-        return true;
-    if (Dialog->clickedButton() == Dialog->button(QMessageBox::Yes))
-        FileSaveActionExecute();
-    return !IsModified();
-}
-
-void TDocumentForm::OpenFile(const QString& FileName, bool InNewWindow)
-{
-    if (ActivateWindowShowing(FileName))
-        return;
-    if (!QFileInfo::exists(FileName))
-        throw Exception(Format(SFileNotFound, FileName));
-    if (InNewWindow && !IsEmpty() && (!IsUnnamed() || IsModified())) {
-        TDocumentForm* Window = CreateCascaded();
-        if (!RunGuarded([Window, &FileName] { Window->OpenProject(FileName); }))
-            Window->close();
-        return;
-    }
-    RunGuarded([this, &FileName] { OpenProject(FileName); });
-}
-
-void TDocumentForm::OpenProject(const QString& FileName)
-{
-    if (!QuerySave())
-        return;
-    // No project format can read files yet.
-    throw Exception(Format(SUnknownFileFormat, FileName));
 }
 
 void TDocumentForm::RunProjectWizard()
@@ -229,22 +249,6 @@ void TDocumentForm::FileCloseActionExecute()
     }
     if (QuerySave())
         CloseProject();
-}
-
-void TDocumentForm::FileSaveActionExecute()
-{
-    // No project format can write files yet.
-    throw Exception(Format(SUnknownFileFormat, FFileName));
-}
-
-void TDocumentForm::FileSaveAsActionExecute()
-{
-    FileSaveActionExecute();
-}
-
-void TDocumentForm::FileOpenActionExecute()
-{
-    throw Exception(Format(SUnknownFileFormat, QString()));
 }
 
 void TDocumentForm::closeEvent(QCloseEvent* Event)

@@ -1,14 +1,18 @@
-#include "ui/project/document/DocumentForm.h"
+#include "ui/project/document/WindowsFixture.h"
 
 #include "foundation/forms/ModalHelper.h"
 #include "support/ScriptedInteraction.h"
 
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/document/DocumentWindows.h"
+#include "ui/project/views/ProjectView.h"
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/project/Project.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "foundation/AppUtils.h"
 #include "foundation/AppValues.h"
 #include "foundation/Preferences.h"
 #include "platform/rtl/Exceptions.h"
@@ -16,36 +20,39 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class DocumentFormTest : public ::testing::Test
+class DocumentFormTest : public WindowsFixture
 {
 protected:
-    void SetUp() override { RegisterModelClasses(); }
-    void TearDown() override
-    {
-        for (TDocumentForm* Window : std::vector(DocumentWindows()))
-            delete Window;
-        // The state saves the recent files as it goes, which must happen before the end of main.
-        ReleaseGlobalObjects();
-    }
     // Runs the deletions of windows that closed.
     static void ProcessClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    static void Answer(QMessageBox::StandardButton Button)
+    // Answers the next message box with Button, then the next modal window with Then.
+    static void Answer(QMessageBox::StandardButton Button, std::function<void(QWidget&)> Then = {})
     {
-        WhenModal([Button](QWidget& Modal) {
-            if (auto* Box = qobject_cast<QMessageBox*>(&Modal))
-                Box->button(Button)->click();
+        WhenModal([Button, Then](QWidget& Modal) {
+            auto* Box = qobject_cast<QMessageBox*>(&Modal);
+            ASSERT_TRUE(Box);
+            if (Then)
+                WhenModal(Then);
+            Box->button(Button)->click();
         });
     }
+    QString PathOf(const QString& Name) const { return Folder.filePath(Name); }
 
-    TScriptedInteraction User;
+    QTemporaryDir Folder;
 };
 
 TEST_F(DocumentFormTest, NewProjectsAreNumberedForTheWholeRunAndASecondOneGetsItsOwnWindow)
@@ -63,6 +70,7 @@ TEST_F(DocumentFormTest, NewProjectsAreNumberedForTheWholeRunAndASecondOneGetsIt
     const int Number = Name.mid(7, Name.size() - 11).toInt();
     EXPECT_EQ(First->windowTitle(), Name + u" - "_s + GetProductName());
     EXPECT_FALSE(First->IsModified());
+    EXPECT_EQ(First->Project()->GetText(), Name.chopped(4));
     EXPECT_TRUE(First->IsUnnamed());
 
     First->NewProject();
@@ -102,11 +110,13 @@ TEST_F(DocumentFormTest, TheSaveQuestionKeepsAChangedProjectUnlessTheUserLetsItG
     EXPECT_FALSE(Window->close());
     EXPECT_TRUE(Window->IsModified());
 
-    // Nothing can save a project yet: Yes reports why and keeps the window.
-    Answer(QMessageBox::Yes);
+    // Yes asks where to save; cancelling that keeps the window and the changes.
+    Answer(QMessageBox::Yes, [](QWidget& Modal) {
+        ASSERT_TRUE(qobject_cast<QFileDialog*>(&Modal));
+        static_cast<QDialog&>(Modal).reject();
+    });
     EXPECT_FALSE(Window->close());
-    ASSERT_EQ(User.Log.size(), 1);
-    EXPECT_TRUE(User.Log[0].startsWith(u"error: "_s)) << User.Log[0].toStdString();
+    EXPECT_TRUE(Window->IsModified());
 
     Answer(QMessageBox::No);
     EXPECT_TRUE(Window->close());
@@ -144,6 +154,125 @@ TEST_F(DocumentFormTest, DebugMenusAndTheCalculateButtonFollowTheSwitches)
     }
     GlobalObjects().Debug = false;
     Preferences.SetOptionAutoCalc(AutoCalc);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, TheExplorerLendsItsEditingActionsToTheWindowWhileItHasTheFocus)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    QApplication::setActiveWindow(Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    Window->NewProject();
+    QAction* Own = Window->Actions().EditCutAction;
+    QAction* Explorers = Window->ProjectView()->EditCutAction;
+    QMenu* Edit = Window->menuBar()->actions().at(1)->menu();
+    ASSERT_EQ(Edit->title(), u"&Rediger"_s);
+
+    Window->ProjectView()->Explorer()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit->actions().contains(Explorers));
+    EXPECT_FALSE(Edit->actions().contains(Own));
+    EXPECT_TRUE(Window->Actions().MainToolBar->actions().contains(Explorers));
+
+    Window->ProjectView()->DetailPages()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit->actions().contains(Own));
+    EXPECT_FALSE(Edit->actions().contains(Explorers));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, ASavedProjectClosesAndOpensAgainAsItWas)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    Window->NewProject();
+    Window->Actions().UpdateActions();
+    EXPECT_TRUE(Window->Actions().FileSaveAction->isEnabled()) << "a new project was never saved";
+    TInstantPtr<TFolder> Kitchen = InstantCreate<TFolder>();
+    Kitchen->SetText(u"Køkken"_s);
+    Window->Project()->Add(Kitchen.get());
+    const QString FileName = PathOf(u"Hus.prj"_s);
+    Window->SaveProjectAs(FileName, DefaultProjectFiler());
+    EXPECT_FALSE(Window->IsUnnamed());
+    EXPECT_FALSE(Window->IsModified());
+    EXPECT_EQ(Window->windowTitle(), u"Hus.prj - "_s + GetProductName());
+    Window->Actions().UpdateActions();
+    EXPECT_FALSE(Window->Actions().FileSaveAction->isEnabled()) << "saved and unchanged";
+
+    Window->FileCloseActionExecute();
+    ASSERT_TRUE(Window->IsEmpty());
+    Window->OpenFile(FileName, true);
+    ASSERT_EQ(DocumentWindows().size(), 1u);
+    ASSERT_FALSE(Window->IsEmpty());
+    EXPECT_EQ(Window->windowTitle(), u"Hus.prj - "_s + GetProductName());
+    ASSERT_EQ(Window->Project()->GetNodeCount(), 1);
+    EXPECT_EQ(Window->Project()->GetNodes(0)->GetText(), u"Køkken"_s);
+    EXPECT_FALSE(Window->IsModified());
+    EXPECT_TRUE(User.Log.filter(u"error"_s).isEmpty()) << User.Log.join(u'\n').toStdString();
+
+    // The same file again only brings its window forward; another opens in a new window.
+    Window->OpenFile(FileName, true);
+    EXPECT_EQ(DocumentWindows().size(), 1u);
+    Window->SaveProjectAs(PathOf(u"Kopi.prj"_s), DefaultProjectFiler());
+    Window->OpenFile(FileName, true);
+    ASSERT_EQ(DocumentWindows().size(), 2u);
+    EXPECT_EQ(DocumentWindows().back()->windowTitle(), u"Hus.prj - "_s + GetProductName());
+}
+
+TEST_F(DocumentFormTest, ADamagedFileSaysSoAndTheWindowKeepsWhatWasRead)
+{
+    const QString FileName = PathOf(u"Skadet.prj"_s);
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("ikke et projekt");
+    File.close();
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->OpenFile(FileName, true);
+    const QStringList Errors = User.Log.filter(u"error: "_s);
+    ASSERT_EQ(Errors.size(), 1) << User.Log.join(u'\n').toStdString();
+    EXPECT_TRUE(Errors[0].endsWith(u"\r\rFilen er muligvis beskadiget. Projektet bør gemmes påny."_s))
+        << Errors[0].toStdString();
+    EXPECT_FALSE(Window->IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, ASafetyCopyThatFailsAgainIsReportedOnceAndTheTimerGoesOn)
+{
+    TPreferences& Preferences = GlobalObjects().GetPreferences();
+    Preferences.SetBackupInterval(0);
+    TDocumentForm* Window = CreateDocumentForm();
+    EXPECT_FALSE(Window->BackupTimerActive());
+    Preferences.SetBackupInterval(15);
+    Window->UpdateBackupTimer();
+    EXPECT_TRUE(Window->BackupTimerActive());
+    Window->NewProject();
+
+    // A file where the folder of the safety copies should be: every copy fails.
+    const QString Data = AppDataFolder();
+    QDir().mkpath(QFileInfo(Data.chopped(1)).path());
+    QFile Blocker(Data.chopped(1));
+    ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));
+    Blocker.close();
+    User.Log.clear();
+    for (int Interval = 0; Interval < 3; ++Interval) {
+        Window->BackupTimerTimer();
+        EXPECT_TRUE(Window->BackupTimerActive());
+    }
+    EXPECT_EQ(User.Log.filter(u"error: "_s).size(), 1) << User.Log.join(u'\n').toStdString();
+    Blocker.remove();
+    QDir().mkpath(Data);
+    Window->BackupTimerTimer();
+    EXPECT_TRUE(QFile::exists(Window->Project()->SafetyCopyFileName()));
 }
 
 } // namespace
