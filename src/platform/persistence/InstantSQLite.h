@@ -71,6 +71,10 @@ public:
     // The SQL a query command becomes (with ? for every value).
     QString TranslateQuery(const QString& Command) const;
 
+    // Takes back an object that a disconnect let go, as the stored object of its row, so that
+    // storing it updates that row. False, and the object left as it is, when the row does not
+    // exist or another object holds it.
+    bool Reattach(TInstantObject* Object);
     // The objects of ClassName (or a descendant) that are loaded from this connector.
     std::vector<TInstantPtr<TInstantObject>> LoadedObjects(const QString& ClassName) const;
 

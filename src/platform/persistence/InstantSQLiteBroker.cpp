@@ -95,6 +95,28 @@ TInstantPtr<TInstantObject> TInstantSQLiteConnector::RetrieveObject(const QStrin
     return nullptr;
 }
 
+bool TInstantSQLiteConnector::Reattach(TInstantObject* Object)
+{
+    RequireConnected();
+    if (Object->OwnConnector() == this && Object->IsPersistent())
+        return true;
+    TTable& Table = TableOf(Object->ClassMetadata());
+    const TInstantIdentityMap::TRow Row = RowOf(Table, Object->Id());
+    if (FIdentity.Find(Row))
+        return false;
+    {
+        TInstantSQLiteStatement& Query = Prepared(Table.SelectById);
+        TInstantSQLiteReset Reset(Query);
+        Query.BindText(1, Object->Id());
+        if (!Next(Query))
+            return false;
+    }
+    Object->SetConnector(this);
+    SetPersistent(Object, true);
+    FIdentity.Remember(Object, FIdentity.Entry(Object), Row);
+    return true;
+}
+
 TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table,
                                                                  TInstantSQLiteStatement& Query)
 {

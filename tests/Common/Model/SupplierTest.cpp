@@ -138,16 +138,14 @@ TEST_F(Supplier, DeletesItsOwnPricesInBatchesAndConnectsAgain)
     EXPECT_FALSE(Loaded->IsPersistent()) << "a loaded price is disposed of";
     EXPECT_EQ(BulkDeleteStatements(), 4) << "three deleting statements and a fourth that deletes none";
     EXPECT_TRUE(Connector()->IsConnected());
-    // Connecting again let every held object go, the suppliers too.
-    EXPECT_FALSE(A->IsPersistent());
-    A = FUser->FindSupplier(u"1100017"_s);
-    B = FUser->FindSupplier(u"1200024"_s);
+    // Connecting again let every held object go but the suppliers, which are taken back.
+    EXPECT_FALSE(Other->IsPersistent());
+    EXPECT_TRUE(A->IsPersistent());
+    EXPECT_EQ(FUser->FindSupplier(u"1200024"_s).get(), B.get());
     EXPECT_EQ(A->CountOwnRows(u"TArticlePricing"_s), 0);
     EXPECT_EQ(B->CountOwnRows(u"TArticlePricing"_s), 10);
     EXPECT_EQ(A->CountOwnRows(u"TDiscountGroup"_s), 2);
     B->DeleteDiscountGroups();
-    B = FUser->FindSupplier(u"1200024"_s);
-    A = FUser->FindSupplier(u"1100017"_s);
     EXPECT_EQ(B->CountOwnRows(u"TDiscountGroup"_s), 0);
     EXPECT_EQ(A->CountOwnRows(u"TDiscountGroup"_s), 2);
 }

@@ -94,6 +94,16 @@ TPublicDataContext::TPublicDataContext(QObject* Owner, const QString& DatabasePa
                                        bool LogSql)
     : TDataContext(Owner, DatabasePath, ReadOnly, LogSql)
 {
+    // A catalogue made before it is connected (the application state makes its own on first
+    // use) does not take the place of one that is connected; it does once it connects.
+    const TInstantConnector* Default = TInstantConnector::DefaultConnector();
+    if (!Default || !Default->IsConnected())
+        TInstantConnector::SetDefaultConnector(Connector());
+}
+
+void TPublicDataContext::AfterConnect()
+{
+    TDataContext::AfterConnect();
     TInstantConnector::SetDefaultConnector(Connector());
 }
 

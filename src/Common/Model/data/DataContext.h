@@ -83,6 +83,8 @@ public:
     QString GetDatabaseVersion();
 
 protected:
+    // The connected catalogue is the default storage.
+    void AfterConnect() override;
     void AfterDisconnect() override;
     TInstantClassList CreateModel(const TInstantClassList& SourceModel) override;
     // Too old a catalogue lacks the data providers' table or its Id column.

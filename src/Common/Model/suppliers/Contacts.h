@@ -80,6 +80,7 @@ public:
     TDiscountGroupDefinition* FindDiscountGroupDefinition(const QString& Id) const;
     // Appends a definition (the discount-file import's).
     void AddDiscountGroupDefinition(TInstantPtr<TDiscountGroupDefinition> Definition);
+    void ClearDiscountGroupDefinitions() { FDiscountGroups.Clear(); }
     // The link of the provider's product pages; an active link without address is made (not
     // stored) while it has none.
     TWebLink* ProductLink();
@@ -154,6 +155,15 @@ public:
     // afterwards, so that nothing stale stays in its cache.
     void DeleteArticlePricings();
     void DeleteDiscountGroups();
+    // Deletes the own prices and groups; the supplier is customised and stored.
+    void ClearOwnData();
+    // Deletes the own data and takes the groups of the catalogue's data provider of its number,
+    // when there is one; the supplier is not customised and stored.
+    void ResetToProvider();
+    // Own prices or groups, no data provider in the catalogue, or one that differs from it.
+    bool HasOwnData();
+    // Customised as HasOwnData says; stored.
+    void UpdateIsCustomized();
 
 protected:
     void Finalize() override;

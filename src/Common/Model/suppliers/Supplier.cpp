@@ -32,25 +32,16 @@ QString OwnRowTable(const QString& ClassName)
     return Class->StorageName();
 }
 
-// Connects the connector again when the scope ends, also after an error.
-class TReconnect
+// Connects the user database again, so that no stale object stays in its cache. The suppliers
+// loaded before are taken back as they were: whoever holds one (the priorities, the defaults,
+// the caller) can still store it, where storing a let-go one would add its row a second time.
+void Reconnect(TInstantSQLiteConnector& Database, const std::vector<TInstantPtr<TInstantObject>>& Suppliers)
 {
-public:
-    explicit TReconnect(TInstantConnector& Connector)
-        : FConnector(Connector)
-    {
-    }
-    ~TReconnect()
-    {
-        FConnector.Disconnect();
-        FConnector.Connect();
-    }
-    TReconnect(const TReconnect&) = delete;
-    TReconnect& operator=(const TReconnect&) = delete;
-
-private:
-    TInstantConnector& FConnector;
-};
+    Database.Disconnect();
+    Database.Connect();
+    for (const TInstantPtr<TInstantObject>& Supplier : Suppliers)
+        Database.Reattach(Supplier.get());
+}
 
 } // namespace
 
@@ -138,7 +129,9 @@ void TSupplier::DeleteDiscountGroups()
 void TSupplier::DeleteOwnRows(const QString& ClassName)
 {
     THourglass Busy;
-    auto* Database = dynamic_cast<TInstantSQLiteConnector*>(Connector());
+    auto* Database = dynamic_cast<TInstantSQLiteConnector*>(OwnConnector());
+    if (!Database)
+        throw Exception(u"Supplier %1 is not in the user database"_s.arg(Id()));
     TDataCommander Commander(Database);
     std::vector<TInstantPtr<TInstantObject>> Loaded;
     for (const TInstantPtr<TInstantObject>& Object : Database->LoadedObjects(ClassName)) {
@@ -153,20 +146,59 @@ void TSupplier::DeleteOwnRows(const QString& ClassName)
         u"DELETE FROM \"%1\" WHERE Id IN (SELECT Id FROM \"%1\" WHERE SupplierId = ? ORDER BY Id LIMIT %2)"_s
             .arg(Table)
             .arg(DeleteBatchSize);
-    TReconnect Reconnect(*Database);
-    for (;;) {
-        Commander.StartTransaction();
-        int Deleted = 0;
-        try {
-            Deleted = Commander.ExecSQL(Sql, {Id()});
-            Commander.Commit();
-        } catch (...) {
-            Commander.Rollback();
-            throw;
+    const std::vector<TInstantPtr<TInstantObject>> Suppliers = Database->LoadedObjects(u"TSupplier"_s);
+    try {
+        for (;;) {
+            Commander.StartTransaction();
+            int Deleted = 0;
+            try {
+                Deleted = Commander.ExecSQL(Sql, {Id()});
+                Commander.Commit();
+            } catch (...) {
+                Commander.Rollback();
+                throw;
+            }
+            if (Deleted == 0)
+                break;
         }
-        if (Deleted == 0)
-            return;
+    } catch (...) {
+        Reconnect(*Database, Suppliers);
+        throw;
     }
+    Reconnect(*Database, Suppliers);
+}
+
+void TSupplier::ClearOwnData()
+{
+    THourglass Busy;
+    DeleteArticlePricings();
+    DeleteDiscountGroups();
+    SetIsCustomized(true);
+    Store();
+}
+
+void TSupplier::ResetToProvider()
+{
+    THourglass Busy;
+    ClearOwnData();
+    if (const TDataProvider* Provider = GetDataProvider())
+        ImportDiscountGroupDefinitions(*Provider);
+    SetIsCustomized(false);
+    Store();
+}
+
+bool TSupplier::HasOwnData()
+{
+    if (CountOwnRows(u"TArticlePricing"_s) >= 1 || CountOwnRows(u"TDiscountGroup"_s) >= 1)
+        return true;
+    TDataProvider* Provider = GetDataProvider();
+    return !Provider || !SameAsProvider(Provider);
+}
+
+void TSupplier::UpdateIsCustomized()
+{
+    SetIsCustomized(HasOwnData());
+    Store();
 }
 
 void TSupplier::Finalize()

@@ -1,0 +1,414 @@
+// Pricing the articles of 20,000 lines against a catalogue of 100,000 products (the demo
+// catalogue scaled up), cold and warm, beside a raw sqlite3 loop that makes the same lookups with
+// prepared statements; and deleting a supplier's 100,000 own prices beside a raw batched delete
+// of the same rows. A figure is refused when the two sides' results differ.
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/catalogue/Product.h"
+#include "Common/Model/data/CatalogueBuilder.h"
+#include "Common/Model/data/CatalogueSource.h"
+#include "Common/Model/data/DataContext.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/data/ScaledCatalogue.h"
+#include "Common/Model/suppliers/Contacts.h"
+#include "Common/Model/suppliers/PricingTerms.h"
+#include "foundation/AppUtils.h"
+#include "platform/persistence/InstantSQLite.h"
+#include "platform/persistence/InstantSchema.h"
+#include "platform/persistence/InstantTextCompare.h"
+#include "support/BenchMemory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ProductCount = 100000;
+constexpr int LineCount = 20000;
+constexpr int PricingCount = 100000;
+
+double Seconds(std::chrono::steady_clock::time_point Start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+// The program folder of the run: its ini names Data/Quorva.qdb, built once from the demo text
+// scaled to ProductCount products, with the user database beside it.
+class TBenchFolder
+{
+public:
+    TBenchFolder()
+    {
+        RegisterModelClasses();
+        QDir(FFolder.path()).mkpath(u"Data"_s);
+        QFile Ini(FFolder.filePath(ExeBaseName() + u".ini"_s));
+        if (!Ini.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the ini");
+        Ini.write("[Connection]\r\nDatabasePath=.\\Data\\Quorva.qdb\r\nReadOnly=0\r\n");
+        Ini.close();
+        const QString Demo = QStringLiteral(DEMO_DATA_DIR);
+        const TCatalogueSource Source = TCatalogueSource::Load(Demo + u"/catalogue"_s, Demo + u"/user"_s);
+        QTemporaryDir Scratch;
+        WriteScaledCatalogue(Source, ProductCount, Scratch.filePath(u"catalogue"_s),
+                             Scratch.filePath(u"user"_s));
+        BuildCatalogueDatabases(
+            TCatalogueSource::Load(Scratch.filePath(u"catalogue"_s), Scratch.filePath(u"user"_s)),
+            CatalogueFile(), UserFile());
+    }
+    QString Path() const { return FFolder.path(); }
+    QString CatalogueFile() const { return FFolder.filePath(u"Data/Quorva.qdb"_s); }
+    // Where the application state looks for it: beside the catalogue, under the program's name.
+    QString UserFile() const { return FFolder.filePath(u"Data/"_s + ExeBaseName() + u".prvdb"_s); }
+
+private:
+    QTemporaryDir FFolder;
+};
+
+const TBenchFolder& Folder()
+{
+    static const TBenchFolder Built;
+    return Built;
+}
+
+// A fresh application state over the folder, both databases connected.
+void StartState()
+{
+    auto State = std::make_unique<TGlobalObjects>(Folder().Path());
+    State->Initialize();
+    InstallGlobalObjects(std::move(State));
+}
+
+int Collate(void*, int Length1, const void* Text1, int Length2, const void* Text2)
+{
+    return InstantCompareUtf8(static_cast<const char*>(Text1), Length1, static_cast<const char*>(Text2),
+                              Length2);
+}
+
+// A connection of its own, as the storage opens one, with the collations of the stored text.
+class TRawDatabase
+{
+public:
+    explicit TRawDatabase(const QString& File)
+    {
+        Check(sqlite3_open_v2(QFile::encodeName(File).constData(), &FHandle,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
+        for (const QString& Name : {TInstantSqlDialect().Collation, TInstantSqlDialect::FoldedCollation()})
+            Check(sqlite3_create_collation(FHandle, Name.toUtf8().constData(), SQLITE_UTF8, nullptr,
+                                           &Collate));
+    }
+    ~TRawDatabase()
+    {
+        for (sqlite3_stmt* Statement : FStatements)
+            sqlite3_finalize(Statement);
+        sqlite3_close(FHandle);
+    }
+    TRawDatabase(const TRawDatabase&) = delete;
+    TRawDatabase& operator=(const TRawDatabase&) = delete;
+
+    sqlite3_stmt* Prepare(const char* Sql)
+    {
+        sqlite3_stmt* Statement = nullptr;
+        Check(sqlite3_prepare_v2(FHandle, Sql, -1, &Statement, nullptr));
+        FStatements.push_back(Statement);
+        return Statement;
+    }
+    void Exec(const char* Sql) { Check(sqlite3_exec(FHandle, Sql, nullptr, nullptr, nullptr)); }
+    // Steps Statement with Text bound first; whether it gave a row.
+    bool Find(sqlite3_stmt* Statement, const QString& Text)
+    {
+        sqlite3_reset(Statement);
+        const QByteArray Utf8 = Text.toUtf8();
+        sqlite3_bind_text(Statement, 1, Utf8.constData(), int(Utf8.size()), SQLITE_TRANSIENT);
+        const int Result = sqlite3_step(Statement);
+        Check(Result);
+        return Result == SQLITE_ROW;
+    }
+    int Changes() const { return sqlite3_changes(FHandle); }
+
+private:
+    void Check(int Result) const
+    {
+        if (Result != SQLITE_OK && Result != SQLITE_DONE && Result != SQLITE_ROW)
+            throw std::runtime_error(sqlite3_errmsg(FHandle));
+    }
+
+    sqlite3* FHandle = nullptr;
+    std::vector<sqlite3_stmt*> FStatements;
+};
+
+// What a line's article is priced from, read once through the objects (not timed) so that the
+// raw loop knows what the stored blobs hold.
+struct TLinePlan
+{
+    QString ProductId;
+    QString SupplierId;
+    QString DiscountCode;
+    double PackagePrice = 0;
+    double PackageQuantity = 1;
+    double Taxes = 0;
+};
+
+const std::vector<TLinePlan>& Plans()
+{
+    static const std::vector<TLinePlan> Result = [] {
+        std::vector<QString> Ids;
+        {
+            TRawDatabase Catalogue(Folder().CatalogueFile());
+            sqlite3_stmt* Select = Catalogue.Prepare("SELECT Id FROM Product ORDER BY Id");
+            while (sqlite3_step(Select) == SQLITE_ROW)
+                Ids.push_back(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Select, 0))));
+        }
+        StartState();
+        std::vector<TLinePlan> Lines;
+        const size_t Step = Ids.size() / LineCount;
+        TInstantConnector* Catalogue = GlobalObjects().GetPublicDataContext().Connector();
+        for (size_t I = 0; Lines.size() < size_t(LineCount) && I < Ids.size(); I += Step ? Step : 1) {
+            const auto Product = InstantCast<TProduct>(Catalogue->RetrieveObject(u"TProduct"_s, Ids[I]));
+            TArticle* Article = Product ? Product->GetCurrentArticle() : nullptr;
+            if (!Article)
+                continue;
+            Lines.push_back({Product->Id(), Article->Supplier()->Id(), Article->DiscountCode(),
+                             Article->PackagePrice(), Article->EffectivePackageQuantity(),
+                             Product->GetArticleTaxValue()});
+        }
+        ReleaseGlobalObjects();
+        return Lines;
+    }();
+    return Result;
+}
+
+// The net prices of every line's article through the objects; the products stay held by
+// Held, as lines hold their subjects.
+double PriceThroughObjects(std::vector<TInstantPtr<TProduct>>& Held)
+{
+    TInstantConnector* Catalogue = GlobalObjects().GetPublicDataContext().Connector();
+    const bool Load = Held.empty();
+    double Total = 0;
+    for (size_t I = 0; I < Plans().size(); ++I) {
+        if (Load)
+            Held.push_back(
+                InstantCast<TProduct>(Catalogue->RetrieveObject(u"TProduct"_s, Plans()[I].ProductId)));
+        Total += Held[I]->GetCurrentArticle()->NetPrice();
+    }
+    return Total;
+}
+
+// The same lookups with prepared statements: the product's row, the user's own price, and the
+// discount group of the longest prefix of the code (else "000000").
+class TRawPricer
+{
+public:
+    TRawPricer()
+        : FCatalogue(Folder().CatalogueFile())
+        , FUser(Folder().UserFile())
+        , FProduct(FCatalogue.Prepare("SELECT Articles, Taxes FROM Product WHERE Id = ?"))
+        , FPricing(
+              FUser.Prepare("SELECT ListPrice, NetPrice, DiscountRate FROM ArticlePricing WHERE Id = ?"))
+        , FGroup(FUser.Prepare("SELECT Discount FROM DiscountGroup WHERE Id = ?"))
+    {
+    }
+
+    double Price()
+    {
+        double Total = 0;
+        for (const TLinePlan& Line : Plans()) {
+            if (!FCatalogue.Find(FProduct, Line.ProductId))
+                throw std::runtime_error("product missing");
+            benchmark::DoNotOptimize(sqlite3_column_blob(FProduct, 0));
+            benchmark::DoNotOptimize(sqlite3_column_blob(FProduct, 1));
+            const double Unit = Line.PackagePrice / Line.PackageQuantity;
+            double Net = Unit;
+            if (FUser.Find(FPricing, Line.SupplierId + u'-' + Line.ProductId)) {
+                TPricingTerms Terms;
+                Terms.ListPrice = sqlite3_column_double(FPricing, 0);
+                Terms.NetPrice = sqlite3_column_double(FPricing, 1);
+                Terms.DiscountRate = sqlite3_column_double(FPricing, 2);
+                Terms.HasArticle = true;
+                Terms.ArticlePackagePrice = Line.PackagePrice;
+                Terms.ArticlePackageQuantity = Line.PackageQuantity;
+                if (Terms.NetPrice == 0 && Terms.DiscountRate == 0) {
+                    Terms.HasDiscountGroup = true;
+                    Terms.GroupDiscount = GroupDiscount(Line);
+                }
+                Net = Terms.NetPriceFor(Unit);
+            } else {
+                Net = (1 - GroupDiscount(Line) / 100) * Unit;
+            }
+            Total += Net + Line.Taxes;
+        }
+        return Total;
+    }
+
+private:
+    double GroupDiscount(const TLinePlan& Line)
+    {
+        for (qsizetype Length = Line.DiscountCode.size(); Length >= 1; --Length)
+            if (FUser.Find(FGroup, Line.SupplierId + u'-' + Line.DiscountCode.first(Length)))
+                return sqlite3_column_double(FGroup, 0);
+        return FUser.Find(FGroup, Line.SupplierId + u"-000000"_s) ? sqlite3_column_double(FGroup, 0) : 0;
+    }
+
+    TRawDatabase FCatalogue;
+    TRawDatabase FUser;
+    sqlite3_stmt* FProduct;
+    sqlite3_stmt* FPricing;
+    sqlite3_stmt* FGroup;
+};
+
+bool SameTotal(double A, double B)
+{
+    return std::abs(A - B) <= 1e-9 * std::max(std::abs(A), std::abs(B));
+}
+
+// Cold: a new state and new connections each time, nothing loaded; warm: the products held
+// from the pass before and the raw statements run before.
+void PriceLines(benchmark::State& State, bool Warm)
+{
+    Plans();
+    double Mine = 0, Raw = 0;
+    int Iterations = 0;
+    std::vector<TInstantPtr<TProduct>> Held;
+    std::unique_ptr<TRawPricer> Pricer;
+    if (Warm) {
+        StartState();
+        PriceThroughObjects(Held);
+        Pricer = std::make_unique<TRawPricer>();
+        Pricer->Price();
+    }
+    for (auto _ : State) {
+        if (!Warm) {
+            Held.clear();
+            StartState();
+        }
+        auto Start = std::chrono::steady_clock::now();
+        const double Objects = PriceThroughObjects(Held);
+        const double ObjectSeconds = Seconds(Start);
+        Start = std::chrono::steady_clock::now();
+        if (!Warm)
+            Pricer = std::make_unique<TRawPricer>();
+        const double Plain = Pricer->Price();
+        const double RawSeconds = Seconds(Start);
+        if (!SameTotal(Objects, Plain)) {
+            State.SkipWithError("the objects' net prices differ from the raw loop's");
+            break;
+        }
+        State.SetIterationTime(ObjectSeconds);
+        Mine += ObjectSeconds;
+        Raw += RawSeconds;
+        ++Iterations;
+    }
+    Held.clear();
+    Pricer.reset();
+    ReleaseGlobalObjects();
+    if (Iterations == 0)
+        return;
+    State.counters["lines"] = double(Plans().size());
+    State.counters["raw_ms"] = Raw * 1000 / Iterations;
+    State.counters["ratio_to_raw"] = Mine / Raw;
+}
+
+void BM_PriceLinesCold(benchmark::State& State)
+{
+    PriceLines(State, false);
+}
+void BM_PriceLinesWarm(benchmark::State& State)
+{
+    PriceLines(State, true);
+}
+
+// The supplier's own prices, written straight into the user database.
+void InsertPricings(TRawDatabase& User, const QString& Supplier)
+{
+    sqlite3_stmt* Insert = User.Prepare(
+        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?1) "
+        "INSERT INTO ArticlePricing (Id, Class, SupplierClass, SupplierId, ProductId, NetPrice) "
+        "SELECT ?2 || '-9' || I, 'TArticlePricing', 'TSupplier', ?2, '9' || I, 10 FROM N");
+    sqlite3_bind_int(Insert, 1, PricingCount);
+    const QByteArray Id = Supplier.toUtf8();
+    sqlite3_bind_text(Insert, 2, Id.constData(), int(Id.size()), SQLITE_TRANSIENT);
+    User.Exec("BEGIN");
+    sqlite3_step(Insert);
+    User.Exec("COMMIT");
+}
+
+int CountPricings(TRawDatabase& User, const QString& Supplier)
+{
+    sqlite3_stmt* Count = User.Prepare("SELECT COUNT(*) FROM ArticlePricing WHERE SupplierId = ?");
+    User.Find(Count, Supplier);
+    return sqlite3_column_int(Count, 0);
+}
+
+double RawDelete(TRawDatabase& User, const QString& Supplier)
+{
+    const auto Start = std::chrono::steady_clock::now();
+    sqlite3_stmt* Delete =
+        User.Prepare("DELETE FROM ArticlePricing WHERE Id IN (SELECT Id FROM ArticlePricing "
+                     "WHERE SupplierId = ? ORDER BY Id LIMIT 5000)");
+    do {
+        User.Exec("BEGIN");
+        User.Find(Delete, Supplier);
+        User.Exec("COMMIT");
+    } while (User.Changes() > 0);
+    return Seconds(Start);
+}
+
+void BM_DeleteSupplierPricings(benchmark::State& State)
+{
+    Folder();
+    StartState();
+    const QString Supplier = u"0000001"_s;
+    double Mine = 0, Raw = 0, Heap = 0;
+    int Iterations = 0;
+    for (auto _ : State) {
+        {
+            TRawDatabase User(Folder().UserFile());
+            InsertPricings(User, Supplier);
+        }
+        TInstantPtr<TSupplier> Owner = GlobalObjects().FindSupplier(Supplier);
+        if (!Owner) {
+            State.SkipWithError("the supplier is not in the user database");
+            break;
+        }
+        const BenchMemory::TGrowth Growth;
+        auto Start = std::chrono::steady_clock::now();
+        Owner->DeleteArticlePricings();
+        const double ObjectSeconds = Seconds(Start);
+        Heap = std::max(Heap, Growth.Heap());
+        TRawDatabase User(Folder().UserFile());
+        const int Left = CountPricings(User, Supplier);
+        InsertPricings(User, Supplier);
+        const double RawSeconds = RawDelete(User, Supplier);
+        if (Left != 0 || CountPricings(User, Supplier) != 0) {
+            State.SkipWithError("own prices are left after a delete");
+            break;
+        }
+        State.SetIterationTime(ObjectSeconds);
+        Mine += ObjectSeconds;
+        Raw += RawSeconds;
+        ++Iterations;
+    }
+    ReleaseGlobalObjects();
+    if (Iterations == 0)
+        return;
+    State.counters["rows"] = PricingCount;
+    State.counters["raw_ms"] = Raw * 1000 / Iterations;
+    State.counters["ratio_to_raw"] = Mine / Raw;
+    State.counters["heap_growth_bytes"] = Heap;
+}
+
+} // namespace
+
+BENCHMARK(BM_PriceLinesCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PriceLinesWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeleteSupplierPricings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
