@@ -15,10 +15,14 @@ class TSubject : public TAbacusSubject
 {
     Q_GADGET
     INSTANT_OBJECT
+    Q_PROPERTY(QString DisplayArticleValue READ GetDisplayArticleValue WRITE SetDisplayArticleValue)
+    Q_PROPERTY(QString DisplayLabourValue READ GetDisplayLabourValue WRITE SetDisplayLabourValue)
+    Q_PROPERTY(int SubjectTypeIndex READ SubjectTypeIndex)
 
 public:
     // Every concrete kind answers its own type.
     virtual TSubjectType GetSubjectType() { return stNone; }
+    // The kind's name for users: "Emne" unless the kind has a name of its own.
     virtual QString GetSubjectTypeName();
     // The project that keeps the subject among its local subjects; nothing in the catalogue.
     virtual TProject* GetProject();
@@ -29,12 +33,30 @@ public:
     // A copy of the content folder for Line (or for no line); nothing for a kind without
     // content. The caller owns it.
     virtual TInstantPtr<TAbacusFolder> CopyContent(TAbacusNode* Line);
+    // The edit mask the number shows with; none here.
+    virtual QString GetNumberMask() { return {}; }
+    // Whether the number has all its characters, so that the mask applies to it.
+    virtual bool GetIsNumberComplete() { return true; }
+    // The prices as shown and typed: ",0.00"; text that is no number changes nothing.
+    virtual QString GetDisplayArticleValue();
+    virtual QString GetDisplayLabourValue();
+    virtual void SetDisplayArticleValue(const QString& Text);
+    virtual void SetDisplayLabourValue(const QString& Text);
+    virtual void SetArticleValue(double Value) { SetArticlePrice(Value); }
+    virtual void SetLabourValue(double Value) { SetLabourPrice(Value); }
+    // Whether the labour minutes already hold the time factor (a work price).
+    virtual bool GetIsWorkPrice() { return false; }
+    // A local subject: its number shows with "-" for ".".
+    virtual bool GetIsDetached() { return IsLocal(); }
 
     bool IsLocal() { return GetProject() != nullptr; }
     bool IsGlobal() { return !IsLocal(); }
     // The content copied for a line of Units: when the copy states its quantities for another
     // number of units, each child's quantity is scaled and rounded to hundredths, ties to even.
     TInstantPtr<TAbacusFolder> CreateScaledContent(double Units);
+    // The number mask, with "-" for "." on a detached subject.
+    QString GetDisplayNumberMask();
+    int SubjectTypeIndex() { return int(GetSubjectType()); }
 
     // Only a local subject's prices may be edited.
     bool GetCanEditArticlePrice() override { return IsLocal(); }
@@ -42,6 +64,8 @@ public:
     QString GetUnitName() override;
     // The content as a line shows it: a copy in a TSubjectContent that names this subject.
     TInstantPtr<TAbacusFolder> CreateContent(TAbacusNode* Node) override;
+    // The number through the display mask, when there is one and the number is complete.
+    QString GetDisplayNumber() override;
 };
 
 // Subjects handed on by the lookups and searches, one reference each.

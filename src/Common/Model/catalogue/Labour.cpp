@@ -1,0 +1,15 @@
+#include "Common/Model/catalogue/Labour.h"
+
+#include "foundation/utils/UserTexts.h"
+
+using namespace Qt::StringLiterals;
+
+QString TLabour::GetSubjectTypeName()
+{
+    return SKindLabour.toString();
+}
+
+QString TLabour::GetNumberMask()
+{
+    return u"999999.999999;0;_"_s;
+}
