@@ -17,12 +17,14 @@ struct TTableSpec
     QStringList Key;
 };
 
-// Where a value of Column (when not empty) must name the key of a row of Target.
+// Where a value of Column (when not empty) must name the key of a row of Target, or Root.
 struct TReferenceSpec
 {
     QString Table;
     QString Column;
     QString Target;
+    // A value that stands for a root the program makes and never stores.
+    QString Root = {};
 };
 
 const QList<TTableSpec>& CatalogueSpecs()
@@ -103,7 +105,8 @@ const QList<TReferenceSpec>& ReferenceSpecs()
     static const QList<TReferenceSpec> Specs = {
         {u"WebLink"_s, u"Id"_s, u"DataProvider"_s},
         {u"DiscountGroupDefinition"_s, u"DataProvider"_s, u"DataProvider"_s},
-        {u"ProductGroup"_s, u"ParentGroup"_s, u"ProductGroup"_s},
+        // The top groups hang below the assembly groups' root "0".
+        {u"ProductGroup"_s, u"ParentGroup"_s, u"ProductGroup"_s, u"0"_s},
         {u"LabourGroup"_s, u"ParentGroup"_s, u"LabourGroup"_s},
         {u"Product"_s, u"TradeCode"_s, u"TradeGroup"_s},
         {u"Product"_s, u"ProductGroup"_s, u"ProductGroup"_s},
@@ -251,7 +254,7 @@ void TCatalogueSource::CheckReferences() const
         const QSet<QString> Keys = KeysOf(Table(Spec.Target), u"Id"_s);
         for (const TCsvRecord& Record : Table(Spec.Table)) {
             const QString Value = Record.Text(Spec.Column);
-            if (!Value.isEmpty() && !Keys.contains(Value.toCaseFolded()))
+            if (!Value.isEmpty() && Value != Spec.Root && !Keys.contains(Value.toCaseFolded()))
                 Record.Fail(Spec.Column, u"no %1 has the Id \"%2\""_s.arg(Spec.Target, Value));
         }
     }
