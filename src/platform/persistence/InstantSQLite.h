@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,14 @@ private:
         QString Sql;
         std::unique_ptr<TInstantSQLiteStatement> Statement;
     };
+    // A query's statement, kept by its SQL while connected; one in use (a query run while
+    // another of the same SQL steps) is not shared.
+    struct TKeptQuery
+    {
+        std::unique_ptr<TInstantSQLiteStatement> Statement;
+        bool InUse = false;
+    };
+    class TQueryLease;
     // A stored class's table and the statements over it.
     struct TTable
     {
@@ -152,6 +161,7 @@ private:
     bool FModelSet = false;
     std::vector<const TInstantClassMetadata*> FModel;
     std::vector<std::unique_ptr<TTable>> FTables;
+    std::map<QString, TKeptQuery> FQueries;
     TInstantIdentityMap FIdentity;
     TInstantSqlDialect FDialect;
 };

@@ -434,13 +434,53 @@ QString TInstantSQLiteConnector::TranslateQuery(const QString& Command) const
     return TInstantQueryTranslator(*this).Translate(Command, {}, 0, false).Sql;
 }
 
+// A kept statement of a query for one run, reset when the run ends; a fresh one when the kept
+// one is stepping already.
+class TInstantSQLiteConnector::TQueryLease
+{
+public:
+    TQueryLease(sqlite3* Handle, std::map<QString, TKeptQuery>& Queries, const QString& Sql)
+    {
+        if (Queries.size() >= MaxKeptQueries && !Queries.contains(Sql))
+            std::erase_if(Queries, [](const auto& Entry) { return !Entry.second.InUse; });
+        TKeptQuery& Kept = Queries[Sql];
+        if (Kept.InUse) {
+            FOwn = std::make_unique<TInstantSQLiteStatement>(Handle, Sql);
+            FStatement = FOwn.get();
+            return;
+        }
+        if (!Kept.Statement)
+            Kept.Statement = std::make_unique<TInstantSQLiteStatement>(Handle, Sql);
+        FKept = &Kept;
+        FKept->InUse = true;
+        FStatement = Kept.Statement.get();
+    }
+    ~TQueryLease()
+    {
+        FStatement->Reset();
+        if (FKept)
+            FKept->InUse = false;
+    }
+    TQueryLease(const TQueryLease&) = delete;
+    TQueryLease& operator=(const TQueryLease&) = delete;
+
+    TInstantSQLiteStatement& Statement() const { return *FStatement; }
+
+private:
+    static constexpr size_t MaxKeptQueries = 64;
+    TKeptQuery* FKept = nullptr;
+    std::unique_ptr<TInstantSQLiteStatement> FOwn;
+    TInstantSQLiteStatement* FStatement = nullptr;
+};
+
 std::vector<TInstantPtr<TInstantObject>>
 TInstantSQLiteConnector::ExecuteQuery(const QString& Command, const QVariantMap& Parameters, int MaxCount)
 {
     RequireConnected();
     const TInstantTranslatedQuery Translated =
         TInstantQueryTranslator(*this).Translate(Command, Parameters, MaxCount, true);
-    TInstantSQLiteStatement Query(FHandle, Translated.Sql);
+    const TQueryLease Lease(FHandle, FQueries, Translated.Sql);
+    TInstantSQLiteStatement& Query = Lease.Statement();
     Query.BindAll(Translated.Values);
     RequireTransactionIntact();
     AddLogEntry(Query.Sql());

@@ -307,7 +307,8 @@ void TInstantSQLiteConnector::Disconnect()
             Failure = std::current_exception();
         }
     }
-    FTables.clear(); // their statements end before the connection
+    FQueries.clear(); // their statements end before the connection
+    FTables.clear();
     FIdentity.Clear();
     DetachAll();
     sqlite3_close_v2(FHandle);

@@ -4,7 +4,7 @@
 #include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/project/Project.h"
 
-class TInstantSQLiteConnector;
+#include "platform/persistence/InstantSQLite.h"
 
 // A new catalogue as the application state's own, and a project, for tests that look subjects
 // up the way the program does.

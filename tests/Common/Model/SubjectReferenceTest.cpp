@@ -171,8 +171,9 @@ TEST_F(SubjectReference, ReplaceKeyMovesToTheNewCodeOnlyWhereTheOldOneIsMissing)
         ReferenceOf(Line.get()).ReplaceKey(u"00"_s, u"03"_s);
         EXPECT_EQ(AssemblyCodeOf(Line.get()), Case.KeyAfter) << Case.Assemblies.join(u',').toStdString();
         EXPECT_EQ(Line->SubjectReference().ObjectId(), Id);
-        if (Case.KeyAfter == u"03")
+        if (Case.KeyAfter == u"03") {
             EXPECT_EQ(Line->GetSubject(), Product->FindAssembly(u"03"_s));
+        }
     }
 }
 

@@ -1,6 +1,34 @@
 #pragma once
 
+#include "Common/Model/catalogue/Subject.h"
+
 #include <QString>
+
+class TElement;
+class TProject;
+
+// Finding the subjects a typed number names: the project's local subjects, products by their
+// short number, elements by number and by alias, and an element's assembly as the element's
+// number followed by the two-digit assembly code. Every lookup asks the catalogue afresh.
+
+// The catalogue attributes a number is looked for in.
+enum class TSubjectNumberAttribute { Id, Alias, ShortNumber };
 
 // Exactly six characters, all of them the digits 0 to 9: a product's short number.
 bool IsShortNumberText(const QString& Text);
+// Appends the stored elements of SubjectClass (or of a descendant) whose Attribute equals
+// Value, every double quote of Value read as a single quote; whether it found any.
+bool QuerySubjects(const QMetaObject& SubjectClass, TSubjectNumberAttribute Attribute, const QString& Value,
+                   TSubjectList& List);
+// Appends every subject Number names; whether it found any. A blank Number finds nothing.
+bool FindSubjects(const QString& Number, TSubjectList& List, TProject* Project);
+// The one subject Number names, nothing for a blank Number. For an assembly Element receives
+// the element that owns it. Raises ESubjectNotFound, ESubjectAmbiguous or EAssemblyNotFound.
+TInstantPtr<TSubject> FindSubject(const QString& Number, TProject* Project, TInstantPtr<TElement>& Element);
+// The first subject found when it is an element.
+TInstantPtr<TElement> FindElement(const QString& Number, TProject* Project);
+// The element when it is the only subject found.
+TInstantPtr<TElement> FindSingleElement(const QString& Number, TProject* Project);
+// The only subject found, nothing when there is none; raises ESubjectAmbiguous with every hit
+// when there are several.
+TInstantPtr<TSubject> FindUniqueSubject(const QString& Number, TProject* Project);

@@ -7,6 +7,7 @@
 #include "foundation/utils/UserTexts.h"
 #include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantSQLite.h"
+#include "platform/persistence/InstantSchema.h"
 #include "platform/persistence/InstantSelector.h"
 #include "platform/rtl/Format.h"
 
@@ -135,6 +136,17 @@ void TPublicDataContext::AfterDisconnect()
 {
     TDataContext::AfterDisconnect();
     FSystem = nullptr;
+}
+
+void TPublicDataContext::AdjustSchema(TInstantSchema& Schema)
+{
+    const TInstantClassMetadata& Element = TInstantModel::Instance().ClassByName(u"TElement"_s);
+    for (TInstantTableSchema& Table : Schema.Tables()) {
+        if (Table.Class->InheritsFrom(&Element))
+            Table.AddIndex(Table.Name + u"_Alias"_s, u"Alias"_s, false);
+        if (Table.Name == u"Product")
+            Table.AddIndex(u"Product_ShortNumber"_s, u"ShortNumber"_s, false);
+    }
 }
 
 TInstantClassList TPublicDataContext::CreateModel(const TInstantClassList& SourceModel)

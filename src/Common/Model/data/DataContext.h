@@ -86,6 +86,9 @@ protected:
     // The connected catalogue is the default storage.
     void AfterConnect() override;
     void AfterDisconnect() override;
+    // Indexes on what a typed number is looked for in: the elements' aliases and the
+    // products' short numbers (their numbers are the keys).
+    void AdjustSchema(TInstantSchema& Schema) override;
     TInstantClassList CreateModel(const TInstantClassList& SourceModel) override;
     // Too old a catalogue lacks the data providers' table or its Id column.
     void InitializeData() override;
