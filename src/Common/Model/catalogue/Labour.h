@@ -8,6 +8,10 @@ class TLabour : public TElement
     Q_GADGET
     INSTANT_OBJECT
 
+public:
+    bool GetIsWorkPrice() override { return FIsWorkPrice.Value(); }
+    void SetIsWorkPrice(bool Value) { FIsWorkPrice.SetValue(this, Value); }
+
 private:
     TInstantBoolean FIsWorkPrice{this, "IsWorkPrice"};
     TInstantReference FLabourGroup{this, "LabourGroup", "TLabourGroup"};

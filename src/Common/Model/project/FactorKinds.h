@@ -3,8 +3,8 @@
 // The factors of products, labour, discount groups and article prices, declared with their
 // scope and stored attributes; their behaviour comes with those classes.
 #include "Common/Model/project/BusinessFactors.h"
-#include "Common/Model/suppliers/StoredHold.h"
 #include "Common/Model/project/SubjectReference.h"
+#include "Common/Model/suppliers/StoredHold.h"
 #include "platform/persistence/InstantReference.h"
 
 class TArticlePricing;
