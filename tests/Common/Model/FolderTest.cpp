@@ -1,5 +1,7 @@
 #include "Common/Model/ProjectTestSupport.h"
+#include "Common/Model/catalogue/Module.h"
 #include "foundation/utils/UserTexts.h"
+#include "support/MemoryConnector.h"
 
 using namespace Qt::StringLiterals;
 
@@ -150,4 +152,31 @@ TEST_F(FolderTest, ChangingAnHourPriceRepricesOnlyThatFoldersLines)
     EXPECT_FALSE(Other->GetIsDirty());
     EXPECT_TRUE(Labour->GetIsDirty());
     EXPECT_EQ(FProject->Price().Labour().List(), 1080);
+}
+
+TEST_F(FolderTest, AFolderSavedAsAModuleKeepsACopyOfItsContent)
+{
+    AddLine(FFolder, NewMaterial(u"M1"_s, 50).get(), 2);
+    FFolder->SetUnitName(u"rum"_s);
+    FFolder->SetQuantity(3);
+    TInstantPtr<TModule> Local = FFolder->SaveAsModule(u"860000000009"_s);
+    ASSERT_NE(Local, nullptr);
+    EXPECT_EQ(Local->GetProject(), FProject.get());
+    EXPECT_EQ(Local->GetNumber(), u"860000000009"_s);
+    EXPECT_EQ(Local->GetAlias(), u"860000000009"_s);
+    EXPECT_EQ(Local->Caption(), u"A"_s);
+    EXPECT_EQ(Local->GetUnitName(), u"rum"_s);
+    ASSERT_NE(Local->GetContent(), nullptr);
+    EXPECT_EQ(Local->GetContent()->GetQuantity(), 1);
+    EXPECT_EQ(Local->GetContent()->GetText(), QString());
+    EXPECT_EQ(Local->ArticlePrice(), 100) << "the content's price, once";
+    EXPECT_EQ(FFolder->GetNodeCount(), 1) << "the folder keeps its lines";
+
+    TMemoryConnector Catalogue;
+    TInstantPtr<TModule> Stored = FFolder->SaveAsModule(u"860000000010"_s, &Catalogue);
+    EXPECT_TRUE(Catalogue.Stored.contains(u"860000000010"_s));
+    EXPECT_EQ(Stored->GetProject(), nullptr);
+
+    TInstantPtr<TFolder> Loose = InstantCreate<TFolder>();
+    EXPECT_EQ(Loose->SaveAsModule(u"1"_s), nullptr) << "without project nor connector nothing is made";
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 class TEnvironmentType;
+class TInstantConnector;
+class TModule;
 class TProject;
 
 // A folder of a project: units, time factors, a labour hour price and a kind. The hour price,
@@ -132,6 +134,10 @@ public:
     virtual void UpgradeStep(int OptionA, int OptionB);
 
     // --- services
+    // Fills a module with Number from this folder (text, unit, a copy of the content): in the
+    // database behind Connector, made there when it is not, and stored; without a connector
+    // as a new local subject of the folder's project; nothing without either.
+    TInstantPtr<TModule> SaveAsModule(const QString& Number, TInstantConnector* Connector = nullptr);
     // The folder and its sub-folders in pre-order; only the direct ones unless Recursive.
     void FolderList(std::vector<TFolder*>& List, bool Recursive);
     // Writes the folder and all its sub-folders as a workbook report, an Excel 97-2003 file or

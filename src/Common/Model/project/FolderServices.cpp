@@ -1,13 +1,29 @@
 #include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/catalogue/Module.h"
 #include "Common/Model/project/Folder.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/project/Upgrader.h"
+#include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A module's prices are its content's; the content is a copy of the folder that counts once.
+void FillModule(TModule& Module, TFolder& Folder, const QString& Number)
+{
+    Module.SetNumber(Number);
+    Module.SetAlias(Number);
+    Module.SetText(Folder.GetText());
+    Module.SetUnitName(Folder.GetUnitName());
+    TInstantPtr<TAbacusFolder> Content = Folder.CloneFolder(true, Module.Connector());
+    Content->SetNumber(QString());
+    Content->SetText(QString());
+    Content->SetQuantity(1);
+    Module.AttributeByName(u"Content"_s).As<TInstantPart>().SetValue(Content);
+}
 
 TFolder::TExport& InstalledExport()
 {
@@ -41,6 +57,24 @@ void TFolder::Localize()
     if (FLabourHourPrice.Value() != 0 || GetIsRoot())
         FLabourHourPrice.SetValue(this, GetLabourHourPrice());
     TAbacusFolder::Localize();
+}
+
+TInstantPtr<TModule> TFolder::SaveAsModule(const QString& Number, TInstantConnector* Connector)
+{
+    if (Connector) {
+        TInstantPtr<TModule> Module = InstantCast<TModule>(
+            Connector->RetrieveOrCreate(QString::fromLatin1(TModule::staticMetaObject.className()), Number));
+        FillModule(*Module, *this, Number);
+        Module->Store();
+        return Module;
+    }
+    TProject* Project = GetProject();
+    if (!Project)
+        return nullptr;
+    TInstantPtr<TModule> Module = InstantCreate<TModule>();
+    FillModule(*Module, *this, Number);
+    Project->AddSubject(Module.get());
+    return Module;
 }
 
 void TFolder::FolderList(std::vector<TFolder*>& List, bool Recursive)
