@@ -4,14 +4,12 @@
 using namespace Qt::StringLiterals;
 
 // Additions on real lines: a percentage of the line before them that follows its changes.
-class AdditionLineTest : public ProjectModelTest
+class AdditionLineTest : public ProjectFolderTest
 {
 protected:
     void SetUp() override
     {
-        ProjectModelTest::SetUp();
-        FProject = NewProject();
-        FFolder = AddFolder(FProject.get(), u"A"_s);
+        ProjectFolderTest::SetUp();
         FMaterial = NewMaterial(u"M1"_s, 100);
         FAddition = InstantCreate<TAddition>();
         FAddition->SetId(u"T1"_s);
@@ -20,8 +18,6 @@ protected:
     }
     double ArticleOf(TLine* Line) { return Line->Price().Article().Base(); }
 
-    TInstantPtr<TProject> FProject;
-    TFolder* FFolder = nullptr;
     TInstantPtr<TTestMaterial> FMaterial;
     TInstantPtr<TAddition> FAddition;
     TLine* FLine = nullptr;

@@ -5,15 +5,9 @@
 
 using namespace Qt::StringLiterals;
 
-class ExtraWorkTest : public ProjectModelTest
+class ExtraWorkTest : public ProjectFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ProjectModelTest::SetUp();
-        FProject = NewProject();
-        FFolder = AddFolder(FProject.get(), u"A"_s);
-    }
     TExtraWorkItem* AddItem(TExtraWorkItemSourceKind Kind, double Value)
     {
         TInstantPtr<TExtraWorkItem> Item = InstantCreate<TExtraWorkItem>();
@@ -27,9 +21,6 @@ protected:
         FFolder->AddExtraWorkItem(Item);
         return Item.get();
     }
-
-    TInstantPtr<TProject> FProject;
-    TFolder* FFolder = nullptr;
 };
 
 TEST_F(ExtraWorkTest, AnItemDerivesTheValuesThatWereNotEntered)

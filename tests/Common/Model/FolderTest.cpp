@@ -5,18 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
-class FolderTest : public ProjectModelTest
+class FolderTest : public ProjectFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        ProjectModelTest::SetUp();
-        FProject = NewProject();
-        FFolder = AddFolder(FProject.get(), u"A"_s);
-    }
-
-    TInstantPtr<TProject> FProject;
-    TFolder* FFolder = nullptr;
 };
 
 TEST_F(FolderTest, HourPriceAndTimeFactorsAreInheritedAndStoredOnlyWhereTheyDiffer)

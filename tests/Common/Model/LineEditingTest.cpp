@@ -1,21 +1,12 @@
 #include "Common/Model/ProjectTestSupport.h"
 #include "Common/Model/catalogue/Subjects.h"
+#include "Common/Model/project/SubjectContent.h"
 #include "foundation/Preferences.h"
 
 using namespace Qt::StringLiterals;
 
-class LineEditingTest : public ProjectModelTest
+class LineEditingTest : public ProjectFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        ProjectModelTest::SetUp();
-        FProject = NewProject();
-        FFolder = AddFolder(FProject.get(), u"A"_s);
-    }
-
-    TInstantPtr<TProject> FProject;
-    TFolder* FFolder = nullptr;
 };
 
 TEST_F(LineEditingTest, ANewSubjectTakesTheOwnValuesTextAndExtrasAway)
@@ -115,4 +106,38 @@ TEST_F(LineEditingTest, NoAutomaticExtrasWithoutACatalogueAtLevelOne)
 {
     TLine* Line = AddLine(FFolder, NewMaterial(u"M1"_s, 100).get(), 1);
     EXPECT_FALSE(Line->NeedsAutomaticExtras());
+}
+
+TEST_F(LineEditingTest, ALineExpandsIntoItsSubjectsContent)
+{
+    TInstantPtr<TModule> Module = InstantCreate<TModule>();
+    Module->SetNumber(u"860000000001"_s);
+    Module->SetText(u"Værelse"_s);
+    AddLine(Module->GetContent(), NewMaterial(u"M1"_s, 10).get(), 2);
+    TLine* Line = AddLine(FFolder, Module.get(), 3);
+    AddLine(FFolder, nullptr, 1)->SetText(u"efter"_s);
+    Line->ExpandToFolder();
+    ASSERT_EQ(FFolder->GetNodeCount(), 2);
+    auto* Expanded = InstantCast<TAbacusFolder>(FFolder->GetNodes(0));
+    ASSERT_NE(Expanded, nullptr);
+    EXPECT_EQ(Expanded->GetNumber(), u"(860000000001)"_s);
+    EXPECT_EQ(Expanded->GetText(), Module->Caption());
+    EXPECT_EQ(Expanded->GetQuantity(), 3);
+    EXPECT_EQ(FFolder->Price().Article().Base(), 3 * 2 * 10) << "the content for three modules";
+
+    TLine* Plain = AddLine(FFolder, NewMaterial(u"M2"_s, 5).get(), 1);
+    Plain->ExpandToFolder();
+    EXPECT_EQ(FFolder->GetNodes(2), Plain) << "a subject without content stays a line";
+}
+
+TEST_F(LineEditingTest, AMissingAssemblyIsNamedAsAnAssembly)
+{
+    TInstantPtr<TProduct> Product = InstantCreate<TProduct>();
+    Product->SetNumber(u"123456"_s);
+    FProject->AddSubject(Product.get());
+    TLine* Line = AddLine(FFolder, nullptr, 1);
+    Line->SetIsLocal(true);
+    Line->ReferenceSubject(u"TProduct"_s, u"123456"_s, u"03"_s);
+    EXPECT_EQ(Line->GetDisplayNumber(), u"123456.03"_s);
+    EXPECT_EQ(Line->GetText(), u"Montage 123456.03 mangler"_s);
 }

@@ -16,18 +16,8 @@ TInstantPtr<TExtraWorkItem> TimeItem(double Percent)
 
 } // namespace
 
-class LineTest : public ProjectModelTest
+class LineTest : public ProjectFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        ProjectModelTest::SetUp();
-        FProject = NewProject();
-        FFolder = AddFolder(FProject.get(), u"A"_s);
-    }
-
-    TInstantPtr<TProject> FProject;
-    TFolder* FFolder = nullptr;
 };
 
 TEST_F(LineTest, FreeLinesPriceTheirOwnValuesAndTextLinesShowNoQuantity)

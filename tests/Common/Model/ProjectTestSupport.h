@@ -82,3 +82,18 @@ protected:
     static TFolderFactor* AddFactor(TFolder* Folder, TAbacusScope Scope, TAbacusLevel Level, double Value);
     static TInstantPtr<TDiscountGroup> NewDiscountGroup(const QString& Supplier, const QString& Number);
 };
+
+// A project with the folder "A" in it.
+class ProjectFolderTest : public ProjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectModelTest::SetUp();
+        FProject = NewProject();
+        FFolder = AddFolder(FProject.get(), u"A"_s);
+    }
+
+    TInstantPtr<TProject> FProject;
+    TFolder* FFolder = nullptr;
+};

@@ -161,9 +161,13 @@ QString TLine::GetMissingSubjectNumber()
 
 QString TLine::GetMissingSubjectText()
 {
-    // A stored element whose assembly is missing is missing as an assembly.
-    const QString ClassName =
-        AssemblyCode().isEmpty() || !GetSubject() ? SubjectReference().ObjectClassName() : u"TAssembly"_s;
-    const QString TypeName = SubjectTypeName(ClassName).value_or(SKindSubject.toString());
+    // The stored class when that subject is not found; else what the reference names (an
+    // assembly when the element is there but the assembly is not).
+    const QString Stored = SubjectReference().ObjectClassName();
+    const std::optional<QString> StoredName = SubjectTypeName(Stored);
+    const QString TypeName =
+        StoredName && !GetSubject() && AssemblyCode().isEmpty()
+            ? *StoredName
+            : SubjectTypeName(Reference().SubjectClass()).value_or(SKindSubject.toString());
     return TypeName + u' ' + GetMissingSubjectNumber() + u' ' + SStateMissing;
 }

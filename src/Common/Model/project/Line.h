@@ -102,9 +102,17 @@ public:
     bool MustReleaseSubject(TAbacusSubject* Subject) override;
     // Also the element of the line's assembly.
     bool ReferencesSubject(TAbacusSubject* Subject) override;
-    // Old labour numbers of 8 characters gain the prefix "9999"; the labour value of a free
-    // line of a file from before minutes is converted to minutes.
+    // Old labour numbers of 8 characters gain the prefix "9999", an assembly "00" that its
+    // element lacks becomes "03", and the labour value of a free line of a file from before
+    // minutes is converted to minutes.
     void DoUpgrade(TAbacusObject* Project) override;
+    // A broken reference is reset after loading.
+    void DoRepair() override;
+    // Names the subject without loading anything (for converters of old files).
+    void ReferenceSubject(const QString& ClassName, const QString& Id, const QString& Key);
+    // The subject's content for the line's quantity, numbered "(number)" and named after the
+    // subject, in the line's place; nothing for a subject without content.
+    void ExpandToFolder();
 
     // --- editing: a free line stores typed prices, a local subject takes them
     void SetArticlePrice(double Value) override;
@@ -151,6 +159,7 @@ public:
     QString GetMissingSubjectText() override;
 
 private:
+    TSubjectReference& Reference() { return static_cast<TSubjectReference&>(SubjectReference()); }
     void SubjectSearchScope(TSubjectReference*, int& Scope)
     {
         Scope = FIsLocal.Value() ? TSubjectReference::ScopeLocal : TSubjectReference::ScopeCatalogue;

@@ -75,15 +75,42 @@ bool TLine::NeedsAutomaticExtras()
 void TLine::DoUpgrade(TAbacusObject* Project)
 {
     TAbacusSubjectNode::DoUpgrade(Project);
-    TInstantReference& Reference = SubjectReference();
-    if (!IsLocal() && Reference.ObjectClassName() == u"TLabour"_s && Reference.ObjectId().size() == 8) {
-        Reference.ReferenceObject(Reference.ObjectClassName(), u"9999"_s + Reference.ObjectId());
+    TInstantReference& Stored = SubjectReference();
+    if (!IsLocal() && Stored.ObjectClassName() == u"TLabour"_s && Stored.ObjectId().size() == 8) {
+        Stored.ReferenceObject(Stored.ObjectClassName(), u"9999"_s + Stored.ObjectId());
         DropFactors();
         SetIsDirty(true);
     }
+    Reference().ReplaceKey(u"00"_s, u"03"_s);
     auto* Owner = AbacusCast<TProject>(Project);
     if (Owner && Owner->LoadedVersion() == 0 && IsFree() && LabourValue() != 0)
         SetLabourValue(GlobalObjects().LegacyAmountToMinutes(LabourValue()));
+}
+
+void TLine::DoRepair()
+{
+    TAbacusSubjectNode::DoRepair();
+    Reference().RepairIfBroken();
+}
+
+void TLine::ReferenceSubject(const QString& ClassName, const QString& Id, const QString& Key)
+{
+    Reference().ReferenceSubject(ClassName, Id, Key);
+}
+
+void TLine::ExpandToFolder()
+{
+    TSubject* Current = Subject();
+    TAbacusNode* Parent = GetParent();
+    TInstantPtr<TAbacusFolder> Folder =
+        Current && Parent ? Current->CreateScaledContent(GetQuantity()) : nullptr;
+    if (!Folder)
+        return;
+    if (!Current->GetNumber().isEmpty())
+        Folder->SetNumber(u"("_s + Current->GetNumber() + u')');
+    Folder->SetText(Current->Caption());
+    const TInstantPtr<TLine> Hold(this);
+    Parent->Replace(this, Folder.get());
 }
 
 // --- editing through the line
