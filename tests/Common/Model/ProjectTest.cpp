@@ -137,3 +137,18 @@ TEST_F(ProjectTest, TopFoldersReadWholeUnitsAtTheProjectsPrecision)
     EXPECT_NEAR(Folder->Price().Article().Base(), 10.75, 1e-12) << "Base is never rounded";
     EXPECT_EQ(Project->Price().Article().List(), 11);
 }
+
+TEST_F(ProjectTest, DiscountGroupsShowTheProjectsOwnText)
+{
+    TInstantPtr<TProject> Project = NewProject();
+    TInstantPtr<TDiscountGroup> Group = NewDiscountGroup(u"0000002"_s, u"A1"_s);
+    Group->SetText(u"Kabler"_s);
+    EXPECT_EQ(Project->DiscountGroupCaption(Group.get()), u"Kabler"_s);
+    Project->SetDiscountGroupText(Group.get(), u"Kabler, tilbud"_s);
+    Project->SetDiscountGroupText(Group.get(), u"Kabler, aftale"_s);
+    EXPECT_EQ(Project->DiscountGroupCaption(Group.get()), u"Kabler, aftale"_s);
+    EXPECT_EQ(Project->AttributeByName(u"DiscountGroupTexts"_s).As<TInstantParts>().Count(), 1);
+    Project->SetDiscountGroupText(Group.get(), QString());
+    EXPECT_EQ(Project->FindDiscountGroupText(Group.get()), nullptr);
+    EXPECT_EQ(Project->DiscountGroupCaption(nullptr), QString());
+}

@@ -11,6 +11,7 @@
 #include <memory>
 
 class TDiscountGroup;
+class TDiscountGroupText;
 class TNotionDisabler;
 class TProjectFiler;
 class TSpecialDiscount;
@@ -133,6 +134,13 @@ public:
     void SetSpecialDiscount(const QString& SupplierNumber, const QString& DiscountCode, double Percentage);
     void SetGroupSpecialDiscount(TDiscountGroup* Group, double Percentage);
     void SetSupplierSpecialDiscount(TSupplier* Supplier, double Percentage);
+
+    // --- the user's texts for discount groups
+    TDiscountGroupText* FindDiscountGroupText(TDiscountGroup* Group) const;
+    // The project's text for the group, else the group's caption.
+    QString DiscountGroupCaption(TDiscountGroup* Group) const;
+    // A text updates or adds the group's text; an empty one removes it.
+    void SetDiscountGroupText(TDiscountGroup* Group, const QString& Text);
 
     // --- the fastening supplement per subject
     TNotionDisabler* FindNotionDisabler(TSubject* Subject) const;

@@ -79,6 +79,45 @@ void TProject::SetSupplierSpecialDiscount(TSupplier* Supplier, double Percentage
         SetSpecialDiscount(Supplier->Id(), QString(), Percentage);
 }
 
+TDiscountGroupText* TProject::FindDiscountGroupText(TDiscountGroup* Group) const
+{
+    if (!Group)
+        return nullptr;
+    for (int Index = 0; Index < FDiscountGroupTexts.Count(); ++Index) {
+        auto* Text = static_cast<TDiscountGroupText*>(FDiscountGroupTexts.Items(Index));
+        if (Text->Matches(*Group))
+            return Text;
+    }
+    return nullptr;
+}
+
+QString TProject::DiscountGroupCaption(TDiscountGroup* Group) const
+{
+    if (const TDiscountGroupText* Own = FindDiscountGroupText(Group))
+        return Own->Text();
+    return Group ? Group->Caption() : QString();
+}
+
+void TProject::SetDiscountGroupText(TDiscountGroup* Group, const QString& Text)
+{
+    if (!Group)
+        return;
+    TDiscountGroupText* Found = FindDiscountGroupText(Group);
+    if (Text.isEmpty()) {
+        if (Found)
+            FDiscountGroupTexts.Remove(Found);
+        return;
+    }
+    if (!Found) {
+        TInstantPtr<TDiscountGroupText> Added = InstantCreate<TDiscountGroupText>();
+        Added->SetSupplierNumber(Group->SupplierId());
+        Added->SetDiscountCode(Group->GroupNumber());
+        FDiscountGroupTexts.Add(Added);
+        Found = Added.get();
+    }
+    Found->SetText(Text);
+}
+
 TNotionDisabler* TProject::FindNotionDisabler(TSubject* Subject) const
 {
     if (!Subject)
