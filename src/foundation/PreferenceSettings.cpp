@@ -49,6 +49,7 @@ void TAppSettings::SetDefaults()
     FNewsletterUrl.clear();
     FPatchClientPath = u"QuorvaPatch"_s;
     FPatchServiceUrl = u"https://patch.tolvance.dk/quorva/"_s;
+    FProjectPasswordKey = u"7E2B"_s;
     FUpdateDatabase.clear();
     FUpdateFiles.clear();
     FUpdatePath.clear();

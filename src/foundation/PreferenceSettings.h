@@ -116,6 +116,7 @@ class TAppSettings : public TTrenqoConfigObject
     Q_PROPERTY(double LegacyHourPrice MEMBER FLegacyHourPrice)
     Q_PROPERTY(QString NewsletterUrl MEMBER FNewsletterUrl)
     Q_PROPERTY(QString PatchClientPath MEMBER FPatchClientPath)
+    Q_PROPERTY(QString ProjectPasswordKey MEMBER FProjectPasswordKey)
     Q_PROPERTY(QString PatchServiceUrl MEMBER FPatchServiceUrl)
     Q_PROPERTY(QString UpdateDatabase MEMBER FUpdateDatabase)
     Q_PROPERTY(QString UpdateFiles MEMBER FUpdateFiles)
@@ -136,6 +137,8 @@ public:
     QString FNewsletterUrl;
     QString FPatchClientPath;
     QString FPatchServiceUrl;
+    // The key with which project passwords are scrambled in project files.
+    QString FProjectPasswordKey;
     QString FUpdateDatabase;
     QString FUpdateFiles;
     QString FUpdatePath;

@@ -80,6 +80,7 @@ public:
     QString ExtensibilityBridgePath() { return GetAppSettings().FExtensibilityBridgePath; }
     QString FeedbackEmail() { return GetAppSettings().FFeedbackEmail; }
     double LegacyHourPrice() { return GetAppSettings().FLegacyHourPrice; }
+    QString ProjectPasswordKey() { return GetAppSettings().FProjectPasswordKey; }
     QString NewsletterUrl() { return GetAppSettings().FNewsletterUrl; }
     // A bare file name means a file in the program folder.
     QString PatchClientPath();

@@ -86,7 +86,7 @@ TEST_F(ProductPricing, TheProductPricesThroughItsCurrentArticle)
 // the folders: one for the product, for its group, for its supplier and the folder's own.
 TEST_F(ProductPricing, FactorsAreFoundForTheProductThenItsPriceThenItsGroup)
 {
-    enum TSource { None, ForProduct, ForGroup, ForSupplier, FolderOwn, OwnPrice, GroupOwn };
+    enum TSource { None, ForProduct, ForGroup, ForSupplier, FolderOwn, OwnPrice, GroupOwn, Defaults };
     struct Case
     {
         TAbacusScope Scope;
@@ -103,7 +103,7 @@ TEST_F(ProductPricing, FactorsAreFoundForTheProductThenItsPriceThenItsGroup)
         {scArticle, lvCost, {ForProduct, ForGroup, FolderOwn}, ForProduct},
         {scArticle, lvCost, {ForSupplier, OwnPrice, FolderOwn}, ForSupplier},
         {scArticle, lvCost, {OwnPrice, FolderOwn}, FolderOwn},
-        {scArticle, lvGross, {OwnPrice}, None},
+        {scArticle, lvGross, {OwnPrice}, Defaults},
         {scArticle, lvList, {ForGroup, FolderOwn}, ForGroup},
         {scLabour, lvNet, {FolderOwn, OwnPrice}, None},
     };
@@ -151,6 +151,8 @@ TEST_F(ProductPricing, FactorsAreFoundForTheProductThenItsPriceThenItsGroup)
         Made[None] = nullptr;
         Made[OwnPrice] = Pricing ? Article->GetPricingFactor() : nullptr;
         Made[GroupOwn] = A->FindDiscountGroup(u"12"_s)->GetFactor();
+        // A folder without a factor of its own falls back on the user's default factors.
+        Made[Defaults] = GlobalObjects().Defaults().GetFactors()->GetFactor(C.Scope, C.Level);
         EXPECT_EQ(P1->FindFactor(Sub.get(), C.Scope, C.Level), Made[C.Found]);
         if (Pricing)
             Pricing->Dispose();

@@ -316,11 +316,12 @@ TEST_F(ProjectFiles, TheValidatorReadsWhatWasSavedAndReportsAFailureOnTheGuiThre
 {
     FProject->SaveToFile(FFile);
     const QByteArray Saved = Content(FFile);
+    const int OpenProjects = GlobalObjects().OpenProjectCount();
     EXPECT_EQ(TProjectValidator::Validate(Saved, false), QString());
     EXPECT_EQ(TProjectValidator::Validate(Saved, true), u"Simulated Error"_s);
     EXPECT_TRUE(TProjectValidator::Validate(Saved.left(Saved.size() - 3), false)
                     .startsWith(u"Invalid object stream"_s));
-    EXPECT_EQ(GlobalObjects().OpenProjectCount(), 0) << "the private project joins no list";
+    EXPECT_EQ(GlobalObjects().OpenProjectCount(), OpenProjects) << "the private project joins no list";
 
     TScriptedInteraction User;
     GlobalObjects().SimulateProjectSaveError = true;

@@ -46,7 +46,7 @@ public:
     TSupplier* GetSupplier();
     // The current article's discount group; without a current article the default group of
     // the defaults' supplier.
-    TInstantPtr<TDiscountGroup> GetDiscountGroup();
+    TInstantPtr<TDiscountGroup> GetDiscountGroup() override;
     // Gives the current article the group, when both exist.
     void SetDiscountGroup(TDiscountGroup* Group);
     // Whether the current article has an own price of the user.

@@ -1,10 +1,13 @@
 #include "Common/Model/catalogue/Subject.h"
 
 #include "Common/Model/catalogue/ContentValues.h"
+#include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/project/SubjectContent.h"
+#include "Common/Model/suppliers/DiscountGroups.h"
 #include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
+#include "platform/persistence/InstantMetadata.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +19,11 @@ QString TSubject::GetSubjectTypeName()
 TProject* TSubject::GetProject()
 {
     return InstantCast<TProject>(Owner());
+}
+
+TInstantPtr<TDiscountGroup> TSubject::GetDiscountGroup()
+{
+    return nullptr;
 }
 
 TInstantPtr<TAbacusFolder> TSubject::CopyContent(TAbacusNode*)
@@ -53,4 +61,21 @@ TInstantPtr<TAbacusFolder> TSubject::CreateContent(TAbacusNode*)
     Content->CopyAttributesFrom(*Copy);
     Content->SetSubject(this);
     return Content;
+}
+
+std::optional<QString> SubjectTypeName(const QString& ClassName)
+{
+    const TInstantClassMetadata* Class = TInstantModel::Instance().FindClass(ClassName);
+    if (!Class || !Class->MetaObject()->inherits(&TSubject::staticMetaObject))
+        return std::nullopt;
+    const QMetaObject* Meta = Class->MetaObject();
+    if (Meta->inherits(&TProduct::staticMetaObject))
+        return SKindProduct.toString();
+    if (Meta->inherits(&TLabour::staticMetaObject))
+        return SKindLabour.toString();
+    if (Meta->inherits(&TAssembly::staticMetaObject))
+        return SKindAssembly.toString();
+    if (Meta->inherits(&TModule::staticMetaObject))
+        return SKindModule.toString();
+    return SKindSubject.toString();
 }

@@ -2,8 +2,10 @@
 
 #include "Common/AbacusSubject.h"
 
+#include <optional>
 #include <vector>
 
+class TDiscountGroup;
 class TProject;
 
 // The kinds of subject, stored and exchanged as the ordinal; stNone stands for a line
@@ -30,6 +32,13 @@ public:
     virtual QString GetAlias() { return {}; }
     virtual void SetAlias(const QString& Value) { Q_UNUSED(Value); }
     virtual TSubject* GetParentSubject() { return nullptr; }
+    // The number without an assembly code.
+    virtual QString GetBaseNumber() { return GetNumber(); }
+    // The discount group of the subject's current article; none for kinds without articles.
+    virtual TInstantPtr<TDiscountGroup> GetDiscountGroup();
+    // Whether the labour minutes already hold the time factor (a work price).
+    virtual bool GetIsWorkPrice() { return false; }
+    virtual void SetUnitName(const QString& Value) { Q_UNUSED(Value); }
     // A copy of the content folder for Line (or for no line); nothing for a kind without
     // content. The caller owns it.
     virtual TInstantPtr<TAbacusFolder> CopyContent(TAbacusNode* Line);
@@ -70,3 +79,7 @@ public:
 
 // Subjects handed on by the lookups and searches, one reference each.
 using TSubjectList = std::vector<TInstantPtr<TSubject>>;
+
+// The type name of a subject class ("Materiale", "Ydelse", "Montage", "Modul", else "Emne");
+// none for a class that is no registered subject class.
+std::optional<QString> SubjectTypeName(const QString& ClassName);

@@ -69,6 +69,11 @@ TGlobalObjects& GlobalObjects()
     return *Instance();
 }
 
+bool HasGlobalObjects()
+{
+    return Instance() != nullptr;
+}
+
 void ReleaseGlobalObjects()
 {
     Instance().reset();
@@ -363,7 +368,11 @@ TInstantPtr<TDataProvider> TGlobalObjects::FindOrCreateDataProvider(const QStrin
 double TGlobalObjects::GetLabourHourPrice()
 {
     const double Own = Defaults().LabourHourPrice();
-    return Own != 0 ? Own : GetPublicDataContext().GetSystem()->LabourHourPrice();
+    if (Own != 0)
+        return Own;
+    // A project calculated without a catalogue (a test, a tool) has no hour price to inherit.
+    TPublicDataContext& Catalogue = GetPublicDataContext();
+    return Catalogue.IsConnected() ? Catalogue.GetSystem()->LabourHourPrice() : 0;
 }
 
 QString TGlobalObjects::GetDatabaseVersion()

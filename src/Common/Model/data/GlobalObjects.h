@@ -118,6 +118,7 @@ public:
     TInstantPtr<TSupplier> FindSupplier(const QString& Id);
     TInstantPtr<TSupplier> FindOrCreateSupplier(const QString& Id, const QString& Name);
     TInstantPtr<TDataProvider> FindOrCreateDataProvider(const QString& Id, const QString& Name);
+    // The defaults' hour price, else the catalogue's; 0 while no catalogue is connected.
     double GetLabourHourPrice();
     QString GetDatabaseVersion();
     // Labour given as money in old project formats, in minutes at the legacy hour price; 0
@@ -187,6 +188,8 @@ private:
 
 // The state, made on the first call.
 TGlobalObjects& GlobalObjects();
+// Whether the state exists; objects that outlive it ask before they reach it.
+bool HasGlobalObjects();
 // Frees the state (at the end of the run).
 void ReleaseGlobalObjects();
 // Makes State the application state in place of the present one (tests run one over a folder

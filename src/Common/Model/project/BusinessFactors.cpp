@@ -1,5 +1,7 @@
 #include "Common/Model/project/BusinessFactors.h"
 
+#include "Common/Model/project/FactorCalculation.h"
+
 #include "Common/AbacusNode.h"
 #include "foundation/utils/UserTexts.h"
 
@@ -128,4 +130,10 @@ bool TFolderFactor::Matches(const TInstantObject* Context, TAbacusLevel Level, T
 void TFolderFactor::SetScope(TAbacusScope Scope)
 {
     FScope.SetValue(this, AbacusScopeText(Scope));
+}
+
+void TFactor::ApplyToNodes(TAbacusNode* Root, TAbacusCombo* Price)
+{
+    if (Root && Price)
+        RunFactorCalculation(Root, {this, Price});
 }

@@ -2,6 +2,8 @@
 
 #include "Common/AbacusFactor.h"
 
+class TAbacusNode;
+
 // The base of the program's factors: level names per scope, the discount detail, and the
 // fastening detail that a project can switch off for a product.
 class TFactor : public TAbacusFactor
@@ -24,6 +26,11 @@ public:
     // The negated "Rabat" detail when there is one, else DiscountPercent.
     double GetDiscount() const;
     void SetDiscount(double Percent);
+
+    using TAbacusFactor::ApplyToNodes;
+    // Adds to Price the totals of the lines below Root that this factor governs, each times
+    // its multiplier up to Root; nothing unless both are given.
+    void ApplyToNodes(TAbacusNode* Root, TAbacusCombo* Price);
 };
 
 // A factor that a folder holds for one of its own levels; it matches whatever node asks.

@@ -1,14 +1,29 @@
 #pragma once
 
 #include "Common/AbacusSubjectNode.h"
+#include "Common/Model/project/Folder.h"
 #include "Common/Model/project/SubjectReference.h"
 #include "platform/persistence/InstantPart.h"
 
-// A quantity of a subject in a folder.
+#include <cstdint>
+
+class TProject;
+class TSubject;
+
+// A quantity of a subject in a folder, or without a subject a free line with its own text and
+// prices. Own article and labour values replace the subject's; a line takes its time factor,
+// minute price and extra time factor from its folder.
 class TLine : public TAbacusSubjectNode
 {
     Q_GADGET
     INSTANT_OBJECT
+    Q_PROPERTY(QString AssemblyCode READ AssemblyCode WRITE SetAssemblyCode)
+    Q_PROPERTY(bool ExtrasDone READ ExtrasDone WRITE SetExtrasDone)
+    Q_PROPERTY(bool IgnoreArticlePrice READ IgnoreArticlePrice WRITE SetIgnoreArticlePrice)
+    Q_PROPERTY(bool IgnoreQuantity READ IgnoreQuantity WRITE SetIgnoreQuantity)
+    Q_PROPERTY(bool IsDisabled READ IsDisabled WRITE SetIsDisabled)
+    Q_PROPERTY(bool IsLocked READ GetIsLocked WRITE SetIsLocked)
+    Q_PROPERTY(int State READ State WRITE SetState)
 
 public:
     // ---- The subject reference: the project's local subjects when IsLocal, else the
@@ -23,7 +38,128 @@ public:
         Reference.SetOnSetKey(TAbacusSetKeyEvent::Bind<&TLine::SubjectKeyChanged>(this));
     }
 
+    // --- stored values
+    double ArticleValue() const { return FArticleValue.Value(); }
+    // A change is an input of the line's article Net factor search: the line's sets are dropped.
+    void SetArticleValue(double Value);
+    double LabourValue() const { return FLabourValue.Value(); }
+    void SetLabourValue(double Value);
+    const QString& AssemblyCode() const { return FAssemblyCode.Value(); }
+    // A different code resets the subject reference first.
+    void SetAssemblyCode(const QString& Value);
+    TFolder* Extras() { return static_cast<TFolder*>(FExtras.Value()); }
+    // Whether some extra line has a quantity above 0; builds no extras folder.
+    bool HasExtras();
+    bool ExtrasDone() const { return FExtrasDone.Value(); }
+    void SetExtrasDone(bool Value) { FExtrasDone.SetValue(this, Value); }
+    bool IgnoreArticlePrice() const { return FIgnoreArticlePrice.Value(); }
+    void SetIgnoreArticlePrice(bool Value);
+    bool IgnoreQuantity() const { return FIgnoreQuantity.Value(); }
+    // Stores only: the caller refreshes the line.
+    void SetIgnoreQuantity(bool Value) { FIgnoreQuantity.SetValue(this, Value); }
+    bool IsDisabled() const { return FIsDisabled.Value(); }
+    void SetIsDisabled(bool Value) { FIsDisabled.SetValue(this, Value); }
+    bool IsLocal() const { return FIsLocal.Value(); }
+    void SetIsLocal(bool Value) { FIsLocal.SetValue(this, Value); }
+    int State() const { return FState.Value(); }
+    void SetState(int Value) { FState.SetValue(this, Value & 127); }
+    const QString& OwnText() const { return FText.Value(); }
+
+    TSubject* Subject();
+    // The root when it is a project, else the project assigned explicitly, else the first
+    // project among the line's owners.
+    TProject* GetProject();
+    void SetProject(TProject* Project) { FProject = Project; }
+    // No subject and no stored reference to one.
+    bool IsFree() const { return !HasSubjectReference(); }
+    // A free line without own values.
+    bool IsTextLine() const;
+
+    // --- the folder's values the line calculates with
+    double TimeFactor();
+    double MinutePrice();
+    double ExtraTimeFactor();
+    double HourPriceAdjustment();
+
+    // The line's share in the price of Node, a folder above it or a line with content: the
+    // product of the unit quantities of the folders between the line and Node; inside the
+    // content of the line Node, that content's units divide instead.
+    double MultiplierFor(TAbacusNode* Node);
+
+    // --- subject changes
+    // While localizing, a change of subject keeps the extras; the end localizes them.
+    virtual void BeginLocalize();
+    virtual void EndLocalize();
+    // False while the catalogue is below level 1 and for a line with extras; else true in a
+    // project at level 0, and otherwise until the extras were applied once.
+    virtual bool NeedsAutomaticExtras();
+    // An addition prices itself from the node before it.
+    bool DependsOnPreviousSiblings() override;
+    // The own values, the own text and (unless localizing) the extras go with the old subject.
+    void SubjectChanged() override;
+    void ClearSubject() override;
+    // An assembly is loaded through its element, which a change makes stale.
+    bool MustReleaseSubject(TAbacusSubject* Subject) override;
+    // Also the element of the line's assembly.
+    bool ReferencesSubject(TAbacusSubject* Subject) override;
+    // Old labour numbers of 8 characters gain the prefix "9999", an assembly "00" that its
+    // element lacks becomes "03", and the labour value of a free line of a file from before
+    // minutes is converted to minutes.
+    void DoUpgrade(TAbacusObject* Project) override;
+    // A broken reference is reset after loading.
+    void DoRepair() override;
+    // Names the subject without loading anything (for converters of old files).
+    void ReferenceSubject(const QString& ClassName, const QString& Id, const QString& Key);
+    // The subject's content for the line's quantity, numbered "(number)" and named after the
+    // subject, in the line's place; nothing for a subject without content.
+    void ExpandToFolder();
+
+    // --- editing: a free line stores typed prices, a local subject takes them
+    void SetArticlePrice(double Value) override;
+    void SetLabourPrice(double Value) override;
+    // A price on a free line with a text first makes the line a new local product.
+    void SetDisplayArticleListPrice(double Value) override;
+    void SetDisplayLabourListPrice(double Value) override;
+    void SetDisplayLabourMinutesLevel0(double Value) override;
+
+    // --- engine overrides
+    bool AssignSubjectPrices(TAbacusPrice& Price) override;
+    void PreparePrice(TAbacusPrice& Price) override;
+    void InitFactors(TAbacusFactors& Factors, TAbacusScope Scope) override;
+    // With an own article value, the article Net factor is the folder chain's factor for the
+    // default discount group of the defaults' supplier.
+    TAbacusFactor* FindFactor(TAbacusScope Scope, TAbacusLevel Level) override;
+    void Calculate(TAbacusPrice& Price, bool& KeepDirty) override;
+    TInstantPtr<TAbacusFolder> CreateContent() override;
+    bool GetHasSubjectPrice() override;
+    bool GetNeedsFactorPreparation() override;
+    double GetSubjectLabourPrice() override;
+
+    double GetArticlePrice() override;
+    double GetLabourPrice() override;
+    double GetLabourFactor() override { return TimeFactor(); }
+    double GetLabourMinutes(int Level) override;
+    double GetPricePerHour() override { return MinutePrice() * 60; }
+    double GetQuantity() override;
+    bool GetIsActive() override { return !IsDisabled(); }
+    void SetIsActive(bool Value) override { SetIsDisabled(!Value); }
+    bool GetIsLocked() override { return FIsLocked.Value(); }
+    void SetIsLocked(bool Value) override { FIsLocked.SetValue(this, Value); }
+    bool GetIsStateDefault() override { return State() == 0; }
+    bool GetIsStateAlternate() override { return State() == 1; }
+    void SetIsStateDefault(bool Value) override;
+    bool GetIsSubjectless() override { return !GetSubject(); }
+    QString GetText() override;
+    void SetText(const QString& Value) override;
+    QString GetDisplayQuantity() override;
+    QString GetDisplayUnitName() override;
+    QString GetDisplayLabourTimeLevel0Text() override;
+    QString GetDiscontinuedText() override;
+    QString GetMissingSubjectNumber() override;
+    QString GetMissingSubjectText() override;
+
 private:
+    TSubjectReference& Reference() { return static_cast<TSubjectReference&>(SubjectReference()); }
     void SubjectSearchScope(TSubjectReference*, int& Scope)
     {
         Scope = FIsLocal.Value() ? TSubjectReference::ScopeLocal : TSubjectReference::ScopeCatalogue;
@@ -32,6 +168,16 @@ private:
     void SubjectKey(TAbacusReference*, QString& Key) { Key = FAssemblyCode.Value(); }
     void SubjectKeyChanged(TAbacusReference*, const QString& Key) { FAssemblyCode.SetValue(this, Key); }
     // ---- end of the subject reference
+
+    TFolder* ParentFolder() const;
+    // The own value, an addition's amount, 0 for a free line, else Subject's value.
+    double ArticleBase(double Subject);
+    double LabourBase(double Subject);
+    void ApplySpecialDiscount(TAbacusFactors& Factors);
+    TAbacusFactor* DefaultGroupNetFactor();
+    // The assembly "00" of a new local product with the line's text, with one article of the
+    // defaults' supplier, becomes the line's subject.
+    void MakeLocalProduct();
 
     TInstantFloat FArticleValue{this, "ArticleValue"};
     TInstantString FAssemblyCode{this, "AssemblyCode", 2};
@@ -45,4 +191,9 @@ private:
     TInstantFloat FLabourValue{this, "LabourValue"};
     TInstantInteger FState{this, "State"};
     TInstantString FText{this, "Text", 50};
+    TProject* FProject = nullptr;
+    std::int16_t FLocalizeDepth = 0;
+    std::int16_t FSuppression = 0;
+    // The article Net factor made for a special discount.
+    TInstantPtr<TAbacusFactor> FSpecialNetFactor;
 };

@@ -6,10 +6,16 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
+class TDiscountGroup;
+class TDiscountGroupText;
+class TNotionDisabler;
 class TProjectFiler;
+class TSpecialDiscount;
+class TSupplier;
 
 // An estimate: the root folder with its file, password, local subjects and settings.
 // Declared with its stored attributes; its behaviour comes with the project itself.
@@ -19,6 +25,64 @@ class TProject : public TFolder
     INSTANT_OBJECT
 
 public:
+    // The version of the content rules that new projects follow.
+    static constexpr int CurrentProjectVersion = 2;
+
+    // --- life cycle
+    // A validation project joins the application's open projects.
+    void RegisterInGlobals();
+    // Off the clipboard, without children, not labour-only and without a file name.
+    void ClearProject();
+    // Every attribute back to its default, without file name, unchanged.
+    void Reset();
+    // From a folder: every attribute of the same name and the environment type.
+    void Assign(const TInstantObject& Source) override;
+    // As a plain folder when AsFolder.
+    TInstantPtr<TAbacusFolder> CloneFolder(bool AsFolder, TInstantConnector* Connector = nullptr) override;
+    // Invalidates the whole tree, then calculates it.
+    void Recalculate();
+
+    // --- root behaviour
+    bool GetIsRoot() const override { return true; }
+    double GetQuantity() override { return 1.0; }
+    bool GetHasFactors() override;
+    // The preference OptionAutoCalc and the project's own AutoCalc.
+    bool IsCalculationEnabled() override;
+    // The folder's text, else the file name without folder and extension.
+    QString GetText() override;
+    // The file name, else the text.
+    QString GetFileName();
+
+    void SetAutoCalc(bool Value) { FAutoCalc.SetValue(this, Value); }
+    int AccessLevel() const { return FAccessLevel.Value(); }
+    void SetAccessLevel(int Value) { FAccessLevel.SetValue(this, Value); }
+    bool IsLabourOnly() const { return FIsLabourOnly.Value(); }
+    const QString& ProductName() const { return FProductName.Value(); }
+    int ProjectVersion() const { return FProjectVersion.Value(); }
+    // The version the file held before AfterLoad upgraded it.
+    int LoadedVersion() const { return FLoadedVersion; }
+    int DatabaseLevel() const { return FDatabaseLevel.Value(); }
+
+    // --- password, stored scrambled with the setting ProjectPasswordKey
+    QString Password() const;
+    void SetPassword(const QString& Value);
+    bool HasPassword() const { return !Password().isEmpty(); }
+    // Another text than the password empties the project and raises "Ugyldig adgangskode.".
+    void CheckPassword(const QString& Text);
+
+    // --- categories that take no work-time factors
+    bool UsesWorkTimeFactors(const QString& Category);
+    void SetUsesWorkTimeFactors(const QString& Category, bool Value);
+
+    // --- levels and versions
+    // Lifts the project towards a catalogue level; false when it is there already.
+    bool UpgradeToLevel(int Level);
+    void ApplyAutomaticExtras();
+    virtual void BeforeLoad();
+    virtual void AfterLoad();
+    virtual void BeforeSave();
+    virtual void AfterSave() {}
+
     bool AutoCalc() const { return FAutoCalc.Value(); }
 
     // Its file (Common/Model/files): loading and saving through the project formats, the lock
@@ -58,6 +122,31 @@ public:
     void MarkLabourOnly();
     void ClearPassword();
 
+    // --- special discounts by supplier and discount code
+    TSpecialDiscount* FindSpecialDiscount(const QString& SupplierNumber, const QString& DiscountCode) const;
+    TSpecialDiscount* FindSpecialDiscountForGroup(TDiscountGroup* Group) const;
+    TSpecialDiscount* FindSpecialDiscountForSupplier(TSupplier* Supplier) const;
+    // The group's own special discount, else its supplier's; none for no group.
+    TSpecialDiscount* FindSpecialDiscountForDiscountGroup(TDiscountGroup* Group) const;
+    double SupplierSpecialDiscountPercent(TSupplier* Supplier) const;
+    bool HasSpecialDiscounts() const { return FSpecialDiscounts.Count() > 0; }
+    // A Percentage of 0 removes the matching discount, any other updates or adds it.
+    void SetSpecialDiscount(const QString& SupplierNumber, const QString& DiscountCode, double Percentage);
+    void SetGroupSpecialDiscount(TDiscountGroup* Group, double Percentage);
+    void SetSupplierSpecialDiscount(TSupplier* Supplier, double Percentage);
+
+    // --- the user's texts for discount groups
+    TDiscountGroupText* FindDiscountGroupText(TDiscountGroup* Group) const;
+    // The project's text for the group, else the group's caption.
+    QString DiscountGroupCaption(TDiscountGroup* Group) const;
+    // A text updates or adds the group's text; an empty one removes it.
+    void SetDiscountGroupText(TDiscountGroup* Group, const QString& Text);
+
+    // --- the fastening supplement per subject
+    TNotionDisabler* FindNotionDisabler(TSubject* Subject) const;
+    bool IsNotionEnabled(TSubject* Subject) const { return !FindNotionDisabler(Subject); }
+    void SetNotionEnabled(TSubject* Subject, bool Enabled);
+
     // ---- Local subjects (ProjectSubjects.cpp) ------------------------------------------------
     // Subjects kept in the project and saved with it, searched before the catalogue. Every
     // change of them tells the references that remembered a miss to look again.
@@ -86,7 +175,12 @@ protected:
     void OwnedObjectChanged(TInstantObject* Part) override;
     // ---- end of local subjects ---------------------------------------------------------------
 
+    void Initialize() override;
+    void Finalize() override;
+
 private:
+    QStringList& ExcludedCategories();
+
     TInstantInteger FAccessLevel{this, "AccessLevel"};
     TInstantBoolean FAutoCalc{this, "AutoCalc", true};
     TInstantInteger FDatabaseLevel{this, "DatabaseLevel"};
@@ -100,4 +194,7 @@ private:
     TInstantParts FSpecialDiscounts{this, "SpecialDiscounts", "TSpecialDiscount"};
     TInstantParts FSubjects{this, "Subjects", "TSubject"};
     TProjectFileState FFile;
+    // Built on first use.
+    std::unique_ptr<QStringList> FExcludedCategories;
+    int FLoadedVersion = 0;
 };

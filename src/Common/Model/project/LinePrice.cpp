@@ -1,0 +1,194 @@
+#include "Common/Model/catalogue/Subjects.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Defaults.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Model/suppliers/Contacts.h"
+#include "Common/Model/suppliers/DiscountGroups.h"
+
+// The line assigns its subject's prices while it prepares its price, before its own values and
+// the time part, so that own values override them and the time part sees the labour actually
+// used; the engine's calculation then only asks whether the subject supplies prices.
+bool TLine::AssignSubjectPrices(TAbacusPrice&)
+{
+    return GetHasSubjectPrice();
+}
+
+double TLine::ArticleBase(double SubjectValue)
+{
+    if (ArticleValue() != 0)
+        return ArticleValue();
+    if (auto* Addition = AbacusCast<TAddition>(GetSubject()))
+        return Addition->GetArticleAmount(this);
+    return IsFree() ? 0 : SubjectValue;
+}
+
+double TLine::LabourBase(double SubjectValue)
+{
+    if (LabourValue() != 0)
+        return LabourValue();
+    if (auto* Addition = AbacusCast<TAddition>(GetSubject()))
+        return Addition->GetLabourAmount(this);
+    return IsFree() ? 0 : SubjectValue;
+}
+
+void TLine::PreparePrice(TAbacusPrice& Price)
+{
+    TAbacusSubjectNode::PreparePrice(Price);
+    TAbacusValues& Article = Price.Article();
+    TAbacusValues& Labour = Price.Labour();
+    if (GetSubject()) {
+        Article.SetBase(GetSubjectArticlePrice());
+        Labour.SetBase(GetSubjectLabourPrice());
+    }
+    if (IgnoreArticlePrice()) {
+        Article.SetBase(0);
+        Article.SetIncrease(0);
+    }
+    Article.SetBase(ArticleBase(Article.Base()));
+    Labour.SetBase(LabourBase(Labour.Base()));
+    const double Factor = TimeFactor(), Extra = ExtraTimeFactor();
+    for (TAbacusLevel Level : AbacusLevels)
+        Price.Time().SetLevelValue(Level, LabourMinutesAtLevel(Level, Labour.Base(), Factor, Extra));
+}
+
+double TLine::GetSubjectLabourPrice()
+{
+    const double Minutes = TAbacusSubjectNode::GetSubjectLabourPrice();
+    TSubject* Current = Subject();
+    if (!Current || !Current->GetIsWorkPrice())
+        return Minutes;
+    const double Factor = TimeFactor();
+    return Factor != 0 ? Minutes / Factor : Minutes;
+}
+
+TAbacusFactor* TLine::DefaultGroupNetFactor()
+{
+    TAbacusNode* Parent = GetParent();
+    TAbacusFolder* Folder = Parent ? Parent->AsFolder() : nullptr;
+    TSupplier* Supplier = Folder ? GlobalObjects().Defaults().GetDefaultSupplier() : nullptr;
+    if (!Supplier)
+        return nullptr;
+    TInstantPtr<TDiscountGroup> Group = Supplier->GetDefaultDiscountGroup();
+    return Group ? Folder->FindContextFactor(Group.get(), scArticle, lvNet) : nullptr;
+}
+
+TAbacusFactor* TLine::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
+{
+    if (Scope == scArticle && Level == lvNet && ArticleValue() != 0)
+        if (TAbacusFactor* Found = DefaultGroupNetFactor())
+            return Found;
+    return TAbacusSubjectNode::FindFactor(Scope, Level);
+}
+
+void TLine::InitFactors(TAbacusFactors& Factors, TAbacusScope Scope)
+{
+    TAbacusSubjectNode::InitFactors(Factors, Scope);
+    if (Scope == scLabour) {
+        if (TFolder* Folder = ParentFolder())
+            Factors.SetListFactor(Folder->LabourListFactor(Factors.ListFactor()));
+    } else {
+        ApplySpecialDiscount(Factors);
+    }
+}
+
+void TLine::ApplySpecialDiscount(TAbacusFactors& Factors)
+{
+    FSpecialNetFactor.reset();
+    TSubject* Current = Subject();
+    TProject* Project = Current ? GetProject() : nullptr;
+    if (!Project || !Project->HasSpecialDiscounts())
+        return;
+    TSpecialDiscount* Discount =
+        Project->FindSpecialDiscountForDiscountGroup(Current->GetDiscountGroup().get());
+    if (!Discount)
+        return;
+    if (TAbacusFactor* Net = Factors.NetFactor()) {
+        FSpecialNetFactor = Net->CloneMultiplied(1 - Discount->Percentage() / 100);
+        Factors.SetNetFactor(FSpecialNetFactor.get());
+    } else {
+        Factors.SetNetFactor(Discount->GetFactor());
+    }
+}
+
+void TLine::Calculate(TAbacusPrice& Price, bool& KeepDirty)
+{
+    // Only minutes need the minute price, and with it the catalogue's hour price.
+    if (TFolder* Folder = ParentFolder();
+        Folder && Price.Labour().Base() != 0 && (GetHasSubjectPrice() || !Content()))
+        Folder->UpdateLabourListFactor(LabourFactors().ListFactor());
+    TAbacusSubjectNode::Calculate(Price, KeepDirty);
+    if (IgnoreArticlePrice())
+        Price.Article().Clear();
+}
+
+TInstantPtr<TAbacusFolder> TLine::CreateContent()
+{
+    TInstantPtr<TAbacusFolder> Built = TAbacusSubjectNode::CreateContent();
+    if (!Built)
+        return Built;
+    if (auto* Own = static_cast<TFolder*>(FExtras.Peek()); Own && Own->GetNodeCount() > 0)
+        Own->CopyTo(Built.get(), naAddChild);
+    if (IgnoreArticlePrice())
+        for (int Index = 0; Index < Built->GetNodeCount(); ++Index)
+            if (auto* Node = AbacusCast<TAbacusSubjectNode>(Built->GetNodes(Index));
+                Node && AbacusCast<TProduct>(Node->GetSubject()))
+                Node->SetQuantity(0);
+    return Built;
+}
+
+bool TLine::GetHasSubjectPrice()
+{
+    return TAbacusSubjectNode::GetHasSubjectPrice() && !HasExtras();
+}
+
+bool TLine::GetNeedsFactorPreparation()
+{
+    TProject* Project = GetProject();
+    return Project && !Project->IsNotionEnabled(Subject());
+}
+
+double TLine::GetArticlePrice()
+{
+    if (ArticleValue() != 0)
+        return ArticleValue();
+    if (auto* Addition = AbacusCast<TAddition>(GetSubject()))
+        return Addition->GetArticleAmount(this);
+    return Price().Article().Base();
+}
+
+double TLine::GetLabourPrice()
+{
+    if (LabourValue() != 0)
+        return LabourValue();
+    if (auto* Addition = AbacusCast<TAddition>(GetSubject()))
+        return Addition->GetLabourAmount(this);
+    return Price().Labour().Base();
+}
+
+double TLine::GetLabourMinutes(int Level)
+{
+    return LabourMinutesAtLevel(Level, Price().Labour().Base(), TimeFactor(), ExtraTimeFactor());
+}
+
+double TLine::MultiplierFor(TAbacusNode* Node)
+{
+    auto* Line = AbacusCast<TLine>(Node);
+    TAbacusNode* Stop = Line && Line->HasContent() ? Line->Content() : Node;
+    double Result = 1;
+    for (TAbacusNode* Parent = GetParent(); Parent && Parent != Node; Parent = Parent->GetParent()) {
+        auto* Folder = AbacusCast<TFolder>(Parent);
+        if (Folder && Folder == Stop) {
+            Result /= Folder->Units();
+            break;
+        }
+        if (Folder)
+            Result *= Folder->GetUnitQuantity();
+    }
+    return Result;
+}
+
+bool TLine::DependsOnPreviousSiblings()
+{
+    return AbacusCast<TAddition>(GetSubject()) != nullptr;
+}

@@ -1,0 +1,23 @@
+#include "Common/Model/project/Upgrader.h"
+
+#include "Common/Model/project/Line.h"
+
+TUpgrader::TUpgrader(TAbacusNode* Root, int OptionA, int OptionB)
+    : TAbacusCrawler(Root)
+    , FOptionA(OptionA)
+    , FOptionB(OptionB)
+{
+}
+
+bool TUpgrader::CanCrawl(TAbacusNode* Node)
+{
+    if (auto* Line = AbacusCast<TLine>(Node))
+        return !Line->IsLocal();
+    return AbacusCast<TFolder>(Node) != nullptr;
+}
+
+void TUpgrader::Process(TAbacusNode* Node)
+{
+    Node->Upgrade(Root());
+    Node->Repair();
+}
