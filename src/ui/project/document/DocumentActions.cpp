@@ -2,6 +2,7 @@
 
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentStatusBar.h"
+#include "ui/project/views/ProjectView.h"
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Project.h"
@@ -108,7 +109,7 @@ void TDocumentActions::CreateActions()
         ProjectCalculate();
     });
     ProjectResetAction = NewAction("ProjectResetAction", u"&Nulstil"_s);
-    On(ProjectResetAction, [&W] { W.Project()->ClearPrices(); });
+    On(ProjectResetAction, [&W] { W.ProjectView()->ResetPrices(); });
     ViewOnlineCatalogAction =
         NewAction("ViewOnlineCatalogAction", u"&Komponenter"_s, QKeySequence(Qt::Key_F4));
     ViewWebshopsAction = NewAction("ViewWebshopsAction", u"&Webkataloger"_s, QKeySequence(Qt::Key_F5));
@@ -269,11 +270,8 @@ void TDocumentActions::UpdateActions()
 
 void TDocumentActions::ProjectCalculate()
 {
-    TProject* Project = FWindow.Project();
-    if (!Project)
-        return;
-    Project->Invalidate(true);
-    Project->Price();
+    if (TProjectViewForm* View = FWindow.ProjectView())
+        View->Calculate(true);
 }
 
 void TDocumentActions::HelpContents()

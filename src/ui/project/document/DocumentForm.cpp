@@ -4,6 +4,9 @@
 #include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/document/DocumentWindows.h"
 #include "ui/project/document/ShortcutArbiter.h"
+#include "ui/project/views/ProjectView.h"
+
+#include "Common/Trenqo/Controls/TrenqoTree.h"
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Project.h"
@@ -20,7 +23,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QStackedWidget>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -64,10 +69,7 @@ TDocumentForm::TDocumentForm(QWidget* Parent)
     QPalette Palette = FWorkspacePanel->palette();
     Palette.setColor(QPalette::Window, WorkspaceColor);
     FWorkspacePanel->setPalette(Palette);
-    FDocumentPanel = new QWidget(FClientPanel);
-    FDocumentPanel->setObjectName(u"DocumentPanel"_s);
     FClientPanel->addWidget(FWorkspacePanel);
-    FClientPanel->addWidget(FDocumentPanel);
     setCentralWidget(FClientPanel);
     FStatusBar = std::make_unique<TDocumentStatusBar>(*this);
     FActions = std::make_unique<TDocumentActions>(*this);
@@ -92,28 +94,65 @@ TDocumentForm* CreateDocumentForm()
     return new TDocumentForm();
 }
 
+TProject* TDocumentForm::Project() const
+{
+    return FProjectView ? FProjectView->GetProject() : nullptr;
+}
+
 bool TDocumentForm::IsEmpty() const
 {
-    return !FProject || FClientPanel->currentWidget() == FWorkspacePanel;
+    return !FProjectView || FClientPanel->currentWidget() == FWorkspacePanel;
 }
 
 bool TDocumentForm::IsModified() const
 {
-    return FProject && FProject->IsChanged();
+    return FProjectView && FProjectView->GetProject()->IsChanged();
 }
 
 void TDocumentForm::HoldProject(TInstantPtr<TProject> Project)
 {
-    if (FProject)
-        GlobalObjects().RemoveOpenProject(FProject.get());
-    FProject = std::move(Project);
-    if (FProject)
-        GlobalObjects().AddOpenProject(FProject.get());
+    if (!Project) {
+        delete std::exchange(FProjectView, nullptr);
+        return;
+    }
+    if (!FProjectView) {
+        FProjectView = new TProjectViewForm(FClientPanel);
+        FProjectView->setObjectName(u"ProjectView"_s);
+        FProjectView->OnHookAction = [this](const QString& Name, QAction* Action, bool Hook) {
+            HookAction(Name, Action, Hook);
+        };
+        FProjectView->OnShowStatus = [this](const QString& Text) {
+            ShowStatus(Text);
+        };
+        FClientPanel->addWidget(FProjectView);
+    }
+    FProjectView->SetProject(std::move(Project));
 }
 
 void TDocumentForm::ShowProjectView()
 {
-    FClientPanel->setCurrentWidget(FDocumentPanel);
+    FClientPanel->setCurrentWidget(FProjectView);
+    FProjectView->Explorer()->setFocus();
+}
+
+void TDocumentForm::HookAction(const QString& Name, QAction* Replacement, bool Hook)
+{
+    QAction* Own = nullptr;
+    for (QAction* Action : actions())
+        if (Action->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+            Own = Action;
+    if (!Own)
+        return;
+    QAction* From = Hook ? Own : Replacement;
+    QAction* To = Hook ? Replacement : Own;
+    for (QWidget* Holder : findChildren<QWidget*>()) {
+        if (!qobject_cast<QMenu*>(Holder) && !qobject_cast<QToolBar*>(Holder))
+            continue;
+        if (!Holder->actions().contains(From))
+            continue;
+        Holder->insertAction(From, To);
+        Holder->removeAction(From);
+    }
 }
 
 void TDocumentForm::UpdateCaption()
@@ -146,9 +185,14 @@ void TDocumentForm::SetNewProject(TInstantPtr<TProject> Project)
     const int Number = NextNewProjectNumber();
     CloseProject();
     HoldProject(std::move(Project));
-    FFileName = Format(u"%s.%s", Format(u"%s%d", SProject, Number), SExtProject);
+    const QString Name = Format(u"%s%d", SProject, Number);
+    FFileName = Format(u"%s.%s", Name, SExtProject);
     FNamed = false;
-    FProject->Unchanged();
+    // Without a text of its own the project is called by its default name in the explorer.
+    if (this->Project()->GetText().isEmpty())
+        this->Project()->SetText(Name);
+    this->Project()->Unchanged();
+    FProjectView->RefreshTreeNode(false, FProjectView->TreeNodeOf(this->Project()));
     UpdateCaption();
     ShowProjectView();
 }

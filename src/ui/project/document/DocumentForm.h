@@ -11,6 +11,7 @@ class QStackedWidget;
 class TDocumentActions;
 class TDocumentStatusBar;
 class TProject;
+class TProjectViewForm;
 
 // The program's main window: one per open project, each a top-level window of its own. It
 // creates, opens, saves and closes its project and asks before changes are lost; the program
@@ -23,7 +24,9 @@ public:
     explicit TDocumentForm(QWidget* Parent = nullptr);
     ~TDocumentForm() override;
 
-    TProject* Project() const { return FProject.get(); }
+    TProject* Project() const;
+    // The body of the window while it shows a project; none while it is empty.
+    TProjectViewForm* ProjectView() const { return FProjectView; }
     // The project's file: its default name while it was never loaded or saved.
     const QString& ProjectFileName() const { return FFileName; }
     // No project is shown: the grey work space fills the window.
@@ -63,6 +66,9 @@ public:
     void FileSaveActionExecute();
     void FileSaveAsActionExecute();
     void FileOpenActionExecute();
+    // Lends the window's action named Name to Replacement in its menus and tool bars (Hook), or
+    // takes it back; the project view's pages and explorer lend their editing actions this way.
+    void HookAction(const QString& Name, QAction* Replacement, bool Hook);
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -72,12 +78,11 @@ private:
     void HoldProject(TInstantPtr<TProject> Project);
     void ShowProjectView();
 
-    TInstantPtr<TProject> FProject;
     QString FFileName;
     bool FNamed = false;
     QStackedWidget* FClientPanel;
     QWidget* FWorkspacePanel;
-    QWidget* FDocumentPanel;
+    TProjectViewForm* FProjectView = nullptr;
     std::unique_ptr<TDocumentStatusBar> FStatusBar;
     std::unique_ptr<TDocumentActions> FActions;
 };

@@ -14,9 +14,9 @@ void CheckDatabaseInstalled();
 // A received replacement (".dbr" beside the catalogue) is taken into use when the user wants
 // it, the catalogue kept as ".bak"; and the catalogue file must exist.
 void PrepareCatalogueDatabase();
-// True when the received file is now the catalogue. Each rename is checked: the current catalogue stays in place until the new one has taken its
-// name, and a failure is rolled back and reported, so that no step loses the last good copy.
-// Moves a file; the reason when it could not, else empty.
+// True when the received file is now the catalogue. Each rename is checked: the current catalogue stays in
+// place until the new one has taken its name, and a failure is rolled back and reported, so that no step
+// loses the last good copy. Moves a file; the reason when it could not, else empty.
 using TMoveFile = std::function<QString(const QString& From, const QString& To)>;
 QString MoveFile(const QString& From, const QString& To);
 bool UseReceivedDatabase(const QString& DatabasePath, const TMoveFile& Move = MoveFile);

@@ -5,10 +5,12 @@
 
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/document/DocumentWindows.h"
+#include "ui/project/views/ProjectView.h"
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/project/Project.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "foundation/AppValues.h"
 #include "foundation/Preferences.h"
 #include "platform/rtl/Exceptions.h"
@@ -17,7 +19,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +68,7 @@ TEST_F(DocumentFormTest, NewProjectsAreNumberedForTheWholeRunAndASecondOneGetsIt
     const int Number = Name.mid(7, Name.size() - 11).toInt();
     EXPECT_EQ(First->windowTitle(), Name + u" - "_s + GetProductName());
     EXPECT_FALSE(First->IsModified());
+    EXPECT_EQ(First->Project()->GetText(), Name.chopped(4));
     EXPECT_TRUE(First->IsUnnamed());
 
     First->NewProject();
@@ -144,6 +150,34 @@ TEST_F(DocumentFormTest, DebugMenusAndTheCalculateButtonFollowTheSwitches)
     }
     GlobalObjects().Debug = false;
     Preferences.SetOptionAutoCalc(AutoCalc);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, TheExplorerLendsItsEditingActionsToTheWindowWhileItHasTheFocus)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    QApplication::setActiveWindow(Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    Window->NewProject();
+    QAction* Own = Window->Actions().EditCutAction;
+    QAction* Explorers = Window->ProjectView()->EditCutAction;
+    QMenu* Edit = Window->menuBar()->actions().at(1)->menu();
+    ASSERT_EQ(Edit->title(), u"&Rediger"_s);
+
+    Window->ProjectView()->Explorer()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit->actions().contains(Explorers));
+    EXPECT_FALSE(Edit->actions().contains(Own));
+    EXPECT_TRUE(Window->Actions().MainToolBar->actions().contains(Explorers));
+
+    Window->ProjectView()->DetailPages()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit->actions().contains(Own));
+    EXPECT_FALSE(Edit->actions().contains(Explorers));
 }
 
 } // namespace

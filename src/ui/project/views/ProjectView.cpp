@@ -1,0 +1,317 @@
+#include "ui/project/views/ProjectView.h"
+
+#include "ui/project/views/NodeView.h"
+
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "foundation/Preferences.h"
+#include "foundation/utils/Utility.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Restores the previous value on leaving the scope.
+class TAutoCalcOn
+{
+public:
+    explicit TAutoCalcOn(TPreferences& Preferences)
+        : FPreferences(Preferences)
+        , FSaved(Preferences.OptionAutoCalc())
+    {
+        FPreferences.SetOptionAutoCalc(true);
+    }
+    ~TAutoCalcOn() { FPreferences.SetOptionAutoCalc(FSaved); }
+    TAutoCalcOn(const TAutoCalcOn&) = delete;
+    TAutoCalcOn& operator=(const TAutoCalcOn&) = delete;
+
+private:
+    TPreferences& FPreferences;
+    bool FSaved;
+};
+
+} // namespace
+
+TProjectViewForm::TProjectViewForm(QWidget* Parent)
+    : TTrenqoForm(Parent)
+{
+    setWindowFlags(Qt::Widget);
+    auto* Layout = new QHBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    FSplitter = new QSplitter(this);
+    FSplitter->setObjectName(u"Splitter"_s);
+    Layout->addWidget(FSplitter);
+    FExplorer = new TTrenqoTreeView(FSplitter);
+    FExplorer->setObjectName(u"Explorer"_s);
+    FExplorer->setHeaderHidden(true);
+    FExplorer->SetMultiSelect(true);
+    FExplorer->installEventFilter(this);
+    auto* DetailPanel = new QWidget(FSplitter);
+    DetailPanel->setObjectName(u"DetailPanel"_s);
+    auto* DetailLayout = new QVBoxLayout(DetailPanel);
+    DetailLayout->setContentsMargins(0, 0, 0, 0);
+    FTitleLabel = new QLabel(DetailPanel);
+    FTitleLabel->setObjectName(u"TitleLabel"_s);
+    QFont Bold = FTitleLabel->font();
+    Bold.setBold(true);
+    Bold.setPointSize(Bold.pointSize() + 2);
+    FTitleLabel->setFont(Bold);
+    FTitleLabel->setMargin(6);
+    DetailLayout->addWidget(FTitleLabel);
+    FDetailPages = new QTabWidget(DetailPanel);
+    FDetailPages->setObjectName(u"DetailPages"_s);
+    DetailLayout->addWidget(FDetailPages, 1);
+    FSplitter->addWidget(FExplorer);
+    FSplitter->addWidget(DetailPanel);
+    FSplitter->setStretchFactor(1, 1);
+    FSplitter->setSizes({GlobalObjects().GetPreferences().GetViewSettings().GetProjectExplorerWidth(), 600});
+    CreateActions();
+    CreateExplorerMenu();
+
+    FExplorer->OnChange = [this](TTrenqoTreeView&, QTreeWidgetItem*) {
+        RunCommand([this] { ExplorerChange(); });
+    };
+    connect(FExplorer, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* Item) { RunCommand([this, Item] { ExplorerEdited(Item); }); });
+    connect(FDetailPages, &QTabWidget::currentChanged, this,
+            [this] { RunCommand([this] { DetailPagesChange(); }); });
+}
+
+TProjectViewForm::~TProjectViewForm()
+{
+    FExplorer->removeEventFilter(this);
+    if (FProject)
+        GlobalObjects().RemoveOpenProject(FProject.get());
+}
+
+TProject* TProjectViewForm::GetProject()
+{
+    if (!FProject)
+        SetProject(InstantCreate<TProject>());
+    return FProject.get();
+}
+
+void TProjectViewForm::SetProject(TInstantPtr<TProject> Project)
+{
+    if (Project == FProject)
+        return;
+    if (FProject)
+        GlobalObjects().RemoveOpenProject(FProject.get());
+    FProject = std::move(Project);
+    if (FProject)
+        GlobalObjects().AddOpenProject(FProject.get());
+    BuildTree();
+    InvalidateViews(false);
+}
+
+void TProjectViewForm::Calculate(bool Force)
+{
+    TAutoCalcOn AutoCalc(GlobalObjects().GetPreferences());
+    {
+        THourglass Hourglass;
+        GetProject()->Invalidate(true);
+        GetProject()->Price();
+    }
+    if (Force)
+        InvalidateViews(true);
+}
+
+void TProjectViewForm::ResetPrices()
+{
+    GetProject()->ClearPrices();
+    InvalidateViews(true);
+}
+
+void TProjectViewForm::InvalidateViews(bool RefreshActive)
+{
+    for (TNodeViewForm* View : FViews)
+        View->Invalidate();
+    if (TNodeViewForm* View = ActiveView(); View && RefreshActive)
+        View->Refresh();
+}
+
+void TProjectViewForm::RefreshViews()
+{
+    for (TNodeViewForm* View : FViews)
+        View->Refresh();
+}
+
+void TProjectViewForm::AttachView(TNodeViewForm* View, const QString& Caption)
+{
+    auto* Page = new QWidget(FDetailPages);
+    View->HostIn(Page);
+    FDetailPages->addTab(Page, Caption);
+    FViews.push_back(View);
+    View->OnChanged = [this](TNodeViewForm&) {
+        RefreshTreeNode(true);
+    };
+    View->OnGotoNode = [this](TNodeViewForm&, TAbacusNode* Node) {
+        if (QTreeWidgetItem* TreeNode = TreeNodeOf(Node))
+            FExplorer->setCurrentItem(TreeNode);
+    };
+    View->OnInvalidateAllRequested = [this](TNodeViewForm&) {
+        InvalidateViews(false);
+    };
+    View->OnNodeDeleted = [this](TNodeViewForm&, TAbacusNode*) {
+        for (TNodeViewForm* Each : FViews)
+            Each->SetNode(SelectedNode());
+    };
+    View->OnShowStatus = [this](TNodeViewForm&, const QString& Text) {
+        if (OnShowStatus)
+            OnShowStatus(Text);
+    };
+    View->OnHookAction = [this](TNodeViewForm&, const QString& Name, QAction* Action, bool Hook) {
+        if (OnHookAction)
+            OnHookAction(Name, Action, Hook);
+    };
+    View->OnIsActive = [this](TNodeViewForm& Sender, bool& Active) {
+        Active = &Sender == ActiveView();
+    };
+}
+
+TNodeViewForm* TProjectViewForm::ActiveView() const
+{
+    const int Index = FDetailPages->currentIndex();
+    return Index >= 0 && Index < int(FViews.size()) ? FViews[size_t(Index)] : nullptr;
+}
+
+void TProjectViewForm::DetailPagesChange()
+{
+    if (TNodeViewForm* View = ActiveView()) {
+        THourglass Hourglass;
+        View->SetNode(SelectedNode());
+        View->Refresh();
+    }
+}
+
+void TProjectViewForm::ExplorerChange()
+{
+    UpdateTitle();
+    if (FExplorerUpdating > 0)
+        return;
+    if (TNodeViewForm* View = ActiveView()) {
+        THourglass Hourglass;
+        View->SetNode(SelectedNode());
+        View->Refresh();
+    }
+}
+
+TAbacusNode* TProjectViewForm::NodeOf(const QTreeWidgetItem* TreeNode) const
+{
+    return TreeNode ? reinterpret_cast<TAbacusNode*>(TTrenqoTreeView::NodeData(TreeNode)) : nullptr;
+}
+
+TAbacusNode* TProjectViewForm::SelectedNode() const
+{
+    return NodeOf(FExplorer->currentItem());
+}
+
+TFolder* TProjectViewForm::SelectedFolder() const
+{
+    return InstantCast<TFolder>(SelectedNode());
+}
+
+QTreeWidgetItem* TProjectViewForm::TreeNodeOf(const TAbacusNode* Node) const
+{
+    for (QTreeWidgetItemIterator It(FExplorer); *It; ++It)
+        if (NodeOf(*It) == Node)
+            return *It;
+    return nullptr;
+}
+
+void TProjectViewForm::BuildTree()
+{
+    const QScopedValueRollback<int> Updating(FExplorerUpdating, FExplorerUpdating + 1);
+    FExplorer->clear();
+    if (!FProject)
+        return;
+    QTreeWidgetItem* Root = AddTreeNodes(nullptr, FProject.get());
+    Root->setExpanded(true);
+    FExplorer->setCurrentItem(Root);
+    UpdateTitle();
+}
+
+QTreeWidgetItem* TProjectViewForm::AddTreeNodes(QTreeWidgetItem* Parent, TAbacusNode* Node)
+{
+    auto* TreeNode = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(FExplorer);
+    FillTreeNode(TreeNode, Node);
+    for (int Index = 0; Index < Node->GetNodeCount(); ++Index) {
+        TAbacusNode* Child = Node->GetNodes(Index);
+        if (InstantCast<TFolder>(Child))
+            AddTreeNodes(TreeNode, Child);
+    }
+    return TreeNode;
+}
+
+void TProjectViewForm::FillTreeNode(QTreeWidgetItem* TreeNode, TAbacusNode* Node)
+{
+    const QScopedValueRollback<int> Updating(FExplorerUpdating, FExplorerUpdating + 1);
+    TTrenqoTreeView::SetNodeData(TreeNode, reinterpret_cast<quintptr>(Node));
+    TreeNode->setText(0, Node->Caption());
+    TreeNode->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    TreeNode->setFlags(TreeNode->flags() | Qt::ItemIsEditable);
+}
+
+void TProjectViewForm::RefreshTreeNode(bool Children, QTreeWidgetItem* TreeNode)
+{
+    TreeNode = TreeNode ? TreeNode : FExplorer->currentItem();
+    TAbacusNode* Node = NodeOf(TreeNode);
+    if (!Node)
+        return;
+    const QScopedValueRollback<int> Updating(FExplorerUpdating, FExplorerUpdating + 1);
+    TAbacusNode* Selected = SelectedNode();
+    FillTreeNode(TreeNode, Node);
+    if (Children) {
+        const bool Expanded = TreeNode->isExpanded();
+        qDeleteAll(TreeNode->takeChildren());
+        for (int Index = 0; Index < Node->GetNodeCount(); ++Index) {
+            TAbacusNode* Child = Node->GetNodes(Index);
+            if (InstantCast<TFolder>(Child))
+                AddTreeNodes(TreeNode, Child);
+        }
+        TreeNode->setExpanded(Expanded);
+    }
+    if (SelectedNode() != Selected)
+        if (QTreeWidgetItem* Again = TreeNodeOf(Selected))
+            FExplorer->setCurrentItem(Again);
+    UpdateTitle();
+}
+
+void TProjectViewForm::UpdateTitle()
+{
+    TAbacusNode* Node = SelectedNode();
+    if (!Node) {
+        FTitleLabel->clear();
+        return;
+    }
+    const QString Id = Node->Id();
+    FTitleLabel->setText(Id.isEmpty() ? Node->Caption() : Id + u"  "_s + Node->Caption());
+}
+
+bool TProjectViewForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == FExplorer && (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut))
+        HookEditActions(Event->type() == QEvent::FocusIn);
+    return TTrenqoForm::eventFilter(Watched, Event);
+}
+
+void TProjectViewForm::HookEditActions(bool Hook)
+{
+    if (!OnHookAction)
+        return;
+    OnHookAction(u"EditCopyAction"_s, EditCopyAction, Hook);
+    OnHookAction(u"EditCutAction"_s, EditCutAction, Hook);
+    OnHookAction(u"EditPasteAction"_s, EditPasteAction, Hook);
+    OnHookAction(u"EditDeleteAction"_s, EditDeleteAction, Hook);
+}

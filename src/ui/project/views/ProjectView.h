@@ -1,0 +1,126 @@
+#pragma once
+
+#include "foundation/forms/TrenqoForm.h"
+#include "platform/persistence/InstantTypes.h"
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QTreeWidgetItem;
+class TAbacusNode;
+class TFolder;
+class TNodeViewForm;
+class TProject;
+class TTrenqoTreeView;
+
+// The body of a document window: on the left the explorer, a tree of the project's folders;
+// on the right the pages for the selected folder. It owns its project, keeps the explorer and
+// the pages in step with it and carries the folder commands of the explorer.
+class TProjectViewForm : public TTrenqoForm
+{
+    Q_OBJECT
+
+public:
+    using THookActionEvent = std::function<void(const QString& Name, QAction* Action, bool Hook)>;
+    using TNotifyEvent = std::function<void()>;
+
+    explicit TProjectViewForm(QWidget* Parent = nullptr);
+    ~TProjectViewForm() override;
+
+    void UpdateActions() override;
+
+    // The project, made empty on first use.
+    TProject* GetProject();
+    // Takes Project over and shows it.
+    void SetProject(TInstantPtr<TProject> Project);
+    // Recalculates the project; with Force every page is invalidated and the shown one refreshed.
+    void Calculate(bool Force);
+    void ResetPrices();
+    void InvalidateViews(bool RefreshActive);
+    void RefreshViews();
+    // Places View on a new page captioned Caption and wires its notifications to this form.
+    void AttachView(TNodeViewForm* View, const QString& Caption);
+    TNodeViewForm* ActiveView() const;
+    TAbacusNode* SelectedNode() const;
+    TFolder* SelectedFolder() const;
+
+    void BuildTree();
+    // The tree node of a model node shows its caption again; with Children its children are
+    // rebuilt. Without a tree node the selected one is taken.
+    void RefreshTreeNode(bool Children, QTreeWidgetItem* TreeNode = nullptr);
+    QTreeWidgetItem* TreeNodeOf(const TAbacusNode* Node) const;
+    TAbacusNode* NodeOf(const QTreeWidgetItem* TreeNode) const;
+    void UpdateTitle();
+
+    // The folder commands of the explorer.
+    void FolderAddActionExecute();
+    void FolderInsertActionExecute();
+    void EditDeleteActionExecute();
+    void NodeRenameActionExecute();
+    void EditCutActionExecute();
+    void EditCopyActionExecute();
+    void EditPasteActionExecute();
+    void ExpandAllActionExecute();
+    void CollapseAllActionExecute();
+
+    TTrenqoTreeView* Explorer() const { return FExplorer; }
+    QLabel* TitleLabel() const { return FTitleLabel; }
+    QTabWidget* DetailPages() const { return FDetailPages; }
+    QMenu* ExplorerMenu() const { return FExplorerMenu; }
+
+    QAction* FolderAddAction;
+    QAction* FolderInsertAction;
+    QAction* EditDeleteAction;
+    QAction* NodeRenameAction;
+    QAction* EditCutAction;
+    QAction* EditCopyAction;
+    QAction* EditPasteAction;
+    QAction* NodeFreezeAction;
+    QAction* NodeCleanUpAction;
+    QAction* NodePublishAction;
+    QAction* NodeFindAction;
+    QAction* NodeReplaceAction;
+    QAction* ExpandAllAction;
+    QAction* CollapseAllAction;
+    QAction* NodePropertiesAction;
+
+    TNotifyEvent OnFind;
+    TNotifyEvent OnReplace;
+    THookActionEvent OnHookAction;
+    std::function<void(const QString& Text)> OnShowStatus;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void CreateActions();
+    void CreateExplorerMenu();
+    QAction* NewAction(const QString& Caption, const QKeySequence& Shortcut,
+                       void (TProjectViewForm::*Handler)());
+    QTreeWidgetItem* AddTreeNodes(QTreeWidgetItem* Parent, TAbacusNode* Node);
+    void FillTreeNode(QTreeWidgetItem* TreeNode, TAbacusNode* Node);
+    void ExplorerChange();
+    void ExplorerEdited(QTreeWidgetItem* TreeNode);
+    void HookEditActions(bool Hook);
+    void PlaceNewFolder(TAbacusNode* Container, int Index);
+    bool IsSingle() const;
+    bool IsRootSelected() const;
+    bool IsEditingCaption() const;
+
+    void DetailPagesChange();
+
+    TInstantPtr<TProject> FProject;
+    std::vector<TNodeViewForm*> FViews;
+    TTrenqoTreeView* FExplorer;
+    QSplitter* FSplitter;
+    QLabel* FTitleLabel;
+    QTabWidget* FDetailPages;
+    QMenu* FExplorerMenu;
+    // While above 0 the explorer's own change notifications are ignored.
+    int FExplorerUpdating = 0;
+};

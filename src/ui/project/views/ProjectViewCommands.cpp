@@ -1,0 +1,274 @@
+// TProjectViewForm's folder commands (ui/project/views/ProjectView.h).
+#include "ui/project/views/ProjectView.h"
+
+#include "ui/project/views/NodeView.h"
+
+#include "Common/AbacusClipboard.h"
+#include "Common/Model/data/GlobalMembers.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "Common/Trenqo/SystemClipboard.h"
+#include "Common/Trenqo/TrenqoInteraction.h"
+#include "foundation/utils/UserTexts.h"
+#include "foundation/utils/Utility.h"
+#include "platform/rtl/Format.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+
+QAction* TProjectViewForm::NewAction(const QString& Caption, const QKeySequence& Shortcut,
+                                     void (TProjectViewForm::*Handler)())
+{
+    // The explorer's keys are its own while it has the focus; elsewhere the window's hold.
+    auto* Action = new QAction(Caption, FExplorer);
+    Action->setShortcut(Shortcut);
+    Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    FExplorer->addAction(Action);
+    if (Handler)
+        connect(Action, &QAction::triggered, this,
+                [this, Handler] { RunCommand([this, Handler] { (this->*Handler)(); }); });
+    return Action;
+}
+
+void TProjectViewForm::CreateActions()
+{
+    FolderAddAction = NewAction(u"&Tilføj mappe"_s, QKeySequence(Qt::ALT | Qt::Key_Insert),
+                                &TProjectViewForm::FolderAddActionExecute);
+    FolderInsertAction = NewAction(u"&Indsæt mappe"_s, QKeySequence(Qt::Key_Insert),
+                                   &TProjectViewForm::FolderInsertActionExecute);
+    EditDeleteAction = NewAction(u"Sle&t"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                 &TProjectViewForm::EditDeleteActionExecute);
+    NodeRenameAction =
+        NewAction(u"&Omdøb"_s, QKeySequence(Qt::Key_F2), &TProjectViewForm::NodeRenameActionExecute);
+    EditCutAction =
+        NewAction(u"&Klip"_s, QKeySequence(Qt::CTRL | Qt::Key_X), &TProjectViewForm::EditCutActionExecute);
+    EditCopyAction = NewAction(u"K&opier"_s, QKeySequence(Qt::CTRL | Qt::Key_C),
+                               &TProjectViewForm::EditCopyActionExecute);
+    EditPasteAction = NewAction(u"&Sæt ind"_s, QKeySequence(Qt::CTRL | Qt::Key_V),
+                                &TProjectViewForm::EditPasteActionExecute);
+    // The dialogs of these commands are not part of this edition yet: they stay disabled.
+    NodeFreezeAction = NewAction(u"&Frys..."_s, {}, nullptr);
+    NodeCleanUpAction = NewAction(u"&Ryd op..."_s, {}, nullptr);
+    NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, nullptr);
+    NodePropertiesAction = NewAction(u"&Egenskaber..."_s, QKeySequence(Qt::ALT | Qt::Key_Return), nullptr);
+    NodeFindAction = NewAction(u"&Find..."_s, QKeySequence(Qt::CTRL | Qt::Key_F), nullptr);
+    connect(NodeFindAction, &QAction::triggered, this, [this] {
+        if (OnFind)
+            RunCommand(OnFind);
+    });
+    NodeReplaceAction = NewAction(u"&Erstat"_s, QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
+    connect(NodeReplaceAction, &QAction::triggered, this, [this] {
+        if (OnReplace)
+            RunCommand(OnReplace);
+    });
+    ExpandAllAction = NewAction(u"&Åbn alle"_s, {}, &TProjectViewForm::ExpandAllActionExecute);
+    CollapseAllAction = NewAction(u"&Luk alle"_s, {}, &TProjectViewForm::CollapseAllActionExecute);
+}
+
+void TProjectViewForm::CreateExplorerMenu()
+{
+    FExplorerMenu = new QMenu(this);
+    FExplorerMenu->setObjectName(u"ExplorerMenu"_s);
+    FExplorerMenu->addActions({FolderInsertAction, FolderAddAction, EditDeleteAction, NodeRenameAction});
+    FExplorerMenu->addSeparator();
+    FExplorerMenu->addActions({EditCutAction, EditCopyAction, EditPasteAction});
+    FExplorerMenu->addSeparator();
+    FExplorerMenu->addActions({NodeFreezeAction, NodeCleanUpAction, NodePublishAction});
+    FExplorerMenu->addSeparator();
+    FExplorerMenu->addActions({NodeFindAction, NodeReplaceAction});
+    FExplorerMenu->addSeparator();
+    FExplorerMenu->addActions({ExpandAllAction, CollapseAllAction});
+    FExplorerMenu->addSeparator();
+    FExplorerMenu->addAction(NodePropertiesAction);
+    FExplorer->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FExplorer, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
+        UpdateActions();
+        FExplorerMenu->popup(FExplorer->viewport()->mapToGlobal(Pos));
+    });
+}
+
+bool TProjectViewForm::IsSingle() const
+{
+    return FExplorer->selectedItems().size() <= 1;
+}
+
+bool TProjectViewForm::IsEditingCaption() const
+{
+    // The caption's editor is a child of the explorer and has the focus.
+    QWidget* Focus = QApplication::focusWidget();
+    return Focus && Focus != FExplorer && FExplorer->isAncestorOf(Focus);
+}
+
+bool TProjectViewForm::IsRootSelected() const
+{
+    const TAbacusNode* Node = SelectedNode();
+    return Node && !Node->GetParent();
+}
+
+void TProjectViewForm::UpdateActions()
+{
+    TTrenqoForm::UpdateActions();
+    const TClipBoard& Clipboard = GlobalObjects().GetClipboard();
+    const bool Single = IsSingle();
+    const bool Selected = SelectedNode() != nullptr;
+    const bool Editing = IsEditingCaption();
+    FolderInsertAction->setEnabled(Single && Selected && !IsRootSelected());
+    FolderAddAction->setEnabled(Single && Selected && SelectedNode()->CanHoldNodes());
+    EditCutAction->setEnabled(Single && Selected && !IsRootSelected() && Clipboard.GetIsActive());
+    EditCopyAction->setEnabled(Single && Selected && Clipboard.GetIsActive());
+    EditDeleteAction->setEnabled(Single && Selected && !IsRootSelected() && !Editing);
+    EditPasteAction->setEnabled(Single && Selected && Clipboard.CanPaste());
+    NodeRenameAction->setEnabled(Single && Selected);
+    NodeReplaceAction->setEnabled(Single && Selected && OnReplace);
+    NodeFindAction->setEnabled(Single && Selected && OnFind);
+    ExpandAllAction->setEnabled(Single && Selected);
+    CollapseAllAction->setEnabled(Single && Selected);
+    for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction, NodePropertiesAction})
+        Action->setEnabled(false);
+}
+
+void TProjectViewForm::PlaceNewFolder(TAbacusNode* Container, int Index)
+{
+    TInstantPtr<TFolder> Folder = InstantCreate<TFolder>();
+    Folder->SetText(SNewFolder.toString());
+    if (Index < 0)
+        Container->Add(Folder.get());
+    else
+        Container->Insert(Index, Folder.get());
+    RefreshTreeNode(true, TreeNodeOf(Container));
+    if (QTreeWidgetItem* TreeNode = TreeNodeOf(Folder.get())) {
+        FExplorer->setCurrentItem(TreeNode);
+        FExplorer->editItem(TreeNode);
+    }
+    InvalidateViews(false);
+}
+
+void TProjectViewForm::FolderAddActionExecute()
+{
+    if (TAbacusNode* Node = SelectedNode(); Node && Node->CanHoldNodes())
+        PlaceNewFolder(Node, -1);
+}
+
+void TProjectViewForm::FolderInsertActionExecute()
+{
+    TAbacusNode* Node = SelectedNode();
+    if (Node && Node->GetParent())
+        PlaceNewFolder(Node->GetParent(), Node->GetIndex());
+}
+
+void TProjectViewForm::EditDeleteActionExecute()
+{
+    TAbacusNode* Node = SelectedNode();
+    if (!Node || !Node->GetParent() || IsEditingCaption())
+        return;
+    if (!UserInteraction().Confirm(Format(SDeleteItem, Node->Caption()), false))
+        return;
+    for (TNodeViewForm* View : FViews)
+        View->SetNode(nullptr);
+    QTreeWidgetItem* TreeNode = FExplorer->currentItem();
+    QTreeWidgetItem* ParentTreeNode = TreeNode->parent();
+    {
+        const QScopedValueRollback<int> Updating(FExplorerUpdating, FExplorerUpdating + 1);
+        delete TreeNode;
+    }
+    TAbacusExtracted Removed = Node->GetParent()->Extract(Node);
+    Removed.Node.reset();
+    FExplorer->setCurrentItem(ParentTreeNode);
+    InvalidateViews(true);
+}
+
+void TProjectViewForm::NodeRenameActionExecute()
+{
+    if (QTreeWidgetItem* TreeNode = FExplorer->currentItem(); TreeNode && !FExplorer->ReadOnly())
+        FExplorer->editItem(TreeNode);
+}
+
+void TProjectViewForm::ExplorerEdited(QTreeWidgetItem* TreeNode)
+{
+    if (FExplorerUpdating > 0)
+        return;
+    TAbacusNode* Node = NodeOf(TreeNode);
+    if (!Node)
+        return;
+    Node->SetText(TreeNode->text(0));
+    FillTreeNode(TreeNode, Node);
+    UpdateTitle();
+    InvalidateViews(false);
+}
+
+void TProjectViewForm::EditCutActionExecute()
+{
+    TAbacusNode* Node = SelectedNode();
+    if (!Node || !Node->GetParent())
+        return;
+    TClipBoard& Clipboard = GlobalObjects().GetClipboard();
+    Clipboard.Clear();
+    Clipboard.SetMode(TAbacusClipboard::cmCut);
+    Clipboard.Add(Node);
+    Clipboard.SetSource(this);
+    // Once the cut nodes are pasted elsewhere, the folder they left shows them gone.
+    TInstantPtr<TAbacusNode> Source(Node->GetParent());
+    Clipboard.OnChange = [View = QPointer<TProjectViewForm>(this), Source](TAbacusClipboard&) {
+        if (!View)
+            return;
+        if (QTreeWidgetItem* TreeNode = View->TreeNodeOf(Source.get()))
+            View->RefreshTreeNode(true, TreeNode);
+    };
+}
+
+void TProjectViewForm::EditCopyActionExecute()
+{
+    TAbacusNode* Node = SelectedNode();
+    if (!Node)
+        return;
+    TClipBoard& Clipboard = GlobalObjects().GetClipboard();
+    Clipboard.Clear();
+    Clipboard.SetMode(TAbacusClipboard::cmCopy);
+    Clipboard.Add(Node);
+    Clipboard.SetSource(this);
+}
+
+void TProjectViewForm::EditPasteActionExecute()
+{
+    TAbacusNode* Node = SelectedNode();
+    TClipBoard& Clipboard = GlobalObjects().GetClipboard();
+    // Text on the desktop's clipboard is for the folder import, which this edition lacks.
+    if (!Node || SystemClipboard().HasFormats() || !Clipboard.HasNodes())
+        return;
+    {
+        THourglass Hourglass;
+        Clipboard.Paste(Node, TAbacusClipboard::pmInto);
+    }
+    RefreshTreeNode(true);
+    FExplorer->currentItem()->setExpanded(true);
+    InvalidateViews(true);
+}
+
+void TProjectViewForm::ExpandAllActionExecute()
+{
+    if (QTreeWidgetItem* TreeNode = FExplorer->currentItem()) {
+        const QScopedValueRollback<int> Updating(FExplorerUpdating, FExplorerUpdating + 1);
+        FExplorer->expandRecursively(FExplorer->indexFromItem(TreeNode));
+    }
+}
+
+void TProjectViewForm::CollapseAllActionExecute()
+{
+    QTreeWidgetItem* TreeNode = FExplorer->currentItem();
+    if (!TreeNode)
+        return;
+    const QScopedValueRollback<int> Updating(FExplorerUpdating, FExplorerUpdating + 1);
+    QList<QTreeWidgetItem*> Pending{TreeNode};
+    while (!Pending.isEmpty()) {
+        QTreeWidgetItem* Item = Pending.takeLast();
+        Item->setExpanded(false);
+        for (int Index = 0; Index < Item->childCount(); ++Index)
+            Pending << Item->child(Index);
+    }
+}

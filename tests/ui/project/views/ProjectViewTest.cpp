@@ -1,0 +1,171 @@
+#include "ui/project/views/ViewFixture.h"
+
+#include "ui/project/views/ProjectView.h"
+
+#include "support/ScriptedInteraction.h"
+
+#include "Common/Model/data/GlobalMembers.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "ui/project/views/NodeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A project "Tilbud" with the folders A (holding a line and the folder A1) and B.
+class ProjectViewTest : public ViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        Project->SetText(u"Tilbud"_s);
+        Folder->SetText(u"A"_s);
+        A1 = InstantCreate<TFolder>();
+        A1->SetText(u"A1"_s);
+        Folder->Add(A1.get());
+        Line = InstantCreate<TLine>();
+        Folder->Add(Line.get());
+        B = InstantCreate<TFolder>();
+        B->SetText(u"B"_s);
+        Project->Add(B.get());
+        View = std::make_unique<TProjectViewForm>();
+        View->SetProject(Project);
+        View->show();
+    }
+    void TearDown() override
+    {
+        View.reset();
+        GlobalObjects().GetClipboard().Clear();
+        ViewFixture::TearDown();
+    }
+    void Select(TAbacusNode* Node) { View->Explorer()->setCurrentItem(View->TreeNodeOf(Node)); }
+    // The explorer's captions in tree order, indented by depth.
+    QStringList Tree() const
+    {
+        QStringList Captions;
+        for (QTreeWidgetItemIterator It(View->Explorer()); *It; ++It) {
+            int Depth = 0;
+            for (QTreeWidgetItem* P = (*It)->parent(); P; P = P->parent())
+                ++Depth;
+            Captions << QString(Depth * 2, u' ') + (*It)->text(0);
+        }
+        return Captions;
+    }
+
+    TInstantPtr<TFolder> A1;
+    TInstantPtr<TFolder> B;
+    TInstantPtr<TLine> Line;
+    std::unique_ptr<TProjectViewForm> View;
+    TScriptedInteraction User;
+};
+
+TEST_F(ProjectViewTest, TheExplorerShowsTheFoldersAndTheSelectionInTheTitle)
+{
+    EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  A"_s, u"    A1"_s, u"  B"_s}));
+    EXPECT_EQ(View->SelectedNode(), Project.get());
+    Select(B.get());
+    EXPECT_EQ(View->SelectedFolder(), B.get());
+    EXPECT_TRUE(View->TitleLabel()->text().endsWith(u"B"_s)) << View->TitleLabel()->text().toStdString();
+}
+
+TEST_F(ProjectViewTest, NewFoldersGoAtTheEndOrBeforeTheSelectionButNotBesideTheRoot)
+{
+    View->UpdateActions();
+    EXPECT_FALSE(View->FolderInsertAction->isEnabled());
+    EXPECT_FALSE(View->EditDeleteAction->isEnabled());
+    EXPECT_FALSE(View->EditCutAction->isEnabled());
+    View->FolderAddActionExecute();
+    EXPECT_EQ(Project->GetNodeCount(), 3);
+    EXPECT_EQ(Project->GetNodes(2)->GetText(), u"Ny mappe"_s);
+    EXPECT_EQ(View->SelectedNode(), Project->GetNodes(2));
+
+    Select(B.get());
+    View->UpdateActions();
+    EXPECT_TRUE(View->FolderInsertAction->isEnabled());
+    View->FolderInsertActionExecute();
+    EXPECT_EQ(Project->GetNodes(1)->GetText(), u"Ny mappe"_s);
+    EXPECT_EQ(Project->GetNodes(2), B.get());
+    EXPECT_EQ(Tree(),
+              (QStringList{u"Tilbud"_s, u"  A"_s, u"    A1"_s, u"  Ny mappe"_s, u"  B"_s, u"  Ny mappe"_s}));
+}
+
+TEST_F(ProjectViewTest, DeletingAsksWithNoAsTheDefault)
+{
+    Select(Folder.get());
+    User.AnswerConfirm(false);
+    View->EditDeleteActionExecute();
+    EXPECT_EQ(Project->GetNodeCount(), 2);
+    User.AnswerConfirm(true);
+    View->EditDeleteActionExecute();
+    EXPECT_EQ(Project->GetNodeCount(), 1);
+    EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  B"_s}));
+    EXPECT_EQ(User.Log.filter(u"confirm"_s), (QStringList(2, u"confirm: Slet \"A\"?"_s)));
+}
+
+TEST_F(ProjectViewTest, ACutFolderMovesWithItsLinesAndACopyPastesAsOftenAsWanted)
+{
+    Select(Folder.get());
+    View->EditCutActionExecute();
+    Select(B.get());
+    View->EditPasteActionExecute();
+    ASSERT_EQ(Project->GetNodeCount(), 1);
+    ASSERT_EQ(B->GetNodeCount(), 1);
+    EXPECT_EQ(B->GetNodes(0), Folder.get());
+    EXPECT_EQ(Line->GetParent(), Folder.get());
+    EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  B"_s, u"    A"_s, u"      A1"_s}));
+
+    Select(A1.get());
+    View->EditCopyActionExecute();
+    Select(Project.get());
+    View->EditPasteActionExecute();
+    View->EditPasteActionExecute();
+    EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  B"_s, u"    A"_s, u"      A1"_s, u"  A1"_s, u"  A1"_s}));
+    EXPECT_NE(Project->GetNodes(1), A1.get());
+    EXPECT_NE(Project->GetNodes(1), Project->GetNodes(2));
+}
+
+TEST_F(ProjectViewTest, ARenamedTreeNodeRenamesItsFolder)
+{
+    QTreeWidgetItem* TreeNode = View->TreeNodeOf(B.get());
+    TreeNode->setText(0, u"Køkken"_s);
+    EXPECT_EQ(B->GetText(), u"Køkken"_s);
+}
+
+// A page that records what its host asks of it.
+class THostedView : public TNodeViewForm
+{
+public:
+    int Refreshes = 0;
+
+protected:
+    void DoRefresh(TLapTimer&) override { ++Refreshes; }
+};
+
+TEST_F(ProjectViewTest, HostedPagesShowTheSelectedFolderAndReachTheExplorer)
+{
+    auto* Page = new THostedView;
+    View->AttachView(Page, u"Indhold"_s);
+    EXPECT_EQ(View->DetailPages()->count(), 1);
+    EXPECT_EQ(View->ActiveView(), Page);
+    EXPECT_TRUE(Page->IsActive());
+
+    Select(B.get());
+    EXPECT_EQ(Page->Node(), B.get());
+    EXPECT_TRUE(Page->Valid());
+    B->SetText(u"Bad"_s);
+    Page->OnChanged(*Page);
+    EXPECT_EQ(View->TreeNodeOf(B.get())->text(0), u"Bad"_s);
+    Page->RequestInvalidateAll();
+    EXPECT_FALSE(Page->Valid());
+    Page->GotoNode(A1.get());
+    EXPECT_EQ(View->SelectedNode(), A1.get());
+}
+
+} // namespace
