@@ -13,6 +13,7 @@ class QSplitter;
 class QTabWidget;
 class QTreeWidgetItem;
 class TAbacusNode;
+class TClipBoard;
 class TFolder;
 class TNodeViewForm;
 class TProject;
@@ -108,6 +109,8 @@ private:
     void ExplorerEdited(QTreeWidgetItem* TreeNode);
     void HookEditActions(bool Hook);
     void PlaceNewFolder(TAbacusNode* Container, int Index);
+    // The application clipboard emptied and given Node in Mode (cut or copy).
+    TClipBoard& PutOnClipboard(TAbacusNode* Node, int Mode);
     bool IsSingle() const;
     bool IsRootSelected() const;
     bool IsEditingCaption() const;

@@ -202,16 +202,22 @@ void TProjectViewForm::ExplorerEdited(QTreeWidgetItem* TreeNode)
     InvalidateViews(false);
 }
 
+TClipBoard& TProjectViewForm::PutOnClipboard(TAbacusNode* Node, int Mode)
+{
+    TClipBoard& Clipboard = GlobalObjects().GetClipboard();
+    Clipboard.Clear();
+    Clipboard.SetMode(Mode);
+    Clipboard.Add(Node);
+    Clipboard.SetSource(this);
+    return Clipboard;
+}
+
 void TProjectViewForm::EditCutActionExecute()
 {
     TAbacusNode* Node = SelectedNode();
     if (!Node || !Node->GetParent())
         return;
-    TClipBoard& Clipboard = GlobalObjects().GetClipboard();
-    Clipboard.Clear();
-    Clipboard.SetMode(TAbacusClipboard::cmCut);
-    Clipboard.Add(Node);
-    Clipboard.SetSource(this);
+    TClipBoard& Clipboard = PutOnClipboard(Node, TAbacusClipboard::cmCut);
     // Once the cut nodes are pasted elsewhere, the folder they left shows them gone.
     TInstantPtr<TAbacusNode> Source(Node->GetParent());
     Clipboard.OnChange = [View = QPointer<TProjectViewForm>(this), Source](TAbacusClipboard&) {
@@ -224,14 +230,8 @@ void TProjectViewForm::EditCutActionExecute()
 
 void TProjectViewForm::EditCopyActionExecute()
 {
-    TAbacusNode* Node = SelectedNode();
-    if (!Node)
-        return;
-    TClipBoard& Clipboard = GlobalObjects().GetClipboard();
-    Clipboard.Clear();
-    Clipboard.SetMode(TAbacusClipboard::cmCopy);
-    Clipboard.Add(Node);
-    Clipboard.SetSource(this);
+    if (TAbacusNode* Node = SelectedNode())
+        PutOnClipboard(Node, TAbacusClipboard::cmCopy);
 }
 
 void TProjectViewForm::EditPasteActionExecute()

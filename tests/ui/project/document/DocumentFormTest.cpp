@@ -1,4 +1,4 @@
-#include "ui/project/document/DocumentForm.h"
+#include "ui/project/document/WindowsFixture.h"
 
 #include "foundation/forms/ModalHelper.h"
 #include "support/ScriptedInteraction.h"
@@ -29,17 +29,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DocumentFormTest : public ::testing::Test
+class DocumentFormTest : public WindowsFixture
 {
 protected:
-    void SetUp() override { RegisterModelClasses(); }
-    void TearDown() override
-    {
-        for (TDocumentForm* Window : std::vector(DocumentWindows()))
-            delete Window;
-        // The state saves the recent files as it goes, which must happen before the end of main.
-        ReleaseGlobalObjects();
-    }
     // Runs the deletions of windows that closed.
     static void ProcessClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     static void Answer(QMessageBox::StandardButton Button)
@@ -49,8 +41,6 @@ protected:
                 Box->button(Button)->click();
         });
     }
-
-    TScriptedInteraction User;
 };
 
 TEST_F(DocumentFormTest, NewProjectsAreNumberedForTheWholeRunAndASecondOneGetsItsOwnWindow)

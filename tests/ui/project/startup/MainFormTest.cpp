@@ -1,6 +1,6 @@
 #include "ui/project/startup/MainForm.h"
 
-#include "support/ScriptedInteraction.h"
+#include "ui/project/document/WindowsFixture.h"
 
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentWindows.h"
@@ -17,19 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class MainFormTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { RegisterModelClasses(); }
-    void TearDown() override
-    {
-        for (TDocumentForm* Window : std::vector(DocumentWindows()))
-            delete Window;
-        // The state saves the recent files as it goes, which must happen before the end of main.
-        ReleaseGlobalObjects();
-    }
-    TScriptedInteraction User;
-};
+using MainFormTest = WindowsFixture;
 
 TEST_F(MainFormTest, AMissingProgramIniEndsTheStartWithItsNameAndNoWindow)
 {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "support/ScriptedInteraction.h"
+
+#include "ui/project/document/DocumentForm.h"
+#include "ui/project/document/DocumentWindows.h"
+
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/data/ModelClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// A test that opens document windows with a scripted user: the windows left open and the
+// application state go when it ends.
+class WindowsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterModelClasses(); }
+    void TearDown() override
+    {
+        for (TDocumentForm* Window : std::vector(DocumentWindows()))
+            delete Window;
+        // The state saves the recent files as it goes, which must happen before the end of main.
+        ReleaseGlobalObjects();
+    }
+
+    TScriptedInteraction User;
+};
