@@ -1,6 +1,7 @@
 #include "ui/project/startup/MainForm.h"
 
 #include "Common/Model/data/ModelClasses.h"
+#include "exchange/projects/ProjectFilers.h"
 #include "foundation/AppUtils.h"
 #include "foundation/forms/GuiServices.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     QApplication Application(argc, argv);
     RegisterModelClasses();
+    RegisterProjectFilers();
     QDir::setCurrent(ExeFolder());
     Application.setApplicationName(QStringLiteral("Quorva"));
     // The document windows end the program: the last one that is destroyed quits.

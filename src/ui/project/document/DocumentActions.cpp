@@ -233,9 +233,8 @@ void TDocumentActions::UpdateFeatureActions()
 void TDocumentActions::UpdateActions()
 {
     const bool HasProject = !FWindow.IsEmpty();
-    // Until the project formats are there, nothing can be opened or saved.
-    for (QAction* Action : {FileOpenAction, FileSaveAction, FileSaveAsAction})
-        Action->setEnabled(false);
+    FileSaveAction->setEnabled(HasProject && (FWindow.IsModified() || FWindow.IsUnnamed()));
+    FileSaveAsAction->setEnabled(HasProject);
     FileCloseAction->setEnabled(HasProject);
     ProjectCalculateAction->setVisible(!GlobalObjects().GetPreferences().OptionAutoCalc());
     ProjectCalculateAction->setEnabled(HasProject && FWindow.Project()->GetIsDirty());

@@ -73,6 +73,9 @@ TDocumentForm::TDocumentForm(QWidget* Parent)
     setCentralWidget(FClientPanel);
     FStatusBar = std::make_unique<TDocumentStatusBar>(*this);
     FActions = std::make_unique<TDocumentActions>(*this);
+    FBackupTimer.setSingleShot(true);
+    connect(&FBackupTimer, &QTimer::timeout, this, [this] { BackupTimerTimer(); });
+    UpdateBackupTimer();
     UpdateCaption();
     DocumentWindows().push_back(this);
 }
@@ -155,10 +158,22 @@ void TDocumentForm::HookAction(const QString& Name, QAction* Replacement, bool H
     }
 }
 
+QString TDocumentForm::ProjectFileName() const
+{
+    const TProject* Shown = Project();
+    return Shown && !Shown->FileName().isEmpty() ? Shown->FileName() : FDefaultName;
+}
+
+bool TDocumentForm::IsUnnamed() const
+{
+    return !Project() || !Project()->OwnsFile();
+}
+
 void TDocumentForm::UpdateCaption()
 {
     const QString Product = GetProductName();
-    setWindowTitle(FFileName.isEmpty() ? Product : QFileInfo(FFileName).fileName() + u" - "_s + Product);
+    const QString FileName = ProjectFileName();
+    setWindowTitle(FileName.isEmpty() ? Product : QFileInfo(FileName).fileName() + u" - "_s + Product);
 }
 
 void TDocumentForm::ShowStatus(const QString& Text)
@@ -186,8 +201,9 @@ void TDocumentForm::SetNewProject(TInstantPtr<TProject> Project)
     CloseProject();
     HoldProject(std::move(Project));
     const QString Name = Format(u"%s%d", SProject, Number);
-    FFileName = Format(u"%s.%s", Name, SExtProject);
-    FNamed = false;
+    // The project itself keeps no file name until it is saved, so that nothing is written
+    // beside the program in its name.
+    FDefaultName = Format(u"%s.%s", Name, SExtProject);
     // Without a text of its own the project is called by its default name in the explorer.
     if (this->Project()->GetText().isEmpty())
         this->Project()->SetText(Name);
@@ -201,49 +217,9 @@ void TDocumentForm::CloseProject()
 {
     THourglass Hourglass;
     HoldProject({});
-    FFileName.clear();
-    FNamed = false;
+    FDefaultName.clear();
     FClientPanel->setCurrentWidget(FWorkspacePanel);
     UpdateCaption();
-}
-
-bool TDocumentForm::QuerySave()
-{
-    if (!IsModified())
-        return true;
-    const QString Title = QFileInfo(FFileName).completeBaseName();
-    const auto Dialog = CreateMessageDialog(Format(SSaveChanges, Title), QMessageBox::Question,
-                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    Dialog->setEscapeButton(QMessageBox::Cancel);
-    Dialog->exec();
-    if (Dialog->clickedButton() == Dialog->button(QMessageBox::No))
-        return true;
-    if (Dialog->clickedButton() == Dialog->button(QMessageBox::Yes))
-        FileSaveActionExecute();
-    return !IsModified();
-}
-
-void TDocumentForm::OpenFile(const QString& FileName, bool InNewWindow)
-{
-    if (ActivateWindowShowing(FileName))
-        return;
-    if (!QFileInfo::exists(FileName))
-        throw Exception(Format(SFileNotFound, FileName));
-    if (InNewWindow && !IsEmpty() && (!IsUnnamed() || IsModified())) {
-        TDocumentForm* Window = CreateCascaded();
-        if (!RunGuarded([Window, &FileName] { Window->OpenProject(FileName); }))
-            Window->close();
-        return;
-    }
-    RunGuarded([this, &FileName] { OpenProject(FileName); });
-}
-
-void TDocumentForm::OpenProject(const QString& FileName)
-{
-    if (!QuerySave())
-        return;
-    // No project format can read files yet.
-    throw Exception(Format(SUnknownFileFormat, FileName));
 }
 
 void TDocumentForm::RunProjectWizard()
@@ -273,22 +249,6 @@ void TDocumentForm::FileCloseActionExecute()
     }
     if (QuerySave())
         CloseProject();
-}
-
-void TDocumentForm::FileSaveActionExecute()
-{
-    // No project format can write files yet.
-    throw Exception(Format(SUnknownFileFormat, FFileName));
-}
-
-void TDocumentForm::FileSaveAsActionExecute()
-{
-    FileSaveActionExecute();
-}
-
-void TDocumentForm::FileOpenActionExecute()
-{
-    throw Exception(Format(SUnknownFileFormat, QString()));
 }
 
 void TDocumentForm::closeEvent(QCloseEvent* Event)

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -11,6 +12,7 @@ class QStackedWidget;
 class TDocumentActions;
 class TDocumentStatusBar;
 class TProject;
+class TProjectFiler;
 class TProjectViewForm;
 
 // The program's main window: one per open project, each a top-level window of its own. It
@@ -28,12 +30,12 @@ public:
     // The body of the window while it shows a project; none while it is empty.
     TProjectViewForm* ProjectView() const { return FProjectView; }
     // The project's file: its default name while it was never loaded or saved.
-    const QString& ProjectFileName() const { return FFileName; }
+    QString ProjectFileName() const;
     // No project is shown: the grey work space fills the window.
     bool IsEmpty() const;
     bool IsModified() const;
     // The project was never loaded from or saved to a file.
-    bool IsUnnamed() const { return !FNamed; }
+    bool IsUnnamed() const;
 
     // A blank project, here when this window is empty, else in a new window.
     void NewProject();
@@ -47,8 +49,16 @@ public:
     // project; a window already showing it comes forward instead. Errors of the opening are
     // shown; a missing file is raised to the caller.
     void OpenFile(const QString& FileName, bool InNewWindow);
-    // Loads FileName into this window after asking to save the present project.
+    // Loads FileName into this window after asking to save the present project: what was read
+    // of a damaged file is kept with a warning, and the notices of a file that another user
+    // edits or that is read-only are shown.
     void OpenProject(const QString& FileName);
+    // Saves the project as FileName in Filer's format (none: the format of the name).
+    void SaveProjectAs(const QString& FileName, TProjectFiler* Filer);
+    // The progress of a phase of loading (0 to 100), scaled over the phases.
+    void ProjectViewProgress(int Position);
+    // The safety copy every BackupInterval minutes (none below 1).
+    void UpdateBackupTimer();
     // Without its own start dialog: a blank project, as the wizard's "Start med et blankt projekt".
     void RunProjectWizard();
     // A new window 20 pixels below and right of this one (maximised when this one is).
@@ -77,9 +87,19 @@ protected:
 private:
     void HoldProject(TInstantPtr<TProject> Project);
     void ShowProjectView();
+    // The loaded project takes the place of the shown one.
+    void ProjectLoaded(TInstantPtr<TProject> Project);
+    void LoadPhases(TProject& Project, const QString& FileName);
+    void ShowLoadNotice(const TProject& Project);
+    void BackupTimerTimer();
 
-    QString FFileName;
-    bool FNamed = false;
+    // The name a new project shows until it is saved.
+    QString FDefaultName;
+    int FLoadPhases = 1;
+    int FLoadPhase = 0;
+    QTimer FBackupTimer;
+    // The last safety copy failed; the next failure is not reported again.
+    bool FSafetyCopyFailed = false;
     QStackedWidget* FClientPanel;
     QWidget* FWorkspacePanel;
     TProjectViewForm* FProjectView = nullptr;

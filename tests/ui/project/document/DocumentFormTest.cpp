@@ -9,6 +9,7 @@
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "foundation/AppValues.h"
@@ -18,9 +19,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -34,13 +37,20 @@ class DocumentFormTest : public WindowsFixture
 protected:
     // Runs the deletions of windows that closed.
     static void ProcessClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    static void Answer(QMessageBox::StandardButton Button)
+    // Answers the next message box with Button, then the next modal window with Then.
+    static void Answer(QMessageBox::StandardButton Button, std::function<void(QWidget&)> Then = {})
     {
-        WhenModal([Button](QWidget& Modal) {
-            if (auto* Box = qobject_cast<QMessageBox*>(&Modal))
-                Box->button(Button)->click();
+        WhenModal([Button, Then](QWidget& Modal) {
+            auto* Box = qobject_cast<QMessageBox*>(&Modal);
+            ASSERT_TRUE(Box);
+            if (Then)
+                WhenModal(Then);
+            Box->button(Button)->click();
         });
     }
+    QString PathOf(const QString& Name) const { return Folder.filePath(Name); }
+
+    QTemporaryDir Folder;
 };
 
 TEST_F(DocumentFormTest, NewProjectsAreNumberedForTheWholeRunAndASecondOneGetsItsOwnWindow)
@@ -98,11 +108,13 @@ TEST_F(DocumentFormTest, TheSaveQuestionKeepsAChangedProjectUnlessTheUserLetsItG
     EXPECT_FALSE(Window->close());
     EXPECT_TRUE(Window->IsModified());
 
-    // Nothing can save a project yet: Yes reports why and keeps the window.
-    Answer(QMessageBox::Yes);
+    // Yes asks where to save; cancelling that keeps the window and the changes.
+    Answer(QMessageBox::Yes, [](QWidget& Modal) {
+        ASSERT_TRUE(qobject_cast<QFileDialog*>(&Modal));
+        static_cast<QDialog&>(Modal).reject();
+    });
     EXPECT_FALSE(Window->close());
-    ASSERT_EQ(User.Log.size(), 1);
-    EXPECT_TRUE(User.Log[0].startsWith(u"error: "_s)) << User.Log[0].toStdString();
+    EXPECT_TRUE(Window->IsModified());
 
     Answer(QMessageBox::No);
     EXPECT_TRUE(Window->close());
@@ -168,6 +180,64 @@ TEST_F(DocumentFormTest, TheExplorerLendsItsEditingActionsToTheWindowWhileItHasT
     QApplication::processEvents();
     EXPECT_TRUE(Edit->actions().contains(Own));
     EXPECT_FALSE(Edit->actions().contains(Explorers));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, ASavedProjectClosesAndOpensAgainAsItWas)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    Window->NewProject();
+    Window->Actions().UpdateActions();
+    EXPECT_TRUE(Window->Actions().FileSaveAction->isEnabled()) << "a new project was never saved";
+    TInstantPtr<TFolder> Kitchen = InstantCreate<TFolder>();
+    Kitchen->SetText(u"Køkken"_s);
+    Window->Project()->Add(Kitchen.get());
+    const QString FileName = PathOf(u"Hus.prj"_s);
+    Window->SaveProjectAs(FileName, DefaultProjectFiler());
+    EXPECT_FALSE(Window->IsUnnamed());
+    EXPECT_FALSE(Window->IsModified());
+    EXPECT_EQ(Window->windowTitle(), u"Hus.prj - "_s + GetProductName());
+    Window->Actions().UpdateActions();
+    EXPECT_FALSE(Window->Actions().FileSaveAction->isEnabled()) << "saved and unchanged";
+
+    Window->FileCloseActionExecute();
+    ASSERT_TRUE(Window->IsEmpty());
+    Window->OpenFile(FileName, true);
+    ASSERT_EQ(DocumentWindows().size(), 1u);
+    ASSERT_FALSE(Window->IsEmpty());
+    EXPECT_EQ(Window->windowTitle(), u"Hus.prj - "_s + GetProductName());
+    ASSERT_EQ(Window->Project()->GetNodeCount(), 1);
+    EXPECT_EQ(Window->Project()->GetNodes(0)->GetText(), u"Køkken"_s);
+    EXPECT_FALSE(Window->IsModified());
+    EXPECT_TRUE(User.Log.filter(u"error"_s).isEmpty()) << User.Log.join(u'\n').toStdString();
+
+    // The same file again only brings its window forward; another opens in a new window.
+    Window->OpenFile(FileName, true);
+    EXPECT_EQ(DocumentWindows().size(), 1u);
+    Window->SaveProjectAs(PathOf(u"Kopi.prj"_s), DefaultProjectFiler());
+    Window->OpenFile(FileName, true);
+    ASSERT_EQ(DocumentWindows().size(), 2u);
+    EXPECT_EQ(DocumentWindows().back()->windowTitle(), u"Hus.prj - "_s + GetProductName());
+}
+
+TEST_F(DocumentFormTest, ADamagedFileSaysSoAndTheWindowKeepsWhatWasRead)
+{
+    const QString FileName = PathOf(u"Skadet.prj"_s);
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("ikke et projekt");
+    File.close();
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->OpenFile(FileName, true);
+    const QStringList Errors = User.Log.filter(u"error: "_s);
+    ASSERT_EQ(Errors.size(), 1) << User.Log.join(u'\n').toStdString();
+    EXPECT_TRUE(Errors[0].endsWith(u"\r\rFilen er muligvis beskadiget. Projektet bør gemmes påny."_s))
+        << Errors[0].toStdString();
+    EXPECT_FALSE(Window->IsEmpty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
+#include "exchange/projects/ProjectFilers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,11 @@
 class WindowsFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { RegisterModelClasses(); }
+    void SetUp() override
+    {
+        RegisterModelClasses();
+        RegisterProjectFilers();
+    }
     void TearDown() override
     {
         for (TDocumentForm* Window : std::vector(DocumentWindows()))

@@ -33,12 +33,13 @@ TEST_F(MainFormTest, TheFirstWindowOpensMaximisedAndOpensOnlyAnArgumentThatIsNoS
     struct TCase
     {
         QStringList Arguments;
-        QStringList Shown;
+        // Whether the first argument was opened: a missing file gives an error and an empty project.
+        bool Opened;
     } Cases[] = {
-        {{}, {}},
-        {{u"/nosystemupdate"_s}, {}},
-        {{u"/NOSYSTEMUPDATE"_s, u"x.prj"_s}, {}},
-        {{u"x.prj"_s}, {u"error: Ukendt fil format: x.prj"_s}},
+        {{}, false},
+        {{u"/nosystemupdate"_s}, false},
+        {{u"/NOSYSTEMUPDATE"_s, u"x.prj"_s}, false},
+        {{u"x.prj"_s}, true},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Arguments.join(u' ').toStdString());
@@ -46,10 +47,11 @@ TEST_F(MainFormTest, TheFirstWindowOpensMaximisedAndOpensOnlyAnArgumentThatIsNoS
         TMainForm Main(Case.Arguments);
         TDocumentForm* Window = Main.OpenFirstWindow();
         EXPECT_TRUE(Window->isMaximized());
-        EXPECT_TRUE(Window->IsEmpty());
-        User.Log.removeAll(u"busy"_s);
-        User.Log.removeAll(u"idle"_s);
-        EXPECT_EQ(User.Log, Case.Shown);
+        EXPECT_EQ(Window->IsEmpty(), !Case.Opened);
+        const QStringList Errors = User.Log.filter(u"error: "_s);
+        EXPECT_EQ(Errors.size(), Case.Opened ? 1 : 0);
+        if (Case.Opened)
+            EXPECT_TRUE(Errors[0].contains(u"Filen er muligvis beskadiget"_s)) << Errors[0].toStdString();
         delete Window;
     }
 }

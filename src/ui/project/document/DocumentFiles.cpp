@@ -1,0 +1,211 @@
+// TDocumentForm's opening, saving and safety copies (ui/project/document/DocumentForm.h).
+#include "ui/project/document/DocumentForm.h"
+
+#include "ui/project/document/DocumentStatusBar.h"
+#include "ui/project/document/DocumentWindows.h"
+#include "ui/project/document/OpenFilter.h"
+#include "ui/project/views/ProjectView.h"
+
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/files/ProjectFiler.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Trenqo/Controls/RunGuarded.h"
+#include "Common/Trenqo/TrenqoInteraction.h"
+#include "foundation/Preferences.h"
+#include "foundation/RecentFileList.h"
+#include "foundation/forms/SpecialDialogs.h"
+#include "foundation/utils/UserTexts.h"
+#include "foundation/utils/Utility.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScopedValueRollback>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString DamagedHint = u"\r\rFilen er muligvis beskadiget. Projektet bør gemmes påny."_s;
+
+} // namespace
+
+bool TDocumentForm::QuerySave()
+{
+    if (!IsModified())
+        return true;
+    const QString Title = QFileInfo(ProjectFileName()).completeBaseName();
+    const auto Dialog = CreateMessageDialog(Format(SSaveChanges, Title), QMessageBox::Question,
+                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    Dialog->setEscapeButton(QMessageBox::Cancel);
+    Dialog->exec();
+    if (Dialog->clickedButton() == Dialog->button(QMessageBox::No))
+        return true;
+    if (Dialog->clickedButton() == Dialog->button(QMessageBox::Yes))
+        FileSaveActionExecute();
+    return !IsModified();
+}
+
+void TDocumentForm::OpenFile(const QString& FileName, bool InNewWindow)
+{
+    if (ActivateWindowShowing(FileName))
+        return;
+    if (!QFileInfo::exists(FileName))
+        throw Exception(Format(SFileNotFound, FileName));
+    if (InNewWindow && !IsEmpty() && (!IsUnnamed() || IsModified())) {
+        TDocumentForm* Window = CreateCascaded();
+        if (!RunGuarded([Window, &FileName] { Window->OpenProject(FileName); }))
+            Window->close();
+        return;
+    }
+    RunGuarded([this, &FileName] { OpenProject(FileName); });
+}
+
+void TDocumentForm::OpenProject(const QString& FileName)
+{
+    if (!QuerySave())
+        return;
+    TInstantPtr<TProject> Loaded = InstantCreate<TProject>();
+    TLapTimer Timer;
+    {
+        THourglass Hourglass;
+        ShowStatus(Format(SOpening, FileName));
+        FStatusBar->SetProgress(0);
+        const QScopedValueRollback<int> Phases(FLoadPhases, 2);
+        const QScopedValueRollback<int> Phase(FLoadPhase, 0);
+        Loaded->OnProgress = [this](int Percent, bool&) {
+            ProjectViewProgress(Percent);
+        };
+        try {
+            Timer.BeginLap(u"Load"_s);
+            GlobalObjects().LogEntry(u"--- LOADING PROJECT ---"_s);
+            LoadPhases(*Loaded, FileName);
+            Timer.EndLap();
+        } catch (...) {
+            FStatusBar->SetProgress(0);
+            ShowStatus({});
+            Loaded->OnProgress = nullptr;
+            throw;
+        }
+        Loaded->OnProgress = nullptr;
+        FStatusBar->SetProgress(0);
+        ShowStatus({});
+    }
+    GlobalObjects().LogEntry(u"--- PROJECT LOADED ---"_s, Timer.Report(u"Project loaded"_s));
+    ProjectLoaded(std::move(Loaded));
+}
+
+void TDocumentForm::LoadPhases(TProject& Project, const QString& FileName)
+{
+    try {
+        Project.LoadFromFile(true, FileName);
+    } catch (const Exception& Error) {
+        UserInteraction().ShowError(Error.Message() + DamagedHint);
+    }
+    FLoadPhase = 1;
+    GlobalObjects().GetRecentFiles().Add(FileName);
+    ShowLoadNotice(Project);
+}
+
+void TDocumentForm::ShowLoadNotice(const TProject& Project)
+{
+    if (Project.LockedByAnother())
+        UserInteraction().ShowMessage(SProjectInUse.toString());
+    else if (Project.OpenedReadOnly())
+        UserInteraction().ShowMessage(SProjectReadOnly.toString());
+}
+
+void TDocumentForm::ProjectLoaded(TInstantPtr<TProject> Project)
+{
+    CloseProject();
+    HoldProject(std::move(Project));
+    UpdateCaption();
+    ShowProjectView();
+}
+
+void TDocumentForm::ProjectViewProgress(int Position)
+{
+    FStatusBar->SetProgress(
+        int(std::lround(FLoadPhase * 100.0 / FLoadPhases + double(Position) / FLoadPhases)));
+}
+
+void TDocumentForm::FileOpenActionExecute()
+{
+    QFileDialog Dialog(this, {}, GlobalObjects().GetPreferences().PathProject());
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    Dialog.setNameFilters(QtFileFilters(BuildOpenFilter(ProjectFilers())));
+    if (Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty())
+        OpenFile(Dialog.selectedFiles().first(), true);
+}
+
+void TDocumentForm::FileSaveActionExecute()
+{
+    TProject* Shown = Project();
+    if (!Shown)
+        return;
+    if (Shown->OwnsFile() && !Shown->OpenedReadOnly() && Shown->IsNativeFile())
+        SaveProjectAs(Shown->FileName(), FindProjectFiler(Shown->FileName()));
+    else
+        FileSaveAsActionExecute();
+}
+
+void TDocumentForm::FileSaveAsActionExecute()
+{
+    TProject* Shown = Project();
+    const TFilers::TFilerList Writers = ProjectWriters();
+    if (!Shown || Writers.empty())
+        throw Exception(Format(SUnknownFileFormat, ProjectFileName()));
+    QFileDialog Dialog(this, {}, GlobalObjects().GetPreferences().PathProject());
+    Dialog.setAcceptMode(QFileDialog::AcceptSave);
+    Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    const QStringList Filters = QtFileFilters(ProjectDialogFilter(Writers));
+    Dialog.setNameFilters(Filters);
+    if (const TProjectFiler* Default = DefaultProjectFiler())
+        Dialog.setDefaultSuffix(Default->GetExtension());
+    const QString Text =
+        Shown->GetText().isEmpty() ? QFileInfo(ProjectFileName()).completeBaseName() : Shown->GetText();
+    Dialog.selectFile(MakeValidFileName(QFileInfo(Text).completeBaseName()));
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return;
+    const qsizetype Index = Filters.indexOf(Dialog.selectedNameFilter());
+    SaveProjectAs(Dialog.selectedFiles().first(),
+                  static_cast<TProjectFiler*>(Writers.at(size_t(qMax<qsizetype>(Index, 0)))));
+}
+
+void TDocumentForm::SaveProjectAs(const QString& FileName, TProjectFiler* Filer)
+{
+    THourglass Hourglass;
+    Project()->SaveToFile(FileName, Filer);
+    GlobalObjects().GetRecentFiles().Add(FileName);
+    UpdateCaption();
+    FProjectView->RefreshTreeNode(false, FProjectView->TreeNodeOf(Project()));
+}
+
+void TDocumentForm::UpdateBackupTimer()
+{
+    const int Minutes = GlobalObjects().GetPreferences().BackupInterval();
+    FBackupTimer.stop();
+    if (Minutes < 1)
+        return;
+    FBackupTimer.setInterval(Minutes * 60000);
+    FBackupTimer.start();
+}
+
+void TDocumentForm::BackupTimerTimer()
+{
+    if (TProject* Shown = Project(); Shown && !IsEmpty()) {
+        try {
+            Shown->SaveSafetyCopy();
+            FSafetyCopyFailed = false;
+        } catch (const Exception& Error) {
+            // Reported once; the copies go on being tried at every interval.
+            if (!std::exchange(FSafetyCopyFailed, true))
+                UserInteraction().ShowError(Error.Message());
+        }
+    }
+    UpdateBackupTimer();
+}
