@@ -76,6 +76,7 @@ TProjectViewForm::TProjectViewForm(QWidget* Parent)
     FSplitter->addWidget(DetailPanel);
     FSplitter->setStretchFactor(1, 1);
     FSplitter->setSizes({GlobalObjects().GetPreferences().GetViewSettings().GetProjectExplorerWidth(), 600});
+    FFolderIcon = style()->standardIcon(QStyle::SP_DirIcon);
     CreateActions();
     CreateExplorerMenu();
 
@@ -259,7 +260,7 @@ void TProjectViewForm::FillTreeNode(QTreeWidgetItem* TreeNode, TAbacusNode* Node
     const QScopedValueRollback<int> Updating(FExplorerUpdating, FExplorerUpdating + 1);
     TTrenqoTreeView::SetNodeData(TreeNode, reinterpret_cast<quintptr>(Node));
     TreeNode->setText(0, Node->Caption());
-    TreeNode->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    TreeNode->setIcon(0, FFolderIcon);
     TreeNode->setFlags(TreeNode->flags() | Qt::ItemIsEditable);
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/forms/TrenqoForm.h"
 #include "platform/persistence/InstantTypes.h"
 
+#include <QIcon>
+
 #include <functional>
 #include <vector>
 
@@ -124,6 +126,8 @@ private:
     QLabel* FTitleLabel;
     QTabWidget* FDetailPages;
     QMenu* FExplorerMenu;
+    // Made once: a style's icon is read from its resources at every request.
+    QIcon FFolderIcon;
     // While above 0 the explorer's own change notifications are ignored.
     int FExplorerUpdating = 0;
 };
