@@ -59,6 +59,10 @@ public:
     void ProjectViewProgress(int Position);
     // The safety copy every BackupInterval minutes (none below 1).
     void UpdateBackupTimer();
+    bool BackupTimerActive() const { return FBackupTimer.isActive(); }
+    // The timer's handler: the safety copy, a failure reported only when the previous copy
+    // succeeded, and the timer started again in every case.
+    void BackupTimerTimer();
     // Without its own start dialog: a blank project, as the wizard's "Start med et blankt projekt".
     void RunProjectWizard();
     // A new window 20 pixels below and right of this one (maximised when this one is).
@@ -91,7 +95,6 @@ private:
     void ProjectLoaded(TInstantPtr<TProject> Project);
     void LoadPhases(TProject& Project, const QString& FileName);
     void ShowLoadNotice(const TProject& Project);
-    void BackupTimerTimer();
 
     // The name a new project shows until it is saved.
     QString FDefaultName;

@@ -12,6 +12,7 @@
 #include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "foundation/AppUtils.h"
 #include "foundation/AppValues.h"
 #include "foundation/Preferences.h"
 #include "platform/rtl/Exceptions.h"
@@ -19,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -238,6 +240,39 @@ TEST_F(DocumentFormTest, ADamagedFileSaysSoAndTheWindowKeepsWhatWasRead)
     EXPECT_TRUE(Errors[0].endsWith(u"\r\rFilen er muligvis beskadiget. Projektet bør gemmes påny."_s))
         << Errors[0].toStdString();
     EXPECT_FALSE(Window->IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, ASafetyCopyThatFailsAgainIsReportedOnceAndTheTimerGoesOn)
+{
+    TPreferences& Preferences = GlobalObjects().GetPreferences();
+    Preferences.SetBackupInterval(0);
+    TDocumentForm* Window = CreateDocumentForm();
+    EXPECT_FALSE(Window->BackupTimerActive());
+    Preferences.SetBackupInterval(15);
+    Window->UpdateBackupTimer();
+    EXPECT_TRUE(Window->BackupTimerActive());
+    Window->NewProject();
+
+    // A file where the folder of the safety copies should be: every copy fails.
+    const QString Data = AppDataFolder();
+    QDir().mkpath(QFileInfo(Data.chopped(1)).path());
+    QFile Blocker(Data.chopped(1));
+    ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));
+    Blocker.close();
+    User.Log.clear();
+    for (int Interval = 0; Interval < 3; ++Interval) {
+        Window->BackupTimerTimer();
+        EXPECT_TRUE(Window->BackupTimerActive());
+    }
+    EXPECT_EQ(User.Log.filter(u"error: "_s).size(), 1) << User.Log.join(u'\n').toStdString();
+    Blocker.remove();
+    QDir().mkpath(Data);
+    Window->BackupTimerTimer();
+    EXPECT_TRUE(QFile::exists(Window->Project()->SafetyCopyFileName()));
 }
 
 } // namespace
