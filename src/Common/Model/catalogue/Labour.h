@@ -39,10 +39,6 @@ public:
     // The labour scope only.
     int GetKindCode() override { return 2; }
 
-public:
-    bool GetIsWorkPrice() override { return FIsWorkPrice.Value(); }
-    void SetIsWorkPrice(bool Value) { FIsWorkPrice.SetValue(this, Value); }
-
 private:
     TInstantBoolean FIsWorkPrice{this, "IsWorkPrice"};
     TInstantReferenceOf<TLabourGroup> FLabourGroup{this, "LabourGroup"};

@@ -53,8 +53,6 @@ public:
     virtual void SetDisplayLabourValue(const QString& Text);
     virtual void SetArticleValue(double Value) { SetArticlePrice(Value); }
     virtual void SetLabourValue(double Value) { SetLabourPrice(Value); }
-    // Whether the labour minutes already hold the time factor (a work price).
-    virtual bool GetIsWorkPrice() { return false; }
     // A local subject: its number shows with "-" for ".".
     virtual bool GetIsDetached() { return IsLocal(); }
 
