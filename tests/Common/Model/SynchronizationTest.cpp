@@ -185,9 +185,11 @@ TEST_F(SynchronizationTest, ACatalogueChangeReachesOnlyTheSuppliersTheUserLeftAs
     EXPECT_EQ(State().FindSupplier(u"1200024"_s)->Phone(), u"86 44 19 00"_s);
 }
 
+// Whether the provider lists its groups in the order of their numbers or not.
 TEST_F(SynchronizationTest, AStartWithNothingToDoChangesNothing)
 {
     AddProvider(u"0000001"_s, u"11 11 11 11"_s, {{u"1"_s, u"Kabler"_s}, {u"2"_s, u"Lamper"_s}});
+    AddProvider(u"1100017"_s, QString(), {{u"20"_s, u"Lamper"_s}, {u"10"_s, u"Kabler"_s}});
     Start();
     TGlobalObjects& Again = NewState();
     Again.Debug = true;

@@ -4,6 +4,8 @@
 #include "Common/Model/suppliers/Contacts.h"
 #include "platform/persistence/InstantSQLite.h"
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -18,6 +20,26 @@ TInstantPtr<T> Retrieve(TInstantSQLiteConnector& Connector, const char* ClassNam
 {
     TInstantPtr<TInstantObject> Found = Connector.RetrieveObject(QLatin1String(ClassName), Id);
     return TInstantPtr<T>(InstantCast<T>(Found.get()));
+}
+
+// Whether the rows (Id, number, text) are the groups the definitions give, one for one in the
+// definitions' order: the database hands them in the order of their numbers, which most
+// providers' definitions keep too, so a start with nothing to do needs no lookup.
+bool SameInOrder(const std::vector<QVariantList>& Rows, const QString& SupplierId,
+                 const TDataProvider& Provider)
+{
+    if (int(Rows.size()) != Provider.DiscountGroupDefinitionCount())
+        return false;
+    for (int I = 0; I < Provider.DiscountGroupDefinitionCount(); ++I) {
+        const TDiscountGroupDefinition* Definition = Provider.DiscountGroupDefinitions(I);
+        const QString Id = Rows[I][0].toString();
+        if (Id.size() != SupplierId.size() + 1 + Definition->Id().size() || !Id.startsWith(SupplierId) ||
+            Id[SupplierId.size()] != u'-' ||
+            QStringView(Id).sliced(SupplierId.size() + 1) != Definition->Id() ||
+            Rows[I][1].toString() != Definition->Id() || Rows[I][2].toString() != Definition->Text())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -94,16 +116,19 @@ TInstantPtr<TDataProvider> TSupplierSync::Provider(const QString& Id) const
 // and a group is stored only when it is new or its number or text differs.
 void TSupplierSync::ImportDefinitions(TSupplier& Supplier, const TDataProvider& Provider)
 {
+    const std::vector<QVariantList> Rows =
+        FUser.SelectRows(u"SELECT \"Id\", \"GroupNumber\", \"Text\" FROM %1 WHERE \"SupplierId\" = ?"_s.arg(
+                             TableOf("TDiscountGroup")),
+                         {Supplier.Id()});
+    if (SameInOrder(Rows, Supplier.Id(), Provider))
+        return;
     struct TStored
     {
         QString GroupNumber;
         QString Text;
     };
     QHash<QString, TStored> Stored;
-    for (const QVariantList& Row :
-         FUser.SelectRows(u"SELECT \"Id\", \"GroupNumber\", \"Text\" FROM %1 WHERE \"SupplierId\" = ?"_s.arg(
-                              TableOf("TDiscountGroup")),
-                          {Supplier.Id()}))
+    for (const QVariantList& Row : Rows)
         Stored.insert(Row[0].toString(), {Row[1].toString(), Row[2].toString()});
 
     const auto Import = [&Supplier](TDiscountGroup& Group, const TDiscountGroupDefinition& Definition) {
