@@ -8,6 +8,7 @@
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/files/ProjectFiler.h"
+#include "Common/Model/files/ProjectValidator.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "exchange/projects/ProjectFilers.h"
@@ -39,8 +40,12 @@ struct TFixture
         qputenv("XDG_DATA_HOME", QFile::encodeName(Home.filePath(u"data"_s)));
         RegisterModelClasses();
         RegisterProjectFilers();
-        // The application state goes while the application object is still there.
-        qAddPostRoutine(ReleaseGlobalObjects);
+        // The background reading of the saved file ends, and the application state goes, while
+        // the application object is still there.
+        qAddPostRoutine([] {
+            TProjectValidator::WaitForAll();
+            ReleaseGlobalObjects();
+        });
         TInstantPtr<TProject> Project = InstantCreate<TProject>();
         Project->SetText(u"Stort byggeri"_s);
         for (int F = 0; F < Folders; ++F) {

@@ -7,6 +7,7 @@
 #include "ui/project/startup/StartupSteps.h"
 
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/files/ProjectValidator.h"
 #include "Common/Trenqo/Controls/RunGuarded.h"
 #include "foundation/AppValues.h"
 #include "foundation/Extensibility.h"
@@ -33,8 +34,10 @@ TMainForm::~TMainForm()
     for (TDocumentForm* Window : std::vector(DocumentWindows()))
         delete Window;
     RunGuarded([] { GlobalObjects().GetPreferences().GetViewSettings().Save(); });
-    // Services that may still call into the application state end first.
+    // Services and threads that may still call into the application state end first: the
+    // bridge, and the background reading of saved projects.
     RunGuarded([] { StopExtensionBridge(); });
+    RunGuarded([] { TProjectValidator::WaitForAll(); });
     FreeSplash();
     RunGuarded([] { ReleaseGlobalObjects(); });
 }

@@ -70,6 +70,8 @@ public:
     void EditPasteActionExecute();
     void ExpandAllActionExecute();
     void CollapseAllActionExecute();
+    // Asks for a folder and saves the selected folder's sub-folders there as projects.
+    void NodeSaveSubfoldersActionExecute();
 
     TTrenqoTreeView* Explorer() const { return FExplorer; }
     QLabel* TitleLabel() const { return FTitleLabel; }
@@ -86,6 +88,7 @@ public:
     QAction* NodeFreezeAction;
     QAction* NodeCleanUpAction;
     QAction* NodePublishAction;
+    QAction* NodeSaveSubfoldersAction;
     QAction* NodeFindAction;
     QAction* NodeReplaceAction;
     QAction* ExpandAllAction;

@@ -2,6 +2,7 @@
 #include "ui/project/views/ProjectView.h"
 
 #include "ui/project/views/NodeView.h"
+#include "ui/project/views/SubfolderProjects.h"
 
 #include "Common/AbacusClipboard.h"
 #include "Common/Model/data/GlobalMembers.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -56,6 +58,8 @@ void TProjectViewForm::CreateActions()
     NodeFreezeAction = NewAction(u"&Frys..."_s, {}, nullptr);
     NodeCleanUpAction = NewAction(u"&Ryd op..."_s, {}, nullptr);
     NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, nullptr);
+    NodeSaveSubfoldersAction = NewAction(u"Gem undermapper som selvstændige projekter..."_s, {},
+                                         &TProjectViewForm::NodeSaveSubfoldersActionExecute);
     NodePropertiesAction = NewAction(u"&Egenskaber..."_s, QKeySequence(Qt::ALT | Qt::Key_Return), nullptr);
     NodeFindAction = NewAction(u"&Find..."_s, QKeySequence(Qt::CTRL | Qt::Key_F), nullptr);
     connect(NodeFindAction, &QAction::triggered, this, [this] {
@@ -80,6 +84,8 @@ void TProjectViewForm::CreateExplorerMenu()
     FExplorerMenu->addActions({EditCutAction, EditCopyAction, EditPasteAction});
     FExplorerMenu->addSeparator();
     FExplorerMenu->addActions({NodeFreezeAction, NodeCleanUpAction, NodePublishAction});
+    QMenu* Convert = FExplorerMenu->addMenu(u"Om&dan"_s);
+    Convert->addAction(NodeSaveSubfoldersAction);
     FExplorerMenu->addSeparator();
     FExplorerMenu->addActions({NodeFindAction, NodeReplaceAction});
     FExplorerMenu->addSeparator();
@@ -128,6 +134,7 @@ void TProjectViewForm::UpdateActions()
     NodeReplaceAction->setEnabled(Single && Selected && OnReplace);
     NodeFindAction->setEnabled(Single && Selected && OnFind);
     ExpandAllAction->setEnabled(Single && Selected);
+    NodeSaveSubfoldersAction->setEnabled(Single && SelectedFolder() != nullptr);
     CollapseAllAction->setEnabled(Single && Selected);
     for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction, NodePropertiesAction})
         Action->setEnabled(false);
@@ -248,6 +255,16 @@ void TProjectViewForm::EditPasteActionExecute()
     RefreshTreeNode(true);
     FExplorer->currentItem()->setExpanded(true);
     InvalidateViews(true);
+}
+
+void TProjectViewForm::NodeSaveSubfoldersActionExecute()
+{
+    TAbacusNode* Node = SelectedNode();
+    if (!Node)
+        return;
+    const QString Directory = QFileDialog::getExistingDirectory(this, SSelectFolder.toString());
+    if (!Directory.isEmpty())
+        SaveSubfoldersAsProjects(*Node, Directory);
 }
 
 void TProjectViewForm::ExpandAllActionExecute()

@@ -7,6 +7,7 @@
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/files/ProjectValidator.h"
 #include "exchange/projects/ProjectFilers.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,9 @@ protected:
     {
         for (TDocumentForm* Window : std::vector(DocumentWindows()))
             delete Window;
-        // The state saves the recent files as it goes, which must happen before the end of main.
+        // Saved projects are read again in the background; those threads end first. The state
+        // saves the recent files as it goes, which must happen before the end of main.
+        TProjectValidator::WaitForAll();
         ReleaseGlobalObjects();
     }
 

@@ -2,6 +2,7 @@
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/files/ProjectValidator.h"
 #include "Common/Model/project/Project.h"
 
 #include <QStringList>
@@ -18,7 +19,12 @@ protected:
         Folder = InstantCreate<TFolder>();
         Project->Add(Folder.get());
     }
-    void TearDown() override { ReleaseGlobalObjects(); }
+    void TearDown() override
+    {
+        // Saved projects are read again in the background; those threads end first.
+        TProjectValidator::WaitForAll();
+        ReleaseGlobalObjects();
+    }
 
     TInstantPtr<TProject> Project;
     TInstantPtr<TFolder> Folder;
