@@ -190,5 +190,5 @@ double TLine::MultiplierFor(TAbacusNode* Node)
 
 bool TLine::DependsOnPreviousSiblings()
 {
-    return AbacusCast<TAddition>(GetSubject()) != nullptr;
+    return TAddition::IsAdditionLine(this);
 }
