@@ -7,6 +7,7 @@
 #include "Common/Model/data/CatalogueBuilder.h"
 #include "Common/Model/data/CatalogueSource.h"
 #include "Common/Model/data/DataContext.h"
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/data/ScaledCatalogue.h"
 #include "Common/Model/files/ProjectValidator.h"
@@ -56,6 +57,9 @@ TSetup& Setup()
         const QString Database = Result->Folder.filePath(u"big.qdb"_s);
         BuildCatalogueDatabases(TCatalogueSource::Load(Text + u"/catalogue"_s, Text + u"/user"_s), Database,
                                 Result->Folder.filePath(u"big.prvdb"_s));
+        // Prices ask the application state's defaults, whose own catalogue context makes itself
+        // the default storage when it is made: it is made before this one.
+        GlobalObjects().Defaults();
         Result->Catalogue = std::make_unique<TPublicDataContext>(nullptr, Database, false, false);
         Result->Catalogue->Connect();
 

@@ -45,7 +45,7 @@ TLine* AddLine(TAbacusFolder* Folder, TInstantObject* Subject, double Quantity)
     auto Line = InstantCreate<TLine>();
     Line->SetQuantity(Quantity);
     if (Subject)
-        Line->SubjectReference().SetValue(Subject);
+        Line->SetSubject(InstantCast<TAbacusSubject>(Subject));
     Folder->Add(Line.get());
     return Line.get();
 }

@@ -57,8 +57,20 @@ TInstantStreamProgress TProjectFiler::StreamProgress()
     };
 }
 
+// The line is not in the project yet: it finds its subject through the project being loaded
+// for as long as the preload lasts. A line of a local subject is left alone: the stream holds
+// the project's local subjects after its folders, so they are not there yet (a reference that
+// looked in vain would remember the miss), and they come from the file, not the catalogue.
 void TProjectFiler::PreloadLine(TLine& Line)
 {
+    if (Line.IsLocal())
+        return;
+    struct TLoadingProject
+    {
+        TLine& Line;
+        ~TLoadingProject() { Line.SetProject(nullptr); }
+    } Loading{Line};
+    Line.SetProject(FProject);
     if (Line.GetSubject()) {
         Line.GetSubjectArticlePrice();
         Line.GetSubjectLabourPrice();

@@ -113,8 +113,9 @@ void TProject::LoadFromFile(bool PreloadSubjects, const QString& FileName, const
     TProjectFiler& Filer =
         GetProjectFiler(Extension.isEmpty() ? FileName : ChangeFileExtension(FileName, Extension),
                         TProjectFilerOperation::Load);
+    ClearProject();
     ReleaseLock();
-    SetFileName(QString());
+    BeforeLoad();
     FFile.OpenedReadOnly = FFile.LockedByAnother = false;
     {
         const TAttachedFiler Attached(Filer, this);
@@ -124,6 +125,7 @@ void TProject::LoadFromFile(bool PreloadSubjects, const QString& FileName, const
     SetFileName(FileName);
     FFile.OwnsFile = true;
     Unchanged();
+    AfterLoad();
     AcquireLock();
 }
 
@@ -134,6 +136,7 @@ void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
         throw Exception(Format(SFileReadOnly, Target));
     TProjectFiler& Format = Filer ? *Filer : GetProjectFiler(Target, TProjectFilerOperation::Save);
     ReleaseLock();
+    BeforeSave();
     try {
         {
             const TInstantNotificationSuspender Quiet;
@@ -145,6 +148,7 @@ void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
         if (Format.IsNative())
             TProjectValidator::Start(FFile.FileName);
     } catch (...) {
+        AfterSave();
         if (!FFile.FileName.isEmpty())
             try {
                 AcquireLock();
@@ -152,6 +156,7 @@ void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
             }
         throw;
     }
+    AfterSave();
     AcquireLock();
     Unchanged();
     if (!FFile.SafetyCopyName.isEmpty())

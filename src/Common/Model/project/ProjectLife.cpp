@@ -31,7 +31,8 @@ void TProject::Finalize()
 {
     ReleaseLock();
     FExcludedCategories.reset();
-    if (HasGlobalObjects())
+    // The validator's private project never joined the list, and its thread must not touch it.
+    if (!IsValidationOnly() && HasGlobalObjects())
         GlobalObjects().RemoveOpenProject(this);
     TFolder::Finalize();
 }
