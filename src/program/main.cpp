@@ -1,5 +1,6 @@
 #include "ui/project/startup/MainForm.h"
 
+#include "Common/Agents/FactorCalculationAgent.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "exchange/projects/ProjectFilers.h"
 #include "foundation/AppUtils.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     QApplication Application(argc, argv);
     RegisterModelClasses();
     RegisterProjectFilers();
+    // Folders of fixed costs spread them over their parent's factors through this agent.
+    TFactorCalculationAgent::Install();
     QDir::setCurrent(ExeFolder());
     Application.setApplicationName(QStringLiteral("Quorva"));
     // The document windows end the program: the last one that is destroyed quits.

@@ -92,8 +92,6 @@ TProjectViewForm::TProjectViewForm(QWidget* Parent)
 TProjectViewForm::~TProjectViewForm()
 {
     FExplorer->removeEventFilter(this);
-    if (FProject)
-        GlobalObjects().RemoveOpenProject(FProject.get());
 }
 
 TProject* TProjectViewForm::GetProject()
@@ -107,11 +105,8 @@ void TProjectViewForm::SetProject(TInstantPtr<TProject> Project)
 {
     if (Project == FProject)
         return;
-    if (FProject)
-        GlobalObjects().RemoveOpenProject(FProject.get());
+    // A project joins the application's open projects by itself while it lives.
     FProject = std::move(Project);
-    if (FProject)
-        GlobalObjects().AddOpenProject(FProject.get());
     BuildTree();
     InvalidateViews(false);
 }
