@@ -7,6 +7,7 @@
 
 #include "engine/BenchModel.h"
 #include "engine/PlainTree.h"
+#include "support/BenchClock.h"
 #include "support/BenchMemory.h"
 
 #include "Common/AbacusSubjectNode.h"
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <time.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -203,16 +203,7 @@ struct TBaseline
 };
 std::map<int, TBaseline> PlainRecalculation, DirectDirtying;
 
-// The thread's processor time: other work on a busy machine does not count.
-template <class TBody>
-double Seconds(TBody&& Body)
-{
-    timespec Start{}, End{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Start);
-    Body();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &End);
-    return double(End.tv_sec - Start.tv_sec) + double(End.tv_nsec - Start.tv_nsec) * 1e-9;
-}
+using BenchClock::Seconds;
 
 void Report(benchmark::State& State, double Seconds, double Result, const TBaseline& Baseline)
 {

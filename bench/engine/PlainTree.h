@@ -49,6 +49,13 @@ struct TValues
             Level[L] = Get(L) * X;
         Increase = GetIncrease() * X;
     }
+    // The levels above the base and the increase to a multiple of Step, as a folder's sum is.
+    void RoundToPrecision(double Step)
+    {
+        for (int L = 1; L < 5; ++L)
+            Level[L] = RoundStep(Get(L), Step);
+        Increase = RoundStep(GetIncrease(), Step);
+    }
 };
 
 struct TPrice
@@ -78,6 +85,11 @@ struct TPrice
         Article.Multiply(X);
         Labour.Multiply(X);
         Time.Multiply(X);
+    }
+    void RoundToPrecision(double Step)
+    {
+        Article.RoundToPrecision(Step);
+        Labour.RoundToPrecision(Step);
     }
 };
 
@@ -115,27 +127,37 @@ struct TFolder
     TPrice Price;
 };
 
+// A line's price from its values and the factors it takes.
+inline void CalculateLine(TLine& Line, const TFactors& ArticleFactors, const TFactors& LabourFactors)
+{
+    Line.Price.Clear();
+    Line.Price.Article.Level[0] = Line.ArticlePrice;
+    Line.Price.Article.Increase = Line.ArticleTax;
+    Line.Price.Labour.Level[0] = Line.LabourPrice;
+    ApplyFactors(Line.Price.Article, ArticleFactors);
+    ApplyFactors(Line.Price.Labour, LabourFactors);
+}
+
+// Adds Price times Quantity to Sum, each rounded as the engine rounds its reads.
+inline void AddTotal(TPrice& Sum, const TPrice& Price, double Quantity)
+{
+    TPrice Total;
+    Total.AssignFrom(Price);
+    Total.Multiply(Quantity);
+    Sum.Add(Total);
+}
+
 // The lines take the factors of their folder; the folder's total is its price times its quantity.
 inline void Calculate(TFolder& Folder)
 {
     Folder.Price.Clear();
-    TPrice Total;
     for (TFolder& Sub : Folder.Folders) {
         Calculate(Sub);
-        Total.AssignFrom(Sub.Price);
-        Total.Multiply(Sub.Quantity);
-        Folder.Price.Add(Total);
+        AddTotal(Folder.Price, Sub.Price, Sub.Quantity);
     }
     for (TLine& Line : Folder.Lines) {
-        Line.Price.Clear();
-        Line.Price.Article.Level[0] = Line.ArticlePrice;
-        Line.Price.Article.Increase = Line.ArticleTax;
-        Line.Price.Labour.Level[0] = Line.LabourPrice;
-        ApplyFactors(Line.Price.Article, Folder.ArticleFactors);
-        ApplyFactors(Line.Price.Labour, Folder.LabourFactors);
-        Total.AssignFrom(Line.Price);
-        Total.Multiply(Line.Quantity);
-        Folder.Price.Add(Total);
+        CalculateLine(Line, Folder.ArticleFactors, Folder.LabourFactors);
+        AddTotal(Folder.Price, Line.Price, Line.Quantity);
     }
 }
 

@@ -8,18 +8,16 @@
 #include "Common/Model/catalogue/SubjectErrors.h"
 #include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/catalogue/Subjects.h"
-#include "Common/Model/data/CatalogueBuilder.h"
-#include "Common/Model/data/CatalogueSource.h"
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
-#include "Common/Model/data/ScaledCatalogue.h"
 #include "foundation/DBProfile.h"
 #include "foundation/Preferences.h"
 #include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantQuery.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "platform/persistence/InstantTextCompare.h"
+#include "support/BenchCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,25 +53,6 @@ int Collate(void*, int Length1, const void* Text1, int Length2, const void* Text
 double Seconds(std::chrono::steady_clock::time_point Start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
-// The catalogue file, built once per run unless the environment names one.
-QString CatalogueFile()
-{
-    static QTemporaryDir Folder;
-    static const QString File = [] {
-        if (const QString Given = qEnvironmentVariable("QUORVA_LOOKUP_CATALOGUE"); !Given.isEmpty())
-            return Given;
-        const QString Data = QStringLiteral(DEMO_DATA_DIR);
-        const TCatalogueSource Demo = TCatalogueSource::Load(Data + u"/catalogue"_s, Data + u"/user"_s);
-        WriteScaledCatalogue(Demo, Products, Folder.filePath(u"catalogue"_s), Folder.filePath(u"user"_s));
-        const TCatalogueSource Scaled =
-            TCatalogueSource::Load(Folder.filePath(u"catalogue"_s), Folder.filePath(u"user"_s));
-        const QString Built = Folder.filePath(u"big.qdb"_s);
-        BuildCatalogueDatabases(Scaled, Built, Folder.filePath(u"big.prvdb"_s));
-        return Built;
-    }();
-    return File;
 }
 
 // A raw connection to the catalogue with the program's collation, and its prepared statements.
@@ -284,7 +263,7 @@ void BM_SubjectLookups(benchmark::State& State)
     static QTemporaryDir Settings;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(Settings.path()));
     RegisterModelClasses();
-    const QString File = CatalogueFile();
+    const QString File = BenchCatalogue::File(QStringLiteral(DEMO_DATA_DIR), Products);
     GlobalObjects().GetPreferences().GetCurrentDatabaseProfile().FDatabasePath = File;
     GlobalObjects().GetPublicDataContext().Connect();
     TRawCatalogue Raw(File);
