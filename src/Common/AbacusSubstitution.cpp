@@ -49,8 +49,13 @@ bool TAbacusSubstitutionItem::SubstituteNode(TAbacusSubjectNode* Node, TAbacusSu
         return false;
     Remove = !ToSubject;
     if (!Trial && ToSubject)
-        Node->SetSubject(ToSubject);
+        PutReplacement(Node, ToSubject);
     return true;
+}
+
+void TAbacusSubstitutionItem::PutReplacement(TAbacusSubjectNode* Node, TAbacusSubject* Subject)
+{
+    Node->SetSubject(Subject);
 }
 
 void TAbacusSubstitutionItem::SetFromNumber(const QString& Value)

@@ -88,6 +88,8 @@ public:
                TInstantPtr<TAbacusNode>& NewNode, TAbacusSubject*& Replacement, int Options);
 
 protected:
+    // Gives Node the replacement of a match.
+    virtual void PutReplacement(TAbacusSubjectNode* Node, TAbacusSubject* Subject);
     virtual void FromNumberChanged() {}
     virtual void ToNumberChanged() {}
 

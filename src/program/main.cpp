@@ -1,6 +1,7 @@
 #include "ui/project/startup/MainForm.h"
 
 #include "Common/Agents/FactorCalculationAgent.h"
+#include "Common/Agents/SubjectReplaceAgent.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "exchange/projects/ProjectFilers.h"
 #include "foundation/AppUtils.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     RegisterProjectFilers();
     // Folders of fixed costs spread them over their parent's factors through this agent.
     TFactorCalculationAgent::Install();
+    // The summaries replace a product through this agent.
+    TSubjectReplaceAgent::Install();
     QDir::setCurrent(ExeFolder());
     Application.setApplicationName(QStringLiteral("Quorva"));
     // The document windows end the program: the last one that is destroyed quits.

@@ -167,8 +167,6 @@ TEST_F(FactorsTest, TheBusinessClassesRegisterInTheirFixedOrder)
                                   u"TSubjectContent"_s,
                                   u"TSubjectGroup"_s,
                                   u"TSubjectGroupBase"_s,
-                                  u"TSubstitution"_s,
-                                  u"TSubstitutionItem"_s,
                                   u"TSupplier"_s,
                                   u"TSystem"_s,
                                   u"TTaxes"_s,

@@ -3,7 +3,6 @@
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/SubjectGroups.h"
 #include "Common/Model/catalogue/Subjects.h"
-#include "Common/Model/catalogue/Substitutions.h"
 #include "Common/Model/data/PrivateData.h"
 #include "Common/Model/data/System.h"
 #include "Common/Model/project/CustomValue.h"
@@ -62,8 +61,6 @@ void RegisterModelClasses()
     InstantRegisterClass<TSubjectContent>();
     InstantRegisterClass<TSubjectGroup>();
     InstantRegisterClass<TSubjectGroupBase>();
-    InstantRegisterClass<TSubstitution>();
-    InstantRegisterClass<TSubstitutionItem>();
     InstantRegisterClass<TSupplier>(Stored);
     InstantRegisterClass<TSystem>(Stored);
     InstantRegisterClass<TTaxes>();
