@@ -1,9 +1,10 @@
 #include "foundation/forms/NewsReaderForm.h"
 
+#include "foundation/WebAddress.h"
+#include "foundation/forms/AddressOpener.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -20,11 +21,6 @@ TWebPageFetcher& Fetcher()
 {
     static TWebPageFetcher Installed;
     return Installed;
-}
-
-bool IsWebAddress(const QUrl& Url)
-{
-    return Url.scheme() == u"http"_s || Url.scheme() == u"https"_s;
 }
 
 QString NoticePage(const QUrl& Url, const QString& Reason)
@@ -77,7 +73,7 @@ void TNewsBrowser::LinkClicked(const QUrl& Url)
     const QUrl Target = source().resolved(Url);
     // Pages this window cannot fetch open in the user's browser; only web addresses go there.
     if (IsWebAddress(Target) && !Fetcher()) {
-        QDesktopServices::openUrl(Target);
+        OpenWebAddress(Target);
         return;
     }
     if (IsWebAddress(Target) || Target.isLocalFile())
