@@ -25,6 +25,16 @@ void TInstantConnector::SetDefaultConnector(TInstantConnector* Connector)
     GDefaultConnector = Connector;
 }
 
+std::vector<TInstantPtr<TInstantObject>> TInstantConnector::RetrieveObjects(const QString& ClassName,
+                                                                            const QStringList& Ids)
+{
+    std::vector<TInstantPtr<TInstantObject>> Objects;
+    for (const QString& Id : Ids)
+        if (TInstantPtr<TInstantObject> Found = RetrieveObject(ClassName, Id))
+            Objects.push_back(std::move(Found));
+    return Objects;
+}
+
 TInstantPtr<TInstantObject> TInstantConnector::RetrieveOrCreate(const QString& ClassName, const QString& Id)
 {
     if (TInstantPtr<TInstantObject> Found = RetrieveObject(ClassName, Id))

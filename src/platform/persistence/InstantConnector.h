@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <vector>
@@ -38,6 +39,11 @@ public:
 
     // The object of ClassName (or of a descendant stored under it) with Id; nothing when absent.
     virtual TInstantPtr<TInstantObject> RetrieveObject(const QString& ClassName, const QString& Id) = 0;
+    // The objects of ClassName (or of descendants stored under it) with the given Ids, one
+    // count each, in no particular order; absent ones are left out. Loads many objects at once
+    // where a connector can; this one retrieves them one by one.
+    virtual std::vector<TInstantPtr<TInstantObject>> RetrieveObjects(const QString& ClassName,
+                                                                     const QStringList& Ids);
     // As RetrieveObject; when absent, a new unsaved object of ClassName with that Id.
     TInstantPtr<TInstantObject> RetrieveOrCreate(const QString& ClassName, const QString& Id);
     virtual void StoreObject(TInstantObject* Object) = 0;

@@ -7,6 +7,9 @@ using namespace Qt::StringLiterals;
 namespace {
 void CheckPartClass(const TInstantObjectAttribute& Attribute, const TInstantObject* Object)
 {
+    // Most parts are of the declared class itself; that needs no look-up by name.
+    if (Object && Object->ClassName() == Attribute.Metadata().ObjectClassName)
+        return;
     const TInstantClassMetadata* Expected =
         TInstantModel::Instance().FindClass(Attribute.Metadata().ObjectClassName);
     if (Object && Expected && !Object->metaObject()->inherits(Expected->MetaObject()))

@@ -64,6 +64,9 @@ public:
     bool InTransaction() const override { return FTransactionDepth > 0; }
 
     TInstantPtr<TInstantObject> RetrieveObject(const QString& ClassName, const QString& Id) override;
+    // Rows not loaded yet are read by a few queries over each table, not one query per object.
+    std::vector<TInstantPtr<TInstantObject>> RetrieveObjects(const QString& ClassName,
+                                                             const QStringList& Ids) override;
     void StoreObject(TInstantObject* Object) override;
     void DisposeObject(TInstantObject* Object) override;
     void RefreshObject(TInstantObject* Object) override;
@@ -143,6 +146,9 @@ private:
     static TInstantIdentityMap::TRow RowOf(const TTable& Table, const QString& Id);
 
     TInstantPtr<TInstantObject> Materialize(TTable& Table, TInstantSQLiteStatement& Query);
+    // Reads the rows of Ids from Table, adding each object to Objects and dropping its id from
+    // Ids; every id is one not loaded yet.
+    void MaterializeRows(TTable& Table, QStringList& Ids, std::vector<TInstantPtr<TInstantObject>>& Objects);
     void LoadColumns(TInstantObject* Object, TTable& Table, TInstantSQLiteStatement& Query);
     void BindRow(TInstantSQLiteStatement& Statement, TInstantObject* Object, TTable& Table);
     void WriteRow(TInstantObject* Object, TInstantIdentityMap::TEntry& Entry, TTable& Table);

@@ -10,9 +10,12 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QSet>
 #include <QUuid>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +77,45 @@ void ReadReferencesBlob(TInstantReferences& References, const QByteArray& Blob)
 }
 } // namespace
 
+// A kept statement of a query for one run, reset when the run ends; a fresh one when the kept
+// one is stepping already.
+class TInstantSQLiteConnector::TQueryLease
+{
+public:
+    TQueryLease(sqlite3* Handle, std::map<QString, TKeptQuery>& Queries, const QString& Sql)
+    {
+        if (Queries.size() >= MaxKeptQueries && !Queries.contains(Sql))
+            std::erase_if(Queries, [](const auto& Entry) { return !Entry.second.InUse; });
+        TKeptQuery& Kept = Queries[Sql];
+        if (Kept.InUse) {
+            FOwn = std::make_unique<TInstantSQLiteStatement>(Handle, Sql);
+            FStatement = FOwn.get();
+            return;
+        }
+        if (!Kept.Statement)
+            Kept.Statement = std::make_unique<TInstantSQLiteStatement>(Handle, Sql);
+        FKept = &Kept;
+        FKept->InUse = true;
+        FStatement = Kept.Statement.get();
+    }
+    ~TQueryLease()
+    {
+        FStatement->Reset();
+        if (FKept)
+            FKept->InUse = false;
+    }
+    TQueryLease(const TQueryLease&) = delete;
+    TQueryLease& operator=(const TQueryLease&) = delete;
+
+    TInstantSQLiteStatement& Statement() const { return *FStatement; }
+
+private:
+    static constexpr size_t MaxKeptQueries = 64;
+    TKeptQuery* FKept = nullptr;
+    std::unique_ptr<TInstantSQLiteStatement> FOwn;
+    TInstantSQLiteStatement* FStatement = nullptr;
+};
+
 TInstantPtr<TInstantObject> TInstantSQLiteConnector::RetrieveObject(const QString& ClassName,
                                                                     const QString& Id)
 {
@@ -93,6 +135,68 @@ TInstantPtr<TInstantObject> TInstantSQLiteConnector::RetrieveObject(const QStrin
             return Materialize(Table, Query);
     }
     return nullptr;
+}
+
+std::vector<TInstantPtr<TInstantObject>> TInstantSQLiteConnector::RetrieveObjects(const QString& ClassName,
+                                                                                  const QStringList& Ids)
+{
+    RequireConnected();
+    const TInstantClassMetadata& Class = TInstantModel::Instance().ClassByName(ClassName);
+    std::vector<TInstantPtr<TInstantObject>> Objects;
+    // Ids name rows without regard to case, as the identity map does.
+    QStringList Missing;
+    QSet<QString> Seen;
+    for (const QString& Id : Ids)
+        if (!Id.isEmpty() && !Seen.contains(Id.toCaseFolded())) {
+            Seen.insert(Id.toCaseFolded());
+            Missing << Id;
+        }
+    for (const TInstantClassMetadata* Candidate : TInstantModel::Instance().Descendants(Class)) {
+        if (Missing.isEmpty())
+            break;
+        if (!InModel(*Candidate) || Candidate->IsAbstract())
+            continue;
+        TTable& Table = TableOf(*Candidate);
+        QStringList Unloaded;
+        for (const QString& Id : std::as_const(Missing)) {
+            if (TInstantObject* Loaded = FIdentity.Find(RowOf(Table, Id)))
+                Objects.emplace_back(Loaded);
+            else
+                Unloaded << Id;
+        }
+        MaterializeRows(Table, Unloaded, Objects);
+        Missing = Unloaded;
+    }
+    return Objects;
+}
+
+void TInstantSQLiteConnector::MaterializeRows(TTable& Table, QStringList& Ids,
+                                              std::vector<TInstantPtr<TInstantObject>>& Objects)
+{
+    // A few sizes of the list of values, so that their statements are kept; a short portion
+    // repeats its last id.
+    static constexpr qsizetype Sizes[] = {8, 64, 512};
+    QSet<QString> Found;
+    for (qsizetype Start = 0; Start < Ids.size();) {
+        const qsizetype Portion = std::min(Ids.size() - Start, Sizes[std::size(Sizes) - 1]);
+        const qsizetype Size = *std::find_if(std::begin(Sizes), std::end(Sizes),
+                                             [&](qsizetype Candidate) { return Candidate >= Portion; });
+        QStringList Marks(Size, u"?"_s);
+        const QString Sql = u"SELECT * FROM %1 WHERE \"Id\" IN (%2)"_s.arg(
+            TInstantSqlDialect::Quote(Table.Schema.Name), Marks.join(u", "_s));
+        const TQueryLease Lease(FHandle, FQueries, Sql);
+        TInstantSQLiteStatement& Query = Lease.Statement();
+        for (qsizetype I = 0; I < Size; ++I)
+            Query.BindText(int(I) + 1, Ids[Start + std::min(I, Portion - 1)]);
+        AddLogEntry(Query.Sql());
+        while (Next(Query)) {
+            TInstantPtr<TInstantObject> Object = Materialize(Table, Query);
+            Found.insert(Object->Id().toCaseFolded());
+            Objects.push_back(std::move(Object));
+        }
+        Start += Portion;
+    }
+    Ids.removeIf([&](const QString& Id) { return Found.contains(Id.toCaseFolded()); });
 }
 
 bool TInstantSQLiteConnector::Reattach(TInstantObject* Object)
@@ -120,16 +224,22 @@ bool TInstantSQLiteConnector::Reattach(TInstantObject* Object)
 TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table,
                                                                  TInstantSQLiteStatement& Query)
 {
-    const QString Id = Query.Text(Query.ColumnIndex(TInstantSchema::IdColumn()));
+    const TInstantRowLayout& Layout = Query.RowLayout(*Table.Schema.Class);
+    const QString Id = Query.Text(Layout.IdColumn);
     const TInstantIdentityMap::TRow Row = RowOf(Table, Id);
     if (TInstantObject* Loaded = FIdentity.Find(Row))
         return TInstantPtr<TInstantObject>(Loaded);
-    const int ClassColumn = Query.ColumnIndex(TInstantSchema::ClassColumn());
-    const QString ClassName = ClassColumn < 0 ? QString() : Query.Text(ClassColumn);
-    const TInstantClassMetadata* Class = TInstantModel::Instance().FindClass(ClassName);
-    if (!Class || !Class->InheritsFrom(Table.Schema.Class) || Class->IsAbstract())
-        Class = Table.Schema.Class;
-    AddLogEntry(u"Retrieve %1 \"%2\""_s.arg(Class->Name(), Id));
+    const TInstantClassMetadata* Class = Table.Schema.Class;
+    if (Layout.ClassColumn >= 0) {
+        const QString ClassName = Query.Text(Layout.ClassColumn);
+        if (ClassName != Class->Name()) {
+            const TInstantClassMetadata* Stored = TInstantModel::Instance().FindClass(ClassName);
+            if (Stored && Stored->InheritsFrom(Class) && !Stored->IsAbstract())
+                Class = Stored;
+        }
+    }
+    if (FLogSql)
+        AddLogEntry(u"Retrieve %1 \"%2\""_s.arg(Class->Name(), Id));
     TInstantPtr<TInstantObject> Object(Class->CreateObject());
     Object->SetConnector(this);
     {
@@ -144,59 +254,98 @@ TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table,
     return Object;
 }
 
+namespace {
+// A simple attribute's stored value; the plain column types are read directly, anything else
+// (a value of another type than its column's) converts as a variant does.
+void LoadSimpleValue(const TInstantAttribute& Attribute, TInstantSQLiteStatement& Query, int Column)
+{
+    TInstantObject* Object = Attribute.Owner();
+    const int Stored = Query.ColumnType(Column);
+    if (Stored == TInstantSQLiteStatement::NullColumn) {
+        Attribute.SetToDefault();
+        return;
+    }
+    switch (Attribute.AttributeType()) {
+    case TInstantAttributeType::String:
+        if (Stored == TInstantSQLiteStatement::TextColumn)
+            return Attribute.As<TInstantString>().SetValue(Object, Query.Text(Column));
+        break;
+    case TInstantAttributeType::Memo:
+        if (Stored == TInstantSQLiteStatement::TextColumn)
+            return Attribute.As<TInstantMemo>().SetValue(Object, Query.Text(Column));
+        break;
+    case TInstantAttributeType::Integer:
+        if (Stored == TInstantSQLiteStatement::IntegerColumn)
+            return Attribute.As<TInstantInteger>().SetValue(Object, int(Query.Integer(Column)));
+        break;
+    case TInstantAttributeType::Float:
+        if (Stored == TInstantSQLiteStatement::FloatColumn ||
+            Stored == TInstantSQLiteStatement::IntegerColumn)
+            return Attribute.As<TInstantFloat>().SetValue(Object, Query.Float(Column));
+        break;
+    case TInstantAttributeType::Boolean:
+        if (Stored == TInstantSQLiteStatement::IntegerColumn)
+            return Attribute.As<TInstantBoolean>().SetValue(Object, Query.Integer(Column) != 0);
+        break;
+    default:
+        break;
+    }
+    Attribute.SetAsVariant(Query.Value(Column));
+}
+} // namespace
+
 void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
                                           TInstantSQLiteStatement& Query)
 {
-    auto Value = [&](const QString& Column) {
-        const int Index = Query.ColumnIndex(Column);
-        return Index < 0 ? QVariant() : Query.Value(Index);
-    };
     const TInstantClassMetadata& Class = *Table.Schema.Class;
+    const TInstantRowLayout& Layout = Query.RowLayout(Class);
+    const auto Blob = [&](int Column) {
+        return Column < 0 ? QByteArray() : Query.Blob(Column);
+    };
     for (const TInstantAttributeMetadata& Metadata : Class.Attributes()) {
         const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
+        const int Column = Layout.Columns[size_t(Metadata.Index)];
         switch (Metadata.AttributeType) {
         case TInstantAttributeType::String:
         case TInstantAttributeType::Memo:
         case TInstantAttributeType::Integer:
         case TInstantAttributeType::Float:
-        case TInstantAttributeType::Boolean: {
-            const QVariant Stored = Value(Metadata.Name);
-            if (Stored.isNull())
+        case TInstantAttributeType::Boolean:
+            if (Column < 0)
                 Attribute.SetToDefault();
             else
-                Attribute.SetAsVariant(Stored);
+                LoadSimpleValue(Attribute, Query, Column);
             break;
-        }
         case TInstantAttributeType::DateTime: {
-            const QVariant Stored = Value(Metadata.Name);
+            const QString Stored = Column < 0 || Query.IsNull(Column) ? QString() : Query.Text(Column);
             Attribute.As<TInstantDateTime>().SetValue(
-                Object,
-                Stored.isNull() ? QDateTime() : QDateTime::fromString(Stored.toString(), Qt::ISODateWithMs));
+                Object, Stored.isNull() ? QDateTime() : QDateTime::fromString(Stored, Qt::ISODateWithMs));
             break;
         }
         case TInstantAttributeType::Reference: {
             auto& Reference = Attribute.As<TInstantReference>();
-            const QString Id = Value(Metadata.Name + u"Id"_s).toString();
+            const QString Id = Column < 0 ? QString() : Query.Text(Column);
+            const int ClassColumn = Layout.ClassColumns[size_t(Metadata.Index)];
             if (Id.isEmpty())
                 Reference.SetToDefault();
             else
-                Reference.ReferenceObject(Value(Metadata.Name + u"Class"_s).toString(), Id);
+                Reference.ReferenceObject(ClassColumn < 0 ? QString() : Query.Text(ClassColumn), Id);
             break;
         }
         case TInstantAttributeType::Part: {
-            const auto Objects = ObjectsOfBlob(Value(Metadata.Name).toByteArray());
+            const auto Objects = ObjectsOfBlob(Blob(Column));
             Attribute.As<TInstantPart>().SetValue(Objects.empty() ? nullptr : Objects.front());
             break;
         }
         case TInstantAttributeType::Parts: {
             auto& Parts = Attribute.As<TInstantParts>();
             Parts.Clear();
-            for (const auto& Part : ObjectsOfBlob(Value(Metadata.Name).toByteArray()))
+            for (const auto& Part : ObjectsOfBlob(Blob(Column)))
                 Parts.Add(Part);
             break;
         }
         case TInstantAttributeType::References:
-            ReadReferencesBlob(Attribute.As<TInstantReferences>(), Value(Metadata.Name).toByteArray());
+            ReadReferencesBlob(Attribute.As<TInstantReferences>(), Blob(Column));
             break;
         }
     }
@@ -411,7 +560,7 @@ void TInstantSQLiteConnector::RefreshObject(TInstantObject* Object)
             throw EInstantError(u"%1 \"%2\" no longer exists"_s.arg(Object->ClassName(), Object->Id()));
         TInstantChangesDisabler Quiet(Object);
         Object->ResetAttributes();
-        Object->SetId(Query.Text(Query.ColumnIndex(TInstantSchema::IdColumn())));
+        Object->SetId(Query.Text(Query.RowLayout(*Table.Schema.Class).IdColumn));
         LoadColumns(Object, Table, Query);
     }
     Object->Unchanged();
@@ -433,45 +582,6 @@ QString TInstantSQLiteConnector::TranslateQuery(const QString& Command) const
 {
     return TInstantQueryTranslator(*this).Translate(Command, {}, 0, false).Sql;
 }
-
-// A kept statement of a query for one run, reset when the run ends; a fresh one when the kept
-// one is stepping already.
-class TInstantSQLiteConnector::TQueryLease
-{
-public:
-    TQueryLease(sqlite3* Handle, std::map<QString, TKeptQuery>& Queries, const QString& Sql)
-    {
-        if (Queries.size() >= MaxKeptQueries && !Queries.contains(Sql))
-            std::erase_if(Queries, [](const auto& Entry) { return !Entry.second.InUse; });
-        TKeptQuery& Kept = Queries[Sql];
-        if (Kept.InUse) {
-            FOwn = std::make_unique<TInstantSQLiteStatement>(Handle, Sql);
-            FStatement = FOwn.get();
-            return;
-        }
-        if (!Kept.Statement)
-            Kept.Statement = std::make_unique<TInstantSQLiteStatement>(Handle, Sql);
-        FKept = &Kept;
-        FKept->InUse = true;
-        FStatement = Kept.Statement.get();
-    }
-    ~TQueryLease()
-    {
-        FStatement->Reset();
-        if (FKept)
-            FKept->InUse = false;
-    }
-    TQueryLease(const TQueryLease&) = delete;
-    TQueryLease& operator=(const TQueryLease&) = delete;
-
-    TInstantSQLiteStatement& Statement() const { return *FStatement; }
-
-private:
-    static constexpr size_t MaxKeptQueries = 64;
-    TKeptQuery* FKept = nullptr;
-    std::unique_ptr<TInstantSQLiteStatement> FOwn;
-    TInstantSQLiteStatement* FStatement = nullptr;
-};
 
 std::vector<TInstantPtr<TInstantObject>>
 TInstantSQLiteConnector::ExecuteQuery(const QString& Command, const QVariantMap& Parameters, int MaxCount)

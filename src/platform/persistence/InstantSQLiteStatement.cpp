@@ -1,5 +1,7 @@
 #include "platform/persistence/InstantSQLiteStatement.h"
 
+#include "platform/persistence/InstantMetadata.h"
+#include "platform/persistence/InstantSchema.h"
 #include "platform/persistence/InstantTypes.h"
 
 #include <sqlite3.h>
@@ -123,6 +125,13 @@ int TInstantSQLiteStatement::ColumnIndex(const QString& Name) const
     return -1;
 }
 
+TInstantSQLiteStatement::TColumnType TInstantSQLiteStatement::ColumnType(int Column) const
+{
+    static_assert(IntegerColumn == SQLITE_INTEGER && FloatColumn == SQLITE_FLOAT &&
+                  TextColumn == SQLITE_TEXT && BlobColumn == SQLITE_BLOB && NullColumn == SQLITE_NULL);
+    return TColumnType(sqlite3_column_type(FStatement, Column));
+}
+
 bool TInstantSQLiteStatement::IsNull(int Column) const
 {
     return sqlite3_column_type(FStatement, Column) == SQLITE_NULL;
@@ -164,4 +173,21 @@ QVariant TInstantSQLiteStatement::Value(int Column) const
     default:
         return Text(Column);
     }
+}
+
+const TInstantRowLayout& TInstantSQLiteStatement::RowLayout(const TInstantClassMetadata& Class) const
+{
+    if (FLayout && FLayout->Class == &Class)
+        return *FLayout;
+    auto Layout = std::make_unique<TInstantRowLayout>();
+    Layout->Class = &Class;
+    Layout->IdColumn = ColumnIndex(TInstantSchema::IdColumn());
+    Layout->ClassColumn = ColumnIndex(TInstantSchema::ClassColumn());
+    for (const TInstantAttributeMetadata& Metadata : Class.Attributes()) {
+        const bool IsReference = Metadata.AttributeType == TInstantAttributeType::Reference;
+        Layout->Columns.push_back(ColumnIndex(IsReference ? Metadata.Name + u"Id"_s : Metadata.Name));
+        Layout->ClassColumns.push_back(IsReference ? ColumnIndex(Metadata.Name + u"Class"_s) : -1);
+    }
+    FLayout = std::move(Layout);
+    return *FLayout;
 }

@@ -4,10 +4,24 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
+class TInstantClassMetadata;
 struct sqlite3;
 struct sqlite3_stmt;
+
+// Where the columns of one class's rows lie in a statement's result.
+struct TInstantRowLayout
+{
+    const TInstantClassMetadata* Class = nullptr;
+    int IdColumn = -1;
+    int ClassColumn = -1;
+    // By attribute index: the attribute's column (a reference's id column); -1 when absent.
+    std::vector<int> Columns;
+    // By attribute index: a reference's class column; -1 for other attributes.
+    std::vector<int> ClassColumns;
+};
 
 // One prepared statement of an SQLite connection, bound and stepped directly: values bind by
 // position from 1, columns read by position from 0. It belongs to the connection's thread and
@@ -40,6 +54,10 @@ public:
     // Ready for the next use: no row held open, no values bound.
     void Reset();
 
+    // The storage class of a column's value in the current row.
+    enum TColumnType { IntegerColumn = 1, FloatColumn, TextColumn, BlobColumn, NullColumn };
+    TColumnType ColumnType(int Column) const;
+
     int ColumnCount() const;
     // -1 for a column the result does not have (names compared without case).
     int ColumnIndex(const QString& Name) const;
@@ -49,11 +67,15 @@ public:
     double Float(int Column) const;
     QByteArray Blob(int Column) const;
     QVariant Value(int Column) const;
+    // The layout of Class's rows in this result, resolved by name on first use: a statement
+    // keeps its columns for as long as it lives.
+    const TInstantRowLayout& RowLayout(const TInstantClassMetadata& Class) const;
 
 private:
     sqlite3_stmt* FStatement = nullptr;
     QString FSql;
     mutable std::vector<QString> FColumnNames;
+    mutable std::unique_ptr<TInstantRowLayout> FLayout;
 };
 
 // Resets a statement when the scope ends, errors included, so that no read stays open.

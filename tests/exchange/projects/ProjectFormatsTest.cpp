@@ -90,14 +90,15 @@ TEST_F(ProjectFormats, TheStandardFileGivesBackTheWholeTreeAndFindsTheCatalogueS
     EXPECT_EQ(StreamOf(Read.get()), Written) << "every attribute of every object";
     EXPECT_EQ(ValueOf(Read.get(), u"Password"_s), u"hemmelig"_s);
     const std::vector<TLine*> Lines = LinesOf(Read.get());
-    ASSERT_EQ(Lines.size(), 6u);
+    ASSERT_EQ(Lines.size(), 8u);
     QStringList Found;
-    for (size_t I = 0; I < 4; ++I) {
+    for (size_t I = 0; I < 6; ++I) {
         EXPECT_TRUE(Lines[I]->SubjectReference().HasValue()) << "preloaded while reading: line " << I;
         ASSERT_NE(Lines[I]->GetSubject(), nullptr);
         Found.append(Lines[I]->GetSubject()->ClassName() + u' ' + Lines[I]->GetSubject()->Id());
     }
-    EXPECT_EQ(Found, Subjects.mid(0, 4));
+    EXPECT_EQ(Found, Subjects.mid(0, 6));
+    EXPECT_EQ(Found.filter(u"TAssembly"_s).size(), 2) << "assemblies found again through their element";
     EXPECT_EQ(PricesOf(Read.get()), Prices);
 }
 
@@ -168,4 +169,31 @@ TEST_F(ProjectFormats, ADamagedFileRaisesTheReadersError)
     EXPECT_TRUE(ErrorMessage([&] {
                     Filer.LoadFromFile(PathOf(u"tilbud.prj"_s));
                 }).startsWith(u"Invalid object stream at position"_s));
+}
+
+TEST_F(ProjectFormats, PreloadingFetchesTheSubjectsOfManyLinesInBatchesAndMissesNone)
+{
+    const auto Sample = SampleProject();
+    std::vector<TAbacusSubject*> Subjects;
+    for (TLine* Line : LinesOf(Sample.get()))
+        if (Line->GetSubject() && !Line->IsLocal())
+            Subjects.push_back(Line->GetSubject());
+    // More lines than one batch holds, and a last batch that only the end of the file completes.
+    auto Project = InstantCreate<TProject>();
+    auto Folder = InstantCreate<TFolder>();
+    Project->Add(Folder.get());
+    for (int I = 0; I < 1100; ++I) {
+        auto Line = InstantCreate<TLine>();
+        Line->SetQuantity(1 + I % 3);
+        Line->SetSubject(Subjects[size_t(I) % Subjects.size()]);
+        Folder->Add(Line.get());
+    }
+    Save(Project.get(), u"stor.prj"_s, TProjectFilerRow::Standard);
+
+    const auto Read = Load(u"stor.prj"_s);
+    const std::vector<TLine*> Lines = LinesOf(Read.get());
+    ASSERT_EQ(Lines.size(), 1100u);
+    for (size_t I = 0; I < Lines.size(); ++I)
+        ASSERT_TRUE(Lines[I]->SubjectReference().HasValue()) << "line " << I;
+    EXPECT_EQ(PricesOf(Read.get()), PricesOf(Project.get()));
 }

@@ -1,5 +1,7 @@
 #include "exchange/projects/ProjectSample.h"
 
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/Element.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/project/CustomValue.h"
@@ -50,6 +52,17 @@ TLine* AddLine(TAbacusFolder* Folder, TInstantObject* Subject, double Quantity)
     return Line.get();
 }
 
+// A line of the assembly Code of the demo catalogue's element Number.
+void AddAssemblyLine(TAbacusFolder* Folder, const QString& Number, const QString& Code, double Quantity)
+{
+    const auto Element =
+        InstantCast<TElement>(TInstantConnector::DefaultConnector()->RetrieveObject(u"TElement"_s, Number));
+    ASSERT_NE(Element, nullptr) << Number.toStdString();
+    TAssembly* Assembly = Element->FindAssembly(Code);
+    ASSERT_NE(Assembly, nullptr) << Number.toStdString() << '/' << Code.toStdString();
+    ASSERT_EQ(AddLine(Folder, Assembly, Quantity)->GetSubject(), Assembly);
+}
+
 TInstantPtr<TAbacusNote> Note(const QString& Text)
 {
     auto Result = InstantCreate<TAbacusNote>();
@@ -96,6 +109,9 @@ TInstantPtr<TProject> SampleProject()
     Project->Add(Kitchen.get());
     for (const QString& Kind : {u"TProduct"_s, u"TLabour"_s, u"TAddition"_s, u"TModule"_s})
         AddLine(Kitchen.get(), CatalogueSubject(Kind).get(), 3);
+    // An assembly with content and one with fixed prices.
+    AddAssemblyLine(Kitchen.get(), u"1002010000541"_s, u"02"_s, 2);
+    AddAssemblyLine(Kitchen.get(), u"1002040000947"_s, u"01"_s, 1);
     AddLine(Kitchen.get(), Local.get(), 2)->SetNote(Note(u"Efter aftale"_s).get());
 
     auto Bath = InstantCreate<TFolder>();

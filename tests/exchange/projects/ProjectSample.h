@@ -13,9 +13,10 @@
 class TLine;
 
 // A project with something of everything its file holds: folders within folders, lines of
-// every catalogue subject kind and of a local subject, a line without subject, local subjects,
-// notes, custom values, special discounts, discount-group texts, a notion disabler and a
-// password; its lines name subjects of the demo catalogue.
+// every catalogue subject kind (assemblies with content and with fixed prices included) and of
+// a local subject, a line without subject, local subjects, notes, custom values, special
+// discounts, discount-group texts, a notion disabler and a password; its lines name subjects
+// of the demo catalogue.
 TInstantPtr<TProject> SampleProject();
 // The node's article and labour prices at every level, base first.
 QList<double> PricesOf(TAbacusNode* Node);

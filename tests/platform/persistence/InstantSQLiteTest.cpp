@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 
 namespace {
@@ -156,6 +158,79 @@ TEST_F(InstantSQLiteTest, IdentityMapGivesOneObjectPerIdWhateverItsCase)
     TInstantPtr<TTestItem> Deseret = NewItem(u"\U00010400x"_s, u"d"_s); // a letter beyond 16 bits
     Deseret->Store();
     EXPECT_EQ(Connector->RetrieveObject(u"TTestItem"_s, u"\U00010428X"_s).get(), Deseret.get());
+}
+
+TEST_F(InstantSQLiteTest, RetrieveObjectsReadsManyRowsAtOnceAndKeepsOneObjectPerId)
+{
+    // More than one portion of the list of values, and a last portion shorter than its list.
+    constexpr int Count = 600;
+    Connector->StartTransaction();
+    for (int I = 0; I < Count; ++I)
+        NewItem(u"i%1"_s.arg(I), u"item %1"_s.arg(I), I)->Store();
+    TInstantPtr<TTestFolder> Folder = InstantCreate<TTestFolder>(Connector.get());
+    Folder->SetId(u"Fø"_s);
+    Folder->Store();
+    Connector->CommitTransaction();
+    Folder.reset();
+    const TInstantPtr<TInstantObject> Held = Connector->RetrieveObject(u"TTestItem"_s, u"i7"_s);
+
+    QStringList Ids{u"I7"_s, u"i7"_s, u"nobody"_s, u"fØ"_s, QString()};
+    for (int I = 0; I < Count; ++I)
+        Ids << u"i%1"_s.arg(I);
+    const auto Objects = Connector->RetrieveObjects(u"TTestItem"_s, Ids);
+    ASSERT_EQ(Objects.size(), size_t(Count + 1))
+        << "each present object once, the folder under its ancestor";
+    std::map<QString, TInstantObject*> ById;
+    for (const TInstantPtr<TInstantObject>& Object : Objects)
+        ById[Object->Id()] = Object.get();
+    EXPECT_EQ(ById.at(u"i7"_s), Held.get()) << "a loaded object is not read again";
+    ASSERT_NE(InstantCast<TTestFolder>(ById.at(u"Fø"_s)), nullptr);
+    auto* Last = InstantCast<TTestItem>(ById.at(u"i599"_s));
+    EXPECT_EQ(Last->Name(), u"item 599"_s);
+    EXPECT_EQ(Last->Price(), 599);
+    EXPECT_FALSE(Last->IsChanged());
+    EXPECT_EQ(Connector->RetrieveObject(u"TTestItem"_s, u"i599"_s).get(), Last);
+    EXPECT_TRUE(Connector->RetrieveObjects(u"TTestItem"_s, {u"nobody"_s}).empty());
+}
+
+TEST_F(InstantSQLiteTest, ColumnsAreFoundByNameInAnyOrderAndStoredValuesOfAnotherTypeConvert)
+{
+    Connector.reset();
+    const QString Other = Folder.filePath(u"other.qdb"_s);
+    {
+        QSqlDatabase Database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+        Database.setDatabaseName(Other);
+        ASSERT_TRUE(Database.open());
+        QSqlQuery Query(Database);
+        ASSERT_TRUE(Query.exec(u"CREATE TABLE TestItem (Price, Count, Name, LinkId, Id PRIMARY KEY, "
+                               "Active, LinkClass, Class)"_s));
+        ASSERT_TRUE(Query.exec(
+            u"INSERT INTO TestItem VALUES ('2.5', '7', 12, 'b', 'a', 0, 'TTestItem', 'TTestItem')"_s));
+        ASSERT_TRUE(Query.exec(
+            u"INSERT INTO TestItem VALUES (3, 4.0, 'bee', NULL, 'b', NULL, NULL, 'TTestItem')"_s));
+    }
+    QSqlDatabase::removeDatabase(u"other"_s);
+
+    TInstantSQLiteConnector Storage(Other);
+    Storage.SetModel({&TInstantModel::Instance().ClassByName(u"TTestItem"_s)});
+    Storage.Connect();
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        const auto Objects = Pass == 0
+                                 ? Storage.RetrieveObjects(u"TTestItem"_s, {u"a"_s, u"b"_s})
+                                 : Storage.ExecuteQuery(u"SELECT * FROM TTestItem ORDER BY Id"_s, {}, 0);
+        ASSERT_EQ(Objects.size(), 2u);
+        auto* A = InstantCast<TTestItem>(Objects[0]->Id() == u"a" ? Objects[0].get() : Objects[1].get());
+        EXPECT_EQ(A->Price(), 2.5);
+        EXPECT_EQ(A->FCount.Value(), 7);
+        EXPECT_EQ(A->Name(), u"12"_s);
+        EXPECT_FALSE(A->FActive.Value());
+        ASSERT_NE(A->FLink.Value(), nullptr);
+        EXPECT_EQ(A->FLink.Value()->Name(), u"bee"_s);
+        EXPECT_EQ(A->FLink.Value()->Price(), 3);
+        EXPECT_EQ(A->FLink.Value()->FCount.Value(), 4);
+        EXPECT_TRUE(A->FLink.Value()->FActive.Value()) << "NULL reads as the default";
+        EXPECT_FALSE(A->FLink.Value()->FLink.HasReference());
+    }
 }
 
 TEST_F(InstantSQLiteTest, UniqueIndexesIgnoreCaseForEveryLetter)

@@ -4,11 +4,17 @@
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "foundation/utils/UserTexts.h"
+#include "platform/persistence/InstantConnector.h"
+#include "platform/persistence/InstantMetadata.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
 #include <QFileDevice>
 #include <QIODevice>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +30,7 @@ TProjectFiler::TProjectFiler(TFilers& Collection, TProjectFilerRow Row)
 
 void TProjectFiler::SetProject(TProject* Project)
 {
+    FQueuedLines.clear();
     FProject = Project;
     ProjectAssigned();
 }
@@ -49,22 +56,60 @@ TInstantStreamProgress TProjectFiler::StreamProgress()
         if (!FProject)
             return;
         Continue = true;
-        if (PreloadSubjects)
+        if (PreloadSubjects) {
             if (TLine* Line = InstantCast<TLine>(Object))
-                PreloadLine(*Line);
+                QueueLine(Line);
+            else if (Object == FProject)
+                PreloadQueuedLines();
+        }
         if (Position < Size)
             FProject->DoProgress(int(Position * 100 / Size), Continue);
     };
 }
 
-// The line is not in the project yet: it finds its subject through the project being loaded
-// for as long as the preload lasts. A line of a local subject is left alone: the stream holds
-// the project's local subjects after its folders, so they are not there yet (a reference that
-// looked in vain would remember the miss), and they come from the file, not the catalogue.
+namespace {
+constexpr size_t PreloadBatch = 512;
+}
+
+// A line of a local subject is left alone: the stream holds the project's local subjects after
+// its folders, so they are not there yet (a reference that looked in vain would remember the
+// miss), and they come from the file, not the catalogue.
+void TProjectFiler::QueueLine(TLine* Line)
+{
+    if (Line->IsLocal() || !Line->SubjectReference().HasReference())
+        return;
+    FQueuedLines.emplace_back(Line);
+    if (FQueuedLines.size() >= PreloadBatch)
+        PreloadQueuedLines();
+}
+
+void TProjectFiler::PreloadQueuedLines()
+{
+    std::map<std::pair<TInstantConnector*, QString>, QStringList> Wanted;
+    for (const TInstantPtr<TInstantObject>& Queued : FQueuedLines) {
+        auto* Line = static_cast<TLine*>(Queued.get());
+        TAbacusReference& Reference = Line->SubjectReference();
+        TInstantConnector* Connector = Line->Connector();
+        const TInstantClassMetadata* Class =
+            TInstantModel::Instance().FindClass(Reference.ObjectClassName());
+        if (!Reference.HasValue() && Connector && Connector->IsConnected() && Class && Class->IsStored())
+            Wanted[{Connector, Class->Name()}] << Reference.ObjectId();
+    }
+    std::vector<TInstantPtr<TInstantObject>> Fetched;
+    for (const auto& [Source, Ids] : Wanted) {
+        auto Objects = Source.first->RetrieveObjects(Source.second, Ids);
+        std::move(Objects.begin(), Objects.end(), std::back_inserter(Fetched));
+    }
+    const std::vector<TInstantPtr<TInstantObject>> Lines = std::move(FQueuedLines);
+    FQueuedLines.clear();
+    for (const TInstantPtr<TInstantObject>& Line : Lines)
+        PreloadLine(*static_cast<TLine*>(Line.get()));
+}
+
+// The line need not be in the project yet: it finds its subject through the project being loaded
+// for as long as the preload lasts.
 void TProjectFiler::PreloadLine(TLine& Line)
 {
-    if (Line.IsLocal())
-        return;
     struct TLoadingProject
     {
         TLine& Line;

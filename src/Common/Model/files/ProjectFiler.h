@@ -2,11 +2,13 @@
 
 #include "foundation/Filer.h"
 #include "platform/persistence/InstantStream.h"
+#include "platform/persistence/InstantTypes.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TLine;
 class TProject;
@@ -58,15 +60,21 @@ protected:
     // The per-object notification for the object-stream reader and writer: preloads lines,
     // reports progress through the project and ends the operation with EAbort on cancel.
     TInstantStreamProgress StreamProgress();
-    void PreloadLine(TLine& Line);
     // Writes Data to Stream in portions, reporting each portion's progress through the project.
     void WriteWithProgress(QIODevice& Stream, const QByteArray& Data);
     // The project's progress for Position of Size; EAbort when the project's handler cancels.
     void ReportProgress(qint64 Position, qint64 Size);
 
 private:
+    // Lines read wait in a batch whose subjects are fetched together; the batch is preloaded
+    // when full and when the project itself is read.
+    void QueueLine(TLine* Line);
+    void PreloadQueuedLines();
+    void PreloadLine(TLine& Line);
+
     TProjectFilerRow FRow;
     TProject* FProject = nullptr;
+    std::vector<TInstantPtr<TInstantObject>> FQueuedLines;
 };
 
 // The registry of project formats, filled once at start.
