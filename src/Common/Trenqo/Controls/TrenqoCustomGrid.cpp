@@ -37,6 +37,9 @@ TTrenqoCustomGrid::TTrenqoCustomGrid(QWidget* Parent)
             [this](const QPoint& Pos) { ShowMenu(FHeaderMenu, header()->mapToGlobal(Pos)); });
     connect(header(), &QHeaderView::sectionResized, this, &TTrenqoCustomGrid::SectionResized);
     connect(header(), &QHeaderView::sectionMoved, this, &TTrenqoCustomGrid::TakeHeaderLayout);
+    // A data set that opens resets before the header learns its new columns: the columns are
+    // applied again once it has.
+    connect(header(), &QHeaderView::sectionCountChanged, this, &TTrenqoCustomGrid::ApplyColumns);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int Section) {
         if (HasBehaviour(gbAutoSort) && model())
             RunGuarded([&] { model()->sort(Section, header()->sortIndicatorOrder()); });
@@ -141,6 +144,8 @@ void TTrenqoCustomGrid::ApplyColumns()
     FApplying = true;
     QHeaderView* Header = header();
     const int Sections = model()->columnCount(rootIndex());
+    if (Header->count() != Sections)
+        return;
     for (int Section = 0; Section < Sections; ++Section) {
         const TTrenqoGridColumn* Column = ColumnAt(Section);
         Header->setSectionHidden(Section, !Column || !Column->Visible());
