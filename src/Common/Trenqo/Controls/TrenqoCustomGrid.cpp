@@ -37,9 +37,6 @@ TTrenqoCustomGrid::TTrenqoCustomGrid(QWidget* Parent)
             [this](const QPoint& Pos) { ShowMenu(FHeaderMenu, header()->mapToGlobal(Pos)); });
     connect(header(), &QHeaderView::sectionResized, this, &TTrenqoCustomGrid::SectionResized);
     connect(header(), &QHeaderView::sectionMoved, this, &TTrenqoCustomGrid::TakeHeaderLayout);
-    // A data set that opens resets before the header learns its new columns: the columns are
-    // applied again once it has.
-    connect(header(), &QHeaderView::sectionCountChanged, this, &TTrenqoCustomGrid::ApplyColumns);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int Section) {
         if (HasBehaviour(gbAutoSort) && model())
             RunGuarded([&] { model()->sort(Section, header()->sortIndicatorOrder()); });
@@ -144,9 +141,10 @@ void TTrenqoCustomGrid::ApplyColumns()
     FApplying = true;
     QHeaderView* Header = header();
     const int Sections = model()->columnCount(rootIndex());
-    if (Header->count() != Sections)
-        return;
-    for (int Section = 0; Section < Sections; ++Section) {
+    // A data set that opens tells the grid before the header has its new sections: those the
+    // header does not have yet are left to the next call.
+    const int HeaderSections = std::min(Sections, Header->count());
+    for (int Section = 0; Section < HeaderSections; ++Section) {
         const TTrenqoGridColumn* Column = ColumnAt(Section);
         Header->setSectionHidden(Section, !Column || !Column->Visible());
     }
@@ -156,6 +154,8 @@ void TTrenqoCustomGrid::ApplyColumns()
         if (Section < 0 || Section >= Sections)
             continue;
         FDataSet->Fields(Section).SetDisplayLabel(Column->Caption());
+        if (Section >= HeaderSections)
+            continue;
         if (Header->visualIndex(Section) != Visual)
             Header->moveSection(Header->visualIndex(Section), Visual);
         ++Visual;

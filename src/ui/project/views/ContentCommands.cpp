@@ -203,6 +203,7 @@ void TNodeContentViewForm::EditDeleteActionExecute()
 void TNodeContentViewForm::NodeInsertActionExecute()
 {
     FGrid->clearSelection();
+    PostOrDropRow();
     FExposer.Insert();
     FGrid->setCurrentIndex(FGrid->NodeOfRecord(FExposer.RecNo(), FGrid->SectionOf(Column(u"Number"_s))));
 }

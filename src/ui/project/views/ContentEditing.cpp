@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -84,8 +86,10 @@ void TNodeContentViewForm::ResolveSubjectError(TAbacusSubjectNode& Node, const E
     } else {
         return;
     }
-    if (!Handled)
+    if (!Handled) {
+        FNumberRefused = true;
         throw EAbort();
+    }
 }
 
 bool TNodeContentViewForm::FixMissingAssembly(TAbacusSubjectNode& Node, const EAssemblyNotFound& Error)
@@ -149,7 +153,7 @@ void TNodeContentViewForm::CancelRowLater()
 
 void TNodeContentViewForm::MoveOn()
 {
-    if (!FExposer.Active())
+    if (std::exchange(FNumberRefused, false) || !FExposer.Active())
         return;
     const QModelIndex Current = FGrid->currentIndex();
     const QModelIndex Next = FGrid->NextStop(Current);

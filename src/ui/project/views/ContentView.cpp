@@ -146,12 +146,11 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
         TakePreviousNumber();
     };
     FGrid->OnAppend = [this] {
-        if (CanEdit() ||
-            (FExposer.Active() && FExposer.RecordCount() == 0 && !GetReadOnly() && FContainer)) {
-            FExposer.Append();
-            FGrid->setCurrentIndex(
-                FGrid->NodeOfRecord(FExposer.RecNo(), FGrid->SectionOf(Column(u"Number"_s))));
-        }
+        if (!FExposer.Active() || FExposer.ReadOnly())
+            return;
+        PostOrDropRow();
+        FExposer.Append();
+        FGrid->setCurrentIndex(FGrid->NodeOfRecord(FExposer.RecNo(), FGrid->SectionOf(Column(u"Number"_s))));
     };
     FGrid->OnDoubleClick = [this] {
         if (OnChooseNode)
@@ -409,8 +408,11 @@ void TNodeContentViewForm::NodeChanged()
         FContainer = nullptr;
     FExposer.Close();
     FExposer.SetSubject(FContainer.get());
-    if (FContainer)
+    if (FContainer) {
         FExposer.Open();
+        // The header has the exposer's fields only now.
+        FGrid->ApplyColumns();
+    }
     const bool Allowed = !GetReadOnly() && !InstantCast<TLine>(Shown);
     FExposer.SetReadOnly(!Allowed);
     FGrid->SetBehaviour(Allowed ? FGrid->Behaviour() | TTrenqoCustomGrid::gbEditing

@@ -155,6 +155,8 @@ private:
     bool FPostedNew = false;
     // Something was typed into the row being edited.
     bool FRowModified = false;
+    // The number just typed was not taken: the cursor stays on it.
+    bool FNumberRefused = false;
     QIcon FNoteIcon;
     QIcon FLockIcon;
 
