@@ -1,6 +1,9 @@
 #include "Common/AbacusSubjectNode.h"
 
 #include "foundation/utils/Utility.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -78,8 +81,6 @@ TAbacusSubjectNode::TAbacusSubjectNode(TAbacusSubjectReferenceSlot::TMaker MakeS
 {
     FSubject.Make(MakeSubjectReference, this);
 }
-
-TAbacusSubjectNode::~TAbacusSubjectNode() = default;
 
 bool TAbacusSubjectNode::AssignSubjectPrices(TAbacusPrice& Price)
 {
@@ -420,10 +421,53 @@ void TAbacusSubjectNode::SetIsDirty(bool Dirty)
 
 void TAbacusSubjectNode::SetNodes(int, TAbacusNode*) {}
 
+namespace {
+std::unordered_map<const TAbacusSubjectNode*, TAbacusSubjectNode::TSubjectErrorHandler>&
+SubjectErrorHandlers()
+{
+    static std::unordered_map<const TAbacusSubjectNode*, TAbacusSubjectNode::TSubjectErrorHandler> Handlers;
+    return Handlers;
+}
+} // namespace
+
+TAbacusSubjectNode::~TAbacusSubjectNode()
+{
+    if (!SubjectErrorHandlers().empty())
+        SubjectErrorHandlers().erase(this);
+}
+
+void TAbacusSubjectNode::SetSubjectErrorHandler(const TAbacusSubjectNode* Node, TSubjectErrorHandler Handler)
+{
+    if (Handler)
+        SubjectErrorHandlers()[Node] = std::move(Handler);
+    else
+        SubjectErrorHandlers().erase(Node);
+}
+
+bool TAbacusSubjectNode::HasSubjectErrorHandler(const TAbacusSubjectNode* Node)
+{
+    return SubjectErrorHandlers().contains(Node);
+}
+
 void TAbacusSubjectNode::SetNumber(const QString& Value)
 {
-    if (Value != GetNumber())
+    if (Value == GetNumber())
+        return;
+    try {
         ChangeSubjectNumber(Value);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& Error) {
+        const auto Found = SubjectErrorHandlers().find(this);
+        if (Found == SubjectErrorHandlers().end())
+            throw;
+        // The handler may replace itself while it runs.
+        const TSubjectErrorHandler Handler = Found->second;
+        bool Handled = false;
+        Handler(*this, Error, Handled);
+        if (!Handled)
+            throw;
+    }
 }
 
 void TAbacusSubjectNode::SetQuantity(double Value)

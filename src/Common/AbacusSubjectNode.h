@@ -9,7 +9,10 @@
 #include "platform/persistence/InstantEvent.h"
 #include "platform/persistence/InstantReference.h"
 
+class Exception;
+
 #include <cstddef>
+#include <functional>
 #include <new>
 
 class TAbacusSubjectNode;
@@ -91,6 +94,14 @@ public:
     }
     virtual void SubjectNotification(TAbacusSubject* Subject, int Kind);
     virtual void ChangeSubjectNumber(const QString& Number) { Q_UNUSED(Number); }
+    // Called when setting the number fails; a handler that sets Handled keeps the error from
+    // the caller. Only the row being edited has one, so the handlers are kept beside the nodes
+    // rather than in each of them.
+    using TSubjectErrorHandler =
+        std::function<void(TAbacusSubjectNode& Sender, const Exception& Error, bool& Handled)>;
+    // An empty handler removes the node's handler.
+    static void SetSubjectErrorHandler(const TAbacusSubjectNode* Node, TSubjectErrorHandler Handler);
+    static bool HasSubjectErrorHandler(const TAbacusSubjectNode* Node);
     virtual void SetSubject(TAbacusSubject* Subject);
     virtual void SubjectChanged() {}
     virtual bool GetIsSubjectDiscontinued();

@@ -95,6 +95,9 @@ public:
     virtual bool NeedsAutomaticExtras();
     // An addition prices itself from the node before it.
     bool DependsOnPreviousSiblings() override;
+    // Looks the typed number up in the line's project and the catalogue; the lookup's errors
+    // pass to the caller (through the subject-error handler while one is installed).
+    void ChangeSubjectNumber(const QString& Number) override;
     // The own values, the own text and (unless localizing) the extras go with the old subject.
     void SubjectChanged() override;
     void ClearSubject() override;

@@ -1,4 +1,5 @@
 #include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
@@ -10,6 +11,16 @@
 using namespace Qt::StringLiterals;
 
 // --- subject changes
+
+void TLine::ChangeSubjectNumber(const QString& Number)
+{
+    TInstantPtr<TElement> Element;
+    const TInstantPtr<TSubject> Found = FindSubject(Number, GetProject(), Element);
+    if (!Found)
+        return;
+    SetAssemblyCode(QString());
+    SetSubject(Found.get());
+}
 
 void TLine::BeginLocalize()
 {

@@ -141,7 +141,10 @@ void TTrenqoCustomGrid::ApplyColumns()
     FApplying = true;
     QHeaderView* Header = header();
     const int Sections = model()->columnCount(rootIndex());
-    for (int Section = 0; Section < Sections; ++Section) {
+    // A data set that opens tells the grid before the header has its new sections: those the
+    // header does not have yet are left to the next call.
+    const int HeaderSections = std::min(Sections, Header->count());
+    for (int Section = 0; Section < HeaderSections; ++Section) {
         const TTrenqoGridColumn* Column = ColumnAt(Section);
         Header->setSectionHidden(Section, !Column || !Column->Visible());
     }
@@ -151,6 +154,8 @@ void TTrenqoCustomGrid::ApplyColumns()
         if (Section < 0 || Section >= Sections)
             continue;
         FDataSet->Fields(Section).SetDisplayLabel(Column->Caption());
+        if (Section >= HeaderSections)
+            continue;
         if (Header->visualIndex(Section) != Visual)
             Header->moveSection(Header->visualIndex(Section), Visual);
         ++Visual;

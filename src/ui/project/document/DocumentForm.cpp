@@ -4,6 +4,7 @@
 #include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/document/DocumentWindows.h"
 #include "ui/project/document/ShortcutArbiter.h"
+#include "ui/project/views/ContentView.h"
 #include "ui/project/views/ProjectView.h"
 
 #include "Common/Trenqo/Controls/TrenqoTree.h"
@@ -128,6 +129,7 @@ void TDocumentForm::HoldProject(TInstantPtr<TProject> Project)
             ShowStatus(Text);
         };
         FClientPanel->addWidget(FProjectView);
+        AttachContentPage(*FProjectView);
     }
     FProjectView->SetProject(std::move(Project));
 }

@@ -1,0 +1,85 @@
+#include "ui/project/views/ContentGrid.h"
+
+#include "Common/Trenqo/Controls/RunGuarded.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+bool IsPlain(const QKeyEvent& Event)
+{
+    return (Event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+void Raise(const TContentGrid::TNotifyEvent& Event)
+{
+    if (Event)
+        RunGuarded(Event);
+}
+} // namespace
+
+TContentGrid::TContentGrid(QWidget* Parent)
+    : TTrenqoDBGrid(Parent)
+{
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+}
+
+QWidget* TContentGrid::Editor() const
+{
+    // The delegate's editor is the view's focused child while it is open.
+    return IsEditorOpen() ? focusWidget() : nullptr;
+}
+
+void TContentGrid::keyPressEvent(QKeyEvent* Event)
+{
+    const int Key = Event->key();
+    const bool Enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    if (Enter && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        Raise(OnTakePreviousNumber);
+        return;
+    }
+    if (Key == Qt::Key_Escape && !IsEditorOpen()) {
+        // Escape cancels the row and goes no further: the page is no dialog to close.
+        TTrenqoDBGrid::keyPressEvent(Event);
+        Event->accept();
+        return;
+    }
+    if (IsPlain(*Event) && !IsEditorOpen()) {
+        const bool Editable = CanEditCell(currentIndex());
+        if (Key == Qt::Key_Tab || (Enter && !Editable)) {
+            Raise(OnMoveOn);
+            return;
+        }
+        // Down from the last row, or Enter or Down in an empty grid, starts a new row.
+        const int Rows = model() ? model()->rowCount() : 0;
+        const bool Empty = Rows == 0 || !currentIndex().isValid();
+        const bool OnLastRow = currentIndex().isValid() && currentIndex().row() == Rows - 1;
+        if ((Key == Qt::Key_Down && (Empty || OnLastRow)) || (Enter && Empty)) {
+            Raise(OnAppend);
+            return;
+        }
+    }
+    TTrenqoDBGrid::keyPressEvent(Event);
+}
+
+void TContentGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint)
+{
+    if (Hint == QAbstractItemDelegate::RevertModelCache) {
+        TTrenqoDBGrid::closeEditor(Editor, Hint);
+        return;
+    }
+    // Enter and Tab both end the edit and move on, the page knows where to; leaving the editor
+    // otherwise only ends it.
+    TTrenqoDBGrid::closeEditor(Editor, QAbstractItemDelegate::NoHint);
+    if (Hint == QAbstractItemDelegate::EditNextItem || Hint == QAbstractItemDelegate::SubmitModelCache)
+        Raise(OnMoveOn);
+}
+
+void TContentGrid::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton && OnDoubleClick) {
+        Raise(OnDoubleClick);
+        return;
+    }
+    TTrenqoDBGrid::mouseDoubleClickEvent(Event);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Common/Trenqo/Controls/TrenqoGrids.h"
+
+#include <functional>
+
+// The content page's grid: Enter or Tab in an open editor posts the cell and moves on as the
+// page decides, Ctrl+Enter and Down on the last row are the page's, and a double click
+// chooses the row instead of editing it.
+class TContentGrid : public TTrenqoDBGrid
+{
+    Q_OBJECT
+
+public:
+    using TNotifyEvent = std::function<void()>;
+
+    explicit TContentGrid(QWidget* Parent = nullptr);
+
+    // The next cell with a Tab stop, on this row or the following ones; invalid when none.
+    QModelIndex NextStop(const QModelIndex& From) const { return NextCell(From); }
+    // The open in-place editor, none when no cell is edited.
+    QWidget* Editor() const;
+
+    TNotifyEvent OnMoveOn;
+    TNotifyEvent OnTakePreviousNumber;
+    TNotifyEvent OnAppend;
+    TNotifyEvent OnDoubleClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+};

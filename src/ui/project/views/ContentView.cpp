@@ -1,0 +1,463 @@
+#include "ui/project/views/ContentView.h"
+
+#include "ui/project/views/ContentGrid.h"
+#include "ui/project/views/ProjectView.h"
+
+#include "Common/AbacusFolder.h"
+#include "Common/AbacusSubjectNode.h"
+#include "Common/Model/data/GlobalMembers.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Trenqo/Controls/Colors.h"
+#include "Common/Trenqo/Controls/TrenqoGridColumn.h"
+#include "Common/Trenqo/Controls/TrenqoGridFooter.h"
+#include "foundation/AppValues.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TColumnSpec
+{
+    const char* Name;
+    const char* Caption;
+    const char* Field;
+    int Tag;
+    bool Shown;
+    bool Right;
+    bool Footer;
+};
+
+// The grid's columns in their designed order; Tag is the price (or time) level of the colour.
+constexpr TColumnSpec ColumnSpecs[] = {
+    {"ContentIsActiveColumn", "", "IsActive", 0, false, false, false},
+    {"ContentNumberColumn", "Nummer", "Number", 0, true, true, false},
+    {"ContentTextColumn", "Tekst", "Text", 0, true, false, false},
+    {"ContentQuantityColumn", "Antal", "DisplayQuantity", 0, true, true, false},
+    {"ContentUnitNameColumn", "Enhed", "DisplayUnitName", 0, true, false, false},
+    {"ContentPriceArticleListColumn", "Mat.liste", "DisplayArticleListPrice", 1, true, true, true},
+    {"ContentPriceArticleNetColumn", "Mat.netto", "Price.Article.Net", 2, false, true, true},
+    {"ContentPriceArticleCostColumn", "Mat.kost", "Price.Article.Cost", 3, false, true, true},
+    {"ContentPriceArticleGrossColumn", "Mat.brutto", "Price.Article.Gross", 4, false, true, true},
+    {"ContentPriceArticleIncreaseColumn", "Afgifter", "Price.Article.Increase", 1, false, true, true},
+    {"ContentPriceLabourTimeLevel0Column", "Operationstid", "DisplayLabourTimeLevel0Text", 0, true, true,
+     true},
+    {"ContentPriceLabourTimeLevel1Column", "Arbejdstid", "DisplayLabourTimeLevel1Text", 1, true, true, true},
+    {"ContentPriceLabourTimeLevel2Column", "Samlet tid", "DisplayLabourTimeLevel2Text", 2, false, true,
+     true},
+    {"ContentPriceLabourListColumn", "Arb.liste", "DisplayLabourListPrice", 1, false, true, true},
+    {"ContentPriceLabourNetColumn", "Arb.netto", "Price.Labour.Net", 2, false, true, true},
+    {"ContentPriceLabourCostColumn", "Arb.kost", "Price.Labour.Cost", 3, false, true, true},
+    {"ContentPriceLabourGrossColumn", "Arb.brutto", "Price.Labour.Gross", 4, false, true, true},
+    {"ContentPriceSumListColumn", "Sum liste", "Price.Sum.List", 1, false, true, true},
+    {"ContentPriceSumNetColumn", "Sum netto", "Price.Sum.Net", 2, false, true, true},
+    {"ContentPriceSumCostColumn", "Sum kost", "Price.Sum.Cost", 3, false, true, true},
+    {"ContentPriceSumGrossColumn", "Sum brutto", "Price.Sum.Gross", 4, false, true, true},
+    {"ContentTotalArticleListColumn", "Mat.liste total", "Total.Article.List", 1, false, true, true},
+    {"ContentTotalArticleNetColumn", "Mat.netto total", "Total.Article.Net", 2, false, true, true},
+    {"ContentTotalArticleCostColumn", "Mat.kost total", "Total.Article.Cost", 3, false, true, true},
+    {"ContentTotalArticleGrossColumn", "Mat.brutto total", "Total.Article.Gross", 4, false, true, true},
+    {"ContentTotalArticleIncreaseColumn", "Afgifter total", "Total.Article.Increase", 1, false, true, true},
+    {"ContentTotalLabourTimeLevel0Column", "Op.tid total", "DisplayTotalLabourTimeLevel0Text", 0, false,
+     true, true},
+    {"ContentTotalLabourTimeLevel1Column", "Arb.tid total", "DisplayTotalLabourTimeLevel1Text", 1, false,
+     true, true},
+    {"ContentTotalLabourTimeLevel2Column", "Sam.tid total", "DisplayTotalLabourTimeLevel2Text", 2, false,
+     true, true},
+    {"ContentTotalLabourListColumn", "Arb.liste total", "Total.Labour.List", 1, false, true, true},
+    {"ContentTotalLabourNetColumn", "Arb.netto total", "Total.Labour.Net", 2, false, true, true},
+    {"ContentTotalLabourCostColumn", "Arb.kost total", "Total.Labour.Cost", 3, false, true, true},
+    {"ContentTotalLabourGrossColumn", "Arb.brutto total", "Total.Labour.Gross", 4, false, true, true},
+    {"ContentTotalSumListColumn", "Sum liste total", "Total.Sum.List", 1, false, true, true},
+    {"ContentTotalSumNetColumn", "Sum netto total", "Total.Sum.Net", 2, false, true, true},
+    {"ContentTotalSumCostColumn", "Sum kost total", "Total.Sum.Cost", 3, false, true, true},
+    {"ContentTotalSumGrossColumn", "Sum brutto total", "Total.Sum.Gross", 4, false, true, true},
+};
+
+} // namespace
+
+TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
+    : TNodeGridViewForm(Parent)
+{
+    setWindowTitle(u"Indhold"_s);
+    FNoteIcon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    FLockIcon = style()->standardIcon(QStyle::SP_DialogNoButton);
+
+    auto* Layout = new QVBoxLayout(ClientPanel());
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    FInfoPanel = new QWidget(ClientPanel());
+    FInfoPanel->setObjectName(u"InfoPanel"_s);
+    FInfoPanel->setAutoFillBackground(true);
+    FInfoPanel->setPalette(QPalette(QPalette().color(QPalette::ToolTipBase)));
+    FInfoPanel->setMinimumHeight(29);
+    auto* Info = new QHBoxLayout(FInfoPanel);
+    FInfoLabel = new QLabel(FInfoPanel);
+    FInfoLabel->setObjectName(u"InfoLabel"_s);
+    FInfoLabel->setWordWrap(true);
+    Info->addWidget(FInfoLabel, 1);
+    // Finishing a folder into a module needs the module dialog, which this edition lacks.
+    FFinishButton = new QPushButton(u"Færdiggør"_s, FInfoPanel);
+    FFinishButton->setEnabled(false);
+    Info->addWidget(FFinishButton);
+    FInfoPanel->hide();
+    Layout->addWidget(FInfoPanel);
+
+    FGrid = new TContentGrid(ClientPanel());
+    FGrid->setObjectName(u"ContentGrid"_s);
+    FGrid->SetKeyFieldName(u"Self"_s);
+    FGrid->SetShowFooter(true);
+    FGrid->SetBehaviour(TTrenqoCustomGrid::gbEditing | TTrenqoCustomGrid::gbEnterShowEditor |
+                        TTrenqoCustomGrid::gbEnterThrough | TTrenqoCustomGrid::gbMultiSelect);
+    FGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FGrid->setFrameShape(QFrame::NoFrame);
+    FGrid->SetHeaderMenu(GridHeaderMenu());
+    Layout->addWidget(FGrid, 1);
+
+    CreateColumns();
+    CreateActions();
+    CreateMenu();
+    ConnectExposer();
+    FGrid->SetDataSet(&FExposer);
+    FGrid->SetAutoWidth(true);
+    ApplyGridColors(*FGrid, true);
+
+    FGrid->OnCustomDrawCell = [this](TTrenqoCustomGrid&, TTrenqoCellDraw& Draw) {
+        CustomDrawCell(Draw);
+    };
+    FGrid->AfterDrawCell = [this](TTrenqoCustomGrid&, QPainter& Canvas, const QRect& Rect,
+                                  const QModelIndex& Index, int ColumnIndex) {
+        AfterDrawCell(Canvas, Rect, Index, ColumnIndex);
+    };
+    FGrid->OnMoveOn = [this] {
+        MoveOn();
+    };
+    FGrid->OnTakePreviousNumber = [this] {
+        TakePreviousNumber();
+    };
+    FGrid->OnAppend = [this] {
+        if (!FExposer.Active() || FExposer.ReadOnly())
+            return;
+        PostOrDropRow();
+        FExposer.Append();
+        FGrid->setCurrentIndex(FGrid->NodeOfRecord(FExposer.RecNo(), FGrid->SectionOf(Column(u"Number"_s))));
+    };
+    FGrid->OnDoubleClick = [this] {
+        if (OnChooseNode)
+            OnChooseNode(*this, CurrentNode());
+    };
+    connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ForgetSelection(); });
+    connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        ForgetSelection();
+        UpdateColumnState();
+    });
+    FGrid->installEventFilter(this);
+}
+
+bool TNodeContentViewForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // While the grid has the focus the window's Edit menu uses the page's actions.
+    if (Watched == FGrid && (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut) &&
+        OnHookAction) {
+        const bool Hook = Event->type() == QEvent::FocusIn;
+        const std::pair<const char*, QAction*> Hooked[] = {{"EditCopyAction", EditCopyAction()},
+                                                           {"EditCutAction", EditCutAction()},
+                                                           {"EditPasteAction", EditPasteAction()},
+                                                           {"EditDeleteAction", EditDeleteAction()}};
+        for (const auto& [Name, Action] : Hooked)
+            OnHookAction(*this, QString::fromLatin1(Name), Action, Hook);
+    }
+    return TNodeGridViewForm::eventFilter(Watched, Event);
+}
+
+TNodeContentViewForm::~TNodeContentViewForm()
+{
+    RemoveErrorHandler();
+    FGrid->SetDataSet(nullptr);
+}
+
+void TNodeContentViewForm::CreateColumns()
+{
+    for (const TColumnSpec& Spec : ColumnSpecs) {
+        TTrenqoGridColumn* Added =
+            FGrid->AddColumn(QString::fromLatin1(Spec.Field), QString::fromUtf8(Spec.Caption));
+        Added->setObjectName(QString::fromLatin1(Spec.Name));
+        Added->SetTag(Spec.Tag);
+        Added->SetVisible(Spec.Shown);
+        if (Spec.Right)
+            Added->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (Spec.Footer)
+            Added->OnFooterText = [this](TTrenqoGridColumn& Column, const QString&) {
+                return FooterText(Column);
+            };
+        Added->OnGetText = [this](TTrenqoGridColumn&, const QModelIndex& Index, const QString& Text) {
+            return CellText(Index, Text);
+        };
+    }
+    TTrenqoGridColumn* Active = Column(u"IsActive"_s);
+    Active->SetWidth(20);
+    Active->SetSizable(false);
+    Column(u"Number"_s)->SetMinWidth(110);
+    Column(u"Text"_s)->SetWidth(236);
+    if (IsSecondEdition())
+        Column(u"DisplayTotalLabourTimeLevel1Text"_s)->SetVisible(true);
+}
+
+TTrenqoGridColumn* TNodeContentViewForm::Column(const QString& FieldName) const
+{
+    return FGrid->ColumnByField(FieldName);
+}
+
+void TNodeContentViewForm::ConnectExposer()
+{
+    FExposer.SetObjectClass(&TAbacusNode::staticMetaObject);
+    FExposer.SetMode(TInstantExposerMode::Content);
+    FExposer.SetContainerName(u"Nodes"_s);
+    FExposer.OnIncludeField = [this](const QString& FieldName) {
+        return FieldName == u"DisplayNumber" || FGrid->UsesField(FieldName);
+    };
+    FExposer.OnCreateObject = [](TInstantExposer&) -> TInstantPtr<TInstantObject> {
+        return InstantCreate<TLine>();
+    };
+    FExposer.AfterEdit = [this](TInstantExposer&) {
+        FRowModified = false;
+        InstallErrorHandler(CurrentNode());
+    };
+    FExposer.AfterInsert = [this](TInstantExposer&) {
+        // The new line is not in its folder until it is posted: it learns its project now.
+        if (auto* Line = InstantCast<TLine>(CurrentNode()))
+            Line->SetProject(Project());
+        FRowModified = false;
+        InstallErrorHandler(CurrentNode());
+        UpdateColumnState();
+    };
+    FExposer.BeforePost = [this](TInstantExposer& Sender) {
+        FPostedNew = Sender.State() == TInstantDataSetState::Insert;
+    };
+    FExposer.AfterPostField = [this](TInstantExposer&, TInstantField&) {
+        FRowModified = true;
+        UpdateColumnState();
+    };
+    FExposer.AfterPost = [this](TInstantExposer&) {
+        RemoveErrorHandler();
+        DoChanged();
+        UpdateColumnState();
+        FPostedNew = false;
+    };
+    FExposer.AfterCancel = [this](TInstantExposer&) {
+        RemoveErrorHandler();
+        UpdateColumnState();
+    };
+    FExposer.BeforeDelete = [this](TInstantExposer&) {
+        if (TAbacusNode* Node = CurrentNode())
+            GlobalObjects().GetClipboard().RemoveTree(Node);
+    };
+    FExposer.AfterDelete = [this](TInstantExposer&) {
+        DoChanged();
+        ForgetSelection();
+    };
+}
+
+QAction* TNodeContentViewForm::NewPageAction(const QString& Caption, const QKeySequence& Shortcut,
+                                             std::function<void()> Handler)
+{
+    auto* Action = new QAction(Caption, this);
+    Action->setShortcut(Shortcut);
+    Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(Action);
+    connect(Action, &QAction::triggered, this, [this, Handler = std::move(Handler)] {
+        RunCommand([&] {
+            Handler();
+            UpdateActions();
+        });
+    });
+    return Action;
+}
+
+void TNodeContentViewForm::CreateActions()
+{
+    // The page deletes with Ctrl+Delete: Delete edits the cell.
+    EditDeleteAction()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    connect(EditCutAction(), &QAction::triggered, this,
+            [this] { RunCommand([this] { EditCutActionExecute(); }); });
+    connect(EditCopyAction(), &QAction::triggered, this,
+            [this] { RunCommand([this] { EditCopyActionExecute(); }); });
+    connect(EditPasteAction(), &QAction::triggered, this,
+            [this] { RunCommand([this] { EditPasteActionExecute(); }); });
+    connect(EditDeleteAction(), &QAction::triggered, this,
+            [this] { RunCommand([this] { EditDeleteActionExecute(); }); });
+    FNodeInsertAction = NewPageAction(u"&Indsæt linie"_s, QKeySequence(Qt::Key_Insert),
+                                      [this] { NodeInsertActionExecute(); });
+    FNodeMoveUpAction = NewPageAction(u"Flyt &op"_s, QKeySequence(Qt::ALT | Qt::Key_Up),
+                                      [this] { NodeMoveUpActionExecute(); });
+    FNodeMoveDownAction = NewPageAction(u"Flyt &ned"_s, QKeySequence(Qt::ALT | Qt::Key_Down),
+                                        [this] { NodeMoveDownActionExecute(); });
+    FConvertToLinesAction = NewPageAction(u"Omdan til &linier"_s, QKeySequence(Qt::CTRL | Qt::Key_L),
+                                          [this] { ConvertToLinesActionExecute(); });
+    FConvertToFolderAction = NewPageAction(u"Omdan til &mappe"_s, QKeySequence(Qt::CTRL | Qt::Key_M),
+                                           [this] { ConvertToFolderActionExecute(); });
+    const QString Captions[5][3] = {
+        {u"Ignorér materialepris"_s, u"Ignorér materialepriser"_s, u"Ignorér ikke materialepriser"_s},
+        {u"Ignorér antal"_s, u"Ignorér antal"_s, u"Ignorér ikke antal"_s},
+        {u"Låst"_s, u"Lås"_s, u"Lås op"_s},
+        {u"Aktiv"_s, u"Aktivér"_s, u"Deaktivér"_s},
+        {u"Godkendt"_s, u"Godkend"_s, u"Godkend ikke"_s},
+    };
+    const QKeySequence Keys[5] = {QKeySequence(Qt::CTRL | Qt::Key_I),
+                                  QKeySequence(Qt::CTRL | Qt::Key_J),
+                                  {},
+                                  QKeySequence(Qt::CTRL | Qt::Key_Space),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Z)};
+    for (int Family = 0; Family < 5; ++Family)
+        for (int Which = 0; Which < 3; ++Which) {
+            QAction* Action =
+                NewPageAction(Captions[Family][Which], Which == 0 ? Keys[Family] : QKeySequence(),
+                              [this, Family, Which] { FlagActionExecute(Family, Which); });
+            Action->setCheckable(Which == 0);
+            FFlagActions[Family][Which] = Action;
+        }
+}
+
+void TNodeContentViewForm::CreateMenu()
+{
+    FContentMenu = new QMenu(this);
+    FContentMenu->setObjectName(u"ContentMenu"_s);
+    FContentMenu->addActions({FNodeInsertAction, EditDeleteAction()});
+    FContentMenu->addSeparator();
+    FContentMenu->addActions({EditCutAction(), EditCopyAction(), EditPasteAction()});
+    FContentMenu->addSeparator();
+    FContentMenu->addActions({FNodeMoveUpAction, FNodeMoveDownAction});
+    FContentMenu->addSeparator();
+    FContentMenu->addActions({FConvertToLinesAction, FConvertToFolderAction});
+    for (int Family = 0; Family < 5; ++Family) {
+        FContentMenu->addSeparator();
+        FContentMenu->addActions(
+            {FFlagActions[Family][0], FFlagActions[Family][1], FFlagActions[Family][2]});
+    }
+    connect(FContentMenu, &QMenu::aboutToShow, this, [this] {
+        UpdateActions();
+        UpdateToggleActions();
+    });
+    FGrid->SetPopupMenu(FContentMenu);
+}
+
+TTrenqoDBGrid* TNodeContentViewForm::GetGrid()
+{
+    return FGrid;
+}
+
+bool TNodeContentViewForm::CanEdit()
+{
+    return TNodeGridViewForm::CanEdit() && CurrentNode() && !FExposer.ReadOnly();
+}
+
+void TNodeContentViewForm::SetReadOnly(bool Value)
+{
+    TNodeGridViewForm::SetReadOnly(Value);
+    FExposer.SetReadOnly(Value);
+    FGrid->SetBehaviour(Value ? FGrid->Behaviour() & ~TTrenqoCustomGrid::gbEditing
+                              : FGrid->Behaviour() | TTrenqoCustomGrid::gbEditing);
+}
+
+TAbacusNode* TNodeContentViewForm::CurrentNode() const
+{
+    return InstantCast<TAbacusNode>(FExposer.Active() ? FExposer.CurrentObject() : nullptr);
+}
+
+TAbacusNode* TNodeContentViewForm::FocusedNode() const
+{
+    return InstantCast<TAbacusNode>(FGrid->ObjectOf(FGrid->currentIndex()));
+}
+
+void TNodeContentViewForm::GoToNode(TAbacusNode* Node)
+{
+    if (!FExposer.Active() || !FExposer.GotoObject(Node))
+        return;
+    FGrid->clearSelection();
+    FGrid->scrollTo(FGrid->currentIndex());
+}
+
+void TNodeContentViewForm::SelectFirst()
+{
+    if (FExposer.Active() && FExposer.RecordCount() > 0)
+        GoToNode(InstantCast<TAbacusNode>(FExposer.ObjectAt(0)));
+}
+
+void TNodeContentViewForm::NodeChanged()
+{
+    TNodeGridViewForm::NodeChanged();
+    PostOrDropRow();
+    FGrid->clearSelection();
+    TAbacusNode* Shown = Node();
+    if (auto* Folder = InstantCast<TAbacusFolder>(Shown))
+        FContainer = Folder;
+    else if (auto* Line = InstantCast<TAbacusSubjectNode>(Shown))
+        FContainer = Line->Content();
+    else
+        FContainer = nullptr;
+    FExposer.Close();
+    FExposer.SetSubject(FContainer.get());
+    if (FContainer) {
+        FExposer.Open();
+        // The header has the exposer's fields only now.
+        FGrid->ApplyColumns();
+    }
+    const bool Allowed = !GetReadOnly() && !InstantCast<TLine>(Shown);
+    FExposer.SetReadOnly(!Allowed);
+    FGrid->SetBehaviour(Allowed ? FGrid->Behaviour() | TTrenqoCustomGrid::gbEditing
+                                : FGrid->Behaviour() & ~TTrenqoCustomGrid::gbEditing);
+    ForgetSelection();
+    UpdateColumnState();
+    UpdateInfoPanel();
+}
+
+void TNodeContentViewForm::RefreshView()
+{
+    if (FExposer.Active() && !FExposer.IsEditing())
+        FExposer.Refresh();
+    FGrid->Footer()->update();
+    UpdateToggleActions();
+}
+
+void TNodeContentViewForm::DoPostEdits()
+{
+    PostOrDropRow();
+}
+
+void TNodeContentViewForm::DoChanged()
+{
+    TNodeGridViewForm::DoChanged();
+    if (Node() && Node()->GetIsDirty())
+        RequestInvalidateAll();
+    FGrid->Footer()->update();
+}
+
+void TNodeContentViewForm::UpdateActions()
+{
+    TNodeGridViewForm::UpdateActions();
+    UpdateNodeActions();
+    // Hidden actions take no keys: the flag keys follow the selection as soon as it changes.
+    UpdateToggleActions();
+}
+
+TNodeContentViewForm* AttachContentPage(TProjectViewForm& View)
+{
+    TNodeContentViewForm* Page = CreateForm<TNodeContentViewForm>().release();
+    View.AttachView(Page, u"Indhold"_s);
+    Page->OnChooseNode = [](TNodeContentViewForm& Sender, TAbacusNode* Node) {
+        if (InstantCast<TAbacusFolder>(Node))
+            Sender.GotoNode(Node);
+    };
+    return Page;
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "ui/project/views/NodeGridView.h"
+
+#include "platform/binding/InstantExposer.h"
+
+#include <QIcon>
+
+#include <functional>
+#include <vector>
+
+class Exception;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class TAbacusFolder;
+class TAbacusSubjectNode;
+class TContentGrid;
+struct TTrenqoCellDraw;
+class TLine;
+class TProjectViewForm;
+class TTrenqoGridColumn;
+
+// The content page "Indhold": the children of the shown folder (or of a line's content) in one
+// grid row each, with number, text, quantity, unit, the prices at every level and the labour
+// times. Rows are edited in place; a typed number is looked up and, when the catalogue cannot
+// name one subject for it, resolved with the user. Every edit reaches the model through the
+// page's exposer, and the page tells its host through the node-view notifications.
+class TNodeContentViewForm : public TNodeGridViewForm
+{
+    Q_OBJECT
+
+public:
+    using TChooseNodeEvent = std::function<void(TNodeContentViewForm& Sender, TAbacusNode* Node)>;
+
+    explicit TNodeContentViewForm(QWidget* Parent = nullptr);
+    ~TNodeContentViewForm() override;
+
+    void UpdateActions() override;
+    TTrenqoDBGrid* GetGrid() override;
+    bool CanEdit() override;
+    void SetReadOnly(bool Value) override;
+
+    TInstantExposer& ContentExposer() { return FExposer; }
+    TContentGrid* ContentGrid() const { return FGrid; }
+    // The folder whose children are the rows: the shown folder, or the shown line's content.
+    TAbacusFolder* Container() const { return FContainer.get(); }
+    // The node under the exposer's cursor.
+    TAbacusNode* CurrentNode() const;
+    TAbacusNode* FocusedNode() const;
+    // The selected rows' nodes in row order, else the current node; collected once between
+    // changes of focus or selection.
+    const std::vector<TAbacusNode*>& SelectedNodes();
+    // Places the cursor on Node, clears the selection and shows the row.
+    void GoToNode(TAbacusNode* Node);
+    void SelectFirst();
+    // The cell's editability as the colours, Tab stops and editors follow it.
+    bool CanEditColumn(TAbacusNode* Node, const TTrenqoGridColumn* Column) const;
+    TTrenqoGridColumn* Column(const QString& FieldName) const;
+
+    // What the page's cells and footers show, read as the grid paints them.
+    QString CellText(const QModelIndex& Index, const QString& Text) const;
+    QString FooterText(const TTrenqoGridColumn& Column) const;
+
+    QAction* NodeInsertAction() const { return FNodeInsertAction; }
+    QAction* NodeMoveUpAction() const { return FNodeMoveUpAction; }
+    QAction* NodeMoveDownAction() const { return FNodeMoveDownAction; }
+    QAction* ConvertToLinesAction() const { return FConvertToLinesAction; }
+    QAction* ConvertToFolderAction() const { return FConvertToFolderAction; }
+    QAction* IgnoreArticlePriceToggleAction() const { return FFlagActions[0][0]; }
+    QAction* IgnoreQuantityToggleAction() const { return FFlagActions[1][0]; }
+    QAction* LockedToggleAction() const { return FFlagActions[2][0]; }
+    QAction* ActiveToggleAction() const { return FFlagActions[3][0]; }
+    QAction* ApprovedToggleAction() const { return FFlagActions[4][0]; }
+    // The enable (Which 1) and disable (Which 2) actions of a flag family.
+    QAction* FlagAction(int Family, int Which) const { return FFlagActions[Family][Which]; }
+    QMenu* ContentMenu() const { return FContentMenu; }
+    QLabel* InfoLabel() const { return FInfoLabel; }
+
+    // Double click on a row.
+    TChooseNodeEvent OnChooseNode;
+    std::function<void(TNodeContentViewForm& Sender)> OnCut;
+
+    // The commands.
+    void EditCutActionExecute();
+    void EditCopyActionExecute();
+    void EditPasteActionExecute();
+    void EditDeleteActionExecute();
+    void NodeInsertActionExecute();
+    void NodeMoveUpActionExecute();
+    void NodeMoveDownActionExecute();
+    void ConvertToLinesActionExecute();
+    void ConvertToFolderActionExecute();
+    // A family's toggle (Which 0), enable (1) or disable (2) action.
+    void FlagActionExecute(int Family, int Which);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void NodeChanged() override;
+    void RefreshView() override;
+    void DoPostEdits() override;
+    void DoChanged() override;
+
+private:
+    void CreateColumns();
+    void CreateActions();
+    void CreateMenu();
+    void ConnectExposer();
+    QAction* NewPageAction(const QString& Caption, const QKeySequence& Shortcut,
+                           std::function<void()> Handler);
+
+    // ContentDisplay.cpp
+    void CustomDrawCell(TTrenqoCellDraw& Draw) const;
+    void AfterDrawCell(QPainter& Canvas, const QRect& Rect, const QModelIndex& Index, int ColumnIndex) const;
+    void UpdateColumnState();
+    void UpdateInfoPanel();
+
+    // ContentEditing.cpp
+    void InstallErrorHandler(TAbacusNode* Node);
+    void RemoveErrorHandler();
+    void ResolveSubjectError(TAbacusSubjectNode& Node, const Exception& Error, bool& Handled);
+    bool ChooseCandidate(TAbacusSubjectNode& Node, const class ESubjectAmbiguous& Error);
+    bool FixMissingAssembly(TAbacusSubjectNode& Node, const class EAssemblyNotFound& Error);
+    void ReopenNumberEditor(const QString& Number);
+    void CancelRowLater();
+    void MoveOn();
+    // Posts the row being edited; a new row that nothing was typed into is dropped instead.
+    void PostOrDropRow();
+    void TakePreviousNumber();
+
+    // ContentCommands.cpp
+    void UpdateNodeActions();
+    void UpdateToggleActions();
+    void PutSelectionOnClipboard(int Mode);
+    // Asks Question (one node) or ManyQuestion (several) unless empty; runs Action on each
+    // node that passes Filter; the number of nodes processed.
+    int ForEachSelected(const std::function<bool(TAbacusNode*)>& Filter,
+                        const std::function<TAbacusNode*(TAbacusNode*)>& Action, const QString& ManyQuestion,
+                        const QString& OneQuestion, bool DefaultYes);
+    void ForgetSelection() { FSelectionKnown = false; }
+
+    TInstantExposer FExposer;
+    TContentGrid* FGrid;
+    QWidget* FInfoPanel;
+    QLabel* FInfoLabel;
+    QPushButton* FFinishButton;
+    QMenu* FContentMenu;
+    TInstantPtr<TAbacusFolder> FContainer;
+    std::vector<TAbacusNode*> FSelection;
+    bool FSelectionKnown = false;
+    // The line whose subject errors this page resolves while its row is edited.
+    TAbacusSubjectNode* FHandledLine = nullptr;
+    bool FEditorOpen = false;
+    bool FPostedNew = false;
+    // Something was typed into the row being edited.
+    bool FRowModified = false;
+    // The number just typed was not taken: the cursor stays on it.
+    bool FNumberRefused = false;
+    QIcon FNoteIcon;
+    QIcon FLockIcon;
+
+    QAction* FNodeInsertAction;
+    QAction* FNodeMoveUpAction;
+    QAction* FNodeMoveDownAction;
+    QAction* FConvertToLinesAction;
+    QAction* FConvertToFolderAction;
+    // Ignore article price, ignore quantity, locked, active, approved: toggle, enable, disable.
+    QAction* FFlagActions[5][3];
+};
+
+// Makes the content page the page "Indhold" of a project view; a double click on a folder's row
+// opens that folder.
+TNodeContentViewForm* AttachContentPage(TProjectViewForm& View);

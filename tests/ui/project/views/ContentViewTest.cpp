@@ -1,0 +1,503 @@
+#include "ui/project/views/ContentView.h"
+
+#include "support/ScriptedInteraction.h"
+
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/Labour.h"
+#include "Common/Model/catalogue/Product.h"
+#include "Common/Model/data/DataContext.h"
+#include "Common/Model/data/GlobalMembers.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Trenqo/Controls/Colors.h"
+#include "Common/Trenqo/Controls/TrenqoGridColumn.h"
+#include "foundation/PreferenceSettings.h"
+#include "foundation/Preferences.h"
+#include "platform/binding/InstantPropertyAccess.h"
+#include "ui/project/dialogs/MissingAssembly.h"
+#include "ui/project/views/ContentGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Demo catalogue numbers: a product with the assemblies 01, 02 and 03, a product without
+// assemblies, and a labour item.
+const QString MountedProduct = u"1002010000541"_s;
+const QString CableProduct = u"1001010000107"_s;
+const QString LabourNumber = u"101100000003"_s;
+
+// The content page on a folder of a project, over a copy of the demo catalogue, with a scripted
+// user; the page is shown and has the focus, so that keys reach it as they reach the user's.
+class ContentViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterModelClasses();
+        ASSERT_TRUE(FFolder.isValid());
+        for (const QString& Name : {u"Quorva.qdb"_s, u"Quorva.prvdb"_s})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BIN_DIR "/") + Name, FFolder.filePath(Name)));
+        QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+        GlobalObjects().GetPreferences().GetCurrentDatabaseProfile().FDatabasePath =
+            FFolder.filePath(u"Quorva.qdb"_s);
+        GlobalObjects().GetPublicDataContext().Connect();
+        GlobalObjects().GetPreferences().GetUserSettings().FOptionFixMissingAssembly = true;
+        Project = InstantCreate<TProject>();
+        Folder = InstantCreate<TFolder>();
+        Folder->SetText(u"Stue"_s);
+        Project->Add(Folder.get());
+    }
+    void TearDown() override
+    {
+        Page.reset();
+        // The next tests' windows start as they would without these.
+        QApplication::setActiveWindow(nullptr);
+        QApplication::processEvents();
+        GlobalObjects().GetClipboard().Clear();
+        Folder.reset();
+        Project.reset();
+        ReleaseGlobalObjects();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    TLine* AddLine(TAbacusNode* Parent, const QString& Number, double Quantity = 1)
+    {
+        auto Line = InstantCreate<TLine>();
+        Parent->Add(Line.get());
+        if (!Number.isEmpty())
+            Line->SetNumber(Number);
+        Line->SetQuantity(Quantity);
+        return Line.get();
+    }
+    TFolder* AddFolder(TAbacusNode* Parent, const QString& Text)
+    {
+        auto Added = InstantCreate<TFolder>();
+        Added->SetText(Text);
+        Parent->Add(Added.get());
+        return Added.get();
+    }
+    void Show(TAbacusNode* Node)
+    {
+        if (!Page) {
+            Page = CreateForm<TNodeContentViewForm>();
+            Page->resize(1000, 500);
+            Page->show();
+            QApplication::setActiveWindow(Page.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Page.get()));
+        }
+        Page->SetNode(Node);
+        Page->Refresh();
+        Grid()->setFocus();
+    }
+    TContentGrid* Grid() const { return Page->ContentGrid(); }
+    int Section(const QString& Field) const { return Grid()->SectionOf(Page->Column(Field)); }
+    QModelIndex Cell(int Row, const QString& Field) const
+    {
+        return Grid()->NodeOfRecord(Row, Section(Field));
+    }
+    QString Shown(int Row, const QString& Field) const
+    {
+        return Page->CellText(Cell(Row, Field), Cell(Row, Field).data().toString());
+    }
+    QString Footer(const QString& Field) const { return Page->FooterText(*Page->Column(Field)); }
+    void Focus(int Row, const QString& Field) { Grid()->setCurrentIndex(Cell(Row, Field)); }
+    void Key(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+    {
+        // The window's idle update runs between two keys of a user, whose window is active
+        // again after a dialog.
+        Page->UpdateActions();
+        if (QApplication::activeWindow() != Page.get()) {
+            QApplication::setActiveWindow(Page.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Page.get()));
+        }
+        QWidget* Target = Grid()->Editor() ? Grid()->Editor() : Grid();
+        QTest::keyClick(Target, Qt::Key(Key), Modifiers);
+    }
+    // Types Text into a new editor of the focused cell and ends it with Enter.
+    void Type(const QString& Text)
+    {
+        Key(Qt::Key_Return);
+        ASSERT_NE(Grid()->Editor(), nullptr) << "no editor opened";
+        auto* Editor = qobject_cast<QLineEdit*>(Grid()->Editor());
+        Editor->selectAll();
+        QTest::keyClicks(Editor, Text);
+        QTest::keyClick(Editor, Qt::Key_Return);
+        // The editor posts its text once the key is handled.
+        QApplication::processEvents();
+    }
+    // Starts a new row in the folder shown and types a number into it.
+    void TypeNewNumber(const QString& Number)
+    {
+        Key(Qt::Key_Insert);
+        ASSERT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Insert) << "Insert started no row";
+        Type(Number);
+    }
+    // What the user was asked or told, without the busy cursor.
+    QStringList Questions() const
+    {
+        QStringList Asked;
+        for (const QString& Entry : User.Log)
+            if (!Entry.startsWith(u"busy") && !Entry.startsWith(u"idle") && !Entry.startsWith(u"process"))
+                Asked << Entry;
+        return Asked;
+    }
+    // Runs Answer on the missing-assembly dialog once it is shown.
+    void AnswerMissingAssembly(std::function<void(TMissingAssemblyForm&)> Answer, int Tries = 100)
+    {
+        QTimer::singleShot(10, Page.get(), [this, Answer, Tries] {
+            auto* Form = qobject_cast<TMissingAssemblyForm*>(QApplication::activeModalWidget());
+            if (Form)
+                Answer(*Form);
+            else if (Tries > 0)
+                AnswerMissingAssembly(Answer, Tries - 1);
+            else
+                ADD_FAILURE() << "the missing-assembly dialog did not open";
+        });
+    }
+    static QString Describe(TSubject* Subject)
+    {
+        if (!Subject)
+            return u"none"_s;
+        if (auto* Assembly = InstantCast<TAssembly>(Subject))
+            return Assembly->Element()->GetNumber() + u'/' + Assembly->AssemblyCode();
+        return Subject->ClassName() + u':' + Subject->GetNumber();
+    }
+    TLine* LineAt(int Index) const { return InstantCast<TLine>(Folder->GetNodes(Index)); }
+
+    TScriptedInteraction User;
+    TInstantPtr<TProject> Project;
+    TInstantPtr<TFolder> Folder;
+    std::unique_ptr<TNodeContentViewForm> Page;
+
+private:
+    QTemporaryDir FFolder;
+};
+
+// ---- typing numbers: the main road
+
+TEST_F(ContentViewTest, ABareProductNumberOffersItsAssembliesAndTheChoiceBecomesTheSubject)
+{
+    Show(Folder.get());
+    // Cancelled, the row goes.
+    User.AnswerText(std::nullopt);
+    TypeNewNumber(MountedProduct);
+    QApplication::processEvents();
+    const QStringList Asked = Questions();
+    ASSERT_EQ(Asked.size(), 1) << Asked.join(u'\n').toStdString();
+    ASSERT_TRUE(Asked[0].startsWith(u"choose: "_s)) << Asked[0].toStdString();
+    const QStringList Offered = Asked[0].mid(Asked[0].indexOf(u'[') + 1).chopped(1).split(u'|');
+    EXPECT_EQ(Offered.size(), 3) << Asked[0].toStdString();
+    EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Browse);
+    EXPECT_EQ(Page->ContentExposer().RecordCount(), 0);
+
+    User.AnswerText(Offered.value(1));
+    TypeNewNumber(MountedProduct);
+    auto* Line = InstantCast<TLine>(Page->CurrentNode());
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Describe(Line->Subject()), MountedProduct + u"/02"_s);
+}
+
+TEST_F(ContentViewTest, NumberAndCodeGiveTheAssemblyAtOnceAndEnterMovesOn)
+{
+    Show(Folder.get());
+    TypeNewNumber(MountedProduct + u"03"_s);
+    EXPECT_TRUE(Questions().isEmpty()) << Questions().join(u'\n').toStdString();
+    auto* Line = InstantCast<TLine>(Page->CurrentNode());
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Describe(Line->Subject()), MountedProduct + u"/03"_s);
+    // The text has no Tab stop: the quantity is next.
+    EXPECT_EQ(Page->Column(u"DisplayQuantity"_s), Grid()->FocusedColumn());
+    Type(u"4"_s);
+    while (Page->ContentExposer().RecordCount() < 2 && Grid()->FocusedColumn()) {
+        ASSERT_NE(Grid()->FocusedColumn()->FieldName(), u"Number"_s);
+        Key(Qt::Key_Tab);
+    }
+    // The posted new row is followed by a new one.
+    ASSERT_EQ(Folder->GetNodeCount(), 1);
+    EXPECT_EQ(LineAt(0)->GetQuantity(), 4);
+    EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Insert);
+    EXPECT_EQ(Page->Column(u"Number"_s), Grid()->FocusedColumn());
+}
+
+TEST_F(ContentViewTest, ALabourNumberGivesTheLabourLine)
+{
+    Show(Folder.get());
+    TypeNewNumber(LabourNumber);
+    EXPECT_TRUE(Questions().isEmpty()) << Questions().join(u'\n').toStdString();
+    auto* Line = InstantCast<TLine>(Page->CurrentNode());
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Describe(Line->Subject()), u"TLabour:"_s + LabourNumber);
+    EXPECT_EQ(Shown(0, u"Text"_s), u"Træk af kabel i rør, pr. m"_s);
+}
+
+TEST_F(ContentViewTest, AnUnknownNumberShowsTheMessageAndStaysInTheEditor)
+{
+    Show(Folder.get());
+    TypeNewNumber(u"4711"_s);
+    ASSERT_EQ(Questions().size(), 1);
+    EXPECT_TRUE(Questions()[0].startsWith(u"error: "_s)) << Questions()[0].toStdString();
+    EXPECT_TRUE(Questions()[0].contains(u"4711"_s)) << Questions()[0].toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Insert);
+    auto* Editor = qobject_cast<QLineEdit*>(Grid()->Editor());
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->text(), u"4711"_s);
+    EXPECT_EQ(Page->Column(u"Number"_s), Grid()->FocusedColumn());
+}
+
+// A product without assemblies asks how it is mounted; the dialog's options decide the line.
+TEST_F(ContentViewTest, AProductWithoutAssembliesIsMountedAsTheUserChooses)
+{
+    Show(Folder.get());
+    AnswerMissingAssembly([](TMissingAssemblyForm& Form) {
+        EXPECT_FALSE(Form.ExistingAssemblyPanel()->isVisible());
+        EXPECT_FALSE(Form.OptionButton(TMissingAssemblyForm::moReuse)->isEnabled());
+        EXPECT_TRUE(Form.OptionButton(TMissingAssemblyForm::moNew)->isChecked());
+        Form.ChooseOption(TMissingAssemblyForm::moNone);
+        Form.OkButton()->click();
+    });
+    TypeNewNumber(CableProduct);
+    auto* Line = InstantCast<TLine>(Page->CurrentNode());
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Describe(Line->Subject()), u"TProduct:"_s + CableProduct);
+
+    Key(Qt::Key_Escape);
+    AnswerMissingAssembly([](TMissingAssemblyForm& Form) {
+        const int Index = Form.NewAssemblyTypeEdit()->findText(u"04 Loft"_s);
+        ASSERT_GE(Index, 0);
+        Form.NewAssemblyTypeEdit()->setCurrentIndex(Index);
+        Form.NewAssemblyLabourTimeEdit()->setText(u"12"_s);
+        Form.OkButton()->click();
+    });
+    TypeNewNumber(CableProduct);
+    Line = InstantCast<TLine>(Page->CurrentNode());
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Describe(Line->Subject()), CableProduct + u"/04"_s);
+    // The new assembly is the project's own, on a local copy of the product.
+    EXPECT_EQ(Line->Subject()->GetProject(), Project.get());
+    EXPECT_NE(Project->FindLocalSubject(CableProduct), nullptr);
+}
+
+TEST_F(ContentViewTest, CancellingTheMissingAssemblyKeepsTheRowOpen)
+{
+    Show(Folder.get());
+    AnswerMissingAssembly([](TMissingAssemblyForm& Form) { Form.CancelButton()->click(); });
+    TypeNewNumber(CableProduct);
+    QApplication::processEvents();
+    auto* Line = InstantCast<TLine>(Page->CurrentNode());
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Line->Subject(), nullptr);
+    EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Insert);
+}
+
+// ---- display
+
+TEST_F(ContentViewTest, FootersShowTheShownNodesOwnValuesNotTheColumnsSum)
+{
+    // A free line of 10.00 a unit, three times: the row shows its unit price, the folder's own
+    // unit price counts the three.
+    TLine* Free = AddLine(Folder.get(), {}, 3);
+    Free->SetText(u"Særlig montage"_s);
+    Free->SetArticleValue(10);
+    AddLine(Folder.get(), {})->SetText(u"Bemærk: adgang via kælder"_s);
+    Show(Folder.get());
+    EXPECT_EQ(Shown(0, u"DisplayArticleListPrice"_s), u"10,00"_s);
+    EXPECT_EQ(Footer(u"DisplayArticleListPrice"_s), u"30,00"_s);
+    EXPECT_EQ(Footer(u"Total.Article.List"_s), u"30,00"_s);
+    // A text line shows empty price cells.
+    EXPECT_EQ(Shown(1, u"DisplayArticleListPrice"_s), QString());
+    EXPECT_EQ(Shown(1, u"Price.Sum.Gross"_s), QString());
+    EXPECT_EQ(Shown(1, u"Text"_s), u"Bemærk: adgang via kælder"_s);
+}
+
+TEST_F(ContentViewTest, TheTimeFootersShowTheFoldersOwnTimes)
+{
+    AddLine(Folder.get(), LabourNumber, 10);
+    Show(Folder.get());
+    for (const QString& Field :
+         {u"DisplayLabourTimeLevel0Text"_s, u"DisplayLabourTimeLevel1Text"_s,
+          u"DisplayTotalLabourTimeLevel0Text"_s, u"DisplayTotalLabourTimeLevel2Text"_s}) {
+        const QString Own = TInstantPropertyPath(Field).Read(Folder.get()).toString();
+        EXPECT_FALSE(Own.isEmpty()) << Field.toStdString();
+        EXPECT_EQ(Footer(Field), Own) << Field.toStdString();
+    }
+    // The folder's unit time counts the ten metres; the row's is one metre's.
+    EXPECT_NE(Footer(u"DisplayLabourTimeLevel0Text"_s), Shown(0, u"DisplayLabourTimeLevel0Text"_s));
+}
+
+TEST_F(ContentViewTest, NotApprovedLinesAreGreyAndMarkedPricesBlue)
+{
+    TLine* Marked = AddLine(Folder.get(), MountedProduct + u"01"_s);
+    Marked->SetIgnoreArticlePrice(true);
+    AddLine(Folder.get(), LabourNumber)->SetState(1);
+    Show(Folder.get());
+    Focus(0, u"Text"_s);
+    const auto Colour = [&](int Row, const QString& Field, bool Selected = false) {
+        return Grid()->CellDraw(Cell(Row, Field), Selected, false).TextColor;
+    };
+    EXPECT_EQ(Colour(1, u"Text"_s), QColor(0xA0, 0xA0, 0xA0));
+    EXPECT_EQ(Colour(1, u"Text"_s, true), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(Colour(0, u"DisplayUnitName"_s), QColor(Qt::black));
+    EXPECT_EQ(Colour(0, u"DisplayArticleListPrice"_s), QColor(Qt::blue));
+    EXPECT_EQ(Colour(1, u"DisplayArticleListPrice"_s), QColor(0xA0, 0xA0, 0xA0));
+    EXPECT_EQ(Grid()->CellDraw(Cell(0, u"Price.Sum.Net"_s), false, false).Background, LevelColor(2, 1));
+}
+
+// ---- the keys
+
+TEST_F(ContentViewTest, InsertGoesBeforeTheCurrentRowAndEscapeCancelsIt)
+{
+    AddLine(Folder.get(), LabourNumber);
+    Show(Folder.get());
+    Focus(0, u"Number"_s);
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Insert);
+    EXPECT_EQ(Page->ContentExposer().RecNo(), 0);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Browse);
+    EXPECT_EQ(Page->ContentExposer().RecordCount(), 1);
+
+    Key(Qt::Key_Insert);
+    Type(LabourNumber);
+    Type(u"2"_s);
+    Page->PostEdits();
+    ASSERT_EQ(Folder->GetNodeCount(), 2);
+    EXPECT_EQ(LineAt(0)->GetQuantity(), 2);
+}
+
+TEST_F(ContentViewTest, CtrlDeleteAsksOnlyForFolders)
+{
+    AddLine(Folder.get(), LabourNumber);
+    AddFolder(Folder.get(), u"Køkken"_s);
+    AddFolder(Folder.get(), u"Bad"_s);
+    Show(Folder.get());
+    Focus(0, u"Text"_s);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(Questions().isEmpty());
+    ASSERT_EQ(Folder->GetNodeCount(), 2);
+
+    User.AnswerConfirm(false);
+    Focus(0, u"Text"_s);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Questions(), QStringList{u"confirm: Slet mappe?"_s});
+    EXPECT_EQ(Folder->GetNodeCount(), 2);
+
+    User.Log.clear();
+    User.AnswerConfirm(true);
+    Grid()->selectAll();
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Questions(), QStringList{u"confirm: Slet 2 mapper?"_s});
+    EXPECT_EQ(Folder->GetNodeCount(), 0);
+}
+
+TEST_F(ContentViewTest, AltUpAndDownMoveTheRow)
+{
+    TLine* First = AddLine(Folder.get(), LabourNumber);
+    TFolder* Second = AddFolder(Folder.get(), u"Køkken"_s);
+    Show(Folder.get());
+    Focus(0, u"Text"_s);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Folder->GetNodes(0), Second);
+    EXPECT_EQ(Page->CurrentNode(), First);
+    Key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(Folder->GetNodes(0), First);
+}
+
+TEST_F(ContentViewTest, CutAndPasteMoveRowsBeforeARowOrIntoTheFolderAtItsEnd)
+{
+    TLine* Labour = AddLine(Folder.get(), LabourNumber);
+    TFolder* Kitchen = AddFolder(Folder.get(), u"Køkken"_s);
+    TFolder* Bath = AddFolder(Folder.get(), u"Bad"_s);
+    Show(Folder.get());
+    Focus(2, u"Text"_s);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    Focus(0, u"Text"_s);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Folder->GetNodes(0), Bath);
+    EXPECT_EQ(Folder->GetNodes(1), Labour);
+
+    // Copied into an empty folder, the nodes go inside it.
+    Focus(1, u"Text"_s);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Show(Kitchen);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Kitchen->GetNodeCount(), 1);
+    EXPECT_EQ(InstantCast<TLine>(Kitchen->GetNodes(0))->GetNumber(), LabourNumber);
+    EXPECT_EQ(Folder->GetNodeCount(), 3);
+}
+
+TEST_F(ContentViewTest, CtrlEnterTakesThePreviousProductsNumber)
+{
+    AddLine(Folder.get(), MountedProduct + u"01"_s);
+    AddLine(Folder.get(), LabourNumber);
+    Show(Folder.get());
+    Focus(0, u"Number"_s);
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(Grid()->Editor(), nullptr) << "the first row has no previous row";
+    Focus(1, u"Number"_s);
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    auto* Editor = qobject_cast<QLineEdit*>(Grid()->Editor());
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->text(), MountedProduct);
+    EXPECT_EQ(Editor->cursorPosition(), MountedProduct.size());
+    QTest::keyClick(Editor, Qt::Key_Escape);
+}
+
+TEST_F(ContentViewTest, FlagKeysToggleUniformSelectionsAndMixedOnesShowBothActions)
+{
+    TLine* A = AddLine(Folder.get(), LabourNumber);
+    TLine* B = AddLine(Folder.get(), LabourNumber);
+    TLine* C = AddLine(Folder.get(), LabourNumber);
+    C->SetIsDisabled(true);
+    Show(Folder.get());
+    Focus(0, u"Text"_s);
+    Page->UpdateActions();
+    EXPECT_TRUE(Page->ActiveToggleAction()->isVisible());
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(A->IsDisabled());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(A->State(), 1);
+
+    Grid()->selectAll();
+    Page->UpdateActions();
+    EXPECT_FALSE(Page->ActiveToggleAction()->isVisible());
+    EXPECT_TRUE(Page->FlagAction(3, 1)->isVisible());
+    EXPECT_TRUE(Page->FlagAction(3, 2)->isVisible());
+    Page->FlagActionExecute(3, 1);
+    EXPECT_FALSE(A->IsDisabled() || B->IsDisabled() || C->IsDisabled());
+}
+
+TEST_F(ContentViewTest, CtrlLDissolvesTheFolderAfterItsQuestion)
+{
+    TFolder* Kitchen = AddFolder(Folder.get(), u"Køkken"_s);
+    AddLine(Kitchen, LabourNumber);
+    AddLine(Kitchen, LabourNumber);
+    Show(Folder.get());
+    Focus(0, u"Text"_s);
+    User.AnswerConfirm(false);
+    Key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(Questions(), QStringList{u"confirm: Omdan \"Køkken\" til linier?"_s});
+    EXPECT_EQ(Folder->GetNodeCount(), 1);
+    User.AnswerConfirm(true);
+    Key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(Folder->GetNodeCount(), 2);
+    EXPECT_NE(InstantCast<TLine>(Folder->GetNodes(0)), nullptr);
+}
+
+} // namespace
