@@ -99,8 +99,9 @@ TEST_F(Substitution, NumbersResolveToStoredSubjectsAndAssemblies)
         TSubstitutionItem* Item = List->AddNumberItem(Case.Number, QString());
         EXPECT_EQ(Describe(static_cast<TSubject*>(Item->GetFromSubject())), Case.Expected)
             << Case.Number.toStdString();
-        if (Case.Expected == u"none")
+        if (Case.Expected == u"none") {
             EXPECT_EQ(Item->DisplayFromNumber(), Case.Number);
+        }
     }
     // A changed number is resolved afresh.
     TAbacusSubstitutionItem* Item = List->Item(0);
