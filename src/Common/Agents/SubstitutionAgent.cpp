@@ -132,15 +132,19 @@ bool TSubstitutionAgent::Accept(TAbacusNode* Node)
     return !Contains(FReplacedNodes, Node);
 }
 
-// A substitution may have given a catalogue product a new assembly.
 void TSubstitutionAgent::Leave(TAbacusNode* Container)
 {
     TAbacusSubstitutionAgent::Leave(Container);
-    auto* SubjectNode = dynamic_cast<TAbacusSubjectNode*>(Container);
-    if (IsTrialRun() || !SubjectNode)
-        return;
-    TSubject* Stored = StoredHolder(SubjectNode->GetSubject());
-    if (Stored && Stored->IsGlobal() && Stored->IsChanged())
+    if (auto* SubjectNode = dynamic_cast<TAbacusSubjectNode*>(Container))
+        StoreChangedSubject(SubjectNode->GetSubject());
+}
+
+// A substitution may have given a catalogue product a new assembly, or changed a catalogue
+// subject's content. Lines without children are never left, so Substitute asks too.
+void TSubstitutionAgent::StoreChangedSubject(TAbacusSubject* Subject)
+{
+    TSubject* Stored = StoredHolder(Subject);
+    if (!IsTrialRun() && Stored && Stored->IsGlobal() && Stored->IsChanged() && Stored->Connector())
         Stored->Store();
 }
 
@@ -160,6 +164,7 @@ bool TSubstitutionAgent::Substitute(TAbacusSubjectNode* Node, TAbacusSubject*& R
     Message.clear();
     if (Substitution()->ApplyTo(Node, Options(), GetProject(), RemoveList, NewNodes, Message, Replacement)) {
         FReplacedNodes.push_back(Node);
+        StoreChangedSubject(Node->GetSubject());
         return true;
     }
     TAbacusSubject* Subject = Node->GetSubject();
@@ -178,6 +183,7 @@ bool TSubstitutionAgent::Substitute(TAbacusSubjectNode* Node, TAbacusSubject*& R
     }
     if (!IsTrialRun())
         Node->SetIsDirty(true);
+    StoreChangedSubject(Subject);
     return true;
 }
 

@@ -49,6 +49,8 @@ private:
     bool LocalizeContainingSubjects();
     // Runs a child agent over Root; whether it found anything.
     bool SubstituteBelow(TAbacusNode* Root);
+    // Stores a catalogue subject (an assembly's element) that the run changed.
+    void StoreChangedSubject(TAbacusSubject* Subject);
 
     TConfirmEvent FOnConfirm;
     std::vector<TAbacusNode*> FReplacedNodes;

@@ -2,6 +2,7 @@
 #include "Common/Agents/SubjectReplaceAgent.h"
 #include "Common/Agents/SubstitutionTable.h"
 #include "Common/Model/LookupCatalogue.h"
+#include "Common/Model/project/Folder.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/ProjectAgents.h"
 #include "support/ErrorMessage.h"
@@ -187,6 +188,25 @@ TEST_F(Substitution, CatalogueContentIsLocalizedAfterConfirmation)
     EXPECT_EQ(LocalizeOptions, QList<int>{1}) << "the copy's content is left to the substitution";
     EXPECT_EQ(Local->GetContent()->GetNodes(0)->GetNumber(), FB->GetNumber());
     EXPECT_EQ(FModule->GetContent()->GetNodes(0)->GetNumber(), FA->GetNumber()) << "the catalogue stays";
+}
+
+// Outside a project the catalogue subjects themselves change, and are stored: the new
+// product gets the line's assembly, the module its new content.
+TEST_F(Substitution, WithoutAProjectTheCatalogueIsChangedAndStored)
+{
+    TInstantPtr<TFolder> Folder = InstantCreate<TFolder>();
+    for (TSubject* Subject : std::initializer_list<TSubject*>{FA->FindAssembly(u"03"_s), FModule.get()}) {
+        TInstantPtr<TLine> Line = InstantCreate<TLine>();
+        Line->SetSubject(Subject);
+        Folder->Add(Line.get());
+    }
+    TSubjectReplaceAgent Agent(Folder.get(), FA.get(), FB.get());
+    Agent.Execute();
+    EXPECT_EQ(Describe(static_cast<TLine*>(Folder->GetNodes(0))->Subject()), u"2000000000002/03"_s);
+    EXPECT_FALSE(FB->IsChanged());
+    EXPECT_EQ(FModule->GetContent()->GetNodes(0)->GetNumber(), FB->GetNumber());
+    EXPECT_FALSE(FModule->IsChanged());
+    EXPECT_TRUE(LocalizeOptions.isEmpty());
 }
 
 // An item without replacement only marks its lines: they go at the end of a run that allows
