@@ -1,6 +1,7 @@
 #include "Common/AbacusContainerNode.h"
 
 #include "Common/AbacusSubjectNode.h"
+#include "Common/AbacusSums.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -14,6 +15,48 @@ const bool Registered = [] {
 }();
 
 } // namespace
+
+namespace {
+
+// Counts a scope in a counter.
+class TCounting
+{
+public:
+    explicit TCounting(int& Counter)
+        : FCounter(Counter)
+    {
+        ++FCounter;
+    }
+    ~TCounting() { --FCounter; }
+    TCounting(const TCounting&) = delete;
+    TCounting& operator=(const TCounting&) = delete;
+
+private:
+    int& FCounter;
+};
+
+} // namespace
+
+// The sums of the children's totals, the children that took theirs out since, and the number
+// of children they were made for. Sums dropped while they are being brought up to date are
+// only marked invalid.
+struct TAbacusContainerNode::TKeptSums
+{
+    explicit TKeptSums(TAbacusPriceSums&& Made, int ChildCount)
+        : Sums(std::move(Made))
+        , Count(ChildCount)
+    {
+    }
+    TAbacusPriceSums Sums;
+    std::vector<TInstantPtr<TAbacusNode>> Pending;
+    int Count;
+    int Busy = 0;
+    bool Valid = true;
+};
+
+TAbacusContainerNode::TAbacusContainerNode() = default;
+
+TAbacusContainerNode::~TAbacusContainerNode() = default;
 
 class TAbacusContainerNode::THoldDependents
 {
@@ -33,6 +76,7 @@ private:
 
 int TAbacusContainerNode::DoAdd(TAbacusNode* Node)
 {
+    DropSums();
     int Index;
     {
         // A node arriving turns dirty before it is in the list; its run follows below.
@@ -45,17 +89,20 @@ int TAbacusContainerNode::DoAdd(TAbacusNode* Node)
 
 void TAbacusContainerNode::DoClear()
 {
+    DropSums();
     GetNodesAttribute().Clear();
 }
 
 void TAbacusContainerNode::DoDelete(int Index)
 {
+    DropSums();
     GetNodesAttribute().Delete(Index);
     DirtyDependents(Index);
 }
 
 void TAbacusContainerNode::DoInsert(int Index, TAbacusNode* Node)
 {
+    DropSums();
     {
         THoldDependents Placing(*this);
         GetNodesAttribute().Insert(Index, Adopt(Node));
@@ -65,6 +112,7 @@ void TAbacusContainerNode::DoInsert(int Index, TAbacusNode* Node)
 
 int TAbacusContainerNode::DoRemove(TAbacusNode* Node)
 {
+    DropSums();
     const int Index = GetNodesAttribute().Remove(Node);
     if (Index >= 0)
         DirtyDependents(Index);
@@ -97,6 +145,7 @@ void TAbacusContainerNode::SortByCaption()
 
 void TAbacusContainerNode::Exchange(int Index1, int Index2)
 {
+    DropSums();
     GetNodesAttribute().Exchange(Index1, Index2);
     DirtyAfterArrival(Index1);
     DirtyAfterArrival(Index2);
@@ -108,6 +157,7 @@ TAbacusExtracted TAbacusContainerNode::Extract(TAbacusNode* Node)
     if (Index < 0)
         return {};
     TAbacusExtracted Taken{Index, TInstantPtr<TAbacusNode>(Node)};
+    DropSums();
     GetNodesAttribute().Delete(Index);
     DirtyDependents(Index);
     return Taken;
@@ -122,6 +172,7 @@ void TAbacusContainerNode::SetNodes(int Index, TAbacusNode* Node)
 {
     if (Node && Node == GetNodes(Index))
         return;
+    DropSums();
     {
         THoldDependents Placing(*this);
         GetNodesAttribute().SetItems(Index, Adopt(Node));
@@ -149,10 +200,56 @@ int TAbacusContainerNode::IndexOf(const TAbacusNode* Node)
 
 void TAbacusContainerNode::ChildTurnedDirty(TAbacusNode* Child)
 {
+    // A node that is not a child (the content of a child, shown here) changes a child's total
+    // in a way that the sums cannot follow.
+    if (Child->Owner() == this)
+        WithdrawChild(Child);
+    else
+        DropSums();
+    {
+        TCounting ForChild(FChildDirtying);
+        SetIsDirty(true);
+    }
     if (FDependentsHeld > 0)
         return;
     if (const int Index = IndexOf(Child); Index >= 0)
         DirtyDependents(Index + 1);
+}
+
+void TAbacusContainerNode::WithdrawChild(TAbacusNode* Child)
+{
+    if (!Child->FInSums)
+        return;
+    Child->FInSums = false;
+    if (FSumming > 0) {
+        FSumsDisturbed = true;
+        return;
+    }
+    if (!FSums || !FSums->Valid)
+        return;
+    if (FSums->Sums.Add(Child->HeldTotal(Child->FSummedQuantity), true))
+        FSums->Pending.emplace_back(Child);
+    else
+        DropSums();
+}
+
+void TAbacusContainerNode::SetIsDirty(bool Dirty)
+{
+    if (Dirty && FChildDirtying == 0)
+        DropSums();
+    TAbacusNode::SetIsDirty(Dirty);
+}
+
+void TAbacusContainerNode::DropSums()
+{
+    if (FSumming > 0)
+        FSumsDisturbed = true;
+    if (!FSums)
+        return;
+    if (FSums->Busy > 0)
+        FSums->Valid = false;
+    else
+        FSums.reset();
 }
 
 void TAbacusContainerNode::DirtyDependents(int From)
@@ -177,9 +274,94 @@ void TAbacusContainerNode::DirtyAfterArrival(int Index)
 
 void TAbacusContainerNode::Calculate(TAbacusPrice& Price, bool&)
 {
+    if (FSums && UpdateSums(Price))
+        return;
+    SumAll(Price);
+}
+
+bool TAbacusContainerNode::UpdateSums(TAbacusPrice& Price)
+{
+    TKeptSums* Kept = FSums.get();
+    if (!Kept->Valid || Kept->Busy > 0 || Kept->Count != GetNodeCount() || !Kept->Sums.Fits(Price)) {
+        DropSums();
+        return false;
+    }
+    {
+        TCounting Updating(Kept->Busy);
+        try {
+            // Children that withdraw meanwhile (an addition reading the node before it) join
+            // the list.
+            for (std::size_t I = 0; I < Kept->Pending.size() && Kept->Valid; ++I) {
+                const TInstantPtr<TAbacusNode> Child = Kept->Pending[I];
+                if (Child->Owner() != this)
+                    Kept->Valid = false;
+                else if (Child->FInSums && !Kept->Sums.Add(Child->HeldTotal(Child->FSummedQuantity), true))
+                    Kept->Valid = false;
+                if (!Kept->Valid)
+                    break;
+                Child->FInSums = false;
+                Child->Price();
+                const double Quantity = Child->GetQuantity();
+                if (Kept->Valid && Kept->Sums.Add(Child->HeldTotal(Quantity))) {
+                    Child->FInSums = true;
+                    Child->FSummedQuantity = Quantity;
+                } else {
+                    Kept->Valid = false;
+                }
+            }
+        } catch (...) {
+            Kept->Valid = false;
+            throw;
+        }
+    }
+    if (Kept->Valid) {
+        Kept->Pending.clear();
+        if (Kept->Sums.WriteTo(Price))
+            return true;
+    }
+    DropSums();
+    return false;
+}
+
+void TAbacusContainerNode::SumAll(TAbacusPrice& Price)
+{
+    DropSums();
+    // A sum within a sum of the same container (a child reading it) leaves the outer one
+    // nothing to keep.
+    FSumsDisturbed = FSumming > 0;
+    TCounting Summing(FSumming);
     Price.Clear();
-    for (int I = 0; I < GetNodeCount(); ++I)
-        Price.Add(GetNodes(I)->Total());
+    TAbacusPriceSums Sums(Price);
+    bool Exact = true;
+    int Summed = 0;
+    for (; Summed < GetNodeCount(); ++Summed) {
+        TAbacusNode* Child = GetNodes(Summed);
+        Child->FInSums = false;
+        Child->Price();
+        const double Quantity = Child->GetQuantity();
+        const TAbacusPrice Total = Child->HeldTotal(Quantity);
+        Child->FInSums = true;
+        Child->FSummedQuantity = Quantity;
+        if (Exact && !Sums.Add(Total)) {
+            Exact = false;
+            AddHeldTotals(Price, Summed);
+        }
+        if (!Exact)
+            Price.Add(Total);
+    }
+    if (Exact && !Sums.WriteTo(Price)) {
+        Exact = false;
+        Price.Clear();
+        AddHeldTotals(Price, Summed);
+    }
+    if (Exact && !FSumsDisturbed && FSumming == 1 && Summed >= KeptSumsFrom && Summed == GetNodeCount())
+        FSums = std::make_unique<TKeptSums>(std::move(Sums), Summed);
+}
+
+void TAbacusContainerNode::AddHeldTotals(TAbacusPrice& Price, int Count)
+{
+    for (int I = 0; I < Count; ++I)
+        Price.Add(GetNodes(I)->HeldTotal(GetNodes(I)->FSummedQuantity));
 }
 
 bool TAbacusContainerNode::IsEqualTo(TAbacusNode* Other)

@@ -2,11 +2,20 @@
 
 #include "Common/AbacusNode.h"
 
+#include <memory>
+
 class TAbacusSubject;
 class TAbacusSubjectNode;
 
 // A node with ordered child nodes; its price is the sum of its children's totals. The
 // children live in a parts attribute that the subclass names.
+//
+// A container of many children keeps the sums of their totals between calculations
+// (TAbacusPriceSums): a child whose price or quantity changes takes its old total out when it
+// turns dirty, or at the latest when its price is calculated again, and the next calculation
+// adds the new totals of just those children. A change of anything else (children placed,
+// removed or exchanged, the container dirtied for reasons of its own, another precision or
+// rounding switch) drops the sums, and the next calculation sums every child.
 class TAbacusContainerNode : public TAbacusNode
 {
     Q_GADGET
@@ -14,6 +23,11 @@ class TAbacusContainerNode : public TAbacusNode
 
 public:
     enum { MaxTextLength = 250 };
+    // Containers with fewer children sum them all each time and keep no sums.
+    enum { KeptSumsFrom = 16 };
+
+    TAbacusContainerNode();
+    ~TAbacusContainerNode() override;
 
     virtual TInstantParts& GetNodesAttribute() = 0;
     virtual int DoAdd(TAbacusNode* Node);
@@ -44,6 +58,9 @@ public:
     bool IsEqualTo(TAbacusNode* Other) override;
     bool CanHoldNodes() const override { return true; }
     void ChildTurnedDirty(TAbacusNode* Child) override;
+    void WithdrawChild(TAbacusNode* Child) override;
+    // Dirtied for a reason of its own, the container drops its sums.
+    void SetIsDirty(bool Dirty) override;
     QString GetText() override;
     void SetText(const QString& Value) override;
 
@@ -61,11 +78,28 @@ protected:
     // the run of dependent nodes after it.
     void DirtyAfterArrival(int Index);
 
+    void DropSums() override;
+
 private:
     // Counts the placings and dependent runs under way: the children that turn dirty meanwhile
     // need no run of their own.
     class THoldDependents;
+    struct TKeptSums;
+
+    // The kept sums brought up to date with the children that changed; false when they are
+    // of no use.
+    bool UpdateSums(TAbacusPrice& Price);
+    // Every child's total, into new sums when they add exactly, else one by one as before.
+    void SumAll(TAbacusPrice& Price);
+    // The totals held of the first Count children, added one by one.
+    void AddHeldTotals(TAbacusPrice& Price, int Count);
 
     TInstantString FText{this, "Text", MaxTextLength};
     int FDependentsHeld = 0;
+    // Set while a child's own dirtying dirties the container.
+    int FChildDirtying = 0;
+    // Full sums under way, and whether a child withdrew meanwhile.
+    int FSumming = 0;
+    bool FSumsDisturbed = false;
+    std::unique_ptr<TKeptSums> FSums;
 };

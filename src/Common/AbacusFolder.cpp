@@ -194,6 +194,12 @@ bool TAbacusFolder::IsInDeepUpdate() const
 void TAbacusFolder::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusContainerNode::AttributeChanged(Attribute);
+    // The folder's totals round at its precision, and so do its lines' totals.
+    if (Attribute.Is(&FPrecision)) {
+        DropSums();
+        if (TAbacusNode* Parent = GetParent())
+            Parent->DropSums();
+    }
     if (!Attribute.Is(&FFactors))
         return;
     TAbacusFactorInputs::Changed();

@@ -65,9 +65,20 @@ void TAbacusNode::Invalidate(bool Dirty)
         GetNodes(I)->Invalidate(Dirty);
 }
 
+void TAbacusNode::ChildTurnedDirty(TAbacusNode*)
+{
+    SetIsDirty(true);
+}
+
+void TAbacusNode::WithdrawChild(TAbacusNode* Child)
+{
+    Child->FInSums = false;
+}
+
 void TAbacusNode::ClearPrices()
 {
     TAbacusPrice& Current = Price();
+    WithdrawFromParent();
     Current.Article().Clear();
     Current.Labour().Clear();
     Current.Time().Clear();
@@ -183,10 +194,17 @@ void TAbacusNode::SetIsDirty(bool Dirty)
     if (!Dirty)
         return;
     MarkedDirty();
-    if (TAbacusNode* Parent = GetParent()) {
-        Parent->SetIsDirty(true);
+    if (TAbacusNode* Parent = GetParent())
         Parent->ChildTurnedDirty(this);
-    }
+}
+
+void TAbacusNode::WithdrawFromParent()
+{
+    if (!FInSums)
+        return;
+    if (TAbacusNode* Parent = GetParent())
+        Parent->WithdrawChild(this);
+    FInSums = false;
 }
 
 void TAbacusNode::SetQuantity(double Value)
@@ -256,6 +274,7 @@ TAbacusPrice& TAbacusNode::Price()
 {
     if (CanCalculate() && GetIsDirty()) {
         TAbacusCalculationScope Calculating;
+        WithdrawFromParent();
         bool KeepDirty = false;
         InitPrice(FPrice);
         PreparePrice(FPrice);
@@ -270,10 +289,16 @@ TAbacusPrice& TAbacusNode::Price()
 // Recomputed on every read, so it is a value and no node keeps one.
 TAbacusPrice TAbacusNode::Total()
 {
+    Price();
+    return HeldTotal(GetQuantity());
+}
+
+TAbacusPrice TAbacusNode::HeldTotal(double Quantity)
+{
     TAbacusPrice Result;
     InitPrice(Result);
-    Result.Assign(Price());
-    Result.Multiply(GetQuantity());
+    Result.Assign(FPrice);
+    Result.Multiply(Quantity);
     return Result;
 }
 
@@ -472,6 +497,8 @@ QString TAbacusNode::Caption() const
 void TAbacusNode::OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute)
 {
     TAbacusObject::OwnerChanged(OldOwner, OldOwnerAttribute);
+    // The sums of the old place are no concern of the new one.
+    FInSums = false;
     if (OldOwner)
         TAbacusFactorInputs::Changed();
     else

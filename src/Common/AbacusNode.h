@@ -117,9 +117,16 @@ public:
     virtual void MarkedDirty() {}
     // Whether the node's price reads the siblings before it; it then turns dirty with them.
     virtual bool DependsOnPreviousSiblings() { return false; }
-    // Notice from a child that has just turned dirty; containers dirty the dependent nodes
-    // that follow it.
-    virtual void ChildTurnedDirty(TAbacusNode* Child) { Q_UNUSED(Child); }
+    // Notice from a child that has just turned dirty: the node turns dirty too (containers also
+    // take the child's old total out of the sums they keep and dirty the dependent nodes that
+    // follow it).
+    virtual void ChildTurnedDirty(TAbacusNode* Child);
+    // Notice from a child whose price is about to change: a container takes the child's old
+    // total out of the sums it keeps.
+    virtual void WithdrawChild(TAbacusNode* Child);
+    // A container drops the sums it keeps of its children's totals (a child's totals now
+    // round otherwise); the next calculation sums every child.
+    virtual void DropSums() {}
     virtual void Invalidate(bool Dirty);
     virtual void ClearPrices();
 
@@ -282,6 +289,10 @@ protected:
 
 private:
     TAbacusNode* Transfer(TAbacusNode* Destination, TNodeAttachMode Mode, bool Copy);
+    // Before the price changes: the parent's sums let go of the total they hold of this node.
+    void WithdrawFromParent();
+    // The total of the price as it stands, without calculating, for Quantity.
+    TAbacusPrice HeldTotal(double Quantity);
 
     TInstantPartsOf<TAbacusCustomValue> FCustomValues{this, "CustomValues"};
     TInstantString FExternalId{this, "ExternalId", 38};
@@ -298,6 +309,10 @@ private:
     // The index this node last had among its container's children; the container checks it
     // before it trusts it.
     mutable int FIndexHint = -1;
+    // Whether the sums the container keeps hold this node's total, as its price stands and for
+    // the quantity it had then.
+    bool FInSums = false;
+    double FSummedQuantity = 0;
 
     friend class TAbacusContainerNode;
 };

@@ -169,6 +169,9 @@ public:
     void ApplyFactor(const IAbacusFactor* Factor);
 
 private:
+    // The sums of a container read and write the raw fields as its own Add does.
+    friend class TAbacusPriceSums;
+
     bool Rounds() const { return AbacusSettings().Rounding() && FPrecision != 0; }
     double Read(bool Round, double X) const { return Round ? AbacusDetail::RoundToStep(X, FPrecision) : X; }
 
