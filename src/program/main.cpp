@@ -1,5 +1,6 @@
 #include "ui/project/startup/MainForm.h"
 
+#include "Common/Agents/AgentsInstall.h"
 #include "Common/Agents/FactorCalculationAgent.h"
 #include "Common/Agents/SubjectReplaceAgent.h"
 #include "Common/Model/data/ModelClasses.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     TFactorCalculationAgent::Install();
     // The summaries replace a product through this agent.
     TSubjectReplaceAgent::Install();
+    // Freezing, transfers between projects, upgrades and automatic extras walk through these.
+    InstallProjectAgents();
     QDir::setCurrent(ExeFolder());
     Application.setApplicationName(QStringLiteral("Quorva"));
     // The document windows end the program: the last one that is destroyed quits.

@@ -1,8 +1,10 @@
 #include "Common/Model/ProjectTestSupport.h"
 
+#include "Common/Agents/AgentsInstall.h"
 #include "Common/Agents/FactorCalculationAgent.h"
 
 #include "Common/Model/project/FactorKinds.h"
+#include "Common/Model/project/ProjectAgents.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +13,7 @@ void ProjectModelTest::SetUp()
     ModelFolderTest::SetUp();
     InstantRegisterClass<TTestMaterial>();
     TFactorCalculationAgent::Install();
+    InstallProjectAgents();
     AbacusSettings().SetRounding(true);
     GlobalObjects().Defaults().SetLabourHourPrice(480);
 }
@@ -18,6 +21,7 @@ void ProjectModelTest::SetUp()
 void ProjectModelTest::TearDown()
 {
     AbacusSettings().SetRounding(false);
+    ProjectAgents() = {};
     ReleaseGlobalObjects();
 }
 

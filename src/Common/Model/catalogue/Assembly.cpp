@@ -175,6 +175,34 @@ TProject* TAssembly::GetProject()
     return Owner ? Owner->GetProject() : nullptr;
 }
 
+QString TAssembly::GetBaseNumber()
+{
+    TElement* Owner = Element();
+    return Owner ? Owner->GetNumber() : QString();
+}
+
+TInstantPtr<TSubject> TAssembly::CloneSubject()
+{
+    TElement* Owner = Element();
+    return Owner ? Owner->CloneSubject() : nullptr;
+}
+
+bool TAssembly::GetIsCatalogueBound()
+{
+    TElement* Owner = Element();
+    return Owner && Owner->GetIsCatalogueBound();
+}
+
+TSubject* TAssembly::Detach(TLocalizer* Localizer)
+{
+    TElement* Owner = Element();
+    if (!Owner)
+        return this;
+    const TInstantPtr<TAssembly> Hold(this);
+    auto* Detached = InstantCast<TElement>(Owner->Detach(Localizer));
+    return Detached ? Detached->FindAssembly(AssemblyCode()) : nullptr;
+}
+
 QString TAssembly::GetAlias()
 {
     TElement* Owner = Element();

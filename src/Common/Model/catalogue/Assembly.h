@@ -101,6 +101,11 @@ public:
     QString GetSubjectTypeName() override;
     TSubject* GetParentSubject() override;
     TProject* GetProject() override;
+    // The element's copy, with all its assemblies; nothing without an element.
+    TInstantPtr<TSubject> CloneSubject() override;
+    bool GetIsCatalogueBound() override;
+    // The assembly of the same code in the element's detached copy.
+    TSubject* Detach(TLocalizer* Localizer) override;
     QString GetAlias() override;
     bool GetCanEditArticlePrice() override;
     bool GetCanEditLabourPrice() override;
@@ -111,6 +116,8 @@ public:
     bool GetIsDeleted() override { return DeleteTime().isValid(); }
     bool GetIsDiscontinued() override;
     QString GetNumber() override;
+    // The element's number.
+    QString GetBaseNumber() override;
     // The number follows from element and code.
     void SetNumber(const QString& Value) override { Q_UNUSED(Value); }
     QString GetUnitName() override;

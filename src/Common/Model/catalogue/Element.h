@@ -43,6 +43,10 @@ public:
     // Raise for a kind without assemblies.
     void AddAssembly(TInstantPtr<TAssembly> Assembly);
     void RemoveAssembly(TAssembly* Assembly);
+    // The own content (a module's), then each assembly's in turn.
+    void CrawlContent(TAbacusCrawler& Crawler) override;
+    // The own content, then each assembly.
+    void Upgrade(TProject* Project) override;
 
 protected:
     // Every store refreshes the update time and the keywords.

@@ -32,6 +32,20 @@ int TElement::GetAssemblyCount()
     return Parts ? Parts->Count() : 0;
 }
 
+void TElement::CrawlContent(TAbacusCrawler& Crawler)
+{
+    TSubject::CrawlContent(Crawler);
+    for (int I = 0; I < GetAssemblyCount(); ++I)
+        GetAssembly(I)->CrawlContent(Crawler);
+}
+
+void TElement::Upgrade(TProject* Project)
+{
+    TSubject::Upgrade(Project);
+    for (int I = 0; I < GetAssemblyCount(); ++I)
+        GetAssembly(I)->Upgrade(Project);
+}
+
 TAssembly* TElement::GetAssembly(int Index)
 {
     const TInstantParts* Parts = GetAssemblyParts();

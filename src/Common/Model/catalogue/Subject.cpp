@@ -1,8 +1,10 @@
 #include "Common/Model/catalogue/Subject.h"
 
+#include "Common/AbacusCrawler.h"
 #include "Common/Model/catalogue/ContentValues.h"
 #include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/project/Project.h"
+#include "Common/Model/project/ProjectAgents.h"
 #include "Common/Model/project/SubjectContent.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
 #include "foundation/utils/UserTexts.h"
@@ -29,6 +31,27 @@ TInstantPtr<TDiscountGroup> TSubject::GetDiscountGroup()
 TInstantPtr<TAbacusFolder> TSubject::CopyContent(TAbacusNode*)
 {
     return nullptr;
+}
+
+TInstantPtr<TSubject> TSubject::CloneSubject()
+{
+    return InstantCast<TSubject>(Clone());
+}
+
+TSubject* TSubject::Detach(TLocalizer*)
+{
+    return this;
+}
+
+void TSubject::CrawlContent(TAbacusCrawler& Crawler)
+{
+    Crawler.CrawlNode(GetContent());
+}
+
+void TSubject::Upgrade(TProject* Project)
+{
+    if (TAbacusFolder* Content = GetContent(); Content && ProjectAgents().Upgrade)
+        ProjectAgents().Upgrade(Content, Project);
 }
 
 TInstantPtr<TAbacusFolder> TSubject::CreateScaledContent(double Units)

@@ -5,7 +5,9 @@
 #include <optional>
 #include <vector>
 
+class TAbacusCrawler;
 class TDiscountGroup;
+class TLocalizer;
 class TProject;
 
 // The kinds of subject, stored and exchanged as the ordinal; stNone stands for a line
@@ -55,6 +57,20 @@ public:
     virtual void SetLabourValue(double Value) { SetLabourPrice(Value); }
     // A local subject: its number shows with "-" for ".".
     virtual bool GetIsDetached() { return IsLocal(); }
+
+    // --- copies in a project (the freezer)
+    // A new unsaved copy without number, made by the persistence layer's clone.
+    virtual TInstantPtr<TSubject> CloneSubject();
+    // Takes over every attribute and part of Source; the number stays.
+    virtual void CopyFrom(TSubject* Source) { Assign(*Source); }
+    // Whether the catalogue still governs the subject.
+    virtual bool GetIsCatalogueBound() { return !IsLocal(); }
+    // The subject to use once it no longer depends on the catalogue: itself here.
+    virtual TSubject* Detach(TLocalizer* Localizer);
+    // Lets Crawler walk the lines of the subject's content, without progress.
+    virtual void CrawlContent(TAbacusCrawler& Crawler);
+    // Upgrades the nodes of the subject's content for Project (the installed upgrade walk).
+    virtual void Upgrade(TProject* Project);
 
     bool IsLocal() { return GetProject() != nullptr; }
     bool IsGlobal() { return !IsLocal(); }

@@ -158,8 +158,13 @@ public:
     void SetQuantity(double Value) override;
     double GetUnitQuantity() override { return GetQuantity() / Units(); }
     QString GetUnitName() override { return FUnitName.Value(); }
-    // An own hour price (and the project's) is written down before the content is localized.
+    // An own hour price (and the project's) is written down as the effective one, so that it
+    // no longer follows the defaults.
+    void FixLabourHourPrice();
+    // The hour price is fixed before the content is localized.
     void Localize() override;
+    // Lines brought in from another project get local copies of its local subjects here.
+    void AfterTransfer() override;
     TFolder* ParentTFolder() const;
 
 protected:

@@ -2,7 +2,9 @@
 #include "Common/Model/catalogue/Module.h"
 #include "Common/Model/project/Folder.h"
 #include "Common/Model/project/Project.h"
+#include "Common/Model/project/ProjectAgents.h"
 #include "Common/Model/project/Upgrader.h"
+#include "foundation/utils/Utility.h"
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/rtl/Exceptions.h"
@@ -52,11 +54,25 @@ QString TFolder::GetEnvironmentTypeCaption()
     return Type ? Type->Caption() : QString();
 }
 
-void TFolder::Localize()
+void TFolder::FixLabourHourPrice()
 {
     if (FLabourHourPrice.Value() != 0 || GetIsRoot())
         FLabourHourPrice.SetValue(this, GetLabourHourPrice());
+}
+
+void TFolder::Localize()
+{
+    FixLabourHourPrice();
     TAbacusFolder::Localize();
+}
+
+void TFolder::AfterTransfer()
+{
+    TAbacusFolder::AfterTransfer();
+    if (!ProjectAgents().TransferSubjects)
+        return;
+    const THourglass Busy;
+    ProjectAgents().TransferSubjects(this);
 }
 
 TInstantPtr<TModule> TFolder::SaveAsModule(const QString& Number, TInstantConnector* Connector)

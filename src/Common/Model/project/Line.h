@@ -5,6 +5,7 @@
 #include "Common/Model/project/SubjectReference.h"
 #include "platform/persistence/InstantPart.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class TProject;
@@ -90,9 +91,20 @@ public:
     // While localizing, a change of subject keeps the extras; the end localizes them.
     virtual void BeginLocalize();
     virtual void EndLocalize();
+    // Between the two, a change of subject keeps the extras as they are.
+    void BeginSubjectChange() { ++FSuppression; }
+    void EndSubjectChange() { FSuppression = std::int16_t(std::max(0, FSuppression - 1)); }
     // False while the catalogue is below level 1 and for a line with extras; else true in a
     // project at level 0, and otherwise until the extras were applied once.
     virtual bool NeedsAutomaticExtras();
+    // The subject is an assembly with an active line in its optional content.
+    bool HasOptionalContent();
+    // Merges what the assembly offers into the extras, when the line needs them.
+    void ApplyAutomaticExtras();
+    // A catalogue subject gives way to the project's local copy of it.
+    void Localize() override;
+    // A line moved from another project takes a local copy in its new project.
+    void AfterTransfer() override;
     // An addition prices itself from the node before it.
     bool DependsOnPreviousSiblings() override;
     // Looks the typed number up in the line's project and the catalogue; the lookup's errors

@@ -6,7 +6,11 @@
 #include "Common/Model/data/System.h"
 #include "Common/Model/project/Defaults.h"
 #include "Common/Model/project/Line.h"
+#include "Common/Model/project/Localizer.h"
 #include "Common/Model/project/Project.h"
+#include "Common/Model/project/ProjectAgents.h"
+
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +40,41 @@ void TLine::EndLocalize()
         Own->Localize();
     FSuppression = std::max(0, FSuppression - 1);
     --FLocalizeDepth;
+}
+
+bool TLine::HasOptionalContent()
+{
+    auto* Assembly = InstantCast<TAssembly>(Subject());
+    return Assembly && Assembly->GetHasOptionalContent();
+}
+
+void TLine::ApplyAutomaticExtras()
+{
+    if (ProjectAgents().ApplyLineExtras && HasOptionalContent() && NeedsAutomaticExtras())
+        ProjectAgents().ApplyLineExtras(this);
+}
+
+void TLine::Localize()
+{
+    TSubject* Current = Subject();
+    if (!Current)
+        return;
+    BeginLocalize();
+    const auto End = qScopeGuard([this] { EndLocalize(); });
+    if (TProject* Project = GetProject(); Project && Current->IsGlobal())
+        SetSubject(Project->LocalizeSubject(Current, 0, false, 0));
+}
+
+void TLine::AfterTransfer()
+{
+    TAbacusSubjectNode::AfterTransfer();
+    TSubject* Current = Subject();
+    TProject* Project = GetProject();
+    if (!Current || !Current->IsLocal() || !Project)
+        return;
+    BeginSubjectChange();
+    const auto End = qScopeGuard([this] { EndSubjectChange(); });
+    SetSubject(Project->LocalizeSubject(Current, 0, true, TLocalizer::loKeepCatalogueLink));
 }
 
 void TLine::SubjectChanged()
@@ -94,8 +133,11 @@ void TLine::DoUpgrade(TAbacusObject* Project)
     }
     Reference().ReplaceKey(u"00"_s, u"03"_s);
     auto* Owner = AbacusCast<TProject>(Project);
-    if (Owner && Owner->LoadedVersion() == 0 && IsFree() && LabourValue() != 0)
+    if (!Owner || Owner->LoadedVersion() != 0)
+        return;
+    if (IsFree() && LabourValue() != 0)
         SetLabourValue(GlobalObjects().LegacyAmountToMinutes(LabourValue()));
+    ApplyAutomaticExtras();
 }
 
 void TLine::DoRepair()

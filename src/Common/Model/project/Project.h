@@ -10,8 +10,10 @@
 
 #include <memory>
 
+class TAssembly;
 class TDiscountGroup;
 class TDiscountGroupText;
+class TLocalizer;
 class TNotionDisabler;
 class TProjectFiler;
 class TSpecialDiscount;
@@ -169,6 +171,15 @@ public:
     bool HasLocalNumberConflict(TSubject* Subject, QString& Conflict) const;
     // Number itself when it is free, else Number with the first free counter "(n)" from Start.
     QString MakeUniqueLocalNumber(const QString& Number, int Start) const;
+    // The subject to use in this project: Subject itself when it is one of its local subjects
+    // (or for action 4), else a local copy, made or found by number as ConflictAction says
+    // when the number is taken (0 take the existing one, 1 refresh it from Subject, 2 renumber
+    // it and copy, 3 copy under a new number, 5 refuse). Localizer is the run making the
+    // copies, or none.
+    TSubject* EnsureLocalSubject(TSubject* Subject, int ConflictAction, TLocalizer* Localizer);
+    // EnsureLocalSubject in a run of the freezer of its own (installed by the agents layer);
+    // Options are the freezer's option bits.
+    TSubject* LocalizeSubject(TSubject* Subject, int ConflictAction, bool OnlyLocal, int Options);
 
 protected:
     void AttributeChanged(const TInstantAttribute& Attribute) override;
@@ -180,6 +191,10 @@ protected:
 
 private:
     QStringList& ExcludedCategories();
+    TSubject* EnsureLocalAssembly(TAssembly* Assembly, int ConflictAction, TLocalizer* Localizer);
+    TSubject* AddLocalCopy(TSubject* Subject, const QString& Number, TLocalizer* Localizer);
+    // Labour held as money by files of version 0 becomes minutes.
+    void ConvertLegacyLabourPrices();
 
     TInstantInteger FAccessLevel{this, "AccessLevel"};
     TInstantBoolean FAutoCalc{this, "AutoCalc", true};

@@ -4,6 +4,7 @@
 
 class TAbacusNode;
 class TFolder;
+class TLine;
 class TProject;
 class TSubject;
 
@@ -15,12 +16,18 @@ struct TProjectAgents
     std::function<void(TFolder* Root)> ApplyDefaultContributions;
     // Gives the lines below the root their automatic extras.
     std::function<void(TFolder* Root)> ApplyAutomaticExtras;
+    // Merges the extras that the line's assembly offers into its extras.
+    std::function<void(TLine* Line)> ApplyLineExtras;
     // Copies a subject into Project in one run of the freezer: the subject to use.
     std::function<TSubject*(TProject& Project, TSubject* Subject, int ConflictAction, bool OnlyLocal,
                             int Options)>
         LocalizeSubject;
     // Replaces every use of FromSubject below Root by ToSubject (the summaries' product change).
     std::function<void(TAbacusNode* Root, TSubject* FromSubject, TSubject* ToSubject)> ReplaceSubject;
+    // Gives the lines below Root that use local subjects of other projects copies in their own.
+    std::function<void(TFolder* Root)> TransferSubjects;
+    // Upgrades the nodes below Root (a subject's content) for Project.
+    std::function<void(TAbacusNode* Root, TProject* Project)> Upgrade;
 };
 
 TProjectAgents& ProjectAgents();

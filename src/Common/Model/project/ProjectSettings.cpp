@@ -115,6 +115,24 @@ void TProject::BeforeSave()
         this, Excluded == DefaultExcludedCategories() ? QString() : Excluded.join(CategoryDelimiter));
 }
 
+void TProject::ConvertLegacyLabourPrices()
+{
+    const auto Minutes = [](double Amount) {
+        return GlobalObjects().LegacyAmountToMinutes(Amount);
+    };
+    for (int Index = 0; Index < GetSubjectCount(); ++Index) {
+        TSubject* Subject = GetSubjects(Index);
+        if (auto* Labour = InstantCast<TLabour>(Subject))
+            Labour->SetLabourPrice(Minutes(Labour->LabourPrice()));
+        // An assembly's stored minutes are its own part; the product's labour is not its.
+        else if (auto* Product = InstantCast<TProduct>(Subject); Product && !Product->HasAssemblyProvider())
+            for (int I = 0; I < Product->GetAssemblyCount(); ++I) {
+                TAssembly* Assembly = Product->GetAssembly(I);
+                Assembly->SetFixedLabourPrice(Minutes(Assembly->FixedLabourPrice()));
+            }
+    }
+}
+
 void TProject::AfterLoad()
 {
     if (!FExcludeWorkTimeFactorsText.Value().isEmpty())
@@ -122,9 +140,9 @@ void TProject::AfterLoad()
             std::make_unique<QStringList>(FExcludeWorkTimeFactorsText.Value().split(CategoryDelimiter));
     FLoadedVersion = ProjectVersion();
     if (ProjectVersion() == 0) {
-        for (int Index = 0; Index < FSubjects.Count(); ++Index)
-            if (auto* Labour = InstantCast<TLabour>(FSubjects.Items(Index)))
-                Labour->SetLabourPrice(GlobalObjects().LegacyAmountToMinutes(Labour->LabourPrice()));
+        for (int Index = 0; Index < GetSubjectCount(); ++Index)
+            GetSubjects(Index)->Upgrade(this);
+        ConvertLegacyLabourPrices();
         FProjectVersion.SetValue(this, 1);
     }
     if (ProjectVersion() == 1 && ProjectAgents().ApplyDefaultContributions) {
