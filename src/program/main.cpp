@@ -6,6 +6,7 @@
 #include "exchange/projects/ProjectFilers.h"
 #include "foundation/AppUtils.h"
 #include "foundation/forms/GuiServices.h"
+#include "ui/project/dialogs/FolderEditForms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     TFactorCalculationAgent::Install();
     // The summaries replace a product through this agent.
     TSubjectReplaceAgent::Install();
+    RegisterFolderEditForms();
     QDir::setCurrent(ExeFolder());
     Application.setApplicationName(QStringLiteral("Quorva"));
     // The document windows end the program: the last one that is destroyed quits.
