@@ -7,6 +7,7 @@
 #include "exchange/projects/ProjectFilers.h"
 #include "foundation/AppUtils.h"
 #include "foundation/forms/GuiServices.h"
+#include "ui/project/dialogs/FolderEditForms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     TSubjectReplaceAgent::Install();
     // Freezing, transfers between projects, upgrades and automatic extras walk through these.
     InstallProjectAgents();
+    RegisterFolderEditForms();
     QDir::setCurrent(ExeFolder());
     Application.setApplicationName(QStringLiteral("Quorva"));
     // The document windows end the program: the last one that is destroyed quits.

@@ -64,6 +64,8 @@ public:
     // The version the file held before AfterLoad upgraded it.
     int LoadedVersion() const { return FLoadedVersion; }
     int DatabaseLevel() const { return FDatabaseLevel.Value(); }
+    // A new project starts at the catalogue's level.
+    void SetDatabaseLevel(int Value) { FDatabaseLevel.SetValue(this, Value); }
 
     // --- password, stored scrambled with the setting ProjectPasswordKey
     QString Password() const;
@@ -99,6 +101,9 @@ public:
     bool OwnsFile() const { return FFile.OwnsFile; }
     bool OpenedReadOnly() const { return FFile.OpenedReadOnly; }
     bool LockedByAnother() const { return FFile.LockedByAnother; }
+    // The file just read was written in an older format; set by what read it.
+    bool LoadedFromOlderFormat() const { return FLoadedFromOlderFormat; }
+    void SetLoadedFromOlderFormat(bool Value) { FLoadedFromOlderFormat = Value; }
     // The file's format is the standard one.
     bool IsNativeFile() const;
     void AcquireLock();
@@ -212,4 +217,5 @@ private:
     // Built on first use.
     std::unique_ptr<QStringList> FExcludedCategories;
     int FLoadedVersion = 0;
+    bool FLoadedFromOlderFormat = false;
 };

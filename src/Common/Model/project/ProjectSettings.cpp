@@ -106,6 +106,7 @@ void TProject::ApplyAutomaticExtras()
 void TProject::BeforeLoad()
 {
     FProjectVersion.SetValue(this, 0);
+    FLoadedFromOlderFormat = false;
 }
 
 void TProject::BeforeSave()

@@ -6,7 +6,9 @@
 #include "ui/project/document/OpenFilter.h"
 #include "ui/project/views/ProjectView.h"
 
+#include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/data/System.h"
 #include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/RunGuarded.h"
@@ -22,6 +24,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <cmath>
@@ -31,6 +34,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString DamagedHint = u"\r\rFilen er muligvis beskadiget. Projektet bør gemmes påny."_s;
+const QString LiftedExtrasNotice =
+    u"Projektet er blevet opdateret med standard antal på enhedsrelaterede tillægsydelser"_s;
+const QString LiftedNotice = u"Projektet er blevet opgraderet"_s;
 
 } // namespace
 
@@ -80,35 +86,73 @@ void TDocumentForm::OpenProject(const QString& FileName)
         Loaded->OnProgress = [this](int Percent, bool&) {
             ProjectViewProgress(Percent);
         };
-        try {
-            Timer.BeginLap(u"Load"_s);
-            GlobalObjects().LogEntry(u"--- LOADING PROJECT ---"_s);
-            LoadPhases(*Loaded, FileName);
-            Timer.EndLap();
-        } catch (...) {
+        // A refused password hands the project to the window before the error goes on.
+        const auto Done = qScopeGuard([this, Project = Loaded.get()] {
+            Project->OnProgress = nullptr;
             FStatusBar->SetProgress(0);
             ShowStatus({});
-            Loaded->OnProgress = nullptr;
-            throw;
-        }
-        Loaded->OnProgress = nullptr;
-        FStatusBar->SetProgress(0);
-        ShowStatus({});
+        });
+        LoadPhases(Loaded, FileName, Timer);
     }
     GlobalObjects().LogEntry(u"--- PROJECT LOADED ---"_s, Timer.Report(u"Project loaded"_s));
     ProjectLoaded(std::move(Loaded));
 }
 
-void TDocumentForm::LoadPhases(TProject& Project, const QString& FileName)
+void TDocumentForm::LoadPhases(TInstantPtr<TProject>& Project, const QString& FileName, TLapTimer& Timer)
 {
+    Timer.BeginLap(u"Load"_s);
+    GlobalObjects().LogEntry(u"--- LOADING PROJECT ---"_s);
     try {
-        Project.LoadFromFile(true, FileName);
+        Project->LoadFromFile(true, FileName);
     } catch (const Exception& Error) {
         UserInteraction().ShowError(Error.Message() + DamagedHint);
     }
+    Timer.EndLap();
     FLoadPhase = 1;
+    try {
+        CheckPassword(*Project);
+    } catch (...) {
+        // What the file held is gone: the window shows the emptied project.
+        ProjectLoaded(std::move(Project));
+        throw;
+    }
+    Timer.BeginLap(u"Upgrade"_s);
+    GlobalObjects().LogEntry(u"--- UPGRADING PROJECT ---"_s);
+    Project->Upgrade(0, 0);
+    Timer.EndLap();
+    FLoadPhase = 2;
+    LiftToCatalogueLevel(*Project, Timer);
     GlobalObjects().GetRecentFiles().Add(FileName);
-    ShowLoadNotice(Project);
+    ShowLoadNotice(*Project);
+}
+
+void TDocumentForm::CheckPassword(TProject& Project)
+{
+    if (!Project.HasPassword())
+        return;
+    QString Entered;
+    if (!UserInteraction().Input(SPassword.toString(), SEnterPassword.toString(), Entered, true)) {
+        Project.Reset();
+        throw EProjectLoadFailure(SAccessDeniedInvalidPassword.toString());
+    }
+    Project.CheckPassword(Entered);
+}
+
+void TDocumentForm::LiftToCatalogueLevel(TProject& Project, TLapTimer& Timer)
+{
+    TPublicDataContext& Catalogue = GlobalObjects().GetPublicDataContext();
+    if (!Catalogue.IsConnected())
+        return;
+    Timer.BeginLap(u"Lift"_s);
+    const int Before = Project.DatabaseLevel();
+    // Only a level that really rose is reported: a lift whose step is missing leaves it.
+    if (!Project.UpgradeToLevel(Catalogue.GetSystem()->DatabaseLevel()) ||
+        Project.DatabaseLevel() <= Before) {
+        Timer.CancelLap();
+        return;
+    }
+    Timer.EndLap();
+    UserInteraction().ShowMessage(Project.DatabaseLevel() == 1 ? LiftedExtrasNotice : LiftedNotice);
 }
 
 void TDocumentForm::ShowLoadNotice(const TProject& Project)
@@ -117,6 +161,8 @@ void TDocumentForm::ShowLoadNotice(const TProject& Project)
         UserInteraction().ShowMessage(SProjectInUse.toString());
     else if (Project.OpenedReadOnly())
         UserInteraction().ShowMessage(SProjectReadOnly.toString());
+    else if (Project.LoadedFromOlderFormat())
+        UserInteraction().ShowMessage(SOlderFileFormat.toString());
 }
 
 void TDocumentForm::ProjectLoaded(TInstantPtr<TProject> Project)

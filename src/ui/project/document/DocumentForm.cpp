@@ -9,7 +9,10 @@
 
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/data/System.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/RunGuarded.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
@@ -18,6 +21,7 @@
 #include "foundation/forms/SpecialDialogs.h"
 #include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
+#include "platform/persistence/InstantSQLite.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
@@ -44,10 +48,19 @@ bool HasEditForm(const QMetaObject* Class)
     }
 }
 
-// A new project ready for the user, or none when the user cancelled its edit form.
+// A new project at the catalogue's level, of the catalogue's environment type "1", ready for
+// the user; none when the user cancelled its edit form.
 TInstantPtr<TProject> CreateNewProject()
 {
     TInstantPtr<TProject> Project = InstantCreate<TProject>();
+    TPublicDataContext& Catalogue = GlobalObjects().GetPublicDataContext();
+    if (Catalogue.IsConnected()) {
+        Project->SetDatabaseLevel(Catalogue.GetSystem()->DatabaseLevel());
+        const TInstantPtr<TInstantObject> Type =
+            Catalogue.Connector()->RetrieveObject(u"TEnvironmentType"_s, u"1"_s);
+        Project->SetEnvironmentType(InstantCast<TEnvironmentType>(Type.get()));
+        Project->Unchanged();
+    }
     if (HasEditForm(&TProject::staticMetaObject) && !TCustomEditForm::EditObject(Project.get(), true))
         return {};
     return Project;

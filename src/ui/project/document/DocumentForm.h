@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/persistence/InstantTypes.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -10,10 +11,18 @@
 
 class QStackedWidget;
 class TDocumentActions;
+class TLapTimer;
 class TDocumentStatusBar;
 class TProject;
 class TProjectFiler;
 class TProjectViewForm;
+
+// A project that may not be opened: the password was not given.
+class EProjectLoadFailure : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 // The program's main window: one per open project, each a top-level window of its own. It
 // creates, opens, saves and closes its project and asks before changes are lost; the program
@@ -50,8 +59,7 @@ public:
     // shown; a missing file is raised to the caller.
     void OpenFile(const QString& FileName, bool InNewWindow);
     // Loads FileName into this window after asking to save the present project: what was read
-    // of a damaged file is kept with a warning, and the notices of a file that another user
-    // edits or that is read-only are shown.
+    // of a damaged file is kept with a warning; a project with a password opens only with it.
     void OpenProject(const QString& FileName);
     // Saves the project as FileName in Filer's format (none: the format of the name).
     void SaveProjectAs(const QString& FileName, TProjectFiler* Filer);
@@ -93,7 +101,12 @@ private:
     void ShowProjectView();
     // The loaded project takes the place of the shown one.
     void ProjectLoaded(TInstantPtr<TProject> Project);
-    void LoadPhases(TProject& Project, const QString& FileName);
+    // Reads the file, asks for its password, upgrades the tree and lifts it to the catalogue's
+    // level. A password not given or wrong empties the project, which the window then shows.
+    void LoadPhases(TInstantPtr<TProject>& Project, const QString& FileName, TLapTimer& Timer);
+    void CheckPassword(TProject& Project);
+    void LiftToCatalogueLevel(TProject& Project, TLapTimer& Timer);
+    // At most one: another user edits the file, it is read-only, or it is of an older format.
     void ShowLoadNotice(const TProject& Project);
 
     // The name a new project shows until it is saved.

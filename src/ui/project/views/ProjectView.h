@@ -72,6 +72,8 @@ public:
     void CollapseAllActionExecute();
     // Asks for a folder and saves the selected folder's sub-folders there as projects.
     void NodeSaveSubfoldersActionExecute();
+    // The selected folder in its edit form; several selected folders together in one.
+    void NodePropertiesActionExecute();
 
     TTrenqoTreeView* Explorer() const { return FExplorer; }
     QLabel* TitleLabel() const { return FTitleLabel; }
@@ -117,6 +119,8 @@ private:
     // The application clipboard emptied and given Node in Mode (cut or copy).
     TClipBoard& PutOnClipboard(TAbacusNode* Node, int Mode);
     bool IsSingle() const;
+    // The folders among the selected tree nodes.
+    std::vector<TFolder*> SelectedFolders() const;
     bool IsRootSelected() const;
     bool IsEditingCaption() const;
 

@@ -7,10 +7,12 @@
 #include "Common/AbacusClipboard.h"
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/FolderDelegate.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "Common/Trenqo/SystemClipboard.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
+#include "foundation/forms/CustomEdit.h"
 #include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
 #include "platform/rtl/Format.h"
@@ -60,7 +62,8 @@ void TProjectViewForm::CreateActions()
     NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, nullptr);
     NodeSaveSubfoldersAction = NewAction(u"Gem undermapper som selvstændige projekter..."_s, {},
                                          &TProjectViewForm::NodeSaveSubfoldersActionExecute);
-    NodePropertiesAction = NewAction(u"&Egenskaber..."_s, QKeySequence(Qt::ALT | Qt::Key_Return), nullptr);
+    NodePropertiesAction = NewAction(u"&Egenskaber..."_s, QKeySequence(Qt::ALT | Qt::Key_Return),
+                                     &TProjectViewForm::NodePropertiesActionExecute);
     NodeFindAction = NewAction(u"&Find..."_s, QKeySequence(Qt::CTRL | Qt::Key_F), nullptr);
     connect(NodeFindAction, &QAction::triggered, this, [this] {
         if (OnFind)
@@ -136,7 +139,8 @@ void TProjectViewForm::UpdateActions()
     ExpandAllAction->setEnabled(Single && Selected);
     NodeSaveSubfoldersAction->setEnabled(Single && SelectedFolder() != nullptr);
     CollapseAllAction->setEnabled(Single && Selected);
-    for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction, NodePropertiesAction})
+    NodePropertiesAction->setEnabled(!SelectedFolders().empty());
+    for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction})
         Action->setEnabled(false);
 }
 
@@ -265,6 +269,45 @@ void TProjectViewForm::NodeSaveSubfoldersActionExecute()
     const QString Directory = QFileDialog::getExistingDirectory(this, SSelectFolder.toString());
     if (!Directory.isEmpty())
         SaveSubfoldersAsProjects(*Node, Directory);
+}
+
+std::vector<TFolder*> TProjectViewForm::SelectedFolders() const
+{
+    std::vector<TFolder*> Folders;
+    for (QTreeWidgetItem* TreeNode : FExplorer->selectedItems())
+        if (auto* Folder = InstantCast<TFolder>(NodeOf(TreeNode)))
+            Folders.push_back(Folder);
+    if (Folders.empty())
+        if (TFolder* Folder = SelectedFolder())
+            Folders.push_back(Folder);
+    return Folders;
+}
+
+void TProjectViewForm::NodePropertiesActionExecute()
+{
+    const std::vector<TFolder*> Folders = SelectedFolders();
+    if (Folders.size() > 1) {
+        TInstantPtr<TFolderDelegate> Delegate = InstantCreate<TFolderDelegate>();
+        for (TFolder* Folder : Folders)
+            Delegate->AddFolder(Folder);
+        if (!TCustomEditForm::EditObject(Delegate.get(), true))
+            return;
+        Delegate->ApplyToFolders();
+        for (QTreeWidgetItem* TreeNode : FExplorer->selectedItems())
+            RefreshTreeNode(true, TreeNode);
+        FExplorer->viewport()->update();
+    } else if (!Folders.empty()) {
+        QTreeWidgetItem* TreeNode = TreeNodeOf(Folders.front());
+        if (!TCustomEditForm::EditObject(Folders.front(), true))
+            return;
+        if (TreeNode && TreeNode->parent())
+            RefreshTreeNode(false, TreeNode->parent());
+        RefreshTreeNode(false, TreeNode);
+        UpdateTitle();
+    } else {
+        return;
+    }
+    InvalidateViews(false);
 }
 
 void TProjectViewForm::ExpandAllActionExecute()

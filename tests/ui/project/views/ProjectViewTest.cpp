@@ -2,8 +2,12 @@
 
 #include "ui/project/views/ProjectView.h"
 
+#include "foundation/forms/ModalHelper.h"
 #include "support/ScriptedInteraction.h"
+#include "ui/project/dialogs/FolderDelegateEditForm.h"
+#include "ui/project/dialogs/FolderEditForms.h"
 
+#include "Common/Agents/FactorCalculationAgent.h"
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
@@ -11,7 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -166,6 +173,56 @@ TEST_F(ProjectViewTest, HostedPagesShowTheSelectedFolderAndReachTheExplorer)
     EXPECT_FALSE(Page->Valid());
     Page->GotoNode(A1.get());
     EXPECT_EQ(View->SelectedNode(), A1.get());
+}
+
+} // namespace
+
+namespace {
+
+class ExplorerPropertiesTest : public ProjectViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectViewTest::SetUp();
+        RegisterFolderEditForms();
+        TFactorCalculationAgent::Install();
+    }
+};
+
+TEST_F(ExplorerPropertiesTest, OneFolderOpensInItsFormAndTheExplorerShowsTheChange)
+{
+    Select(A1.get());
+    View->UpdateActions();
+    ASSERT_TRUE(View->NodePropertiesAction->isEnabled());
+    WhenModal([](QWidget& Modal) {
+        auto* Form = qobject_cast<TFolderEditForm*>(&Modal);
+        ASSERT_TRUE(Form);
+        Form->TextEdit->setText(u"Bad"_s);
+        Form->OkButton()->click();
+    });
+    View->NodePropertiesAction->trigger();
+    EXPECT_EQ(A1->GetText(), u"Bad"_s);
+    EXPECT_EQ(View->TreeNodeOf(A1.get())->text(0), u"Bad"_s);
+    EXPECT_EQ(View->TitleLabel()->text(), u"Bad"_s);
+}
+
+TEST_F(ExplorerPropertiesTest, SeveralFoldersAreEditedTogetherAndTakeTheNewKind)
+{
+    View->Explorer()->setCurrentItem(View->TreeNodeOf(Folder.get()));
+    View->TreeNodeOf(B.get())->setSelected(true);
+    ASSERT_EQ(View->Explorer()->selectedItems().size(), 2);
+    WhenModal([](QWidget& Modal) {
+        auto* Form = qobject_cast<TFolderDelegateEditForm*>(&Modal);
+        ASSERT_TRUE(Form);
+        Form->FolderKindEdit->setCurrentIndex(TFolder::fkOffer);
+        Q_EMIT Form->FolderKindEdit->activated(TFolder::fkOffer);
+        Form->OkButton()->click();
+    });
+    View->NodePropertiesActionExecute();
+    EXPECT_EQ(Folder->FolderKind(), TFolder::fkOffer);
+    EXPECT_EQ(B->FolderKind(), TFolder::fkOffer);
+    EXPECT_EQ(A1->FolderKind(), TFolder::fkStandard);
 }
 
 } // namespace

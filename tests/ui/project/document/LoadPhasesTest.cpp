@@ -1,0 +1,160 @@
+#include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/document/WindowsFixture.h"
+
+#include "foundation/forms/ModalHelper.h"
+
+#include "ui/project/dialogs/FolderEditForms.h"
+#include "ui/project/dialogs/ProjectEditForm.h"
+
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/files/ProjectFiler.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Model/project/ProjectAgents.h"
+#include "foundation/AppValues.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Opening and starting projects in a window over the demo catalogue (level 1).
+class LoadPhasesTest : public WindowsFixture
+{
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        Catalogue.emplace();
+        RegisterFolderEditForms();
+    }
+    void TearDown() override
+    {
+        WindowsFixture::TearDown();
+        Catalogue.reset();
+    }
+    // A project with one folder saved as Name, with Password and at Level.
+    QString SaveProject(const QString& Name, const QString& Password, int Level)
+    {
+        TInstantPtr<TProject> Project = InstantCreate<TProject>();
+        Project->SetText(u"Hus"_s);
+        Project->SetPassword(Password);
+        Project->SetDatabaseLevel(Level);
+        TInstantPtr<TFolder> Kitchen = InstantCreate<TFolder>();
+        Kitchen->SetText(u"Køkken"_s);
+        Project->Add(Kitchen.get());
+        const QString FileName = Folder.filePath(Name);
+        Project->SaveToFile(FileName, DefaultProjectFiler());
+        return FileName;
+    }
+    QString Log() const { return User.Log.join(u'\n'); }
+
+    std::optional<TDemoCatalogueState> Catalogue;
+    QTemporaryDir Folder;
+};
+
+TEST_F(LoadPhasesTest, AProjectWithAPasswordOpensOnlyWithIt)
+{
+    const QString FileName = SaveProject(u"Lukket.prj"_s, u"hemmelig"_s, 1);
+    const struct
+    {
+        std::optional<QString> Answer;
+        QString Error;
+    } Cases[] = {
+        {std::nullopt, u"Adgang nægtet: Ugyldigt kodeord"_s},
+        {u"forkert"_s, u"Ugyldig adgangskode."_s},
+        {u"hemmelig"_s, QString()},
+    };
+    for (const auto& Case : Cases) {
+        User.Log.clear();
+        TDocumentForm* Window = CreateDocumentForm();
+        User.AnswerText(Case.Answer);
+        Window->OpenFile(FileName, true);
+        EXPECT_TRUE(User.Log.contains(u"input: Adgangskode: Indtast adgangskode (hidden)"_s))
+            << Log().toStdString();
+        ASSERT_FALSE(Window->IsEmpty());
+        TProject* Shown = Window->Project();
+        if (Case.Error.isEmpty()) {
+            EXPECT_TRUE(User.Log.filter(u"error"_s).isEmpty()) << Log().toStdString();
+            ASSERT_EQ(Shown->GetNodeCount(), 1);
+            EXPECT_EQ(Shown->FileName(), FileName);
+        } else {
+            // Nothing of the file shows, and saving cannot reach it.
+            EXPECT_TRUE(User.Log.contains(u"error: "_s + Case.Error)) << Log().toStdString();
+            EXPECT_EQ(Shown->GetNodeCount(), 0);
+            EXPECT_FALSE(Shown->HasPassword());
+            EXPECT_TRUE(Window->IsUnnamed());
+            EXPECT_FALSE(Window->IsModified());
+        }
+        delete Window;
+    }
+}
+
+TEST_F(LoadPhasesTest, AnOlderProjectIsLiftedToTheCataloguesLevelAndSaysSo)
+{
+    int Lifted = 0;
+    ProjectAgents().ApplyAutomaticExtras = [&Lifted](TFolder*) {
+        ++Lifted;
+    };
+    const auto Restore = qScopeGuard([] { ProjectAgents().ApplyAutomaticExtras = nullptr; });
+    const QString Old = SaveProject(u"Gammel.prj"_s, {}, 0);
+    const QString Current = SaveProject(u"Ny.prj"_s, {}, 1);
+
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->OpenFile(Old, false);
+    EXPECT_EQ(Lifted, 1);
+    EXPECT_EQ(Window->Project()->DatabaseLevel(), 1);
+    EXPECT_TRUE(User.Log.contains(
+        u"message: Projektet er blevet opdateret med standard antal på enhedsrelaterede tillægsydelser"_s))
+        << Log().toStdString();
+
+    User.Log.clear();
+    Window->OpenFile(Current, true);
+    EXPECT_EQ(Lifted, 1);
+    EXPECT_TRUE(User.Log.filter(u"message"_s).isEmpty()) << Log().toStdString();
+
+    // Without the step that gives the lines their extras, nothing claims a lift.
+    ProjectAgents().ApplyAutomaticExtras = nullptr;
+    User.Log.clear();
+    CreateDocumentForm()->OpenFile(Folder.filePath(u"Gammel.prj"_s), false);
+    EXPECT_TRUE(User.Log.filter(u"message"_s).isEmpty()) << Log().toStdString();
+}
+
+TEST_F(LoadPhasesTest, ANewProjectStartsInItsEditFormAtTheCataloguesLevel)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    WhenModal([](QWidget& Modal) {
+        auto* Form = qobject_cast<TProjectEditForm*>(&Modal);
+        ASSERT_TRUE(Form);
+        EXPECT_EQ(Form->windowTitle(), u"Nyt projekt"_s);
+        EXPECT_EQ(Form->EnvironmentTypeEdit->currentText(), u"Bolig, Normale forhold"_s);
+        QTest::keyClicks(Form->TextEdit, u"Villa"_s);
+        // OK follows the title on the form's next update.
+        Form->UpdateActions();
+        Form->OkButton()->click();
+    });
+    Window->NewProject();
+    ASSERT_FALSE(Window->IsEmpty());
+    TProject* Project = Window->Project();
+    EXPECT_EQ(Project->GetText(), u"Villa"_s);
+    EXPECT_EQ(Project->DatabaseLevel(), 1);
+    ASSERT_TRUE(Project->GetEnvironmentType());
+    EXPECT_EQ(Project->GetEnvironmentType()->Id(), u"1"_s);
+    EXPECT_FALSE(Window->IsModified());
+
+    // Cancelled, the form leaves no new project and no new window.
+    WhenModal([](QWidget& Modal) { static_cast<TCustomEditForm&>(Modal).CancelButton()->click(); });
+    Window->NewProject();
+    EXPECT_EQ(DocumentWindows().size(), 1u);
+    EXPECT_EQ(Window->Project()->GetText(), u"Villa"_s);
+}
+
+} // namespace
