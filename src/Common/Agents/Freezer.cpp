@@ -198,7 +198,7 @@ void TFreezer::FreezeLine(TLine* Line, TSubject* Subject)
     TSubject* Resolved = Conflict->ResolvedSubject();
     auto* Assembly = InstantCast<TAssembly>(Subject);
     if (!Assembly) {
-        Line->SetSubject(Resolved);
+        Line->RelinkSubject(Resolved);
         return;
     }
     auto* Element = InstantCast<TElement>(Resolved);
@@ -213,7 +213,7 @@ void TFreezer::FreezeLine(TLine* Line, TSubject* Subject)
         Element->AddAssembly(Copy);
         Same = Copy.get();
     }
-    Line->SetSubject(Same);
+    Line->RelinkSubject(Same);
 }
 
 void TFreezer::LocalizeLine(TLine* Line, TSubject* Subject, int Action)
@@ -221,7 +221,7 @@ void TFreezer::LocalizeLine(TLine* Line, TSubject* Subject, int Action)
     Line->BeginLocalize();
     const auto End = qScopeGuard([Line] { Line->EndLocalize(); });
     if (NeedsLocalizing(Subject))
-        Line->SetSubject(FProject->EnsureLocalSubject(Subject, Action, this));
+        Line->RelinkSubject(FProject->EnsureLocalSubject(Subject, Action, this));
     else
-        Line->SetSubject(Subject->Detach(this));
+        Line->RelinkSubject(Subject->Detach(this));
 }

@@ -4,8 +4,6 @@
 #include "Common/Model/project/Localizer.h"
 #include "Common/Model/project/Project.h"
 
-#include <QScopeGuard>
-
 TTransferSubjectsAgent::TTransferSubjectsAgent(TAbacusNode* Root)
     : TAbacusAgent(Root, false)
 {
@@ -18,7 +16,5 @@ void TTransferSubjectsAgent::Process(TAbacusNode* Node)
     TProject* Project = Line ? Line->GetProject() : nullptr;
     if (!Subject || !Subject->IsLocal() || !Project)
         return;
-    Line->BeginSubjectChange();
-    const auto End = qScopeGuard([Line] { Line->EndSubjectChange(); });
-    Line->SetSubject(Project->LocalizeSubject(Subject, 0, true, TLocalizer::loKeepCatalogueLink));
+    Line->RelinkSubject(Project->LocalizeSubject(Subject, 0, true, TLocalizer::loKeepCatalogueLink));
 }

@@ -25,6 +25,9 @@ TEST_F(Freezing, CopiesEveryCatalogueSubjectOnceUnderItsNumber)
     TLine* Second = AddLine(Inner, Socket.get(), 3);
     TLine* Third = AddLine(Inner, Cable.get(), 10);
     TLine* Free = AddLine(FFolder, nullptr, 1);
+    Second->SetArticleValue(12.5);
+    Second->SetText(u"Egen tekst"_s);
+    AddLine(Second->Extras(), Cable.get(), 1);
 
     TFreezer Freezer(FProject.get(), FProject.get());
     Freezer.CollectConflicts();
@@ -39,6 +42,10 @@ TEST_F(Freezing, CopiesEveryCatalogueSubjectOnceUnderItsNumber)
     EXPECT_EQ(First->Subject()->Caption(), u"Stikkontakt"_s);
     EXPECT_TRUE(First->IsLocal());
     EXPECT_EQ(Second->GetQuantity(), 3);
+    EXPECT_EQ(Second->ArticleValue(), 12.5) << "what was typed on the line stays";
+    EXPECT_EQ(Second->OwnText(), u"Egen tekst"_s);
+    EXPECT_EQ(LocalSubjectOf(InstantCast<TLine>(Second->Extras()->GetNodes(0))), LocalSubjectOf(Third))
+        << "the extras are frozen with the line";
     EXPECT_FALSE(Free->Subject());
     EXPECT_TRUE(Socket->IsGlobal()) << "the catalogue subject stays as it was";
     EXPECT_EQ(OwnHourPrice(FProject.get()), 480)

@@ -3,7 +3,9 @@
 #include "Common/Agents/CleanUpAgent.h"
 #include "Common/Agents/DefaultContributionsAgent.h"
 #include "Common/Model/AgentsFixture.h"
+#include "Common/Model/catalogue/Product.h"
 #include "Common/Model/suppliers/Contacts.h"
+#include "foundation/Preferences.h"
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/persistence/InstantReference.h"
 
@@ -124,6 +126,7 @@ TEST_F(ProjectAgentsTest, ALineMovedToAnotherProjectTakesALocalCopyThere)
     TPricedElement* Own = AddLocalElement(FProject.get(), u"L1"_s, u"Egen"_s);
     TInstantPtr<TPricedElement> Socket = NewElement(u"S1"_s, u"Stikkontakt"_s);
     TLine* Line = AddLine(FFolder, Own, 2);
+    Line->SetLabourValue(30);
     AddLine(Line->Extras(), Socket.get(), 1);
     TFolder* Moved = AddFolder(FProject.get(), u"Flyttes"_s);
     TLine* Inner = AddLine(Moved, Own, 1);
@@ -137,11 +140,39 @@ TEST_F(ProjectAgentsTest, ALineMovedToAnotherProjectTakesALocalCopyThere)
     EXPECT_EQ(Line->Subject(), Copy);
     EXPECT_EQ(Copy->GetNumber(), u"L1"_s);
     EXPECT_EQ(Line->Extras()->GetNodeCount(), 1) << "the extras stay with the line";
+    EXPECT_EQ(Line->LabourValue(), 30) << "and so does what was typed on it";
 
     Moved->MoveTo(Target, naAddChild);
     EXPECT_EQ(Inner->Subject(), Copy) << "the project's own subject of that number";
     EXPECT_EQ(Catalogued->Subject(), Socket.get()) << "catalogue subjects stay";
     EXPECT_EQ(Other->GetSubjectCount(), 1);
+}
+
+TEST_F(ProjectAgentsTest, AFileOfVersionZeroUpgradesItsLocalSubjects)
+{
+    GlobalObjects().GetPreferences().GetAppSettings().FLegacyHourPrice = 120;
+    TInstantPtr<TModule> Module = InstantCreate<TModule>();
+    Module->SetNumber(u"M1"_s);
+    FProject->AddSubject(Module.get());
+    TInstantPtr<TLine> Content = InstantCreate<TLine>();
+    Content->ReferenceSubject(u"TLabour"_s, u"12345678"_s, QString());
+    Module->GetContent()->Add(Content.get());
+    TInstantPtr<TProduct> Product = InstantCreate<TProduct>();
+    Product->SetNumber(u"P1"_s);
+    FProject->AddSubject(Product.get());
+    TAssembly* Assembly = AddAssembly(Product.get(), u"01"_s);
+    Assembly->SetFixedLabourPrice(60);
+
+    FProject->BeforeLoad();
+    FProject->AfterLoad();
+    EXPECT_EQ(Content->SubjectReference().ObjectId(), u"999912345678"_s)
+        << "the module's content is upgraded";
+    EXPECT_EQ(Assembly->FixedLabourPrice(), 30) << "60 kroner at 120 an hour are 30 minutes";
+
+    FProject->BeforeLoad();
+    FProject->AttributeByName(u"ProjectVersion"_s).SetAsVariant(1);
+    FProject->AfterLoad();
+    EXPECT_EQ(Assembly->FixedLabourPrice(), 30) << "a file of version 1 holds minutes already";
 }
 
 } // namespace

@@ -94,6 +94,9 @@ public:
     // Between the two, a change of subject keeps the extras as they are.
     void BeginSubjectChange() { ++FSuppression; }
     void EndSubjectChange() { FSuppression = std::int16_t(std::max(0, FSuppression - 1)); }
+    // Points the line at another copy of its subject (its local copy, or the one of the line's
+    // new project): what was typed on the line, its text and its extras stay.
+    void RelinkSubject(TSubject* Copy);
     // False while the catalogue is below level 1 and for a line with extras; else true in a
     // project at level 0, and otherwise until the extras were applied once.
     virtual bool NeedsAutomaticExtras();

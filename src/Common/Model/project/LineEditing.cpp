@@ -54,15 +54,28 @@ void TLine::ApplyAutomaticExtras()
         ProjectAgents().ApplyLineExtras(this);
 }
 
+void TLine::RelinkSubject(TSubject* Copy)
+{
+    const double Article = ArticleValue();
+    const double Labour = LabourValue();
+    const QString Text = OwnText();
+    BeginSubjectChange();
+    const auto End = qScopeGuard([this] { EndSubjectChange(); });
+    SetSubject(Copy);
+    SetArticleValue(Article);
+    SetLabourValue(Labour);
+    FText.SetValue(this, Text);
+}
+
 void TLine::Localize()
 {
     TSubject* Current = Subject();
-    if (!Current)
+    if (!Current || !ProjectAgents().LocalizeSubject)
         return;
     BeginLocalize();
     const auto End = qScopeGuard([this] { EndLocalize(); });
     if (TProject* Project = GetProject(); Project && Current->IsGlobal())
-        SetSubject(Project->LocalizeSubject(Current, 0, false, 0));
+        RelinkSubject(Project->LocalizeSubject(Current, 0, false, 0));
 }
 
 void TLine::AfterTransfer()
@@ -70,11 +83,9 @@ void TLine::AfterTransfer()
     TAbacusSubjectNode::AfterTransfer();
     TSubject* Current = Subject();
     TProject* Project = GetProject();
-    if (!Current || !Current->IsLocal() || !Project)
+    if (!Current || !Current->IsLocal() || !Project || !ProjectAgents().LocalizeSubject)
         return;
-    BeginSubjectChange();
-    const auto End = qScopeGuard([this] { EndSubjectChange(); });
-    SetSubject(Project->LocalizeSubject(Current, 0, true, TLocalizer::loKeepCatalogueLink));
+    RelinkSubject(Project->LocalizeSubject(Current, 0, true, TLocalizer::loKeepCatalogueLink));
 }
 
 void TLine::SubjectChanged()
