@@ -316,8 +316,22 @@ void TInstantBinaryReader::End()
 }
 
 // Each symbol remembers what it named last, so that a large stream looks each name up once.
+TInstantSymbolMemo::TCache& TInstantSymbolMemo::Of(quint64 Number, const QString& Name)
+{
+    if (FEntries.size() < Number)
+        FEntries.resize(Number);
+    TEntry& Entry = FEntries[Number - 1];
+    if (Entry.Name != Name) {
+        Entry.Name = Name;
+        Entry.Cache = {};
+    }
+    return Entry.Cache;
+}
+
 TInstantBinaryReader::TSymbolCache& TInstantBinaryReader::CacheOf(quint64 Number)
 {
+    if (FMemo)
+        return FMemo->Of(Number, SymbolOf(Number));
     if (FSymbolCache.size() < FSymbols.size())
         FSymbolCache.resize(FSymbols.size());
     return FSymbolCache[Number - 1];

@@ -89,6 +89,31 @@ std::vector<TToken> Tokenize(const QString& Command)
     return Tokens;
 }
 
+// The bound form of parameter Name: an object stands for its Id, as a reference column holds
+// it, and dates compare as text, in the form the rows keep them.
+QVariant ParameterValue(const QVariantMap& Parameters, const QString& Name, bool Require)
+{
+    auto It = Parameters.constFind(Name);
+    for (auto Each = Parameters.cbegin(); It == Parameters.cend() && Each != Parameters.cend(); ++Each)
+        if (Each.key().compare(Name, Qt::CaseInsensitive) == 0)
+            It = Each;
+    if (It == Parameters.cend()) {
+        if (Require)
+            throw EInstantError(u"Parameter %1 not given"_s.arg(Name));
+        return {};
+    }
+    if (const TInstantObject* Object = InstantObjectOf(*It))
+        return Object->Id();
+    if (It->metaType() == QMetaType::fromType<QDateTime>())
+        return It->toDateTime().isValid() ? QVariant(TInstantSqlDialect::DateTimeText(It->toDateTime()))
+                                          : QVariant();
+    if (It->metaType() == QMetaType::fromType<QDate>())
+        return It->toDate().isValid()
+                   ? QVariant(TInstantSqlDialect::DateTimeText(It->toDate().startOfDay(Qt::UTC)))
+                   : QVariant();
+    return *It;
+}
+
 // One pass over the tokens; Emit renders the condition for one table at a time.
 class TParser
 {
@@ -137,10 +162,10 @@ public:
     }
 
     // The condition from the current token on, as SQL over Class's columns.
-    QString Condition(const TInstantClassMetadata& Class, QVariantList& Values)
+    QString Condition(const TInstantClassMetadata& Class, TInstantTranslatedQuery& Result)
     {
         FClass = &Class;
-        FValues = &Values;
+        FResult = &Result;
         return OrExpression();
     }
 
@@ -271,28 +296,28 @@ private:
         case TTokenKind::Name:
             if (Token.Text.compare(u"True"_s, Qt::CaseInsensitive) == 0 ||
                 Token.Text.compare(u"False"_s, Qt::CaseInsensitive) == 0) {
-                FValues->append(Token.Text.compare(u"True"_s, Qt::CaseInsensitive) == 0);
+                FResult->AddValue(Token.Text.compare(u"True"_s, Qt::CaseInsensitive) == 0);
                 if (IsBoolean)
                     *IsBoolean = true;
                 return u"?"_s;
             }
             return Column(*FClass, Token, IsBoolean);
         case TTokenKind::Parameter:
-            FValues->append(ParameterValue(Token));
+            FResult->AddValue(ParameterValue(FParameters, Token.Text, FRequireParameters), Token.Text);
             return u"?"_s;
         case TTokenKind::Text:
-            FValues->append(Token.Text);
+            FResult->AddValue(Token.Text);
             return u"?"_s;
         case TTokenKind::Number: {
             bool Ok = false;
             const qlonglong Whole = Token.Text.toLongLong(&Ok);
             if (Ok) {
-                FValues->append(Whole);
+                FResult->AddValue(Whole);
             } else {
                 const double Value = Token.Text.toDouble(&Ok);
                 if (!Ok)
                     Fail(u"invalid number %1"_s.arg(Token.Text));
-                FValues->append(Value);
+                FResult->AddValue(Value);
             }
             return u"?"_s;
         }
@@ -301,36 +326,12 @@ private:
             Fail(u"value expected"_s);
         }
     }
-    QVariant ParameterValue(const TToken& Token) const
-    {
-        for (auto It = FParameters.cbegin(); It != FParameters.cend(); ++It) {
-            if (It.key().compare(Token.Text, Qt::CaseInsensitive) != 0)
-                continue;
-            // An object stands for its Id, as a reference column holds it.
-            if (const TInstantObject* Object = InstantObjectOf(*It))
-                return Object->Id();
-            // Dates compare as text: in the form the rows keep them.
-            if (It->metaType() == QMetaType::fromType<QDateTime>())
-                return It->toDateTime().isValid()
-                           ? QVariant(TInstantSqlDialect::DateTimeText(It->toDateTime()))
-                           : QVariant();
-            if (It->metaType() == QMetaType::fromType<QDate>())
-                return It->toDate().isValid()
-                           ? QVariant(TInstantSqlDialect::DateTimeText(It->toDate().startOfDay(Qt::UTC)))
-                           : QVariant();
-            return *It;
-        }
-        if (FRequireParameters)
-            throw EInstantError(u"Parameter %1 not given"_s.arg(Token.Text));
-        return {};
-    }
-
     std::vector<TToken> FTokens;
     size_t FIndex = 0;
     const QVariantMap& FParameters;
     bool FRequireParameters;
     const TInstantClassMetadata* FClass = nullptr;
-    QVariantList* FValues = nullptr;
+    TInstantTranslatedQuery* FResult = nullptr;
     int FNesting = 0;
 };
 } // namespace
@@ -386,12 +387,12 @@ TInstantTranslatedQuery TInstantQueryTranslator::Translate(const QString& Comman
         QStringList Conditions;
         if (!Any) {
             Conditions << u"(\"Class\" = ?)"_s;
-            Result.Values << Table->Name();
+            Result.AddValue(Table->Name());
         }
         Parser.Rewind(ConditionStart);
         if (HasCondition) {
             Parser.Take();
-            Conditions << Parser.Condition(*Class, Result.Values);
+            Conditions << Parser.Condition(*Class, Result);
         }
         ConditionEnd = Parser.Index();
         const QString Columns = Any ? u"\"Class\", \"Id\""_s : u"*"_s;
@@ -434,7 +435,22 @@ TInstantTranslatedQuery TInstantQueryTranslator::Translate(const QString& Comman
         Result.Sql += u" ORDER BY "_s + Order.join(u", "_s);
     if (Limit >= 0) {
         Result.Sql += u" LIMIT ?"_s;
-        Result.Values << Limit;
+        Result.AddValue(Limit);
     }
+    return Result;
+}
+
+void TInstantTranslatedQuery::AddValue(const QVariant& Value, const QString& Parameter)
+{
+    Values << Value;
+    Sources << Parameter;
+}
+
+QVariantList TInstantTranslatedQuery::ValuesFor(const QVariantMap& Parameters) const
+{
+    QVariantList Result = Values;
+    for (qsizetype I = 0; I < Sources.size(); ++I)
+        if (!Sources[I].isEmpty())
+            Result[I] = ParameterValue(Parameters, Sources[I], true);
     return Result;
 }

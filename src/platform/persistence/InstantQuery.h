@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -17,6 +18,13 @@ struct TInstantTranslatedQuery
     const TInstantClassMetadata* Class = nullptr;
     // Rows of the class's own table; otherwise rows of (Class, Id) from several tables.
     bool FullRows = true;
+    // By value: the parameter it was taken from; empty for a value of the command itself.
+    QStringList Sources;
+
+    void AddValue(const QVariant& Value, const QString& Parameter = QString());
+    // The values of the same command with other parameters, so that a translation can be kept;
+    // raises EInstantError for a parameter not given.
+    QVariantList ValuesFor(const QVariantMap& Parameters) const;
 };
 
 // Translates the object query language

@@ -2,6 +2,7 @@
 
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantIdentityMap.h"
+#include "platform/persistence/InstantQuery.h"
 #include "platform/persistence/InstantSchema.h"
 
 #include <QDateTime>
@@ -15,9 +16,9 @@
 #include <vector>
 
 class TInstantSQLiteStatement;
+class TInstantSymbolMemo;
 struct sqlite3;
 class TInstantClassMetadata;
-struct TInstantTranslatedQuery;
 
 // Storage in an SQLite database file: a table per stored class of its model, an identity map
 // (one object per id), text compared without case for every letter, a rollback journal (the
@@ -142,6 +143,15 @@ private:
     void NoteLostTransaction();
     void RestoreTransactionObjects();
     TTable& TableOf(const TInstantClassMetadata& Class);
+    // The tables of Class and of the classes under it that the model stores, in the registry's
+    // order.
+    const std::vector<TTable*>& TablesUnder(const TInstantClassMetadata& Class);
+    // The translation of a command, kept by command and maximum count while connected.
+    const TInstantTranslatedQuery& Translation(const QString& Command, const QVariantMap& Parameters,
+                                               int MaxCount);
+    // Forgets the tables, their statements and what was derived from them.
+    void ClearTables();
+    void ForgetWhatTheRegistryChanged();
     TTable* FindTable(const QString& ClassName);
     static TInstantIdentityMap::TRow RowOf(const TTable& Table, const QString& Id);
 
@@ -167,6 +177,13 @@ private:
     bool FModelSet = false;
     std::vector<const TInstantClassMetadata*> FModel;
     std::vector<std::unique_ptr<TTable>> FTables;
+    QHash<const TInstantClassMetadata*, std::vector<TTable*>> FTablesUnder;
+    // The classes registered when TablesUnder and Translation last looked: a class registered
+    // since may add a table under a class.
+    size_t FRegisteredClasses = 0;
+    std::map<std::pair<QString, int>, TInstantTranslatedQuery> FTranslations;
+    // Shared by the readers of the rows' parts, which are written alike.
+    std::unique_ptr<TInstantSymbolMemo> FPartSymbols;
     std::map<QString, TKeptQuery> FQueries;
     TInstantIdentityMap FIdentity;
     TInstantSqlDialect FDialect;

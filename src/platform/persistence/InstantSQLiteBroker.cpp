@@ -34,13 +34,16 @@ QByteArray PartsBlob(const std::vector<TInstantObject*>& Objects)
     return Buffer.data();
 }
 
-std::vector<TInstantPtr<TInstantObject>> ObjectsOfBlob(const QByteArray& Blob)
+std::vector<TInstantPtr<TInstantObject>> ObjectsOfBlob(const QByteArray& Blob, TInstantSymbolMemo& Memo)
 {
     std::vector<TInstantPtr<TInstantObject>> Objects;
+    if (Blob.isEmpty())
+        return Objects;
     QBuffer Buffer;
     Buffer.setData(Blob);
     Buffer.open(QIODevice::ReadOnly);
     TInstantBinaryReader Reader(&Buffer);
+    Reader.SetSymbolMemo(&Memo);
     while (!Reader.AtEnd())
         Objects.push_back(Reader.ReadObject());
     return Objects;
@@ -121,10 +124,8 @@ TInstantPtr<TInstantObject> TInstantSQLiteConnector::RetrieveObject(const QStrin
 {
     RequireConnected();
     const TInstantClassMetadata& Class = TInstantModel::Instance().ClassByName(ClassName);
-    for (const TInstantClassMetadata* Candidate : TInstantModel::Instance().Descendants(Class)) {
-        if (!InModel(*Candidate) || Candidate->IsAbstract())
-            continue;
-        TTable& Table = TableOf(*Candidate);
+    for (TTable* Candidate : TablesUnder(Class)) {
+        TTable& Table = *Candidate;
         if (TInstantObject* Loaded = FIdentity.Find(RowOf(Table, Id)))
             return TInstantPtr<TInstantObject>(Loaded);
         TInstantSQLiteStatement& Query = Prepared(Table.SelectById);
@@ -151,12 +152,10 @@ std::vector<TInstantPtr<TInstantObject>> TInstantSQLiteConnector::RetrieveObject
             Seen.insert(Id.toCaseFolded());
             Missing << Id;
         }
-    for (const TInstantClassMetadata* Candidate : TInstantModel::Instance().Descendants(Class)) {
+    for (TTable* Candidate : TablesUnder(Class)) {
         if (Missing.isEmpty())
             break;
-        if (!InModel(*Candidate) || Candidate->IsAbstract())
-            continue;
-        TTable& Table = TableOf(*Candidate);
+        TTable& Table = *Candidate;
         QStringList Unloaded;
         for (const QString& Id : std::as_const(Missing)) {
             if (TInstantObject* Loaded = FIdentity.Find(RowOf(Table, Id)))
@@ -299,9 +298,12 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
 {
     const TInstantClassMetadata& Class = *Table.Schema.Class;
     const TInstantRowLayout& Layout = Query.RowLayout(Class);
+    // Read in place: the parts are made before the statement moves on.
     const auto Blob = [&](int Column) {
-        return Column < 0 ? QByteArray() : Query.Blob(Column);
+        return Column < 0 ? QByteArray() : Query.BlobView(Column);
     };
+    if (!FPartSymbols)
+        FPartSymbols = std::make_unique<TInstantSymbolMemo>();
     for (const TInstantAttributeMetadata& Metadata : Class.Attributes()) {
         const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
         const int Column = Layout.Columns[size_t(Metadata.Index)];
@@ -333,14 +335,14 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
             break;
         }
         case TInstantAttributeType::Part: {
-            const auto Objects = ObjectsOfBlob(Blob(Column));
+            const auto Objects = ObjectsOfBlob(Blob(Column), *FPartSymbols);
             Attribute.As<TInstantPart>().SetValue(Objects.empty() ? nullptr : Objects.front());
             break;
         }
         case TInstantAttributeType::Parts: {
             auto& Parts = Attribute.As<TInstantParts>();
             Parts.Clear();
-            for (const auto& Part : ObjectsOfBlob(Blob(Column)))
+            for (const auto& Part : ObjectsOfBlob(Blob(Column), *FPartSymbols))
                 Parts.Add(Part);
             break;
         }
@@ -578,6 +580,22 @@ TInstantSQLiteConnector::LoadedObjects(const QString& ClassName) const
     return Objects;
 }
 
+const TInstantTranslatedQuery&
+TInstantSQLiteConnector::Translation(const QString& Command, const QVariantMap& Parameters, int MaxCount)
+{
+    static constexpr size_t MaxKept = 256;
+    ForgetWhatTheRegistryChanged();
+    const std::pair<QString, int> Key{Command, MaxCount};
+    auto It = FTranslations.find(Key);
+    if (It != FTranslations.end())
+        return It->second;
+    TInstantTranslatedQuery Translated =
+        TInstantQueryTranslator(*this).Translate(Command, Parameters, MaxCount, true);
+    if (FTranslations.size() >= MaxKept)
+        FTranslations.clear();
+    return FTranslations.emplace(Key, std::move(Translated)).first->second;
+}
+
 QString TInstantSQLiteConnector::TranslateQuery(const QString& Command) const
 {
     return TInstantQueryTranslator(*this).Translate(Command, {}, 0, false).Sql;
@@ -587,11 +605,12 @@ std::vector<TInstantPtr<TInstantObject>>
 TInstantSQLiteConnector::ExecuteQuery(const QString& Command, const QVariantMap& Parameters, int MaxCount)
 {
     RequireConnected();
-    const TInstantTranslatedQuery Translated =
-        TInstantQueryTranslator(*this).Translate(Command, Parameters, MaxCount, true);
+    const TInstantTranslatedQuery& Kept = Translation(Command, Parameters, MaxCount);
+    // Copied: running the query may run others, which may make room among the translations.
+    const TInstantTranslatedQuery Translated = Kept;
     const TQueryLease Lease(FHandle, FQueries, Translated.Sql);
     TInstantSQLiteStatement& Query = Lease.Statement();
-    Query.BindAll(Translated.Values);
+    Query.BindAll(Translated.ValuesFor(Parameters));
     RequireTransactionIntact();
     AddLogEntry(Query.Sql());
     std::vector<TInstantPtr<TInstantObject>> Objects;

@@ -3,6 +3,7 @@
 #include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantObject.h"
 #include "platform/persistence/InstantSQLiteStatement.h"
+#include "platform/persistence/InstantStream.h"
 #include "platform/persistence/InstantTextCompare.h"
 
 #include <QFile>
@@ -117,7 +118,7 @@ void TInstantSQLiteConnector::SetModel(std::vector<const TInstantClassMetadata*>
 {
     FModel = std::move(Classes);
     FModelSet = true;
-    FTables.clear();
+    ClearTables();
 }
 
 std::vector<const TInstantClassMetadata*> TInstantSQLiteConnector::Model() const
@@ -308,7 +309,7 @@ void TInstantSQLiteConnector::Disconnect()
         }
     }
     FQueries.clear(); // their statements end before the connection
-    FTables.clear();
+    ClearTables();
     FIdentity.Clear();
     DetachAll();
     sqlite3_close_v2(FHandle);
@@ -534,6 +535,38 @@ TInstantSQLiteConnector::TTable& TInstantSQLiteConnector::TableOf(const TInstant
     Table->Delete.Sql = u"DELETE FROM %1 WHERE \"Id\" = ?"_s.arg(Name);
     FTables.push_back(std::move(Table));
     return *FTables.back();
+}
+
+const std::vector<TInstantSQLiteConnector::TTable*>&
+TInstantSQLiteConnector::TablesUnder(const TInstantClassMetadata& Class)
+{
+    ForgetWhatTheRegistryChanged();
+    auto It = FTablesUnder.find(&Class);
+    if (It == FTablesUnder.end()) {
+        std::vector<TTable*> Tables;
+        for (const TInstantClassMetadata* Candidate : TInstantModel::Instance().Descendants(Class))
+            if (InModel(*Candidate) && !Candidate->IsAbstract())
+                Tables.push_back(&TableOf(*Candidate));
+        It = FTablesUnder.insert(&Class, std::move(Tables));
+    }
+    return *It;
+}
+
+void TInstantSQLiteConnector::ForgetWhatTheRegistryChanged()
+{
+    const size_t Classes = TInstantModel::Instance().Classes().size();
+    if (FRegisteredClasses == Classes)
+        return;
+    FTablesUnder.clear();
+    FTranslations.clear();
+    FRegisteredClasses = Classes;
+}
+
+void TInstantSQLiteConnector::ClearTables()
+{
+    FTablesUnder.clear();
+    FTranslations.clear();
+    FTables.clear();
 }
 
 TInstantSQLiteConnector::TTable* TInstantSQLiteConnector::FindTable(const QString& ClassName)

@@ -75,6 +75,30 @@ private:
     TInstantStreamProgress FProgress;
 };
 
+// What the symbols of streams read before named, by number. Streams written alike number their
+// symbols alike, so that readers of many small streams (the parts of stored rows) that share
+// one memo look each name up once; a symbol whose name differs is looked up again.
+class TInstantSymbolMemo
+{
+public:
+    struct TCache
+    {
+        const TInstantClassMetadata* NamedClass = nullptr;
+        const TInstantClassMetadata* AttributeOwner = nullptr;
+        const TInstantAttributeMetadata* Attribute = nullptr;
+    };
+    // The cache of symbol Number, emptied when it last held another name.
+    TCache& Of(quint64 Number, const QString& Name);
+
+private:
+    struct TEntry
+    {
+        QString Name;
+        TCache Cache;
+    };
+    std::vector<TEntry> FEntries;
+};
+
 class TInstantBinaryReader
 {
 public:
@@ -82,6 +106,8 @@ public:
     ~TInstantBinaryReader();
 
     void SetOnProgress(TInstantStreamProgress Progress) { FProgress = std::move(Progress); }
+    // Shares what symbols named with other readers; the memo outlives the reader.
+    void SetSymbolMemo(TInstantSymbolMemo* Memo) { FMemo = Memo; }
     // The next object of the stream, of the class the stream names.
     TInstantPtr<TInstantObject> ReadObject();
     // Reads the next object into Target, whose class must be the stream's or related to it.
@@ -90,12 +116,7 @@ public:
     bool AtEnd();
 
 private:
-    struct TSymbolCache
-    {
-        const TInstantClassMetadata* NamedClass = nullptr;
-        const TInstantClassMetadata* AttributeOwner = nullptr;
-        const TInstantAttributeMetadata* Attribute = nullptr;
-    };
+    using TSymbolCache = TInstantSymbolMemo::TCache;
     TSymbolCache& CacheOf(quint64 Number);
     void Load();
     void Begin();
@@ -126,6 +147,7 @@ private:
     bool FLoaded = false;
     std::deque<QString> FSymbols;
     std::vector<TSymbolCache> FSymbolCache;
+    TInstantSymbolMemo* FMemo = nullptr;
     TInstantStreamProgress FProgress;
 };
 

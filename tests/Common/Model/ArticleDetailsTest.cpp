@@ -63,6 +63,39 @@ TEST_F(ArticleDetails, TheDeepLinkKeepsWhatTheProvidersLinkDoesNotGive)
     EXPECT_EQ(Article->FullDeepLinkUrl(), u"https://shop.example/p?id=4711"_s);
 }
 
+TEST_F(ArticleDetails, AChangeOfTheProductLinkIsAChangeOfItsProviderAndAnEmptyLinkGoes)
+{
+    TDataCommander Commander(GlobalObjects().GetPublicDataContext().Connector());
+    const auto LinkRows = [&] {
+        return Commander.SelectValue(u"SELECT COUNT(*) FROM WebLink WHERE Id = ?"_s, {B->Id()}).toInt();
+    };
+    TInstantPtr<TDataProvider> Provider =
+        InstantCreate<TDataProvider>(GlobalObjects().GetPublicDataContext().Connector());
+    Provider->SetId(B->Id());
+    Provider->Store();
+    ASSERT_FALSE(Provider->IsChanged());
+    Provider->ProductLink();
+    Provider->Store();
+    EXPECT_EQ(LinkRows(), 0) << "an empty link is not stored";
+
+    TWebLink* Link = Provider->ProductLink();
+    Provider->Unchanged();
+    Link->SetTitle(u"Butik"_s);
+    EXPECT_TRUE(Provider->IsChanged()) << "the link's change is the provider's";
+    Provider->Store();
+    EXPECT_EQ(LinkRows(), 1);
+
+    Provider->ProductLink()->SetTitle(QString());
+    Provider->Store();
+    EXPECT_EQ(LinkRows(), 0) << "emptied, the stored link is disposed of";
+    EXPECT_FALSE(Provider->HasProductLink());
+
+    // A link that outlives its provider calls it no more.
+    TInstantPtr<TWebLink> Kept(Provider->ProductLink());
+    Provider.reset();
+    Kept->SetUrl(u"https://shop.example/*"_s);
+}
+
 TEST_F(ArticleDetails, StoringAProductKeepsOneRecordPerArticle)
 {
     EXPECT_EQ(ArticleInfoRows(), 1);

@@ -664,6 +664,18 @@ TEST_F(InstantQueryTest, TheFormsThePartsUse)
     EXPECT_EQ(Ids(u"SELECT * FROM TTestItem ORDER BY Id"_s, {}, 3), u"1,2,3"_s);
 }
 
+TEST_F(InstantQueryTest, AKeptTranslationTakesEachRunsOwnParametersAndLimit)
+{
+    const QString Command = u"SELECT * FROM ANY TTestItem WHERE Price > :Low AND Link = :Link ORDER BY Id"_s;
+    const QVariant First = QVariant::fromValue<TInstantObject*>(Kept[0].get());
+    EXPECT_EQ(Ids(Command, {{u"Low"_s, 0}, {u"Link"_s, First}}), u"2,F"_s);
+    EXPECT_EQ(Ids(Command, {{u"low"_s, 16}, {u"Link"_s, First}}), u"2"_s) << "names without case";
+    EXPECT_EQ(Ids(Command, {{u"Low"_s, 0}, {u"Link"_s, u"2"_s}}), QString());
+    EXPECT_EQ(Ids(Command, {{u"Low"_s, 0}, {u"Link"_s, First}}, 1), u"2"_s);
+    EXPECT_EQ(Ids(Command, {{u"Low"_s, 0}, {u"Link"_s, First}}), u"2,F"_s);
+    EXPECT_EQ(ErrorMessage([&] { Ids(Command, {{u"Low"_s, 0}}); }), u"Parameter Link not given"_s);
+}
+
 TEST_F(InstantQueryTest, DateParametersCompareWithTheStoredForm)
 {
     const QDate Day(2026, 12, 15);

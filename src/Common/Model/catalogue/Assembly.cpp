@@ -1,5 +1,6 @@
 #include "Common/Model/catalogue/Assembly.h"
 
+#include "Common/AbacusCrawler.h"
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/project/Folder.h"
 #include "Common/Model/project/Line.h"
@@ -362,4 +363,56 @@ bool TAssembly::HasContentNodes() const
 {
     auto* Content = InstantCast<TAbacusFolder>(FContent.Peek());
     return Content && Content->GetNodeCount() > 0;
+}
+
+QString TAssembly::GetBarcodeNumber()
+{
+    TElement* Owner = Element();
+    return Owner ? Owner->GetBarcodeNumber() : QString();
+}
+
+bool TAssembly::GetIsAvailable()
+{
+    TElement* Owner = Element();
+    return Owner && Owner->GetIsAvailable();
+}
+
+bool TAssembly::GetIsCatalogueBound()
+{
+    TElement* Owner = Element();
+    return Owner && Owner->GetIsCatalogueBound();
+}
+
+bool TAssembly::GetHasRelatedLabours()
+{
+    TElement* Owner = Element();
+    return Owner && Owner->GetHasRelatedLabours();
+}
+
+void TAssembly::AddSupplementalContent(TSubjectList& List)
+{
+    if (TElement* Owner = Element())
+        Owner->AddSupplementalContent(List);
+}
+
+TInstantPtr<TSubject> TAssembly::CloneSubject()
+{
+    TElement* Owner = Element();
+    return Owner ? Owner->CloneSubject() : nullptr;
+}
+
+TSubject* TAssembly::Detach(bool KeepCatalogueLink)
+{
+    const TInstantPtr<TAssembly> Keep(this);
+    TElement* Owner = Element();
+    if (!Owner)
+        return this;
+    auto* Detached = InstantCast<TElement>(Owner->Detach(KeepCatalogueLink));
+    return Detached ? Detached->FindAssembly(AssemblyCode()) : nullptr;
+}
+
+void TAssembly::DoCrawlContent(TAbacusCrawler& Crawler)
+{
+    if (TAbacusFolder* Content = GetContent())
+        Crawler.CrawlNode(Content);
 }

@@ -134,9 +134,20 @@ public:
     // The line's content: the element first, then a copy of the content, or for a fixed price
     // a line of the fixed prices.
     TInstantPtr<TAbacusFolder> CopyContent(TAbacusNode* Line) override;
+    // The element's answers; empty or false without an element.
+    QString GetBarcodeNumber() override;
+    bool GetIsAvailable() override;
+    bool GetIsCatalogueBound() override;
+    bool GetHasRelatedLabours() override;
+    void AddSupplementalContent(TSubjectList& List) override;
+    // A copy of the element with all its assemblies; none without an element.
+    TInstantPtr<TSubject> CloneSubject() override;
+    // The assembly of the same code in the detached element; this one without an element.
+    TSubject* Detach(bool KeepCatalogueLink) override;
 
 protected:
     void Finalize() override;
+    void DoCrawlContent(TAbacusCrawler& Crawler) override;
 
 private:
     // The content, made empty on first use.

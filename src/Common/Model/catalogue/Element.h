@@ -16,7 +16,13 @@ class TElement : public TSubject
 
 public:
     const QString& Text() const { return FText.Value(); }
-    void SetText(const QString& Value) { FText.SetValue(this, Value); }
+    QString GetText() override { return Text(); }
+    void SetText(const QString& Value) override { FText.SetValue(this, Value); }
+    QString GetCategory() override { return FCategory.Value(); }
+    void SetCategory(const QString& Value) override { FCategory.SetValue(this, Value); }
+    virtual QString GetTradeCode() { return FTradeCode.Value(); }
+    virtual void SetTradeCode(const QString& Value) { FTradeCode.SetValue(this, Value); }
+    QDateTime GetUpdateTime() override { return UpdateTime(); }
     QString GetAlias() override { return FAlias.Value(); }
     void SetAlias(const QString& Value) override { FAlias.SetValue(this, Value); }
     const QString& Keywords() const { return FKeywords.Value(); }
@@ -49,9 +55,12 @@ public:
     void Upgrade(TProject* Project) override;
 
 protected:
+    // Each assembly in turn lets the crawler walk its content.
+    void DoCrawlContent(TAbacusCrawler& Crawler) override;
     // Every store refreshes the update time and the keywords.
     void BeforeStore() override;
     void SetKeywords(const QString& Value) { FKeywords.SetValue(this, Value); }
+    void SetDeleteTime(const QDateTime& Value) { FDeleteTime.SetValue(this, Value); }
 
 private:
     TInstantString FAlias{this, "Alias", 30};

@@ -86,3 +86,9 @@ void TElement::RemoveAssembly(TAssembly* Assembly)
     if (Parts->Remove(Assembly) >= 0)
         NotifySubjectChange(Assembly, static_cast<int>(TInstantNotification::Disposed));
 }
+
+void TElement::DoCrawlContent(TAbacusCrawler& Crawler)
+{
+    for (int I = 0; I < GetAssemblyCount(); ++I)
+        GetAssembly(I)->CrawlContent(&Crawler);
+}

@@ -1,5 +1,6 @@
 #include "Common/Model/catalogue/Module.h"
 
+#include "Common/AbacusCrawler.h"
 #include "Common/AbacusFolder.h"
 #include "Common/Model/catalogue/ContentValues.h"
 #include "foundation/utils/UserTexts.h"
@@ -75,4 +76,9 @@ void TModule::InvalidateCache()
 TInstantPtr<TAbacusFolder> TModule::CopyContent(TAbacusNode*)
 {
     return GetContent()->CloneFolder(true, Connector());
+}
+
+void TModule::DoCrawlContent(TAbacusCrawler& Crawler)
+{
+    Crawler.CrawlNode(GetContent());
 }

@@ -39,6 +39,9 @@ public:
     void InvalidateCache() override;
     TInstantPtr<TAbacusFolder> CopyContent(TAbacusNode* Line) override;
 
+protected:
+    void DoCrawlContent(TAbacusCrawler& Crawler) override;
+
 private:
     TInstantPart FContent{this, "Content", "TFolder"};
 };

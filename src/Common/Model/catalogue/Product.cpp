@@ -12,13 +12,12 @@
 #include "Common/Model/suppliers/Priority.h"
 #include "platform/persistence/InstantConnector.h"
 
-using namespace Qt::StringLiterals;
+#include <QStringList>
 
-void TProduct::SetNumber(const QString& Value)
-{
-    TElement::SetNumber(Value);
-    FShortNumber.SetValue(this, Id().mid(7, 6));
-}
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
 
 void TProduct::UpdateKeywords()
 {
@@ -28,13 +27,6 @@ void TProduct::UpdateKeywords()
         if (const auto* Article = InstantCast<TArticle>(FArticles.Items(I)))
             List.AddText(Article->Text());
     SetKeywords(List.GetText());
-}
-
-QString TProduct::GetUnitName()
-{
-    if (auto* Target = InstantCast<TProduct>(FTargetProduct.Value()))
-        return Target->GetUnitName();
-    return FUnitName.Value();
 }
 
 TInstantParts& TProduct::EffectiveArticles()
@@ -132,6 +124,8 @@ void TProduct::AttributeChanged(const TInstantAttribute& Attribute)
     TElement::AttributeChanged(Attribute);
     if (Attribute.Is(&FArticles) || Attribute.Is(&FTargetProduct))
         DropCurrentArticle();
+    if (Attribute.Is(&FAssemblyProvider))
+        DropProviderAssemblies();
 }
 
 void TProduct::OwnedObjectChanged(TInstantObject* Part)
@@ -206,7 +200,89 @@ TAbacusFactor* TProduct::FindFactor(TAbacusFolder* Folder, TAbacusScope Scope, T
 void TProduct::BeforeStore()
 {
     TElement::BeforeStore();
+    UpdateDeleteTime();
     SaveArticleInfos();
+    const std::vector<TInstantPtr<TProduct>> Variants = std::move(FRenumberedVariants);
+    FRenumberedVariants.clear();
+    for (const TInstantPtr<TProduct>& Variant : Variants)
+        Variant->Store();
+}
+
+// A product is withdrawn when all its articles are: then it takes the latest of their delete
+// times.
+void TProduct::UpdateDeleteTime()
+{
+    QDateTime Latest;
+    for (int I = 0; I < FArticles.Count(); ++I) {
+        const auto* Article = InstantCast<TArticle>(FArticles.Items(I));
+        if (!Article || !Article->IsDeleted()) {
+            Latest = QDateTime();
+            break;
+        }
+        Latest = std::max(Latest, Article->DeleteTime());
+    }
+    SetDeleteTime(Latest);
+}
+
+QDateTime TProduct::GetUpdateTime()
+{
+    QDateTime Time = UpdateTime();
+    if (const TArticle* Article = GetCurrentArticle(); Article && Article->UpdateTime() > Time)
+        Time = Article->UpdateTime();
+    return Time;
+}
+
+std::vector<TArticle*> TProduct::ComparedArticles(bool AllArticles)
+{
+    std::vector<TArticle*> Articles;
+    for (int I = 0, N = GetArticleCount(); I < N; ++I)
+        if (TArticle* Article = GetArticle(I);
+            !Article->IsDeleted() && (AllArticles || !Article->IsPackagePriceAccepted()))
+            Articles.push_back(Article);
+    return Articles;
+}
+
+double TProduct::GetLowestArticlePrice(bool AllArticles)
+{
+    const std::vector<TArticle*> Articles = ComparedArticles(AllArticles);
+    if (Articles.empty())
+        return 0;
+    double Lowest = Articles.front()->Price();
+    for (const TArticle* Article : Articles)
+        Lowest = std::min(Lowest, Article->Price());
+    return Lowest;
+}
+
+double TProduct::GetPriceVariation(bool AllArticles)
+{
+    const std::vector<TArticle*> Articles = ComparedArticles(AllArticles);
+    if (GetArticleCount() < 2 || Articles.size() < 2)
+        return 0;
+    const double Lowest = GetLowestArticlePrice(AllArticles);
+    double Largest = 0;
+    for (const TArticle* Article : Articles)
+        Largest = std::max(Largest, PriceDeviationPercent(Lowest, Article->Price()));
+    return Largest;
+}
+
+double TProduct::PriceDeviationPercent(double Base, double Value)
+{
+    const double Difference = Value - Base;
+    if (Difference == 0 || Base == 0)
+        return 0;
+    return std::abs(Difference) / Base * 100;
+}
+
+QString TProduct::SupplierNames()
+{
+    QStringList Names;
+    for (int I = 0, N = GetArticleCount(); I < N; ++I)
+        if (TArticle* Article = GetArticle(I); !Article->IsDeleted())
+            if (const TSupplier* Supplier = Article->Supplier())
+                Names << Supplier->ShortName();
+    Names.sort();
+    Names.removeDuplicates();
+    return Names.join(u", "_s);
 }
 
 // Records of suppliers that have no article on the product any more go; each article then

@@ -3,6 +3,8 @@
 #include "Common/Model/catalogue/Element.h"
 #include "platform/persistence/InstantPart.h"
 
+#include <vector>
+
 class TArticle;
 class TArticlePricing;
 class TDiscountGroup;
@@ -15,15 +17,27 @@ class TProduct : public TElement
     Q_GADGET
     INSTANT_OBJECT
     Q_PROPERTY(bool CustomPricing READ CustomPricing)
+    Q_PROPERTY(QString SupplierNames READ SupplierNames)
+    Q_PROPERTY(QString MasterProductDisplayNumber READ MasterProductDisplayNumber)
+    Q_PROPERTY(QString AssemblyProviderNumber READ AssemblyProviderNumber WRITE SetAssemblyProviderNumber)
 
 public:
     const QString& ShortNumber() const { return FShortNumber.Value(); }
-    // The number is the Id; its characters 8 to 13 are the short number.
-    void SetNumber(const QString& Value) override;
     // The keywords of the text and of every article's text.
     void UpdateKeywords() override;
     QString GetUnitName() override;
-    void SetUnitName(const QString& Value) { FUnitName.SetValue(this, Value); }
+    // Text, category, trade code and unit are the target's while the product is linked to
+    // one; setting them is ignored then.
+    void SetUnitName(const QString& Value) override;
+    QString GetText() override;
+    void SetText(const QString& Value) override;
+    QString GetCategory() override;
+    void SetCategory(const QString& Value) override;
+    QString GetTradeCode() override;
+    void SetTradeCode(const QString& Value) override;
+    // "(Materiale mangler)" when the target is gone; the target's while linked; else the
+    // text, or the current article's when the text is empty.
+    QString Caption() const override;
 
     // The articles: the target product's while the product is linked to one.
     int GetArticleCount();
@@ -36,6 +50,64 @@ public:
     // again after the articles, the target or the priorities changed.
     virtual TArticle* GetCurrentArticle();
     void SetTargetProduct(TProduct* Product);
+    TProduct* TargetProduct() { return InstantCast<TProduct>(FTargetProduct.Value()); }
+    // Linked to a target of the product's own number: a local product mirroring the catalogue.
+    bool HasTargetWithSameNumber();
+    // Links the product to the stored product of its own number, or drops that link.
+    void SetLinkedToCatalogue(bool Value);
+    // A product linked to a target of its own number takes the target's text, category,
+    // trade code, unit, articles and taxes and drops the link, unless KeepCatalogueLink; then
+    // a product with an assembly provider takes copies of the provider's assemblies.
+    TSubject* Detach(bool KeepCatalogueLink) override;
+    bool GetIsDetached() override;
+    bool GetIsCatalogueBound() override;
+    bool GetIsDiscontinued() override;
+    // A target or an assembly provider that is named but gone.
+    bool GetHasWarning() override;
+    QString GetBarcodeNumber() override { return GetNumber(); }
+    // The later of the product's own update time and its current article's.
+    QDateTime GetUpdateTime() override;
+
+    // --- price comparison over the articles not deleted; without AllArticles the articles
+    // whose package price the user accepted are left out
+    double GetLowestArticlePrice(bool AllArticles);
+    // The largest deviation from the lowest price in percent; 0 with fewer than two articles.
+    double GetPriceVariation(bool AllArticles);
+    // |Value - Base| / Base in percent; 0 when they are equal or Base is 0.
+    static double PriceDeviationPercent(double Base, double Value);
+    // The short names of the suppliers of the articles not deleted, sorted, each once.
+    QString SupplierNames();
+
+    // --- master products and variants
+    // The products whose master this product is, read from the catalogue on each call (held
+    // here they would hold their master in turn, and neither would ever be freed).
+    std::vector<TInstantPtr<TProduct>> MasterOfProducts();
+    bool IsMaster() { return !MasterOfProducts().empty(); }
+    QString MasterProductDisplayNumber();
+    // The product becomes a variant of Master; without assemblies of its own it uses the
+    // master's.
+    void AttachToMaster(TProduct* Master);
+
+    // --- the assembly provider, whose assemblies the product uses instead of its own
+    TProduct* AssemblyProvider() { return InstantCast<TProduct>(FAssemblyProvider.Value()); }
+    void SetAssemblyProvider(TProduct* Product) { FAssemblyProvider.SetValue(Product); }
+    // The end of the provider chain; this product without a provider. A chain that comes back
+    // ends before the repetition.
+    TProduct* GetFinalAssemblyProvider();
+    QString AssemblyProviderNumber();
+    // The provider becomes the single product of that number; none for another answer.
+    void SetAssemblyProviderNumber(const QString& Number);
+    // Empties the own assemblies and takes copies of the provider's; raises without one.
+    void DetachAssemblyProvider();
+    bool GetHasAssemblies() override;
+    bool GetHasRelatedLabours() override;
+    // The master's answer, else the provider's; failing those, whether the product's own
+    // supplemental content holds a node.
+    bool GetHasSupplementalContent();
+    // The subjects of the active lines of the supplemental content of the source (the masters
+    // that have some, then the final provider), and of this product's own when that is
+    // another.
+    void AddSupplementalContent(TSubjectList& List) override;
 
     // The current article's price of a unit; 0 without one.
     double GetArticlePriceValue() override;
@@ -58,7 +130,12 @@ public:
     void InvalidateCache() override;
 
     // --- what the product's assemblies ask of it
-    TInstantParts* GetAssemblyParts() override { return &FAssemblies; }
+    // The own assemblies; with a provider, copies of the provider's, made on first use and
+    // never stored.
+    TInstantParts* GetAssemblyParts() override;
+    // The number is the Id; its characters 8 to 13 are the short number. The variants of a
+    // renumbered master follow it.
+    void SetNumber(const QString& Value) override;
     bool HasTargetProduct() const { return FTargetProduct.HasReference(); }
     bool HasAssemblyProvider() const { return FAssemblyProvider.HasReference(); }
     TProduct* MasterProduct() { return InstantCast<TProduct>(FMasterProduct.Value()); }
@@ -66,15 +143,34 @@ public:
 protected:
     // The articles' stored records follow the product's articles.
     void BeforeStore() override;
+    // With a provider the product stores no assemblies of its own.
+    void DoStore() override;
     void AttributeChanged(const TInstantAttribute& Attribute) override;
+    // Nothing with a provider; else the assemblies' content.
+    void DoCrawlContent(TAbacusCrawler& Crawler) override;
     void OwnedObjectChanged(TInstantObject* Part) override;
 
 private:
     TInstantParts& EffectiveArticles();
+    // The articles price comparison looks at.
+    std::vector<TArticle*> ComparedArticles(bool AllArticles);
+    // Whether a named reference finds nothing.
+    static bool IsMissing(TInstantReference& Reference);
+    // Linked and the target is another object.
+    TProduct* LinkedTarget();
+    void TakeTargetValues(TProduct& Target);
+    bool HasOwnSupplementalContent();
+    TProduct* SupplementalSource();
+    void DropProviderAssemblies();
+    void UpdateDeleteTime();
     void DropCurrentArticle();
     TArticle* ChooseCurrentArticle();
     void SaveArticleInfos();
 
+    // Variants that follow a new number of this master, stored with it. They name the master
+    // by its number, so that neither holds the other.
+    std::vector<TInstantPtr<TProduct>> FRenumberedVariants;
+    bool FProviderAssembliesCopied = false;
     TArticle* FCurrentArticle = nullptr;
     bool FCurrentArticleKnown = false;
     quint64 FPriorityGeneration = 0;

@@ -3,10 +3,12 @@
 #include "Common/AbacusCrawler.h"
 #include "Common/Model/catalogue/ContentValues.h"
 #include "Common/Model/catalogue/Subjects.h"
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/project/ProjectAgents.h"
 #include "Common/Model/project/SubjectContent.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
+#include "foundation/Preferences.h"
 #include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
 #include "platform/persistence/InstantMetadata.h"
@@ -68,6 +70,29 @@ TInstantPtr<TAbacusFolder> TSubject::CreateScaledContent(double Units)
     }
     Copy->SetQuantity(Units);
     return Copy;
+}
+
+bool TSubject::GetIsAvailable()
+{
+    return IsLocal() || !GlobalObjects().GetPreferences().DatabaseReadOnly();
+}
+
+TInstantPtr<TSubject> TSubject::CloneSubject()
+{
+    TInstantPtr<TSubject> Copy = InstantCast<TSubject>(Clone());
+    Copy->SetId(Id());
+    return Copy;
+}
+
+TSubject* TSubject::Detach(bool)
+{
+    return this;
+}
+
+void TSubject::CrawlContent(TAbacusCrawler* Crawler)
+{
+    if (Crawler)
+        DoCrawlContent(*Crawler);
 }
 
 QString TSubject::GetUnitName()

@@ -2,6 +2,8 @@
 
 #include "Common/AbacusSubject.h"
 
+#include <QDateTime>
+
 #include <optional>
 #include <vector>
 
@@ -9,6 +11,10 @@ class TAbacusCrawler;
 class TDiscountGroup;
 class TLocalizer;
 class TProject;
+class TSubject;
+
+// Subjects handed on by the lookups and searches, one reference each.
+using TSubjectList = std::vector<TInstantPtr<TSubject>>;
 
 // The kinds of subject, stored and exchanged as the ordinal; stNone stands for a line
 // without subject.
@@ -57,6 +63,30 @@ public:
     virtual void SetLabourValue(double Value) { SetLabourPrice(Value); }
     // A local subject: its number shows with "-" for ".".
     virtual bool GetIsDetached() { return IsLocal(); }
+    // The number a barcode carries; none here.
+    virtual QString GetBarcodeNumber() { return {}; }
+    // Whether the subject may be taken into work: a catalogue subject not while the catalogue
+    // is opened read-only.
+    virtual bool GetIsAvailable();
+    // Whether the subject still depends on the catalogue.
+    virtual bool GetIsCatalogueBound() { return !IsLocal(); }
+    virtual bool GetHasRelatedLabours() { return false; }
+    virtual QString GetText() { return {}; }
+    virtual void SetText(const QString& Value) { Q_UNUSED(Value); }
+    virtual QString GetCategory() { return {}; }
+    virtual void SetCategory(const QString& Value) { Q_UNUSED(Value); }
+    // When the subject was last changed; invalid for kinds that keep no time.
+    virtual QDateTime GetUpdateTime() { return {}; }
+    // A new unsaved copy of the subject.
+    virtual TInstantPtr<TSubject> CloneSubject();
+    // The subject as it stands once it no longer follows the catalogue: this one, changed or
+    // not, or one that stands in for it. Copied products keep their catalogue link when
+    // KeepCatalogueLink is set.
+    virtual TSubject* Detach(bool KeepCatalogueLink);
+    // Appends to List, once each, the subjects offered with this one.
+    virtual void AddSupplementalContent(TSubjectList& List) { Q_UNUSED(List); }
+    // Lets Crawler walk the subject's content; nothing without a crawler.
+    void CrawlContent(TAbacusCrawler* Crawler);
 
     // --- copies in a project (the freezer)
     // A new unsaved copy without number, made by the persistence layer's clone.
@@ -89,10 +119,11 @@ public:
     TInstantPtr<TAbacusFolder> CreateContent(TAbacusNode* Node) override;
     // The number through the display mask, when there is one and the number is complete.
     QString GetDisplayNumber() override;
-};
 
-// Subjects handed on by the lookups and searches, one reference each.
-using TSubjectList = std::vector<TInstantPtr<TSubject>>;
+protected:
+    // What CrawlContent does for a kind with content; nothing here.
+    virtual void DoCrawlContent(TAbacusCrawler& Crawler) { Q_UNUSED(Crawler); }
+};
 
 // The type name of a subject class ("Materiale", "Ydelse", "Montage", "Modul", else "Emne");
 // none for a class that is no registered subject class.

@@ -95,5 +95,47 @@ TWebLink* TDataProvider::ProductLink()
         const TInstantChangesDisabler Quiet(this);
         FProductLink.SetValue(Link.get());
     }
-    return InstantCast<TWebLink>(FProductLink.Value());
+    auto* Link = InstantCast<TWebLink>(FProductLink.Value());
+    if (Link)
+        Link->SetOnChange(TInstantNotifyEvent::Bind<&TDataProvider::ProductLinkChanged>(this));
+    return Link;
+}
+
+void TDataProvider::ProductLinkChanged(TInstantObject*)
+{
+    Changed();
+}
+
+TWebLink* TDataProvider::LoadedProductLink()
+{
+    return FProductLink.HasValue() ? InstantCast<TWebLink>(FProductLink.Value()) : nullptr;
+}
+
+void TDataProvider::BeforeStore()
+{
+    TContact::BeforeStore();
+    TWebLink* Link = LoadedProductLink();
+    if (!Link)
+        return;
+    if (!Link->IsEmpty()) {
+        Link->Store();
+        return;
+    }
+    const TInstantPtr<TWebLink> Gone(Link);
+    Gone->SetOnChange({});
+    {
+        const TInstantChangesDisabler Quiet(this);
+        FProductLink.SetValue(nullptr);
+    }
+    if (Gone->IsPersistent())
+        Gone->Dispose();
+}
+
+// The link may outlive the provider: it must not call it any more.
+void TDataProvider::Finalize()
+{
+    if (TWebLink* Link = LoadedProductLink())
+        if (Link->OnChange() == TInstantNotifyEvent::Bind<&TDataProvider::ProductLinkChanged>(this))
+            Link->SetOnChange({});
+    TContact::Finalize();
 }

@@ -82,11 +82,20 @@ public:
     void AddDiscountGroupDefinition(TInstantPtr<TDiscountGroupDefinition> Definition);
     void ClearDiscountGroupDefinitions() { FDiscountGroups.Clear(); }
     // The link of the provider's product pages; an active link without address is made (not
-    // stored) while it has none.
+    // stored) while it has none. A change of the link is a change of the provider.
     TWebLink* ProductLink();
     bool HasProductLink() const { return FProductLink.HasReference(); }
 
+protected:
+    // A link with a title or an address is stored with the provider; an empty one goes.
+    void BeforeStore() override;
+    void Finalize() override;
+
 private:
+    void ProductLinkChanged(TInstantObject* Link);
+    // The link when it is loaded, without loading it.
+    TWebLink* LoadedProductLink();
+
     TInstantDateTime FDataUpdateTime{this, "DataUpdateTime"};
     TInstantParts FDiscountGroups{this, "DiscountGroups", "TDiscountGroupDefinition"};
     TInstantString FDisplayName{this, "DisplayName", 0};

@@ -1,0 +1,278 @@
+#include "Common/AbacusCrawler.h"
+#include "Common/Model/PricingWorld.h"
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/data/DataContext.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Line.h"
+#include "foundation/Preferences.h"
+#include "platform/persistence/InstantSQLite.h"
+#include "support/ErrorMessage.h"
+
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProductRelations : public PricingWorld
+{
+protected:
+    TInstantConnector* Catalogue() { return GlobalObjects().GetPublicDataContext().Connector(); }
+    TInstantPtr<TProduct> Reread(const QString& Number)
+    {
+        return InstantCast<TProduct>(Catalogue()->RetrieveObject(u"TProduct"_s, Number));
+    }
+    static TAssembly* AddAssembly(TElement* Element, const QString& Code, double Minutes)
+    {
+        TInstantPtr<TAssembly> Assembly = InstantCreate<TAssembly>();
+        Assembly->SetAssemblyCode(Code);
+        Assembly->SetLabourPrice(Minutes);
+        Element->AddAssembly(Assembly);
+        return Assembly.get();
+    }
+};
+
+} // namespace
+
+TEST_F(ProductRelations, PricesAreComparedOverTheArticlesNotWithdrawn)
+{
+    const TInstantPtr<TSupplier> C = StoredSupplier(u"1300031"_s);
+    TInstantPtr<TProduct> Product = InstantCreate<TProduct>(Catalogue());
+    Product->SetNumber(u"5700000000010"_s);
+    Product->AddArticle(NewArticle(A->Id(), 20, 2));
+    Product->AddArticle(NewArticle(B->Id(), 12, 1));
+    Product->AddArticle(NewArticle(C->Id(), 15, 1));
+    EXPECT_DOUBLE_EQ(Product->GetLowestArticlePrice(true), 10);
+    EXPECT_DOUBLE_EQ(Product->GetPriceVariation(true), 50);
+    EXPECT_EQ(Product->SupplierNames(), u"Lev17, Lev24, Lev31"_s);
+
+    Product->FindArticle(C->Id())->AcceptPackagePrice();
+    EXPECT_DOUBLE_EQ(Product->GetPriceVariation(false), 20) << "the accepted price is left out";
+    EXPECT_DOUBLE_EQ(Product->GetPriceVariation(true), 50);
+    Product->FindArticle(A->Id())->SetDeleteDate(QDate(2026, 11, 30));
+    EXPECT_DOUBLE_EQ(Product->GetLowestArticlePrice(true), 12);
+    EXPECT_DOUBLE_EQ(Product->GetPriceVariation(false), 0) << "one article chosen";
+    EXPECT_EQ(Product->SupplierNames(), u"Lev24, Lev31"_s);
+
+    const struct
+    {
+        double Base, Value, Percent;
+    } Deviations[] = {{10, 15, 50}, {10, 5, 50}, {10, 10, 0}, {0, 5, 0}, {8, 10, 25}};
+    for (const auto& Case : Deviations)
+        EXPECT_DOUBLE_EQ(TProduct::PriceDeviationPercent(Case.Base, Case.Value), Case.Percent)
+            << Case.Base << " " << Case.Value;
+}
+
+TEST_F(ProductRelations, AProductIsWithdrawnWhenAllItsArticlesAreAndShowsTheLaterUpdate)
+{
+    TInstantPtr<TProduct> Product = StoredProduct(u"5700000000011"_s, {A->Id(), B->Id()});
+    const auto DeleteTime = [&] {
+        return Product->AttributeByName(u"DeleteTime"_s).AsVariant().toDateTime();
+    };
+    Product->FindArticle(A->Id())->SetDeleteDate(QDate(2026, 10, 1));
+    Product->Store();
+    EXPECT_FALSE(Product->GetIsDeleted()) << "B's article is still sold";
+    Product->FindArticle(B->Id())->SetDeleteDate(QDate(2026, 11, 2));
+    Product->Store();
+    EXPECT_TRUE(Product->GetIsDeleted());
+    EXPECT_EQ(DeleteTime().date(), QDate(2026, 11, 2)) << "the latest of the articles'";
+    Product->FindArticle(A->Id())->SetDeleteDate(QDate());
+    Product->Store();
+    EXPECT_FALSE(DeleteTime().isValid());
+
+    // A change stamps the article, a store the product.
+    QThread::msleep(5);
+    Product->GetCurrentArticle()->SetStockAvailability(2);
+    EXPECT_GT(Product->GetCurrentArticle()->UpdateTime(), Product->UpdateTime());
+    EXPECT_EQ(Product->GetUpdateTime(), Product->GetCurrentArticle()->UpdateTime());
+    QThread::msleep(5);
+    Product->Store();
+    EXPECT_EQ(Product->GetUpdateTime(), Product->UpdateTime());
+}
+
+TEST_F(ProductRelations, ALinkedProductShowsItsTargetUntilItIsDetached)
+{
+    TInstantPtr<TProduct> Local = InstantCreate<TProduct>();
+    Local->SetNumber(P1->Id());
+    Local->SetText(u"Eget navn"_s);
+    Local->SetLinkedToCatalogue(true);
+    ASSERT_TRUE(Local->HasTargetWithSameNumber());
+    EXPECT_EQ(Local->TargetProduct(), P1.get());
+    Local->SetText(u"Ignoreret"_s);
+    EXPECT_EQ(Local->GetText(), u"Stikkontakt"_s);
+    EXPECT_EQ(Local->Caption(), u"Stikkontakt"_s);
+    EXPECT_EQ(Local->GetArticleCount(), 1) << "the target's articles";
+    EXPECT_TRUE(Local->GetIsCatalogueBound());
+
+    EXPECT_EQ(Local->Detach(true), Local.get());
+    EXPECT_TRUE(Local->HasTargetWithSameNumber()) << "asked to keep the link";
+    Local->Detach(false);
+    EXPECT_FALSE(Local->HasTargetProduct());
+    EXPECT_EQ(Local->GetText(), u"Stikkontakt"_s) << "the target's text copied in";
+    ASSERT_EQ(Local->GetArticleCount(), 1);
+    EXPECT_NE(Local->GetArticle(0), P1->GetArticle(0)) << "a copy of its own";
+    EXPECT_DOUBLE_EQ(Local->ArticlePrice(), P1->ArticlePrice());
+    Local->SetText(u"Nu mit eget"_s);
+    EXPECT_EQ(Local->GetText(), u"Nu mit eget"_s);
+
+    Local->SetLinkedToCatalogue(true);
+    Local->SetLinkedToCatalogue(false);
+    EXPECT_FALSE(Local->HasTargetProduct());
+
+    TInstantPtr<TProduct> Orphan = InstantCreate<TProduct>();
+    Orphan->AttributeByName(u"TargetProduct"_s)
+        .As<TInstantReference>()
+        .ReferenceObject(u"TProduct"_s, u"5799999999999"_s);
+    EXPECT_EQ(Orphan->Caption(), u"(Materiale mangler)"_s);
+    EXPECT_TRUE(Orphan->GetHasWarning());
+    EXPECT_FALSE(P1->GetHasWarning());
+}
+
+TEST_F(ProductRelations, VariantsFollowTheirMasterThroughARenumbering)
+{
+    TInstantPtr<TProduct> Master = StoredProduct(u"5700000000020"_s, {A->Id()});
+    for (const QString& Number : {u"5700000000021"_s, u"5700000000022"_s}) {
+        TInstantPtr<TProduct> Variant = StoredProduct(Number, {A->Id()});
+        Variant->AttachToMaster(Master.get());
+        EXPECT_EQ(Variant->AssemblyProvider(), Master.get()) << "without assemblies it uses the master's";
+        Variant->Store();
+    }
+    EXPECT_TRUE(Master->IsMaster());
+    EXPECT_FALSE(P1->IsMaster());
+    EXPECT_EQ(Reread(u"5700000000021"_s)->MasterProductDisplayNumber(), Master->GetDisplayNumber());
+
+    Master->SetNumber(u"5700000000099"_s);
+    EXPECT_EQ(Master->ShortNumber(), u"000099"_s);
+    Master->Store();
+    QStringList Masters;
+    for (const QString& Number : {u"5700000000021"_s, u"5700000000022"_s})
+        Masters << Reread(Number)->AttributeByName(u"MasterProduct"_s).As<TInstantReference>().ObjectId();
+    EXPECT_EQ(Masters, (QStringList{u"5700000000099"_s, u"5700000000099"_s}));
+    EXPECT_EQ(Master->MasterOfProducts().size(), 2u);
+
+    TInstantPtr<TProduct> WithOwn = StoredProduct(u"5700000000023"_s, {A->Id()});
+    AddAssembly(WithOwn.get(), u"01"_s, 10);
+    WithOwn->AttachToMaster(Master.get());
+    EXPECT_FALSE(WithOwn->HasAssemblyProvider());
+    EXPECT_EQ(WithOwn->GetAssembly(0)->OptionalContentPreviewLevel(), TAssembly::plLikeMaster);
+}
+
+TEST_F(ProductRelations, AProductWithAProviderUsesCopiesOfTheProvidersAssemblies)
+{
+    TInstantPtr<TProduct> Provider = StoredProduct(u"5700000000030"_s, {A->Id()});
+    AddAssembly(Provider.get(), u"01"_s, 10);
+    AddAssembly(Provider.get(), u"02"_s, 20);
+    Provider->Store();
+    TInstantPtr<TProduct> User = StoredProduct(u"5700000000031"_s, {A->Id()});
+    User->SetAssemblyProviderNumber(Provider->Id());
+    ASSERT_EQ(User->AssemblyProvider(), Provider.get());
+    EXPECT_EQ(User->AssemblyProviderNumber(), Provider->Id());
+    User->Store();
+    EXPECT_FALSE(User->IsChanged());
+
+    ASSERT_TRUE(User->GetHasAssemblies());
+    TAssembly* Copy = User->FindAssembly(u"02"_s);
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_NE(Copy, Provider->FindAssembly(u"02"_s));
+    EXPECT_EQ(Copy->Element(), User.get()) << "the copy prices with this product";
+    EXPECT_FALSE(User->IsChanged()) << "the copies are not a change";
+    EXPECT_TRUE(User->GetIsCatalogueBound());
+
+    User->Store();
+    EXPECT_TRUE(GlobalObjects()
+                    .GetPublicDataContext()
+                    .Connector()
+                    ->SelectValue(u"SELECT Assemblies FROM Product WHERE Id = ?"_s, {User->Id()})
+                    .isNull())
+        << "the copies are never stored";
+    EXPECT_EQ(Copy->Element(), User.get()) << "a line holding a copy keeps it";
+    EXPECT_FALSE(User->IsChanged());
+
+    // A chain that comes back ends before the repetition.
+    Provider->SetAssemblyProvider(User.get());
+    EXPECT_EQ(User->GetFinalAssemblyProvider(), Provider.get());
+    EXPECT_EQ(Provider->GetFinalAssemblyProvider(), User.get());
+    Provider->SetAssemblyProvider(nullptr);
+
+    User->DetachAssemblyProvider();
+    EXPECT_FALSE(User->HasAssemblyProvider());
+    ASSERT_EQ(User->GetAssemblyCount(), 2) << "own copies now";
+    EXPECT_EQ(User->GetAssembly(1)->LabourPrice(), 20);
+    EXPECT_EQ(ErrorMessage([&] { User->DetachAssemblyProvider(); }), u"AssemblyProvider is unassigned"_s);
+}
+
+TEST_F(ProductRelations, SubjectsAnswerForTheirCatalogueAndAssembliesAsTheirElement)
+{
+    TAssembly* Assembly = AddAssembly(P1.get(), u"01"_s, 10);
+    EXPECT_EQ(P1->GetBarcodeNumber(), P1->Id());
+    EXPECT_EQ(Assembly->GetBarcodeNumber(), P1->Id());
+    EXPECT_EQ(InstantCreate<TAssembly>()->GetBarcodeNumber(), QString());
+    EXPECT_TRUE(P1->GetIsCatalogueBound());
+    EXPECT_TRUE(Assembly->GetIsCatalogueBound());
+    EXPECT_TRUE(P1->GetIsAvailable());
+    GlobalObjects().GetPreferences().SetDatabaseReadOnly(true);
+    EXPECT_FALSE(P1->GetIsAvailable()) << "the catalogue is read-only";
+    EXPECT_FALSE(Assembly->GetIsAvailable());
+    GlobalObjects().GetPreferences().SetDatabaseReadOnly(false);
+
+    const TInstantPtr<TSubject> Clone = Assembly->CloneSubject();
+    auto* Copy = InstantCast<TProduct>(Clone.get());
+    ASSERT_NE(Copy, nullptr) << "an assembly clones its element";
+    EXPECT_EQ(Copy->Id(), P1->Id());
+    EXPECT_FALSE(Copy->IsPersistent());
+    EXPECT_EQ(Copy->GetAssemblyCount(), 1);
+    EXPECT_EQ(Assembly->Detach(false), Assembly) << "a catalogue element stays itself";
+}
+
+namespace {
+class TCountingCrawler : public TAbacusCrawler
+{
+public:
+    TCountingCrawler()
+        : TAbacusCrawler(nullptr)
+    {
+    }
+    int Visited = 0;
+
+protected:
+    void Process(TAbacusNode*) override { ++Visited; }
+};
+
+TLine* AddLine(TAbacusFolder* Folder, TAbacusSubject* Subject)
+{
+    TInstantPtr<TLine> Line = InstantCreate<TLine>();
+    Line->SetSubject(Subject);
+    Line->SetQuantity(1);
+    Folder->Add(Line.get());
+    return Line.get();
+}
+} // namespace
+
+TEST_F(ProductRelations, ContentIsCrawledAndSupplementalSubjectsAreOfferedOnceEach)
+{
+    TAssembly* Assembly = AddAssembly(P1.get(), u"01"_s, 0);
+    TInstantPtr<TProduct> Other = StoredProduct(u"5700000000040"_s, {A->Id()});
+    AddLine(Assembly->GetContent(), Other.get());
+    TCountingCrawler Crawler;
+    P1->CrawlContent(&Crawler);
+    EXPECT_GT(Crawler.Visited, 0);
+    P1->CrawlContent(nullptr);
+
+    TCountingCrawler Nothing;
+    TInstantPtr<TProduct> User = StoredProduct(u"5700000000041"_s, {A->Id()});
+    User->SetAssemblyProvider(P1.get());
+    User->CrawlContent(&Nothing);
+    EXPECT_EQ(Nothing.Visited, 0) << "a product with a provider crawls nothing";
+
+    EXPECT_FALSE(User->GetHasSupplementalContent());
+    auto* Offered = InstantCast<TAbacusFolder>(
+        User->AttributeByName(u"SupplementalContent"_s).As<TInstantPart>().Value());
+    AddLine(Offered, Other.get());
+    AddLine(Offered, Other.get());
+    AddLine(Offered, P1.get())->SetIsActive(false);
+    EXPECT_TRUE(User->GetHasSupplementalContent());
+    TSubjectList List;
+    User->AddSupplementalContent(List);
+    ASSERT_EQ(List.size(), 1u) << "once each, active lines only";
+    EXPECT_EQ(List.front().get(), Other.get());
+}
