@@ -13,11 +13,13 @@
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/Colors.h"
 #include "Common/Trenqo/Controls/TrenqoGridColumn.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "foundation/PreferenceSettings.h"
 #include "foundation/Preferences.h"
 #include "platform/binding/InstantPropertyAccess.h"
 #include "ui/project/dialogs/MissingAssembly.h"
 #include "ui/project/views/ContentGrid.h"
+#include "ui/project/views/ProjectView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -105,7 +107,9 @@ protected:
         Page->Refresh();
         Grid()->setFocus();
     }
-    TContentGrid* Grid() const { return Page->ContentGrid(); }
+    // The page the keys go to: the one a project view hosts, else the page alone.
+    TNodeContentViewForm* Shown() const { return Hosted ? Hosted : Page.get(); }
+    TContentGrid* Grid() const { return Shown()->ContentGrid(); }
     int Section(const QString& Field) const { return Grid()->SectionOf(Page->Column(Field)); }
     QModelIndex Cell(int Row, const QString& Field) const
     {
@@ -121,10 +125,10 @@ protected:
     {
         // The window's idle update runs between two keys of a user, whose window is active
         // again after a dialog.
-        Page->UpdateActions();
-        if (QApplication::activeWindow() != Page.get()) {
-            QApplication::setActiveWindow(Page.get());
-            ASSERT_TRUE(QTest::qWaitForWindowActive(Page.get()));
+        Shown()->UpdateActions();
+        if (QApplication::activeWindow() != Shown()->window()) {
+            QApplication::setActiveWindow(Shown()->window());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Shown()->window()));
         }
         QWidget* Target = Grid()->Editor() ? Grid()->Editor() : Grid();
         QTest::keyClick(Target, Qt::Key(Key), Modifiers);
@@ -178,12 +182,24 @@ protected:
             return Assembly->Element()->GetNumber() + u'/' + Assembly->AssemblyCode();
         return Subject->ClassName() + u':' + Subject->GetNumber();
     }
+    // Each number and its quantity on a new line started with Down, then Down and Escape.
+    void TypeLines(const std::vector<std::pair<QString, QString>>& Typed)
+    {
+        for (const auto& [Number, Quantity] : Typed) {
+            Key(Qt::Key_Down);
+            Type(Number);
+            Type(Quantity);
+        }
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Escape);
+    }
     TLine* LineAt(int Index) const { return InstantCast<TLine>(Folder->GetNodes(Index)); }
 
     TScriptedInteraction User;
     TInstantPtr<TProject> Project;
     TInstantPtr<TFolder> Folder;
     std::unique_ptr<TNodeContentViewForm> Page;
+    TNodeContentViewForm* Hosted = nullptr;
 
 private:
     QTemporaryDir FFolder;
@@ -233,6 +249,18 @@ TEST_F(ContentViewTest, NumberAndCodeGiveTheAssemblyAtOnceAndEnterMovesOn)
     EXPECT_EQ(LineAt(0)->GetQuantity(), 4);
     EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Insert);
     EXPECT_EQ(Page->Column(u"Number"_s), Grid()->FocusedColumn());
+}
+
+TEST_F(ContentViewTest, DownStartsTheNextLineAfterTheLastAndEnterMovesThroughIt)
+{
+    Show(Folder.get());
+    TypeLines({{MountedProduct + u"01"_s, u"6"_s}, {u"100202000076503"_s, u"2"_s}, {LabourNumber, u"25"_s}});
+    ASSERT_EQ(Folder->GetNodeCount(), 3);
+    EXPECT_EQ(LineAt(0)->GetQuantity(), 6);
+    EXPECT_EQ(LineAt(1)->GetQuantity(), 2);
+    EXPECT_EQ(LineAt(2)->GetQuantity(), 25);
+    // The empty row that followed the last line is gone.
+    EXPECT_EQ(Page->ContentExposer().RecordCount(), 3);
 }
 
 TEST_F(ContentViewTest, ALabourNumberGivesTheLabourLine)
@@ -498,6 +526,31 @@ TEST_F(ContentViewTest, CtrlLDissolvesTheFolderAfterItsQuestion)
     Key(Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(Folder->GetNodeCount(), 2);
     EXPECT_NE(InstantCast<TLine>(Folder->GetNodes(0)), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The page as the project window hosts it, beside the explorer.
+TEST_F(ContentViewTest, InTheProjectViewLinesFollowOneAnother)
+{
+    TProjectViewForm View;
+    View.SetProject(Project);
+    Hosted = AttachContentPage(View);
+    View.resize(1200, 600);
+    View.show();
+    QApplication::setActiveWindow(&View);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&View));
+    View.Explorer()->setCurrentItem(View.TreeNodeOf(Folder.get()));
+    EXPECT_EQ(Hosted->Node(), Folder.get());
+    Grid()->setFocus();
+    TypeLines({{MountedProduct + u"01"_s, u"6"_s}, {u"100202000076503"_s, u"2"_s}});
+    ASSERT_EQ(Folder->GetNodeCount(), 2);
+    EXPECT_EQ(LineAt(1)->GetQuantity(), 2);
+    // The explorer shows the folder's lines as its own, not as folders.
+    EXPECT_EQ(View.TreeNodeOf(Folder.get())->childCount(), 0);
+    Hosted = nullptr;
 }
 
 } // namespace
