@@ -1,5 +1,6 @@
 #include "ui/project/views/ProjectView.h"
 
+#include "ui/project/views/ExplorerImages.h"
 #include "ui/project/views/NodeView.h"
 
 #include "Common/Model/data/GlobalObjects.h"
@@ -76,9 +77,12 @@ TProjectViewForm::TProjectViewForm(QWidget* Parent)
     FSplitter->addWidget(DetailPanel);
     FSplitter->setStretchFactor(1, 1);
     FSplitter->setSizes({GlobalObjects().GetPreferences().GetViewSettings().GetProjectExplorerWidth(), 600});
-    FFolderIcon = style()->standardIcon(QStyle::SP_DirIcon);
     CreateActions();
     CreateExplorerMenu();
+    CreateDropMenu();
+    FExplorer->setDragEnabled(true);
+    FExplorer->setAcceptDrops(true);
+    FExplorer->setDragDropMode(QAbstractItemView::DragDrop);
 
     FExplorer->OnChange = [this](TTrenqoTreeView&, QTreeWidgetItem*) {
         RunCommand([this] { ExplorerChange(); });
@@ -255,7 +259,9 @@ void TProjectViewForm::FillTreeNode(QTreeWidgetItem* TreeNode, TAbacusNode* Node
     const QScopedValueRollback<int> Updating(FExplorerUpdating, FExplorerUpdating + 1);
     TTrenqoTreeView::SetNodeData(TreeNode, reinterpret_cast<quintptr>(Node));
     TreeNode->setText(0, Node->Caption());
-    TreeNode->setIcon(0, FFolderIcon);
+    const int Image = TExplorerImages::ImageIndex(Node);
+    TreeNode->setData(0, ImageIndexRole, Image);
+    TreeNode->setIcon(0, TExplorerImages::Icon(Image));
     TreeNode->setFlags(TreeNode->flags() | Qt::ItemIsEditable);
 }
 

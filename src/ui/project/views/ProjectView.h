@@ -3,8 +3,6 @@
 #include "foundation/forms/TrenqoForm.h"
 #include "platform/persistence/InstantTypes.h"
 
-#include <QIcon>
-
 #include <functional>
 #include <vector>
 
@@ -31,6 +29,8 @@ class TProjectViewForm : public TTrenqoForm
 public:
     using THookActionEvent = std::function<void(const QString& Name, QAction* Action, bool Hook)>;
     using TNotifyEvent = std::function<void()>;
+    // The data role of a tree node that holds its image index.
+    static constexpr int ImageIndexRole = Qt::UserRole + 16;
 
     explicit TProjectViewForm(QWidget* Parent = nullptr);
     ~TProjectViewForm() override;
@@ -79,6 +79,8 @@ public:
     QLabel* TitleLabel() const { return FTitleLabel; }
     QTabWidget* DetailPages() const { return FDetailPages; }
     QMenu* ExplorerMenu() const { return FExplorerMenu; }
+    // Offered when a node is dropped on a folder: copy it there, move it there, or neither.
+    QMenu* DropMenu() const { return FDropMenu; }
 
     QAction* FolderAddAction;
     QAction* FolderInsertAction;
@@ -91,11 +93,15 @@ public:
     QAction* NodeCleanUpAction;
     QAction* NodePublishAction;
     QAction* NodeSaveSubfoldersAction;
+    QAction* NodeConvertToModulesAction;
     QAction* NodeFindAction;
     QAction* NodeReplaceAction;
     QAction* ExpandAllAction;
     QAction* CollapseAllAction;
     QAction* NodePropertiesAction;
+    QAction* DropCopyAction;
+    QAction* DropMoveAction;
+    QAction* DropCancelAction;
 
     TNotifyEvent OnFind;
     TNotifyEvent OnReplace;
@@ -106,8 +112,14 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    enum class TDropChoice { Copy, Move, Cancel };
+
     void CreateActions();
     void CreateExplorerMenu();
+    void CreateDropMenu();
+    // Keeps what was dropped where until the drop menu decides.
+    void ExplorerDragDrop(QTreeWidgetItem* Source, QTreeWidgetItem* Target);
+    void FinishDrop(TDropChoice Choice);
     QAction* NewAction(const QString& Caption, const QKeySequence& Shortcut,
                        void (TProjectViewForm::*Handler)());
     QTreeWidgetItem* AddTreeNodes(QTreeWidgetItem* Parent, TAbacusNode* Node);
@@ -133,8 +145,9 @@ private:
     QLabel* FTitleLabel;
     QTabWidget* FDetailPages;
     QMenu* FExplorerMenu;
-    // Made once: a style's icon is read from its resources at every request.
-    QIcon FFolderIcon;
+    QMenu* FDropMenu;
+    TInstantPtr<TAbacusNode> FDropSource;
+    TInstantPtr<TAbacusNode> FDropTarget;
     // While above 0 the explorer's own change notifications are ignored.
     int FExplorerUpdating = 0;
 };

@@ -60,6 +60,8 @@ void TProjectViewForm::CreateActions()
     NodeFreezeAction = NewAction(u"&Frys..."_s, {}, nullptr);
     NodeCleanUpAction = NewAction(u"&Ryd op..."_s, {}, nullptr);
     NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, nullptr);
+    // Waits for the agent that turns folders into modules.
+    NodeConvertToModulesAction = NewAction(u"Udskift modul-lignende mapper med moduler..."_s, {}, nullptr);
     NodeSaveSubfoldersAction = NewAction(u"Gem undermapper som selvstændige projekter..."_s, {},
                                          &TProjectViewForm::NodeSaveSubfoldersActionExecute);
     NodePropertiesAction = NewAction(u"&Egenskaber..."_s, QKeySequence(Qt::ALT | Qt::Key_Return),
@@ -88,7 +90,7 @@ void TProjectViewForm::CreateExplorerMenu()
     FExplorerMenu->addSeparator();
     FExplorerMenu->addActions({NodeFreezeAction, NodeCleanUpAction, NodePublishAction});
     QMenu* Convert = FExplorerMenu->addMenu(u"Om&dan"_s);
-    Convert->addAction(NodeSaveSubfoldersAction);
+    Convert->addActions({NodeConvertToModulesAction, NodeSaveSubfoldersAction});
     FExplorerMenu->addSeparator();
     FExplorerMenu->addActions({NodeFindAction, NodeReplaceAction});
     FExplorerMenu->addSeparator();
@@ -140,7 +142,8 @@ void TProjectViewForm::UpdateActions()
     NodeSaveSubfoldersAction->setEnabled(Single && SelectedFolder() != nullptr);
     CollapseAllAction->setEnabled(Single && Selected);
     NodePropertiesAction->setEnabled(!SelectedFolders().empty());
-    for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction})
+    for (QAction* Action :
+         {NodeFreezeAction, NodeCleanUpAction, NodePublishAction, NodeConvertToModulesAction})
         Action->setEnabled(false);
 }
 

@@ -11,6 +11,7 @@
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "ui/project/views/ExplorerImages.h"
 #include "ui/project/views/NodeView.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -223,6 +225,72 @@ TEST_F(ExplorerPropertiesTest, SeveralFoldersAreEditedTogetherAndTakeTheNewKind)
     EXPECT_EQ(Folder->FolderKind(), TFolder::fkOffer);
     EXPECT_EQ(B->FolderKind(), TFolder::fkOffer);
     EXPECT_EQ(A1->FolderKind(), TFolder::fkStandard);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectViewTest, EachFolderShowsThePictureOfItsKindAndFactors)
+{
+    TInstantPtr<TFolder> Offer = InstantCreate<TFolder>();
+    Offer->SetFolderKind(TFolder::fkOffer);
+    B->Add(Offer.get());
+    A1->SetLabourHourPrice(500);
+    View->BuildTree();
+    const std::pair<TAbacusNode*, int> Cases[] = {{Folder.get(), 0}, {A1.get(), 2}, {Offer.get(), 4}};
+    for (const auto& [Node, Image] : Cases) {
+        QTreeWidgetItem* TreeNode = View->TreeNodeOf(Node);
+        ASSERT_TRUE(TreeNode) << Node->Caption().toStdString();
+        EXPECT_EQ(TreeNode->data(0, TProjectViewForm::ImageIndexRole).toInt(), Image)
+            << Node->Caption().toStdString();
+        EXPECT_EQ(TreeNode->icon(0).cacheKey(), TExplorerImages::Icon(Image).cacheKey());
+    }
+    // Selected, a folder is drawn open.
+    const QIcon& Closed = TExplorerImages::Icon(0);
+    EXPECT_NE(Closed.pixmap(16, QIcon::Normal).toImage(), Closed.pixmap(16, QIcon::Selected).toImage());
+}
+
+TEST_F(ProjectViewTest, ADroppedFolderIsCopiedMovedOrLeftAsTheDropMenuSays)
+{
+    QTreeWidgetItem* Root = View->TreeNodeOf(Project.get());
+    TTrenqoTreeView& Explorer = *View->Explorer();
+    // Only folders take a drop, and no node goes below itself.
+    EXPECT_TRUE(Explorer.DragOverNode(View->TreeNodeOf(B.get()), View->TreeNodeOf(A1.get()), false));
+    EXPECT_FALSE(Explorer.DragOverNode(Root, View->TreeNodeOf(B.get()), false));
+    const QStringList Before = Tree();
+
+    Explorer.DropNode(View->TreeNodeOf(B.get()), View->TreeNodeOf(A1.get()), false);
+    EXPECT_TRUE(View->DropMenu()->isVisible());
+    View->DropCancelAction->trigger();
+    EXPECT_EQ(Tree(), Before) << "the tree's own move is undone";
+    EXPECT_EQ(B->GetParent(), Project.get());
+
+    Explorer.DropNode(View->TreeNodeOf(B.get()), View->TreeNodeOf(A1.get()), true);
+    View->DropCopyAction->trigger();
+    EXPECT_EQ(B->GetParent(), Project.get());
+    ASSERT_EQ(A1->GetNodeCount(), 1);
+    EXPECT_NE(A1->GetNodes(0), B.get());
+    EXPECT_EQ(A1->GetNodes(0)->GetText(), u"B"_s);
+
+    Explorer.DropNode(View->TreeNodeOf(B.get()), View->TreeNodeOf(A1.get()), false);
+    View->DropMoveAction->trigger();
+    EXPECT_EQ(B->GetParent(), A1.get());
+    EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  A"_s, u"    A1"_s, u"      B"_s, u"      B"_s}));
+
+    // A menu closed without a choice leaves everything as it was.
+    Explorer.DropNode(View->TreeNodeOf(Folder.get()), Root, false);
+    View->DropMenu()->hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Folder->GetParent(), Project.get());
+    EXPECT_EQ(Tree().size(), 5);
+}
+
+TEST_F(ProjectViewTest, ConvertingModuleLikeFoldersIsShownButNotYetOffered)
+{
+    View->UpdateActions();
+    EXPECT_TRUE(View->NodeConvertToModulesAction->isVisible());
+    EXPECT_FALSE(View->NodeConvertToModulesAction->isEnabled());
 }
 
 } // namespace
