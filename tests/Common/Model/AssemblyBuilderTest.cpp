@@ -146,9 +146,7 @@ TEST_F(AssemblyBuilder, DifferingContentsAreJoined)
     AddSubjectLine(Second, FPart.get(), 3);
     AddSubjectLine(Second, FOther.get(), 1);
 
-    const QStringList Log = Build();
-    ASSERT_EQ(Log.size(), 1);
-    EXPECT_TRUE(Log[0].startsWith(u"02: + ("_s) && Log[0].endsWith(u") [§]"_s)) << Log[0].toStdString();
+    EXPECT_EQ(Build(), QStringList{u"02: + (0,000 17,000) [§]"_s}) << "the content's prices: 2 × 5 + 7 minutes";
     TAbacusFolder* Joined = FMaster->FindAssembly(u"02"_s)->GetContent();
     ASSERT_EQ(Joined->GetNodeCount(), 2);
     EXPECT_EQ(Joined->GetNodes(0)->GetNumber(), u"L1"_s);
