@@ -1,9 +1,9 @@
-#include "Common/Summaries/ProductReplacement.h"
-
+// Replacing the product of a product summary's entry by another one, in the summary's node.
 #include "Common/AbacusClassTest.h"
 #include "Common/AbacusNode.h"
 #include "Common/Model/catalogue/SubjectErrors.h"
 #include "Common/Model/catalogue/SubjectLookup.h"
+#include "Common/Model/project/ProjectAgents.h"
 #include "Common/Summaries/SubjectSummary.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/utils/Utility.h"
@@ -12,12 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TSubjectReplacement& Installed()
-{
-    static TSubjectReplacement Replacement;
-    return Replacement;
-}
-
 QString Described(TSubject* Subject)
 {
     return u"%1 (%2)"_s.arg(Subject->GetDisplayNumber(), Subject->Caption());
@@ -25,22 +19,10 @@ QString Described(TSubject* Subject)
 
 } // namespace
 
-void InstallSubjectReplacement(TSubjectReplacement Replacement)
-{
-    Installed() = std::move(Replacement);
-}
-
-void ReplaceSubject(TAbacusNode* Root, TSubject* Old, TSubject* New)
-{
-    if (!Installed())
-        throw EBusinessError(u"Materialet kan ikke erstattes, fordi erstatning ikke er tilgængelig."_s);
-    Installed()(Root, Old, New);
-}
-
 void TProductSummaryEntry::SetDisplayNumber(const QString& Value)
 {
     TSummary* Owner = GetSummary();
-    if (!Owner || !Product() || Value == GetDisplayNumber())
+    if (!Owner || !Owner->Node() || !Product() || Value == GetDisplayNumber())
         return;
     const TInstantPtr<TElement> Found = FindSingleElement(Value, Owner->GetProject());
     auto* Replacement = AbacusCast<TProduct>(Found.get());
@@ -54,9 +36,13 @@ void TProductSummaryEntry::SetDisplayNumber(const QString& Value)
                                  .join(u'\r');
     if (!UserInteraction().Confirm(Question, true))
         return;
+    // The replacement walks the tree from the agents layer, which installs it at start.
+    const auto& Replace = ProjectAgents().ReplaceSubject;
+    if (!Replace)
+        throw EBusinessError(u"Materialet kan ikke erstattes, fordi erstatning ikke er tilgængelig."_s);
     {
         THourglass Busy;
-        ReplaceSubject(Owner->Node(), Product(), Replacement);
+        Replace(Owner->Node(), Product(), Replacement);
     }
     SetProduct(Replacement);
 }

@@ -1,3 +1,4 @@
+#include "Common/Model/catalogue/Module.h"
 #include "Common/Summaries/SubjectSummary.h"
 #include "Common/Summaries/SummaryWorld.h"
 #include "Common/Summaries/SupplierSummary.h"
@@ -34,6 +35,23 @@ TEST_F(SummaryEngine, AFolderOfQuantityZeroBetween)
     EXPECT_EQ(Figures(Top(BySupplier.get(), 0)), (TFigures{0, 0, 0, 0, 0}));
     // The selective walk of the product summary does not go below the folder at all.
     EXPECT_EQ(TAbacusSummary::Create<TProductSummary>(Sub.get())->Count(), 0);
+}
+
+TEST_F(SummaryEngine, AModulesContentCountsForEveryModuleOnTheLine)
+{
+    // A module of two P1 and one P2, three times on a line.
+    TInstantPtr<TModule> Room = InstantCreate<TModule>();
+    Room->SetNumber(u"860000000001"_s);
+    AddLine(Room->GetContent(), P1.get(), 2);
+    AddLine(Room->GetContent(), P2.get(), 1);
+    AddLine(Sub.get(), Room.get(), 3);
+    TInstantPtr<TProductSummary> ByProduct = TAbacusSummary::Create<TProductSummary>(Sub.get());
+    ASSERT_EQ(ByProduct->Count(), 2);
+    EXPECT_EQ(Figures(Top(ByProduct.get(), 0)), (TFigures{6, 600, 390, 390, 390}));
+    EXPECT_EQ(Figures(Top(ByProduct.get(), 1)), (TFigures{3, 300, 270, 270, 270}));
+    TInstantPtr<TSupplierSummary> BySupplier = TAbacusSummary::Create<TSupplierSummary>(Sub.get());
+    ASSERT_EQ(BySupplier->Count(), 1);
+    EXPECT_EQ(Top(BySupplier.get(), 0)->NetPrice(), Sub->Price().Article().Net());
 }
 
 TEST_F(SummaryEngine, LinesWithoutKeyAndEmptyFolders)

@@ -3,8 +3,8 @@
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Defaults.h"
 #include "Common/Model/project/FactorKinds.h"
+#include "Common/Model/project/ProjectAgents.h"
 #include "Common/Summaries/DiscountGroupSummary.h"
-#include "Common/Summaries/ProductReplacement.h"
 #include "Common/Summaries/SubjectSummary.h"
 #include "Common/Summaries/SummaryWorld.h"
 #include "Common/Summaries/SupplierSummary.h"
@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallSubjectReplacement({});
+        ProjectAgents().ReplaceSubject = {};
         SummaryWorld::TearDown();
     }
     template <class T>
@@ -171,10 +171,10 @@ TEST_F(SummaryKinds, ReplacingAProductByItsNumber)
     EXPECT_EQ(Entry->Product(), P1.get());
 
     std::vector<TSubject*> Calls;
-    InstallSubjectReplacement([&](TAbacusNode* Root, TSubject* Old, TSubject* New) {
+    ProjectAgents().ReplaceSubject = [&](TAbacusNode* Root, TSubject* Old, TSubject* New) {
         EXPECT_EQ(Root, Sub.get());
         Calls = {Old, New};
-    });
+    };
     User.AnswerConfirm(false);
     Entry->SetDisplayNumber(P2->Id());
     EXPECT_TRUE(Calls.empty());
