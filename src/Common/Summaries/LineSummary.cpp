@@ -25,7 +25,13 @@ TLineSummaryEntry::~TLineSummaryEntry() = default;
 void TLineSummaryEntry::GetLinePrice(TAbacusPrice& Price, TLine* Line, double Multiplier)
 {
     Q_UNUSED(Multiplier);
-    Price.Assign(Line->Total());
+    Price.Assign(LineTotalOf(Line));
+}
+
+TAbacusPrice TLineSummaryEntry::LineTotalOf(TLine* Line) const
+{
+    auto* Owner = AbacusCast<TLineSummary>(Summary());
+    return Owner ? Owner->LineTotal(Line) : Line->Total();
 }
 
 void TLineSummaryEntry::AddQuantity(TLine* Line, double Multiplier)
@@ -47,13 +53,16 @@ void TLineSummaryEntry::AddLine(TLine* Line, double Multiplier)
         return;
     TAbacusPrice Part;
     GetLinePrice(Part, Line, Multiplier);
-    Part.Multiply(Multiplier);
+    if (Multiplier != 1)
+        Part.Multiply(Multiplier);
     FPrice.Add(Part);
     AddQuantity(Line, Multiplier);
     const TSubEntryKind Kind = GetSubEntryKind();
     if (!Kind.Class || !Kind.Key)
         return;
-    if (const TInstantPtr<TInstantObject> SubKey = Kind.Key(Line))
+    auto* Owner = AbacusCast<TLineSummary>(Summary());
+    const TInstantPtr<TInstantObject> SubKey = Owner ? Owner->SubEntryKey(Kind, Line) : Kind.Key(Line);
+    if (SubKey)
         FindOrAddSubEntry(SubKey.get())->AddLine(Line, Multiplier);
 }
 
@@ -72,14 +81,42 @@ TLineSummaryEntry* TLineSummaryEntry::FindOrAddSubEntry(TInstantObject* Key)
     if (!FSubEntries)
         FSubEntries = std::make_unique<TSummaryEntryIndex>();
     FSubEntries->Add(Key, Made.get());
-    // A parent whose sub-entries differ at a level is marked there, for good.
-    if (FactorsDiffer(Made->GetDiscount(), GetDiscount()))
-        FLevelFlags[lvNet] = true;
-    if (FactorsDiffer(Made->GetCostFactor(), GetCostFactor()))
-        FLevelFlags[lvCost] = true;
-    if (FactorsDiffer(Made->GetGrossFactor(), GetGrossFactor()))
-        FLevelFlags[lvGross] = true;
+    // The comparison belongs to this moment, before the line is added to the new sub-entry.
+    FPendingComparisons.push_back({Made.get(), FiguresNowIfMoving(), Made->FiguresNowIfMoving()});
     return Made.get();
+}
+
+std::optional<TLineSummaryEntry::TFlagFigures> TLineSummaryEntry::FiguresNowIfMoving()
+{
+    if (FactorsFollowPrices())
+        return Figures();
+    return std::nullopt;
+}
+
+TLineSummaryEntry::TFlagFigures TLineSummaryEntry::Figures()
+{
+    return {GetDiscount(), GetCostFactor(), GetGrossFactor()};
+}
+
+void TLineSummaryEntry::CompareSubEntries()
+{
+    std::optional<TFlagFigures> Own;
+    for (const TPendingComparison& Pending : FPendingComparisons) {
+        if (!Pending.Parent && !Own)
+            Own = Figures();
+        const TFlagFigures Parent = Pending.Parent ? *Pending.Parent : *Own;
+        const TFlagFigures Child = Pending.Child ? *Pending.Child : Pending.SubEntry->Figures();
+        FLevelFlags[lvNet] = FLevelFlags[lvNet] || FactorsDiffer(Child.Discount, Parent.Discount);
+        FLevelFlags[lvCost] = FLevelFlags[lvCost] || FactorsDiffer(Child.Cost, Parent.Cost);
+        FLevelFlags[lvGross] = FLevelFlags[lvGross] || FactorsDiffer(Child.Gross, Parent.Gross);
+    }
+    FPendingComparisons.clear();
+}
+
+bool TLineSummaryEntry::GetLevelFlag(TAbacusLevel Level)
+{
+    CompareSubEntries();
+    return FLevelFlags[Level];
 }
 
 TAbacusFactor* TLineSummaryEntry::GetContextFactor(TAbacusScope Scope, TAbacusLevel Level)
@@ -113,8 +150,10 @@ TInstantPtr<TInstantObject> TLineSummary::GetKey(TLine* Line)
 
 void TLineSummary::NodeChanged(TAbacusNode* Node)
 {
-    // The walk starts again from no entries.
+    // The walk starts again from no entries, and asks the lines again.
     FEntries.Clear();
+    FKeys.clear();
+    FLine = nullptr;
     TSummary::NodeChanged(Node);
 }
 
@@ -126,7 +165,36 @@ void TLineSummary::AddNode(TAbacusNode* Node)
     const TInstantPtr<TInstantObject> Key = GetKey(Line);
     if (!Key)
         return;
+    FLine = nullptr;
     FindOrAddEntry(Key.get())->AddLine(Line, NodeMultiplier(Line));
+}
+
+TAbacusPrice TLineSummary::LineTotal(TLine* Line)
+{
+    if (Line != FLine) {
+        FLineTotal = Line->Total();
+        FLine = Line;
+    }
+    return FLineTotal;
+}
+
+std::size_t TLineSummary::TKeyQuestionHash::operator()(const TKeyQuestion& Question) const noexcept
+{
+    const std::size_t Pointers =
+        std::hash<const void*>()(Question.Subject) ^
+        (std::hash<const void*>()(reinterpret_cast<const void*>(Question.Key)) << 1);
+    return Pointers ^ (std::size_t(Question.IgnoresArticlePrice) << 2) ^
+           (std::size_t(Question.HasArticleValue) << 3);
+}
+
+TInstantObject* TLineSummary::SubEntryKey(const TSubEntryKind& Kind, TLine* Line)
+{
+    const TKeyQuestion Question{Kind.Key, Line->Subject(), Line->IgnoreArticlePrice(),
+                                Line->ArticleValue() != 0};
+    auto Found = FKeys.find(Question);
+    if (Found == FKeys.end())
+        Found = FKeys.emplace(Question, Kind.Key(Line)).first;
+    return Found->second.get();
 }
 
 TLineSummaryEntry* TLineSummary::FindOrAddEntry(TInstantObject* Key)

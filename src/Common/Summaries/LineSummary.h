@@ -5,6 +5,9 @@
 #include <QHash>
 #include <array>
 #include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 class TLine;
 class TLineSummaryEntry;
@@ -53,7 +56,12 @@ public:
     }
     // No sub-entries here.
     virtual TSubEntryKind GetSubEntryKind() const { return {}; }
-    virtual bool GetLevelFlag(TAbacusLevel Level) { return FLevelFlags[Level]; }
+    // Whether sub-entries differ from this entry at the level (Net, Cost, Gross); marked when
+    // a sub-entry was made, and never cleared.
+    virtual bool GetLevelFlag(TAbacusLevel Level);
+    // Whether the entry's discount and factors come from its prices rather than from factors
+    // in the tree: such figures change while lines are added.
+    virtual bool FactorsFollowPrices() { return false; }
 
     TAbacusPrice& GetPrice() override { return FPrice; }
     double Quantity() const { return FQuantity; }
@@ -69,10 +77,30 @@ public:
     void RemoveOwnFactor(TAbacusScope Scope, TAbacusLevel Level);
 
 protected:
+    // The line's total, read once per line by the summary that adds it.
+    TAbacusPrice LineTotalOf(TLine* Line) const;
     // Stores Key after testing that it is a Class; raises "Invalid class typecast" otherwise.
     void StoreKey(TInstantObject* Key, const QMetaObject* Class);
 
 private:
+    // Discount, Cost and Gross factor, as the flags compare them.
+    struct TFlagFigures
+    {
+        double Discount = 0, Cost = 1, Gross = 1;
+    };
+    // A sub-entry not compared yet. Figures that come from factors are the same at any moment
+    // of the walk, so they are read only when a flag is; figures that follow the prices are
+    // taken when the sub-entry is made, as the comparison is defined at that moment.
+    struct TPendingComparison
+    {
+        TLineSummaryEntry* SubEntry;
+        std::optional<TFlagFigures> Parent, Child;
+    };
+    std::optional<TFlagFigures> FiguresNowIfMoving();
+    TFlagFigures Figures();
+    void CompareSubEntries();
+
+    std::vector<TPendingComparison> FPendingComparisons;
     std::array<bool, 5> FLevelFlags{};
     TAbacusPrice FPrice;
     double FQuantity = 0;
@@ -107,8 +135,30 @@ public:
     TLineSummaryEntry* FindEntry(const TInstantObject* Key) const { return FEntries.Find(Key); }
     TLineSummaryEntry* FindOrAddEntry(TInstantObject* Key);
 
+    // The total of the line being added, read once for every entry the line goes into.
+    TAbacusPrice LineTotal(TLine* Line);
+    // Kind's key of Line. A key depends on the line's subject and on whether the line ignores
+    // its article price and has an article value, so lines alike share one answer per walk:
+    // the keys come from the catalogue, and the lines of a project repeat their subjects.
+    TInstantObject* SubEntryKey(const TSubEntryKind& Kind, TLine* Line);
+
 private:
+    struct TKeyQuestion
+    {
+        TInstantPtr<TInstantObject> (*Key)(TLine* Line);
+        const void* Subject;
+        bool IgnoresArticlePrice, HasArticleValue;
+        bool operator==(const TKeyQuestion&) const = default;
+    };
+    struct TKeyQuestionHash
+    {
+        std::size_t operator()(const TKeyQuestion& Question) const noexcept;
+    };
+
     TSummaryEntryIndex FEntries;
+    TLine* FLine = nullptr;
+    TAbacusPrice FLineTotal;
+    std::unordered_map<TKeyQuestion, TInstantPtr<TInstantObject>, TKeyQuestionHash> FKeys;
 };
 
 // A new entry of the registered class Class, not placed anywhere yet.

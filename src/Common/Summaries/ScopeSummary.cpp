@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 TAbacusScope TScopeSummaryEntry::GetScope() const
 {
-    auto* Owner = InstantCast<TScopeSummary>(Summary());
+    auto* Owner = AbacusCast<TScopeSummary>(Summary());
     if (!Owner)
         throw Exception(u"Summary is unassigned"_s);
     return Owner->GetScope();
@@ -30,7 +30,7 @@ bool TScopeSummaryEntry::IgnoresLine(TLine* Line)
 
 void TScopeSummaryEntry::GetLinePrice(TAbacusPrice& Price, TLine* Line, double Multiplier)
 {
-    const TAbacusPrice Total = Line->Total();
+    const TAbacusPrice Total = LineTotalOf(Line);
     if (GetScope() == scArticle) {
         Price.Article().Add(Total.Article());
         return;

@@ -63,7 +63,10 @@ bool IsReservedProductLine(TLine* Line)
     TProduct* Product = AbacusCast<TProduct>(Subject);
     if (auto* Assembly = AbacusCast<TAssembly>(Subject))
         Product = Assembly->GetProduct();
-    return Product && Product->IsGlobal() && Product->Id().startsWith(u"99"_s);
+    if (!Product)
+        return false;
+    const QString& Id = Product->Id();
+    return Id.size() >= 2 && Id[0] == u'9' && Id[1] == u'9' && Product->IsGlobal();
 }
 
 TInstantPtr<TSupplier> SubjectSupplier(TSubject* Subject)

@@ -35,6 +35,7 @@ public:
     double GetDiscount() override;
     double GetCostFactor() override { return GetEffectiveFactor(lvCost); }
     double GetGrossFactor() override { return GetEffectiveFactor(lvGross); }
+    bool FactorsFollowPrices() override { return true; }
     double GetDiscountExtra() override;
     void SetDiscountExtra(double Value) override;
     bool CanEditField(const QString& FieldName) override;
