@@ -4,6 +4,7 @@
 #include "Common/Agents/FactorCalculationAgent.h"
 #include "Common/Agents/SubjectReplaceAgent.h"
 #include "Common/Model/data/ModelClasses.h"
+#include "Common/Summaries/SummaryClasses.h"
 #include "exchange/projects/ProjectFilers.h"
 #include "foundation/AppUtils.h"
 #include "foundation/forms/GuiServices.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 {
     QApplication Application(argc, argv);
     RegisterModelClasses();
+    RegisterSummaryClasses();
     RegisterProjectFilers();
     // Folders of fixed costs spread them over their parent's factors through this agent.
     TFactorCalculationAgent::Install();

@@ -1,0 +1,251 @@
+// Product and supplier summaries of a project of 20,000 lines (20 folders of 1,000) over 2,000
+// products of 200 suppliers, each summary beside a plain hash group-and-sum of the same lines:
+// a loop over the folders' lines that reads each line's key and total and adds them up in an
+// unordered map. Both are measured cold (over a calculated project) and after one quantity
+// edit (which both pay for through the totals they read). A run whose totals differ from the
+// plain sums refuses to report; every figure is a ratio to the plain sums of the same run.
+
+#include "support/BenchClock.h"
+
+#include "Common/Agents/FactorCalculationAgent.h"
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/catalogue/Product.h"
+#include "Common/Model/data/DataContext.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Model/suppliers/Contacts.h"
+#include "Common/Model/suppliers/DiscountGroups.h"
+#include "Common/Summaries/SubjectSummary.h"
+#include "Common/Summaries/SummaryClasses.h"
+#include "Common/Summaries/SupplierSummary.h"
+#include "foundation/AppUtils.h"
+#include "platform/persistence/InstantSQLite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Suppliers = 200;
+constexpr int GroupsPerSupplier = 5;
+constexpr int Products = 2000;
+constexpr int Folders = 20;
+constexpr int LinesPerFolder = 1000;
+
+struct TWorld
+{
+    std::vector<TInstantPtr<TSupplier>> Suppliers;
+    std::vector<TInstantPtr<TProduct>> Products;
+    TInstantPtr<TProject> Project;
+    TLine* EditedLine = nullptr;
+};
+
+// The application state over a folder of its own, with both databases made there.
+void ConnectState(const QString& Folder)
+{
+    QDir().mkpath(Folder + u"/Data"_s);
+    QFile Ini(Folder + u'/' + ExeBaseName() + u".ini"_s);
+    if (Ini.open(QIODevice::WriteOnly))
+        Ini.write("[Connection]\r\nDatabasePath=.\\Data\\Quorva.qdb\r\nReadOnly=0\r\n");
+    Ini.close();
+    auto State = std::make_unique<TGlobalObjects>(Folder);
+    State->GetPublicDataContext().CreateDatabase();
+    State->Initialize();
+    InstallGlobalObjects(std::move(State));
+}
+
+TInstantPtr<TSupplier> StoredSupplier(int Index)
+{
+    TInstantPtr<TSupplier> Supplier =
+        InstantCreate<TSupplier>(GlobalObjects().GetUserDataContext().Connector());
+    Supplier->SetId(u"2%1"_s.arg(Index, 6, 10, u'0'));
+    Supplier->SetShortName(u"Lev%1"_s.arg(Index));
+    Supplier->SetCompanyName(u"Grossist %1"_s.arg(Index));
+    Supplier->Store();
+    for (int G = 0; G < GroupsPerSupplier; ++G) {
+        TInstantPtr<TDiscountGroup> Group = Supplier->CreateDiscountGroup();
+        Group->SetId(Supplier->Id() + u"-1"_s + QString::number(G));
+        Group->SetGroupNumber(u"1"_s + QString::number(G));
+        Group->SetText(u"Gruppe %1"_s.arg(G));
+        Group->SetDiscount(10 + 5 * G);
+        Group->Store();
+    }
+    return Supplier;
+}
+
+TInstantPtr<TProduct> StoredProduct(int Index, const TSupplier& Supplier)
+{
+    TInstantPtr<TProduct> Product =
+        InstantCreate<TProduct>(GlobalObjects().GetPublicDataContext().Connector());
+    Product->SetNumber(u"57%1"_s.arg(Index, 11, 10, u'0'));
+    Product->SetText(u"Vare %1"_s.arg(Index));
+    TInstantPtr<TArticle> Article = InstantCreate<TArticle>();
+    Article->SetId(Supplier.Id());
+    Article->SetPackagePrice(10 + Index % 97);
+    Article->SetPackageQuantity(1);
+    Article->SetDiscountCode(u"1"_s + QString::number(Index % GroupsPerSupplier));
+    Product->AddArticle(Article);
+    Product->Store();
+    return Product;
+}
+
+TWorld& World()
+{
+    static TWorld Shared = [] {
+        static QTemporaryDir Folder;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Folder.filePath(u"config"_s)));
+        RegisterModelClasses();
+        RegisterSummaryClasses();
+        TFactorCalculationAgent::Install();
+        AbacusSettings().SetRounding(true);
+        ConnectState(Folder.path());
+        TWorld Result;
+        for (int S = 0; S < Suppliers; ++S)
+            Result.Suppliers.push_back(StoredSupplier(S));
+        for (int P = 0; P < Products; ++P)
+            Result.Products.push_back(StoredProduct(P, *Result.Suppliers[std::size_t(P % Suppliers)]));
+        Result.Project = InstantCreate<TProject>();
+        int Index = 0;
+        for (int F = 0; F < Folders; ++F) {
+            TInstantPtr<TFolder> Folder = InstantCreate<TFolder>();
+            Folder->SetQuantity(1);
+            Result.Project->Add(Folder.get());
+            for (int N = 0; N < LinesPerFolder; ++N, ++Index) {
+                TInstantPtr<TLine> Line = InstantCreate<TLine>();
+                Line->SetSubject(Result.Products[std::size_t(Index * 7 % Products)].get());
+                Line->SetQuantity(1 + Index % 5);
+                Folder->Add(Line.get());
+                Result.EditedLine = Line.get();
+            }
+        }
+        Result.Project->Recalculate();
+        return Result;
+    }();
+    return Shared;
+}
+
+// The plain group-and-sum: each line's key and article total, summed per key.
+struct TPlainSums
+{
+    double Quantity = 0, List = 0, Net = 0, Cost = 0, Gross = 0;
+};
+using TPlainKey = std::function<const void*(TLine&)>;
+
+double PlainNet(TProject& Project, const TPlainKey& Key)
+{
+    std::unordered_map<const void*, TPlainSums> Sums;
+    for (int F = 0; F < Project.GetNodeCount(); ++F) {
+        auto* Folder = static_cast<TFolder*>(Project.GetNodes(F));
+        const double Multiplier = Folder->GetUnitQuantity() / Project.Units();
+        for (int N = 0; N < Folder->GetNodeCount(); ++N) {
+            auto& Line = static_cast<TLine&>(*Folder->GetNodes(N));
+            const TAbacusValues Article = Line.Total().Article();
+            TPlainSums& Sum = Sums[Key(Line)];
+            Sum.Quantity += Line.GetQuantity() * Multiplier;
+            Sum.List += Article.List() * Multiplier;
+            Sum.Net += Article.Net() * Multiplier;
+            Sum.Cost += Article.Cost() * Multiplier;
+            Sum.Gross += Article.Gross() * Multiplier;
+        }
+    }
+    double Net = 0;
+    for (const auto& [Owner, Sum] : Sums)
+        Net += Sum.Net;
+    return Net;
+}
+
+double SummaryNet(TAbacusSummary& Summary)
+{
+    double Net = 0;
+    for (int Index = 0; Index < Summary.Count(); ++Index)
+        Net += static_cast<TScopeSummaryEntry*>(Summary.Entry(Index))->NetPrice();
+    return Net;
+}
+
+const void* ProductKey(TLine& Line)
+{
+    return Line.Subject();
+}
+
+const void* SupplierKey(TLine& Line)
+{
+    auto* Product = static_cast<TProduct*>(Line.Subject());
+    return Product->GetSupplier();
+}
+
+// Cold: both over the calculated project. After an edit: each body edits one quantity first,
+// and reads the totals that the edit made stale.
+template <class TKind>
+void SummaryBeside(benchmark::State& State, const TPlainKey& Key, bool Edit)
+{
+    TWorld& Shared = World();
+    TProject& Project = *Shared.Project;
+    TLine& Line = *Shared.EditedLine;
+    const double Original = Line.GetQuantity();
+    const auto Toggle = [&] {
+        if (Edit)
+            Line.SetQuantity(Line.GetQuantity() == Original ? Original + 1 : Original);
+    };
+    double SummarySeconds = 0, PlainSeconds = 0, Plain = 0, Summed = 0;
+    for (auto _ : State) {
+        PlainSeconds += BenchClock::Seconds([&] {
+            Toggle();
+            Plain = PlainNet(Project, Key);
+        });
+        SummarySeconds += BenchClock::Seconds([&] {
+            Toggle();
+            const TInstantPtr<TKind> Summary = TAbacusSummary::Create<TKind>(&Project);
+            Summed = SummaryNet(*Summary);
+        });
+    }
+    benchmark::DoNotOptimize(Plain);
+    benchmark::DoNotOptimize(Summed);
+    Line.SetQuantity(Original);
+    const double Expected = PlainNet(Project, Key);
+    if (std::fabs(SummaryNet(*TAbacusSummary::Create<TKind>(&Project)) - Expected) >
+        1e-6 * std::fabs(Expected)) {
+        State.SkipWithError("the summary's totals differ from the plain sums");
+        return;
+    }
+    State.counters["lines"] = Folders * LinesPerFolder;
+    State.counters["plain_ms"] = PlainSeconds * 1000 / double(State.iterations());
+    State.counters["ratio_to_plain"] = SummarySeconds / PlainSeconds;
+}
+
+void BM_ProductSummaryCold(benchmark::State& State)
+{
+    SummaryBeside<TProductSummary>(State, ProductKey, false);
+}
+BENCHMARK(BM_ProductSummaryCold)->Unit(benchmark::kMillisecond);
+
+void BM_ProductSummaryAfterEdit(benchmark::State& State)
+{
+    SummaryBeside<TProductSummary>(State, ProductKey, true);
+}
+BENCHMARK(BM_ProductSummaryAfterEdit)->Unit(benchmark::kMillisecond);
+
+void BM_SupplierSummaryCold(benchmark::State& State)
+{
+    SummaryBeside<TSupplierSummary>(State, SupplierKey, false);
+}
+BENCHMARK(BM_SupplierSummaryCold)->Unit(benchmark::kMillisecond);
+
+void BM_SupplierSummaryAfterEdit(benchmark::State& State)
+{
+    SummaryBeside<TSupplierSummary>(State, SupplierKey, true);
+}
+BENCHMARK(BM_SupplierSummaryAfterEdit)->Unit(benchmark::kMillisecond);
+
+} // namespace
