@@ -116,7 +116,7 @@ void TFreezer::AddNamedSubject(const QString& Number, TSubject* Subject)
 void TFreezer::FreezeContent(TSubject* Copy)
 {
     if (Copy)
-        Copy->CrawlContent(*this);
+        Copy->CrawlContent(this);
 }
 
 int TFreezer::GetConflictAction(const QString& Number) const
@@ -163,7 +163,7 @@ void TFreezer::Process(TAbacusNode* Node)
         return;
     if (Subject->IsLocal() && InstantCast<TModule>(Subject)) {
         if (FMode == TMode::Apply)
-            Subject->CrawlContent(*this);
+            Subject->CrawlContent(this);
         return;
     }
     if (!Subject->GetIsCatalogueBound() && !NeedsLocalizing(Subject))

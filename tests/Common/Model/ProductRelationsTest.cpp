@@ -4,6 +4,7 @@
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
+#include "Common/Model/project/Localizer.h"
 #include "foundation/Preferences.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "support/ErrorMessage.h"
@@ -13,6 +14,24 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A localizer whose only say is its options.
+class TOptionsLocalizer : public TLocalizer
+{
+public:
+    explicit TOptionsLocalizer(int Options)
+        : FOptions(Options)
+    {
+    }
+    int Options() const override { return FOptions; }
+    TSubject* FindNamedSubject(const QString&) const override { return nullptr; }
+    void AddNamedSubject(const QString&, TSubject*) override {}
+    void FreezeContent(TSubject*) override {}
+    int GetConflictAction(const QString&) const override { return 0; }
+
+private:
+    int FOptions;
+};
 
 class ProductRelations : public PricingWorld
 {
@@ -104,9 +123,10 @@ TEST_F(ProductRelations, ALinkedProductShowsItsTargetUntilItIsDetached)
     EXPECT_EQ(Local->GetArticleCount(), 1) << "the target's articles";
     EXPECT_TRUE(Local->GetIsCatalogueBound());
 
-    EXPECT_EQ(Local->Detach(true), Local.get());
+    TOptionsLocalizer KeepLink(TLocalizer::loKeepCatalogueLink);
+    EXPECT_EQ(Local->Detach(&KeepLink), Local.get());
     EXPECT_TRUE(Local->HasTargetWithSameNumber()) << "asked to keep the link";
-    Local->Detach(false);
+    Local->Detach(nullptr);
     EXPECT_FALSE(Local->HasTargetProduct());
     EXPECT_EQ(Local->GetText(), u"Stikkontakt"_s) << "the target's text copied in";
     ASSERT_EQ(Local->GetArticleCount(), 1);
@@ -221,7 +241,7 @@ TEST_F(ProductRelations, SubjectsAnswerForTheirCatalogueAndAssembliesAsTheirElem
     EXPECT_EQ(Copy->Id(), P1->Id());
     EXPECT_FALSE(Copy->IsPersistent());
     EXPECT_EQ(Copy->GetAssemblyCount(), 1);
-    EXPECT_EQ(Assembly->Detach(false), Assembly) << "a catalogue element stays itself";
+    EXPECT_EQ(Assembly->Detach(nullptr), Assembly) << "a catalogue element stays itself";
 }
 
 namespace {

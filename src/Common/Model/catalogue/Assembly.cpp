@@ -182,28 +182,6 @@ QString TAssembly::GetBaseNumber()
     return Owner ? Owner->GetNumber() : QString();
 }
 
-TInstantPtr<TSubject> TAssembly::CloneSubject()
-{
-    TElement* Owner = Element();
-    return Owner ? Owner->CloneSubject() : nullptr;
-}
-
-bool TAssembly::GetIsCatalogueBound()
-{
-    TElement* Owner = Element();
-    return Owner && Owner->GetIsCatalogueBound();
-}
-
-TSubject* TAssembly::Detach(TLocalizer* Localizer)
-{
-    TElement* Owner = Element();
-    if (!Owner)
-        return this;
-    const TInstantPtr<TAssembly> Hold(this);
-    auto* Detached = InstantCast<TElement>(Owner->Detach(Localizer));
-    return Detached ? Detached->FindAssembly(AssemblyCode()) : nullptr;
-}
-
 QString TAssembly::GetAlias()
 {
     TElement* Owner = Element();
@@ -401,13 +379,13 @@ TInstantPtr<TSubject> TAssembly::CloneSubject()
     return Owner ? Owner->CloneSubject() : nullptr;
 }
 
-TSubject* TAssembly::Detach(bool KeepCatalogueLink)
+TSubject* TAssembly::Detach(TLocalizer* Localizer)
 {
     const TInstantPtr<TAssembly> Keep(this);
     TElement* Owner = Element();
     if (!Owner)
         return this;
-    auto* Detached = InstantCast<TElement>(Owner->Detach(KeepCatalogueLink));
+    auto* Detached = InstantCast<TElement>(Owner->Detach(Localizer));
     return Detached ? Detached->FindAssembly(AssemblyCode()) : nullptr;
 }
 

@@ -101,11 +101,6 @@ public:
     QString GetSubjectTypeName() override;
     TSubject* GetParentSubject() override;
     TProject* GetProject() override;
-    // The element's copy, with all its assemblies; nothing without an element.
-    TInstantPtr<TSubject> CloneSubject() override;
-    bool GetIsCatalogueBound() override;
-    // The assembly of the same code in the element's detached copy.
-    TSubject* Detach(TLocalizer* Localizer) override;
     QString GetAlias() override;
     bool GetCanEditArticlePrice() override;
     bool GetCanEditLabourPrice() override;
@@ -143,7 +138,7 @@ public:
     // A copy of the element with all its assemblies; none without an element.
     TInstantPtr<TSubject> CloneSubject() override;
     // The assembly of the same code in the detached element; this one without an element.
-    TSubject* Detach(bool KeepCatalogueLink) override;
+    TSubject* Detach(TLocalizer* Localizer) override;
 
 protected:
     void Finalize() override;

@@ -50,7 +50,6 @@ public:
     void AddAssembly(TInstantPtr<TAssembly> Assembly);
     void RemoveAssembly(TAssembly* Assembly);
     // The own content (a module's), then each assembly's in turn.
-    void CrawlContent(TAbacusCrawler& Crawler) override;
     // The own content, then each assembly.
     void Upgrade(TProject* Project) override;
 

@@ -32,13 +32,6 @@ int TElement::GetAssemblyCount()
     return Parts ? Parts->Count() : 0;
 }
 
-void TElement::CrawlContent(TAbacusCrawler& Crawler)
-{
-    TSubject::CrawlContent(Crawler);
-    for (int I = 0; I < GetAssemblyCount(); ++I)
-        GetAssembly(I)->CrawlContent(Crawler);
-}
-
 void TElement::Upgrade(TProject* Project)
 {
     TSubject::Upgrade(Project);

@@ -58,7 +58,7 @@ public:
     // A product linked to a target of its own number takes the target's text, category,
     // trade code, unit, articles and taxes and drops the link, unless KeepCatalogueLink; then
     // a product with an assembly provider takes copies of the provider's assemblies.
-    TSubject* Detach(bool KeepCatalogueLink) override;
+    TSubject* Detach(TLocalizer* Localizer) override;
     bool GetIsDetached() override;
     bool GetIsCatalogueBound() override;
     bool GetIsDiscontinued() override;

@@ -7,6 +7,7 @@
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/SubjectLookup.h"
+#include "Common/Model/project/Localizer.h"
 #include "foundation/utils/UserTexts.h"
 #include "platform/persistence/InstantConnector.h"
 #include "platform/rtl/Exceptions.h"
@@ -123,8 +124,9 @@ void TProduct::TakeTargetValues(TProduct& Target)
     FTaxes.Assign(Target.FTaxes);
 }
 
-TSubject* TProduct::Detach(bool KeepCatalogueLink)
+TSubject* TProduct::Detach(TLocalizer* Localizer)
 {
+    const bool KeepCatalogueLink = Localizer && (Localizer->Options() & TLocalizer::loKeepCatalogueLink);
     if (HasTargetWithSameNumber() && !KeepCatalogueLink) {
         const TInstantPtr<TProduct> Target(LinkedTarget());
         if (Target)

@@ -35,21 +35,6 @@ TInstantPtr<TAbacusFolder> TSubject::CopyContent(TAbacusNode*)
     return nullptr;
 }
 
-TInstantPtr<TSubject> TSubject::CloneSubject()
-{
-    return InstantCast<TSubject>(Clone());
-}
-
-TSubject* TSubject::Detach(TLocalizer*)
-{
-    return this;
-}
-
-void TSubject::CrawlContent(TAbacusCrawler& Crawler)
-{
-    Crawler.CrawlNode(GetContent());
-}
-
 void TSubject::Upgrade(TProject* Project)
 {
     if (TAbacusFolder* Content = GetContent(); Content && ProjectAgents().Upgrade)
@@ -84,7 +69,7 @@ TInstantPtr<TSubject> TSubject::CloneSubject()
     return Copy;
 }
 
-TSubject* TSubject::Detach(bool)
+TSubject* TSubject::Detach(TLocalizer*)
 {
     return this;
 }

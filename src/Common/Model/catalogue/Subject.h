@@ -80,25 +80,17 @@ public:
     // A new unsaved copy of the subject.
     virtual TInstantPtr<TSubject> CloneSubject();
     // The subject as it stands once it no longer follows the catalogue: this one, changed or
-    // not, or one that stands in for it. Copied products keep their catalogue link when
-    // KeepCatalogueLink is set.
-    virtual TSubject* Detach(bool KeepCatalogueLink);
+    // not, or one that stands in for it. Products copied by a localizer whose options keep the
+    // catalogue link keep it; no localizer keeps nothing.
+    virtual TSubject* Detach(TLocalizer* Localizer);
     // Appends to List, once each, the subjects offered with this one.
     virtual void AddSupplementalContent(TSubjectList& List) { Q_UNUSED(List); }
     // Lets Crawler walk the subject's content; nothing without a crawler.
     void CrawlContent(TAbacusCrawler* Crawler);
 
     // --- copies in a project (the freezer)
-    // A new unsaved copy without number, made by the persistence layer's clone.
-    virtual TInstantPtr<TSubject> CloneSubject();
     // Takes over every attribute and part of Source; the number stays.
     virtual void CopyFrom(TSubject* Source) { Assign(*Source); }
-    // Whether the catalogue still governs the subject.
-    virtual bool GetIsCatalogueBound() { return !IsLocal(); }
-    // The subject to use once it no longer depends on the catalogue: itself here.
-    virtual TSubject* Detach(TLocalizer* Localizer);
-    // Lets Crawler walk the lines of the subject's content, without progress.
-    virtual void CrawlContent(TAbacusCrawler& Crawler);
     // Upgrades the nodes of the subject's content for Project (the installed upgrade walk).
     virtual void Upgrade(TProject* Project);
 
