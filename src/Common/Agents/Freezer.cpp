@@ -154,7 +154,8 @@ bool TFreezer::NeedsLocalizing(TSubject* Subject) const
 void TFreezer::Process(TAbacusNode* Node)
 {
     if (auto* Folder = InstantCast<TFolder>(Node)) {
-        Folder->FixLabourHourPrice();
+        if (FMode == TMode::Apply)
+            Folder->FixLabourHourPrice();
         return;
     }
     auto* Line = InstantCast<TLine>(Node);

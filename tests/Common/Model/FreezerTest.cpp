@@ -33,6 +33,7 @@ TEST_F(Freezing, CopiesEveryCatalogueSubjectOnceUnderItsNumber)
     Freezer.CollectConflicts();
     EXPECT_TRUE(Freezer.GetConflicts().empty());
     EXPECT_EQ(FProject->GetSubjectCount(), 0) << "collecting changes nothing";
+    EXPECT_EQ(OwnHourPrice(FProject.get()), 0);
     Freezer.Apply();
 
     ASSERT_EQ(FProject->GetSubjectCount(), 2);
