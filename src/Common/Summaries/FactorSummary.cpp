@@ -6,7 +6,7 @@
 #include "Common/AbacusSubjectNode.h"
 #include "Common/Model/project/BusinessFactors.h"
 #include "Common/Model/project/Folder.h"
-#include "Common/Model/project/Line.h"
+#include "platform/rtl/Exceptions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,16 +23,6 @@ const bool Registered = [] {
 const QString DiscountText = u"Rabat"_s;
 const QString LevyText = u"Afgift"_s;
 
-// Walks the content of assemblies and modules too: their lines carry the factor amounts.
-class TContentSummaryAgent : public TAbacusSummaryAgent
-{
-public:
-    using TAbacusSummaryAgent::TAbacusSummaryAgent;
-
-protected:
-    bool CanEnter(TAbacusNode*) override { return true; }
-};
-
 // The letters A to Z alone fold, as the text compare routines of the factor tables did.
 QString AsciiUpper(const QString& Text)
 {
@@ -41,18 +31,6 @@ QString AsciiUpper(const QString& Text)
         if (C >= u'a' && C <= u'z')
             C = QChar(C.unicode() - (u'a' - u'A'));
     return Folded;
-}
-
-// How many times Node counts in one unit of Top: the unit quantities of the folders between
-// them, over the units of Top.
-double UnitMultiplier(TAbacusNode* Node, TAbacusNode* Top)
-{
-    auto* Line = AbacusCast<TLine>(Node);
-    double Multiplier = Line ? Line->MultiplierFor(Top) : 1.0;
-    auto* TopLine = AbacusCast<TLine>(Top);
-    if (auto* Folder = AbacusCast<TFolder>(Top); Folder && !(TopLine && TopLine->HasContent()))
-        Multiplier /= Folder->Units();
-    return Multiplier;
 }
 
 } // namespace
@@ -114,9 +92,7 @@ std::unique_ptr<TAbacusAgent> TFactorTotalSummary::CreateAgent()
 {
     // Asked right after the entries were dropped for a new run.
     FIndex.clear();
-    if (!Node())
-        return nullptr;
-    return std::make_unique<TContentSummaryAgent>(Node(), this);
+    return TSummary::CreateAgent();
 }
 
 void TFactorTotalSummary::BeforeExecute()
@@ -160,7 +136,7 @@ void TFactorTotalSummary::AddFolderDetails(TAbacusFolder* Folder)
 void TFactorTotalSummary::AddFactorAmounts(TAbacusSubjectNode* Node)
 {
     const bool Prepare = Node->GetNeedsFactorPreparation();
-    const double Multiplier = UnitMultiplier(Node, this->Node());
+    const double Multiplier = NodeMultiplier(Node);
     const TAbacusPrice Total = Node->Total();
     for (auto [Scope, Set] :
          {std::pair{scArticle, &Node->ArticleFactors()}, std::pair{scLabour, &Node->LabourFactors()}}) {
@@ -184,11 +160,9 @@ void TFactorTotalSummary::AddFactorAmounts(TAbacusSubjectNode* Node)
     }
 }
 
-std::unique_ptr<TAbacusAgent> TFactorSummary::CreateAgent()
+TAbacusPrice& TFactorSummaryEntry::GetPrice()
 {
-    if (!Node())
-        return nullptr;
-    return std::make_unique<TContentSummaryAgent>(Node(), this);
+    throw Exception(u"A factor entry has no price"_s);
 }
 
 void TFactorSummary::BeforeExecute()

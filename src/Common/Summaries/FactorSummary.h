@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Common/AbacusSummary.h"
 #include "Common/AbacusValues.h"
 #include "Common/Model/project/BusinessFactors.h"
+#include "Common/Summaries/Summary.h"
 
 #include <QHash>
 
@@ -16,7 +16,7 @@ class TAbacusSubjectNode;
 
 // What one factor detail adds to a folder's price at its level, in the article and labour
 // parts. Never stored.
-class TFactorTotalSummaryEntry : public TAbacusSummaryEntry
+class TFactorTotalSummaryEntry : public TSummaryEntry
 {
     Q_GADGET
     INSTANT_OBJECT
@@ -35,7 +35,7 @@ public:
     virtual void AddFactorValues(TAbacusCombo& Factors, const TAbacusPrice& NodePrice) const;
 
     void AddAmount(TAbacusScope Scope, double Amount);
-    const TAbacusPrice& GetPrice() const { return FPrice; }
+    TAbacusPrice& GetPrice() override { return FPrice; }
     // The amounts relative to the node's price, computed on first read after an addition.
     const TAbacusCombo& Factors() const;
 
@@ -60,7 +60,7 @@ private:
 
 // Splits, level by level, the change that the factors make to a folder's price among the
 // details that cause it. The content of assemblies and modules is walked.
-class TFactorTotalSummary : public TAbacusSummary
+class TFactorTotalSummary : public TSummary
 {
     Q_GADGET
     INSTANT_OBJECT
@@ -86,7 +86,7 @@ private:
 };
 
 // One factor of a folder. Grids read the factor's own properties through it.
-class TFactorSummaryEntry : public TAbacusSummaryEntry
+class TFactorSummaryEntry : public TSummaryEntry
 {
     Q_GADGET
     INSTANT_OBJECT
@@ -95,6 +95,8 @@ class TFactorSummaryEntry : public TAbacusSummaryEntry
 public:
     TFactor* Factor() const { return FFactor; }
     void SetFactor(TFactor* Factor) { FFactor = Factor; }
+    // An entry of no prices: grids read its factor.
+    TAbacusPrice& GetPrice() override;
 
 private:
     TFactor* FFactor = nullptr;
@@ -102,7 +104,7 @@ private:
 
 // The factor objects of a folder and of the folders below it, one entry each: the folder's own
 // factors of other kinds than its folder factors, then every factor of every folder walked.
-class TFactorSummary : public TAbacusSummary
+class TFactorSummary : public TSummary
 {
     Q_GADGET
     INSTANT_OBJECT
@@ -110,7 +112,6 @@ class TFactorSummary : public TAbacusSummary
 public:
     void BeforeExecute() override;
     void AddNode(TAbacusNode* Node) override;
-    std::unique_ptr<TAbacusAgent> CreateAgent() override;
     const QMetaObject* GetEntryClass() const override { return &TFactorSummaryEntry::staticMetaObject; }
 
 private:

@@ -10,16 +10,7 @@ class ExtraWorkTest : public ProjectFolderTest
 protected:
     TExtraWorkItem* AddItem(TExtraWorkItemSourceKind Kind, double Value)
     {
-        TInstantPtr<TExtraWorkItem> Item = InstantCreate<TExtraWorkItem>();
-        Item->SetSourceKind(Kind);
-        if (Kind == skFactor)
-            Item->SetFactor(Value);
-        else if (Kind == skTime)
-            Item->SetTime(Value);
-        else
-            Item->SetPrice(Value);
-        FFolder->AddExtraWorkItem(Item);
-        return Item.get();
+        return AddExtraWorkItem(FFolder, Kind, Value);
     }
 };
 

@@ -81,3 +81,17 @@ TInstantPtr<TDiscountGroup> ProjectModelTest::NewDiscountGroup(const QString& Su
     Group->SupplierReference().ReferenceObject(u"TSupplier"_s, Supplier);
     return Group;
 }
+
+TExtraWorkItem* AddExtraWorkItem(TFolder* Folder, TExtraWorkItemSourceKind Kind, double Value)
+{
+    TInstantPtr<TExtraWorkItem> Item = InstantCreate<TExtraWorkItem>();
+    Item->SetSourceKind(Kind);
+    if (Kind == skFactor)
+        Item->SetFactor(Value);
+    else if (Kind == skTime)
+        Item->SetTime(Value);
+    else
+        Item->SetPrice(Value);
+    Folder->AddExtraWorkItem(Item);
+    return Item.get();
+}

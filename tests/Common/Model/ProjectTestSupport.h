@@ -4,6 +4,7 @@
 #include "Common/Model/catalogue/Subject.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Defaults.h"
+#include "Common/Model/project/ExtraWorkItem.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
@@ -82,6 +83,9 @@ protected:
     static TFolderFactor* AddFactor(TFolder* Folder, TAbacusScope Scope, TAbacusLevel Level, double Value);
     static TInstantPtr<TDiscountGroup> NewDiscountGroup(const QString& Supplier, const QString& Number);
 };
+
+// A new extra work item of Folder, entered as Value of Kind.
+TExtraWorkItem* AddExtraWorkItem(TFolder* Folder, TExtraWorkItemSourceKind Kind, double Value);
 
 // A project with the folder "A" in it.
 class ProjectFolderTest : public ProjectModelTest
