@@ -354,7 +354,11 @@ void TAbacusContainerNode::SumAll(TAbacusPrice& Price)
         Price.Clear();
         AddHeldTotals(Price, Summed);
     }
-    if (Exact && !FSumsDisturbed && FSumming == 1 && Summed >= KeptSumsFrom && Summed == GetNodeCount())
+    // Sums being brought up to date further out (this sum runs within theirs) stay where they
+    // are, marked invalid.
+    const bool Replaceable = !FSums || FSums->Busy == 0;
+    if (Exact && Replaceable && !FSumsDisturbed && FSumming == 1 && Summed >= KeptSumsFrom &&
+        Summed == GetNodeCount())
         FSums = std::make_unique<TKeptSums>(std::move(Sums), Summed);
 }
 

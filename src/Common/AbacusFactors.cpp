@@ -1,5 +1,25 @@
 #include "Common/AbacusFactors.h"
 
+struct TAbacusFactors::TPrepared
+{
+    TInstantPtr<TAbacusFactor> Cost, Gross, Net;
+    int Depth = 0;
+
+    void Keep(const TAbacusFactors& Set)
+    {
+        Cost = Set.FCost;
+        Gross = Set.FGross;
+        Net = Set.FNet;
+    }
+    // The originals back into Set, which holds them again alone.
+    void Restore(TAbacusFactors& Set)
+    {
+        Set.FCost = std::move(Cost);
+        Set.FGross = std::move(Gross);
+        Set.FNet = std::move(Net);
+    }
+};
+
 TAbacusFactors::TAbacusFactors() = default;
 
 TAbacusFactors::~TAbacusFactors() = default;
@@ -54,20 +74,25 @@ bool TAbacusFactors::NeedsPreparation() const
     return false;
 }
 
+int TAbacusFactors::PrepareDepth() const
+{
+    return FPrepared ? FPrepared->Depth : 0;
+}
+
 void TAbacusFactors::BeginPrepare()
 {
     // Inside a preparation the set holds the prepared copies, which may need no preparation
     // themselves; a nested begin still counts, so that only the outermost end restores.
-    if (FPrepareDepth > 0) {
-        ++FPrepareDepth;
+    if (PrepareDepth() > 0) {
+        ++FPrepared->Depth;
         return;
     }
     if (!NeedsPreparation())
         return;
-    FPrepareDepth = 1;
-    if (!FBackup)
-        FBackup = std::make_unique<TAbacusFactors>();
-    FBackup->Assign(*this);
+    if (!FPrepared)
+        FPrepared = std::make_unique<TPrepared>();
+    FPrepared->Depth = 1;
+    FPrepared->Keep(*this);
     try {
         for (TAbacusLevel Level : {lvNet, lvCost, lvGross}) {
             TAbacusFactor* Factor = GetFactor(Level);
@@ -80,18 +105,18 @@ void TAbacusFactors::BeginPrepare()
         }
     } catch (...) {
         // Left as before, so that a later preparation starts from the outermost level again.
-        Assign(*FBackup);
-        FPrepareDepth = 0;
+        FPrepared->Restore(*this);
+        FPrepared->Depth = 0;
         throw;
     }
 }
 
 void TAbacusFactors::EndPrepare()
 {
-    if (FPrepareDepth == 0)
+    if (PrepareDepth() == 0)
         return;
-    if (--FPrepareDepth == 0)
-        Assign(*FBackup);
+    if (--FPrepared->Depth == 0)
+        FPrepared->Restore(*this);
 }
 
 void TAbacusFactors::Assign(const TAbacusFactors& Source)
@@ -107,6 +132,5 @@ void TAbacusFactors::Reset()
     FGross.reset();
     FList.reset();
     FNet.reset();
-    FBackup.reset();
-    FPrepareDepth = 0;
+    FPrepared.reset();
 }

@@ -77,7 +77,7 @@ public:
     // Nested; only the outermost pair swaps the prepared copies in and the originals back.
     void BeginPrepare();
     void EndPrepare();
-    int PrepareDepth() const { return FPrepareDepth; }
+    int PrepareDepth() const;
     // The Cost, Gross and Net references (not the list factor).
     void Assign(const TAbacusFactors& Source);
     // Empty again, as a new set.
@@ -88,6 +88,8 @@ private:
     TInstantPtr<TAbacusFactor> FGross;
     TInstantPtr<TAbacusFactor> FList;
     TInstantPtr<TAbacusFactor> FNet;
-    std::unique_ptr<TAbacusFactors> FBackup;
-    int FPrepareDepth = 0;
+    // The originals while prepared copies stand in, and the nesting of the preparations; made
+    // for sets that ever needed preparation.
+    struct TPrepared;
+    std::unique_ptr<TPrepared> FPrepared;
 };

@@ -155,11 +155,11 @@ double TAbacusNode::GetLabourMinutes(int)
 TAbacusNode* TAbacusNode::GetParent() const
 {
     TInstantObject* Current = Owner();
-    if (Current != FOwnerSeen) {
-        FOwnerSeen = Current;
-        FOwnerIsNode = AbacusIsA<TAbacusNode>(Current);
-    }
-    return FOwnerIsNode ? static_cast<TAbacusNode*>(Current) : nullptr;
+    if (!Current)
+        return nullptr;
+    if (FOwnerKind == okUnknown)
+        FOwnerKind = AbacusIsA<TAbacusNode>(Current) ? okNode : okOther;
+    return FOwnerKind == okNode ? static_cast<TAbacusNode*>(Current) : nullptr;
 }
 
 void TAbacusNode::SetDisplayLabourMinutesLevel1(double Value)
@@ -496,6 +496,7 @@ QString TAbacusNode::Caption() const
 // leave sets behind that were built with it (a line kept out of the tree, a folder's content).
 void TAbacusNode::OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute)
 {
+    FOwnerKind = okUnknown;
     TAbacusObject::OwnerChanged(OldOwner, OldOwnerAttribute);
     // The sums of the old place are no concern of the new one.
     FInSums = false;

@@ -300,19 +300,20 @@ private:
     TInstantFloat FQuantity{this, "Quantity"};
     // Inline: every node that is shown or summed has a price.
     TAbacusPrice FPrice;
-    // Whether the owner last seen is a node: parents are asked for on every price read, and a
-    // class test each time would cost more than the calculation. The owner pointer itself is
-    // the key, so a change of owner by any path is noticed.
-    mutable const TInstantObject* FOwnerSeen = nullptr;
-    bool FDirty = true;
-    mutable bool FOwnerIsNode = false;
+    // The quantity of the total the container's sums hold of this node.
+    double FSummedQuantity = 0;
     // The index this node last had among its container's children; the container checks it
     // before it trusts it.
     mutable int FIndexHint = -1;
-    // Whether the sums the container keeps hold this node's total, as its price stands and for
-    // the quantity it had then.
+    bool FDirty = true;
+    // Whether the owner is a node: parents are asked for on every price read, and a class test
+    // each time would cost more than the calculation. Learnt from the first owner asked about;
+    // a change of owner forgets it (an owner that goes silently leaves none to ask about).
+    enum TOwnerKind : std::uint8_t { okUnknown, okNode, okOther };
+    mutable TOwnerKind FOwnerKind = okUnknown;
+    // Whether the sums the container keeps hold this node's total, as its price stands, for
+    // FSummedQuantity.
     bool FInSums = false;
-    double FSummedQuantity = 0;
 
     friend class TAbacusContainerNode;
 };

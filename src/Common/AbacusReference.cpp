@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace {
 std::atomic<quint64> GLookupSources{0};
@@ -45,6 +46,12 @@ struct TAbacusReference::TMiss
     bool operator==(const TMiss&) const = default;
 };
 
+struct TAbacusReference::TTrouble
+{
+    std::optional<TMiss> Miss;
+    bool NotFound = false;
+};
+
 TAbacusReference::TAbacusReference(TInstantObject* Owner, const char* Name, const char* ObjectClassName)
     : TInstantReference(Owner, Name, ObjectClassName)
 {
@@ -64,12 +71,12 @@ TInstantObject* TAbacusReference::Value()
             RememberMiss();
         return nullptr;
     }
-    FMiss.reset();
+    ForgetMiss();
     const QString Key = GetKey();
     if (Key.isEmpty())
         return Loaded;
     FResolved = ResolveObject(Loaded, Key);
-    FNotFound = !FResolved;
+    SetNotFound(!FResolved);
     return FResolved.get();
 }
 
@@ -89,30 +96,15 @@ void TAbacusReference::SetValue(TInstantObject* Object)
     }
 }
 
-QString TAbacusReference::GetKey()
-{
-    QString Key;
-    if (FOnGetKey)
-        FOnGetKey(this, Key);
-    return Key;
-}
-
-void TAbacusReference::SetKey(const QString& Key)
-{
-    if (FOnSetKey)
-        FOnSetKey(this, Key);
-}
-
 bool TAbacusReference::IsBroken()
 {
-    return FNotFound || (HasReference() && !Value());
+    return NotFound() || (HasReference() && !Value());
 }
 
 void TAbacusReference::Reset()
 {
-    FMiss.reset();
+    FTrouble.reset();
     Unload();
-    FNotFound = false;
     FResolved.reset();
 }
 
@@ -126,8 +118,7 @@ void TAbacusReference::RepairIfBroken()
 // the copy pointed at what it named.
 void TAbacusReference::Assign(const TInstantReference& Source)
 {
-    FMiss.reset();
-    FNotFound = false;
+    FTrouble.reset();
     FResolved.reset();
     TInstantReference::Assign(Source);
 }
@@ -162,10 +153,46 @@ TAbacusReference::TMiss TAbacusReference::CurrentLookup() const
 // The miss stands while the reference names the same target and nothing it depended on moved.
 bool TAbacusReference::RemembersMiss() const
 {
-    return FMiss && *FMiss == CurrentLookup();
+    return FTrouble && FTrouble->Miss && *FTrouble->Miss == CurrentLookup();
 }
 
 void TAbacusReference::RememberMiss()
 {
-    FMiss = std::make_unique<TMiss>(CurrentLookup());
+    Trouble().Miss = CurrentLookup();
+}
+
+void TAbacusReference::ForgetMiss()
+{
+    if (!FTrouble)
+        return;
+    FTrouble->Miss.reset();
+    DropTroubleWhenEmpty();
+}
+
+bool TAbacusReference::NotFound() const
+{
+    return FTrouble && FTrouble->NotFound;
+}
+
+void TAbacusReference::SetNotFound(bool Value)
+{
+    if (Value) {
+        Trouble().NotFound = true;
+    } else if (FTrouble) {
+        FTrouble->NotFound = false;
+        DropTroubleWhenEmpty();
+    }
+}
+
+TAbacusReference::TTrouble& TAbacusReference::Trouble()
+{
+    if (!FTrouble)
+        FTrouble = std::make_unique<TTrouble>();
+    return *FTrouble;
+}
+
+void TAbacusReference::DropTroubleWhenEmpty()
+{
+    if (!FTrouble->Miss && !FTrouble->NotFound)
+        FTrouble.reset();
 }

@@ -1,14 +1,8 @@
 #pragma once
 
-#include "platform/persistence/InstantEvent.h"
 #include "platform/persistence/InstantReference.h"
 
 #include <memory>
-
-class TAbacusReference;
-
-using TAbacusGetKeyEvent = TInstantEvent<TAbacusReference*, QString&>;
-using TAbacusSetKeyEvent = TInstantEvent<TAbacusReference*, const QString&>;
 
 // A reference that can resolve its loaded object further with a key (a product's assembly by
 // its code, for example) and store a value as another object plus a key. A target that was not
@@ -16,6 +10,10 @@ using TAbacusSetKeyEvent = TInstantEvent<TAbacusReference*, const QString&>;
 // have brought the target, that is a reconnect of the connector, a Reset or repair, the
 // reference naming another target, a store of an object of the named class in that connector,
 // or LookupSourcesChanged.
+//
+// The owner keeps the key: a reference of an owner with a key is of a class of its own that
+// answers GetKey and SetKey from the owner (the owner's get-key and set-key events), so that the
+// reference carries no handlers of its own.
 class TAbacusReference : public TInstantReference
 {
 public:
@@ -30,9 +28,6 @@ public:
     void RepairIfBroken();
     void Assign(const TInstantReference& Source) override;
 
-    void SetOnGetKey(const TAbacusGetKeyEvent& Event) { FOnGetKey = Event; }
-    void SetOnSetKey(const TAbacusSetKeyEvent& Event) { FOnSetKey = Event; }
-
     // Every remembered miss is looked for again: the places that references search beside
     // their connector changed (the business project calls it when its local subjects change).
     static void LookupSourcesChanged();
@@ -41,10 +36,10 @@ public:
     static void ObjectStored(const TInstantObject* Object);
 
 protected:
-    // The owner's key (the get-key event); '' without a handler.
-    QString GetKey();
-    // Hands Key to the owner (the set-key event).
-    void SetKey(const QString& Key);
+    // The owner's key; '' here.
+    virtual QString GetKey() { return {}; }
+    // Hands Key to the owner; nothing here.
+    virtual void SetKey(const QString& Key) { Q_UNUSED(Key); }
     // The object to use for a loaded object and a key; nothing when there is none.
     virtual TInstantObject* ResolveObject(TInstantObject* Object, const QString& Key) = 0;
     // Whether Value must be stored as StoredObject plus Key.
@@ -52,14 +47,19 @@ protected:
 
 private:
     struct TMiss;
+    // A lookup that found nothing, and a key that resolved nothing: rare, so kept apart.
+    struct TTrouble;
     // What a lookup now would depend on.
     TMiss CurrentLookup() const;
     bool RemembersMiss() const;
     void RememberMiss();
+    void ForgetMiss();
+    bool NotFound() const;
+    void SetNotFound(bool Value);
+    TTrouble& Trouble();
+    // The block goes once it holds nothing.
+    void DropTroubleWhenEmpty();
 
-    std::unique_ptr<TMiss> FMiss;
+    std::unique_ptr<TTrouble> FTrouble;
     TInstantPtr<TInstantObject> FResolved;
-    bool FNotFound = false;
-    TAbacusGetKeyEvent FOnGetKey;
-    TAbacusSetKeyEvent FOnSetKey;
 };

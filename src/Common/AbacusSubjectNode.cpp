@@ -5,6 +5,10 @@
 
 #include <unordered_map>
 
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -70,6 +74,23 @@ protected:
     }
 };
 
+// The query handlers of the nodes that have one, for every thread: a node may go on another
+// thread than the one it was made on.
+struct TQueryHandlers
+{
+    std::mutex Mutex;
+    std::unordered_map<const TAbacusSubjectNode*, TAbacusQueryEvent> Events;
+    // Read without the lock when a node goes: almost always none.
+    std::atomic<std::size_t> Count{0};
+};
+
+TQueryHandlers& QueryHandlers()
+{
+    // Never destroyed: nodes may still go while static destructors run.
+    static auto* Instance = new TQueryHandlers;
+    return *Instance;
+}
+
 } // namespace
 
 TAbacusSubjectNode::TAbacusSubjectNode()
@@ -78,8 +99,19 @@ TAbacusSubjectNode::TAbacusSubjectNode()
 }
 
 TAbacusSubjectNode::TAbacusSubjectNode(TAbacusSubjectReferenceSlot::TMaker MakeSubjectReference)
+    : FSubject(MakeSubjectReference, this)
 {
-    FSubject.Make(MakeSubjectReference, this);
+}
+
+void TAbacusSubjectNode::SetOnQuery(const TAbacusQueryEvent& Event)
+{
+    TQueryHandlers& Handlers = QueryHandlers();
+    const std::lock_guard Lock(Handlers.Mutex);
+    if (Event)
+        Handlers.Events[this] = Event;
+    else
+        Handlers.Events.erase(this);
+    Handlers.Count = Handlers.Events.size();
 }
 
 bool TAbacusSubjectNode::AssignSubjectPrices(TAbacusPrice& Price)
@@ -154,9 +186,15 @@ double TAbacusSubjectNode::GetSubjectLabourPrice()
 
 bool TAbacusSubjectNode::DoQuery(const QVariant& Value)
 {
+    TAbacusQueryEvent Handler;
+    if (TQueryHandlers& Handlers = QueryHandlers(); Handlers.Count.load() > 0) {
+        const std::lock_guard Lock(Handlers.Mutex);
+        if (const auto Found = Handlers.Events.find(this); Found != Handlers.Events.end())
+            Handler = Found->second;
+    }
     bool Result = false;
-    if (FOnQuery)
-        FOnQuery(this, Value, Result);
+    if (Handler)
+        Handler(this, Value, Result);
     return Result;
 }
 
@@ -194,7 +232,7 @@ void TAbacusSubjectNode::SetSubject(TAbacusSubject* Subject)
     if (Subject == GetSubject())
         return;
     FSubject->SetValue(Subject);
-    FNotifier.Refile();
+    FNotifier.Refile(this);
     DropFactors();
     SetIsDirty(true);
     SubjectChanged();
@@ -209,7 +247,7 @@ bool TAbacusSubjectNode::GetIsSubjectDiscontinued()
 void TAbacusSubjectNode::ClearSubject()
 {
     FSubject->SetToDefault();
-    FNotifier.Refile();
+    FNotifier.Refile(this);
     DropFactors();
     SetIsDirty(true);
     SubjectChanged();
@@ -434,6 +472,8 @@ TAbacusSubjectNode::~TAbacusSubjectNode()
 {
     if (!SubjectErrorHandlers().empty())
         SubjectErrorHandlers().erase(this);
+    if (QueryHandlers().Count.load() > 0)
+        SetOnQuery({});
 }
 
 void TAbacusSubjectNode::SetSubjectErrorHandler(const TAbacusSubjectNode* Node, TSubjectErrorHandler Handler)
@@ -556,7 +596,7 @@ void TAbacusSubjectNode::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusNode::AttributeChanged(Attribute);
     if (Attribute.Is<TInstantReference>(&*FSubject)) {
-        FNotifier.Refile();
+        FNotifier.Refile(this);
         DropFactors();
     }
 }
@@ -565,7 +605,7 @@ void TAbacusSubjectNode::AttributeChanged(const TInstantAttribute& Attribute)
 void TAbacusSubjectNode::AfterReadFromStream()
 {
     TAbacusNode::AfterReadFromStream();
-    FNotifier.Refile();
+    FNotifier.Refile(this);
 }
 
 void TAbacusSubjectNode::DropFactors()

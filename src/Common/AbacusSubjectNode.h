@@ -20,37 +20,38 @@ class TInstantObject;
 
 // Room inside a subject node for its subject reference, whose class the node's kind chooses
 // (a business line's reference also searches its project). Like every attribute the reference
-// lives inside its object; it is made after the node's other members and goes after them.
+// lives inside its object; it is made with the room, before the node's other members, and goes
+// after them. The classes add behaviour and no fields, so the room is that of the engine's reference, and
+// the reference begins where the room does: no pointer to it is kept.
 class TAbacusSubjectReferenceSlot
 {
 public:
-    static constexpr std::size_t Capacity = 160;
-    using TMaker = TAbacusReference* (*)(void* Place, TInstantObject* Owner);
+    using TMaker = void (*)(void* Place, TInstantObject* Owner);
 
-    TAbacusSubjectReferenceSlot() = default;
-    ~TAbacusSubjectReferenceSlot()
-    {
-        if (FReference)
-            FReference->~TAbacusReference();
-    }
+    TAbacusSubjectReferenceSlot(TMaker Maker, TInstantObject* Owner) { Maker(FPlace, Owner); }
+    ~TAbacusSubjectReferenceSlot() { Get()->~TAbacusReference(); }
     TAbacusSubjectReferenceSlot(const TAbacusSubjectReferenceSlot&) = delete;
     TAbacusSubjectReferenceSlot& operator=(const TAbacusSubjectReferenceSlot&) = delete;
 
-    void Make(TMaker Maker, TInstantObject* Owner) { FReference = Maker(FPlace, Owner); }
-    TAbacusReference* operator->() const { return FReference; }
-    TAbacusReference& operator*() const { return *FReference; }
+    TAbacusReference* operator->() const { return Get(); }
+    TAbacusReference& operator*() const { return *Get(); }
 
     // Makes a reference of class R, which the business classes name.
     template <class R>
-    static TAbacusReference* MakeReference(void* Place, TInstantObject* Owner)
+    static void MakeReference(void* Place, TInstantObject* Owner)
     {
-        static_assert(sizeof(R) <= Capacity && alignof(R) <= alignof(std::max_align_t));
-        return new (Place) R(Owner, "Subject", "TAbacusSubject");
+        static_assert(sizeof(R) == sizeof(TAbacusReference) && alignof(R) == alignof(TAbacusReference));
+        [[maybe_unused]] TAbacusReference* Made = new (Place) R(Owner, "Subject", "TAbacusSubject");
+        Q_ASSERT(static_cast<void*>(Made) == Place);
     }
 
 private:
-    alignas(std::max_align_t) std::byte FPlace[Capacity];
-    TAbacusReference* FReference = nullptr;
+    TAbacusReference* Get() const
+    {
+        return std::launder(reinterpret_cast<TAbacusReference*>(const_cast<std::byte*>(FPlace)));
+    }
+
+    alignas(TAbacusReference) std::byte FPlace[sizeof(TAbacusReference)];
 };
 
 // Asked by DoQuery: sender, a value, and the answer.
@@ -156,7 +157,8 @@ public:
     bool IsFreeLineEditable();
     bool IsTextBlank();
     TAbacusReference& SubjectReference() { return *FSubject; }
-    void SetOnQuery(const TAbacusQueryEvent& Event) { FOnQuery = Event; }
+    // Few nodes have a query handler, so it is kept beside the nodes rather than in each.
+    void SetOnQuery(const TAbacusQueryEvent& Event);
 
 protected:
     // A kind whose subject reference is of its own class.
@@ -167,6 +169,9 @@ protected:
     void AfterReadFromStream() override;
 
 private:
+    // The notifier list reaches the registration of the nodes it files.
+    friend class TAbacusSubjectNotifiers;
+
     TAbacusFactors& Factors(TAbacusFactors& Set);
     void DropContent();
 
@@ -177,6 +182,5 @@ private:
     // The input count the sets were built at; 0 while they are not built.
     std::uint64_t FFactorsBuiltAt = 0;
     TInstantPtr<TAbacusFolder> FContent;
-    TAbacusSubjectNotifier FNotifier{this};
-    TAbacusQueryEvent FOnQuery;
+    TAbacusSubjectNotifier FNotifier;
 };

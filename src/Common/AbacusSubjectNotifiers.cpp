@@ -16,9 +16,9 @@ std::mutex& LinkMutex()
 }
 } // namespace
 
-void TAbacusSubjectNotifier::Refile()
+void TAbacusSubjectNotifier::Refile(TAbacusSubjectNode* Node)
 {
-    const TInstantReference& Reference = FNode->SubjectReference();
+    const TInstantReference& Reference = Node->SubjectReference();
     const QString Id = Reference.HasReference() ? Reference.ObjectId() : QString();
     TAbacusSubjectNotifiers& List = TAbacusSubjectNotifiers::Instance();
     const std::lock_guard Lock(LinkMutex());
@@ -27,7 +27,7 @@ void TAbacusSubjectNotifier::Refile()
     if (FBucket)
         TAbacusSubjectNotifiers::Unlink(this);
     if (!Id.isEmpty())
-        List.Link(this, Id);
+        List.Link(Node, Id);
 }
 
 void TAbacusSubjectNotifier::Leave()
@@ -73,8 +73,8 @@ TAbacusSubjectNotifiers::~TAbacusSubjectNotifiers()
 {
     const std::lock_guard Lock(LinkMutex());
     for (auto& [Id, Bucket] : FBuckets)
-        for (TAbacusSubjectNotifier* Notifier : Bucket.Notifiers)
-            Notifier->FBucket = nullptr;
+        for (TAbacusSubjectNode* Node : Bucket.Nodes)
+            NotifierOf(Node).FBucket = nullptr;
 }
 
 void TAbacusSubjectNotifiers::AddView(TAbacusSubjectView* View)
@@ -106,9 +106,9 @@ void TAbacusSubjectNotifiers::HandleNotification(TAbacusSubject* Subject, int Ki
     {
         const std::lock_guard Lock(LinkMutex());
         if (const auto Found = FBuckets.find(Subject->Id()); Found != FBuckets.end()) {
-            Filed.reserve(Found->second.Notifiers.size());
-            for (TAbacusSubjectNotifier* Notifier : Found->second.Notifiers)
-                Filed.emplace_back(Notifier->FNode);
+            Filed.reserve(Found->second.Nodes.size());
+            for (TAbacusSubjectNode* Node : Found->second.Nodes)
+                Filed.emplace_back(Node);
         }
     }
     for (const auto& Node : Filed)
@@ -127,32 +127,33 @@ void TAbacusSubjectNotifiers::NotifyViews()
 
 void TAbacusSubjectNotifiers::SubjectRenaming(TAbacusSubject* Subject, const QString& NewId)
 {
-    std::vector<TAbacusSubjectNotifier*> Following;
+    std::vector<TAbacusSubjectNode*> Following;
     const std::lock_guard Lock(LinkMutex());
     const auto Found = FBuckets.find(Subject->Id());
     if (Found == FBuckets.end() || Subject->Id() == NewId)
         return;
-    for (TAbacusSubjectNotifier* Notifier : Found->second.Notifiers) {
-        TInstantReference& Reference = Notifier->FNode->SubjectReference();
+    for (TAbacusSubjectNode* Node : Found->second.Nodes) {
+        TInstantReference& Reference = Node->SubjectReference();
         if (Reference.HasValue() && Reference.TInstantReference::Value() == Subject)
-            Following.push_back(Notifier);
+            Following.push_back(Node);
     }
-    for (TAbacusSubjectNotifier* Notifier : Following) {
-        Unlink(Notifier);
-        Link(Notifier, NewId);
+    for (TAbacusSubjectNode* Node : Following) {
+        Unlink(&NotifierOf(Node));
+        Link(Node, NewId);
     }
 }
 
-void TAbacusSubjectNotifiers::Link(TAbacusSubjectNotifier* Notifier, const QString& Id)
+void TAbacusSubjectNotifiers::Link(TAbacusSubjectNode* Node, const QString& Id)
 {
     TAbacusSubjectBucket& Bucket = FBuckets[Id];
     if (!Bucket.List) {
         Bucket.List = this;
         Bucket.Id = Id;
     }
-    Notifier->FBucket = &Bucket;
-    Notifier->FSlot = Bucket.Notifiers.size();
-    Bucket.Notifiers.push_back(Notifier);
+    TAbacusSubjectNotifier& Notifier = NotifierOf(Node);
+    Notifier.FBucket = &Bucket;
+    Notifier.FSlot = Bucket.Nodes.size();
+    Bucket.Nodes.push_back(Node);
     ++FCount;
 }
 
@@ -160,17 +161,22 @@ void TAbacusSubjectNotifiers::Link(TAbacusSubjectNotifier* Notifier, const QStri
 void TAbacusSubjectNotifiers::Unlink(TAbacusSubjectNotifier* Notifier)
 {
     TAbacusSubjectBucket* Bucket = Notifier->FBucket;
-    TAbacusSubjectNotifier* Last = Bucket->Notifiers.back();
-    Bucket->Notifiers[Notifier->FSlot] = Last;
-    Last->FSlot = Notifier->FSlot;
-    Bucket->Notifiers.pop_back();
+    TAbacusSubjectNode* Last = Bucket->Nodes.back();
+    Bucket->Nodes[Notifier->FSlot] = Last;
+    NotifierOf(Last).FSlot = Notifier->FSlot;
+    Bucket->Nodes.pop_back();
     Notifier->FBucket = nullptr;
     TAbacusSubjectNotifiers* List = Bucket->List;
     --List->FCount;
-    if (Bucket->Notifiers.empty()) {
+    if (Bucket->Nodes.empty()) {
         const QString Id = Bucket->Id;
         List->FBuckets.erase(Id);
     }
+}
+
+TAbacusSubjectNotifier& TAbacusSubjectNotifiers::NotifierOf(TAbacusSubjectNode* Node)
+{
+    return Node->FNotifier;
 }
 
 void NotifySubjectChange(TAbacusSubject* Subject, int Kind)

@@ -13,32 +13,27 @@ class TAbacusSubjectNode;
 class TAbacusSubjectNotifiers;
 struct TAbacusSubjectBucket;
 
-// A subject node's registration with the subject notifier list, inside the node. It is filed
-// with the other nodes whose reference names the same subject id, so that a change of a
-// subject visits the nodes of that subject only, and it knows its slot there, so that it leaves
-// in constant time. A node without a subject is filed nowhere.
+// A subject node's registration with the subject notifier list, inside the node. The node is
+// filed with the other nodes whose reference names the same subject id, so that a change of a
+// subject visits the nodes of that subject only, and the registration knows its slot there, so
+// that it leaves in constant time. A node without a subject is filed nowhere.
 class TAbacusSubjectNotifier
 {
 public:
-    explicit TAbacusSubjectNotifier(TAbacusSubjectNode* Node)
-        : FNode(Node)
-    {
-    }
+    TAbacusSubjectNotifier() = default;
     ~TAbacusSubjectNotifier() { Leave(); }
     TAbacusSubjectNotifier(const TAbacusSubjectNotifier&) = delete;
     TAbacusSubjectNotifier& operator=(const TAbacusSubjectNotifier&) = delete;
 
-    TAbacusSubjectNode* Node() const { return FNode; }
-    // Files the node under the id its subject reference names now, in the calling thread's
-    // list. The node calls it whenever its reference may have changed.
-    void Refile();
+    // Files Node, whose registration this is, under the id its subject reference names now,
+    // in the calling thread's list. The node calls it whenever its reference may have changed.
+    void Refile(TAbacusSubjectNode* Node);
     // Out of the list it is in, whichever thread's that is (a node made by a reader thread
     // may be released on another).
     void Leave();
 
 private:
     friend class TAbacusSubjectNotifiers;
-    TAbacusSubjectNode* FNode;
     TAbacusSubjectBucket* FBucket = nullptr;
     std::size_t FSlot = 0;
 };
@@ -61,8 +56,8 @@ struct TAbacusSubjectBucket
 {
     TAbacusSubjectNotifiers* List = nullptr;
     QString Id;
-    // Side by side, so that a change reads them without chasing links through the nodes.
-    std::vector<TAbacusSubjectNotifier*> Notifiers;
+    // Side by side, so that a change reads them without chasing links.
+    std::vector<TAbacusSubjectNode*> Nodes;
 };
 
 // Hands the changes of subject objects to the nodes that use them and to the views. There is
@@ -92,8 +87,9 @@ public:
 private:
     friend class TAbacusSubjectNotifier;
     TAbacusSubjectNotifiers();
-    void Link(TAbacusSubjectNotifier* Notifier, const QString& Id);
+    void Link(TAbacusSubjectNode* Node, const QString& Id);
     static void Unlink(TAbacusSubjectNotifier* Notifier);
+    static TAbacusSubjectNotifier& NotifierOf(TAbacusSubjectNode* Node);
 
     TInstantObjectNotifier FInner;
     std::unordered_map<QString, TAbacusSubjectBucket> FBuckets;

@@ -67,7 +67,8 @@ public:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTestAbacus::TTestOptions)
 
-// Resolves a loaded object with a key to the loaded object's child of that id.
+// Resolves a loaded object with a key to the loaded object's child of that id; the key is the
+// holder's.
 class TTestReference : public TAbacusReference
 {
 public:
@@ -75,6 +76,8 @@ public:
     int Resolutions = 0;
 
 protected:
+    QString GetKey() override;
+    void SetKey(const QString& Key) override;
     TInstantObject* ResolveObject(TInstantObject* Object, const QString& Key) override
     {
         ++Resolutions;
@@ -103,6 +106,16 @@ public:
     TTestReference FTarget{this, "Target", "TTestAbacus"};
     QString Key;
 };
+
+QString TTestReference::GetKey()
+{
+    return static_cast<TTestHolder*>(Owner())->Key;
+}
+
+void TTestReference::SetKey(const QString& Key)
+{
+    static_cast<TTestHolder*>(Owner())->Key = Key;
+}
 
 namespace {
 const bool Registered = [] {
@@ -330,14 +343,6 @@ protected:
         Product->FChildren.Add(Assembly);
         Connector.Add(Product.get());
         Holder = InstantCreate<TTestHolder>(&Connector);
-        Holder->FTarget.SetOnGetKey(
-            TAbacusGetKeyEvent(Holder.get(), [](void* R, TAbacusReference*, QString& Key) {
-                Key = static_cast<TTestHolder*>(R)->Key;
-            }));
-        Holder->FTarget.SetOnSetKey(
-            TAbacusSetKeyEvent(Holder.get(), [](void* R, TAbacusReference*, const QString& Key) {
-                static_cast<TTestHolder*>(R)->Key = Key;
-            }));
     }
 
     TReconnectingConnector Connector;

@@ -179,6 +179,21 @@ TEST_F(SubjectNodeTest, ReadingAProjectLoadsNoSubject)
     TInstantConnector::SetDefaultConnector(nullptr);
 }
 
+TEST_F(SubjectNodeTest, AQueryReachesTheHandlerOfItsOwnNodeOnly)
+{
+    EXPECT_FALSE(Line->DoQuery(7)) << "no handler";
+    TTestLine* Other = AddLine(Root.get(), Cable.get(), 1);
+    Line->SetOnQuery(TAbacusQueryEvent(nullptr, [](void*, TAbacusSubjectNode*, const QVariant& Value,
+                                                   bool& Result) { Result = Value.toInt() == 7; }));
+    EXPECT_TRUE(Line->DoQuery(7));
+    EXPECT_FALSE(Line->DoQuery(8));
+    EXPECT_FALSE(Other->DoQuery(7));
+    // The handled line goes; lines made later (in its memory, too) have no handler.
+    Root->Delete(0);
+    for (int I = 0; I < 10; ++I)
+        EXPECT_FALSE(AddLine(Root.get(), Cable.get(), 1)->DoQuery(7));
+}
+
 TEST_F(SubjectNodeTest, NodesLeaveTheNotifierListWhenFreed)
 {
     TAbacusSubjectNotifiers& List = TAbacusSubjectNotifiers::Instance();

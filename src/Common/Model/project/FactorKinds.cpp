@@ -4,17 +4,6 @@
 
 using namespace Qt::StringLiterals;
 
-TProductFactor::TProductFactor()
-{
-    FProduct.SetOnGetSearchScope(TSubjectSearchScopeEvent(this, [](void*, TSubjectReference*, int& Scope) {
-        Scope = TSubjectReference::ScopeLocal | TSubjectReference::ScopeCatalogue;
-    }));
-    FProduct.SetOnGetProject(
-        TSubjectProjectEvent(this, [](void* Factor, TSubjectReference*, TProject*& Project) {
-            Project = FindProjectAbove(static_cast<TProductFactor*>(Factor));
-        }));
-}
-
 TInstantObject* TProductFactor::GetContext() const
 {
     return Product();

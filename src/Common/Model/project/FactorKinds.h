@@ -19,9 +19,6 @@ class TProductFactor : public TFactor
     INSTANT_OBJECT
 
 public:
-    // The product is looked for among the local subjects of the folder's project first.
-    TProductFactor();
-
     TInstantObject* GetContext() const override;
     TAbacusScope GetScope() const override { return scArticle; }
     // The product itself, or any product with the same number (a project's local copy).
@@ -34,8 +31,17 @@ public:
     void SetProductId(const QString& Id);
 
 private:
+    // Local subjects of the folder's project first, then the catalogue.
+    class TProductReference final : public TSubjectReference
+    {
+    public:
+        using TSubjectReference::TSubjectReference;
+        int GetSearchScope() override { return ScopeLocal | ScopeCatalogue; }
+        TProject* GetProject() override { return FindProjectAbove(Owner()); }
+    };
+
     // Mutable: reading the product loads it on first use.
-    mutable TSubjectReference FProduct{this, "Product", "TProduct"};
+    mutable TProductReference FProduct{this, "Product", "TProduct"};
 };
 
 // A labour factor of the labour summary.

@@ -30,13 +30,8 @@ public:
     // ---- The subject reference: the project's local subjects when IsLocal, else the
     // catalogue; an assembly's code is kept in AssemblyCode.
     TLine()
-        : TAbacusSubjectNode(&TAbacusSubjectReferenceSlot::MakeReference<TSubjectReference>)
+        : TAbacusSubjectNode(&TAbacusSubjectReferenceSlot::MakeReference<TReference>)
     {
-        auto& Reference = static_cast<TSubjectReference&>(SubjectReference());
-        Reference.SetOnGetSearchScope(TSubjectSearchScopeEvent::Bind<&TLine::SubjectSearchScope>(this));
-        Reference.SetOnGetProject(TSubjectProjectEvent::Bind<&TLine::SubjectProject>(this));
-        Reference.SetOnGetKey(TAbacusGetKeyEvent::Bind<&TLine::SubjectKey>(this));
-        Reference.SetOnSetKey(TAbacusSetKeyEvent::Bind<&TLine::SubjectKeyChanged>(this));
     }
 
     // --- stored values
@@ -177,14 +172,23 @@ public:
     QString GetMissingSubjectText() override;
 
 private:
-    TSubjectReference& Reference() { return static_cast<TSubjectReference&>(SubjectReference()); }
-    void SubjectSearchScope(TSubjectReference*, int& Scope)
+    // Asks the line: its scope, its project and its assembly code.
+    class TReference final : public TSubjectReference
     {
-        Scope = FIsLocal.Value() ? TSubjectReference::ScopeLocal : TSubjectReference::ScopeCatalogue;
-    }
-    void SubjectProject(TSubjectReference*, TProject*& Project) { Project = FindProjectAbove(this); }
-    void SubjectKey(TAbacusReference*, QString& Key) { Key = FAssemblyCode.Value(); }
-    void SubjectKeyChanged(TAbacusReference*, const QString& Key) { FAssemblyCode.SetValue(this, Key); }
+    public:
+        using TSubjectReference::TSubjectReference;
+        int GetSearchScope() override { return Line().FIsLocal.Value() ? ScopeLocal : ScopeCatalogue; }
+        TProject* GetProject() override { return FindProjectAbove(&Line()); }
+
+    protected:
+        QString GetKey() override { return Line().FAssemblyCode.Value(); }
+        void SetKey(const QString& Key) override { Line().FAssemblyCode.SetValue(&Line(), Key); }
+
+    private:
+        TLine& Line() const { return *static_cast<TLine*>(Owner()); }
+    };
+
+    TSubjectReference& Reference() { return static_cast<TSubjectReference&>(SubjectReference()); }
     // ---- end of the subject reference
 
     TFolder* ParentFolder() const;
@@ -208,10 +212,11 @@ private:
     TInstantBoolean FIsLocked{this, "IsLocked"};
     TInstantFloat FLabourValue{this, "LabourValue"};
     TInstantInteger FState{this, "State"};
-    TInstantString FText{this, "Text", 50};
-    TProject* FProject = nullptr;
+    // Beside the state, where they take no room of their own.
     std::int16_t FLocalizeDepth = 0;
     std::int16_t FSuppression = 0;
+    TInstantString FText{this, "Text", 50};
+    TProject* FProject = nullptr;
     // The article Net factor made for a special discount.
     TInstantPtr<TAbacusFactor> FSpecialNetFactor;
 };

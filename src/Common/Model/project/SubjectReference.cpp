@@ -8,22 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-int TSubjectReference::GetSearchScope()
-{
-    int Scope = ScopeCatalogue;
-    if (FOnGetSearchScope)
-        FOnGetSearchScope(this, Scope);
-    return Scope;
-}
-
-TProject* TSubjectReference::GetProject()
-{
-    TProject* Project = nullptr;
-    if (FOnGetProject)
-        FOnGetProject(this, Project);
-    return Project;
-}
-
 void TSubjectReference::ReferenceSubject(const QString& ClassName, const QString& Id, const QString& Key)
 {
     SetKey(Key);

@@ -3,14 +3,11 @@
 #include "Common/AbacusReference.h"
 
 class TProject;
-class TSubjectReference;
-
-using TSubjectSearchScopeEvent = TInstantEvent<TSubjectReference*, int&>;
-using TSubjectProjectEvent = TInstantEvent<TSubjectReference*, TProject*&>;
 
 // The reference of a line or a product factor to its subject, which may be a local subject of
 // the project or a stored catalogue subject. An assembly is held as its element plus the
-// assembly code, which the owner keeps (the key events).
+// assembly code, which the owner keeps (the key hooks). Owners that search otherwise than the
+// catalogue alone (the search-scope and project events) use a subclass that asks them.
 class TSubjectReference : public TAbacusReference
 {
 public:
@@ -20,11 +17,10 @@ public:
 
     using TAbacusReference::TAbacusReference;
 
-    void SetOnGetSearchScope(const TSubjectSearchScopeEvent& Event) { FOnGetSearchScope = Event; }
-    void SetOnGetProject(const TSubjectProjectEvent& Event) { FOnGetProject = Event; }
-    // The catalogue only, without a handler.
-    int GetSearchScope();
-    TProject* GetProject();
+    // The catalogue only, here.
+    virtual int GetSearchScope() { return ScopeCatalogue; }
+    // None here.
+    virtual TProject* GetProject() { return nullptr; }
 
     // Names a subject (and through Key its assembly) without loading anything.
     void ReferenceSubject(const QString& ClassName, const QString& Id, const QString& Key);
@@ -45,10 +41,6 @@ protected:
     TInstantObject* ResolveObject(TInstantObject* Object, const QString& Key) override;
     // An assembly is stored as its element and its code.
     bool TranslateValue(TInstantObject* Value, TInstantObject*& StoredObject, QString& Key) override;
-
-private:
-    TSubjectSearchScopeEvent FOnGetSearchScope;
-    TSubjectProjectEvent FOnGetProject;
 };
 
 // The data-provider reference of elements and assemblies: rows and files written when the
