@@ -1,4 +1,5 @@
 #include "Common/Agents/Substitution.h"
+#include "Common/Agents/AgentsInstall.h"
 #include "Common/Agents/SubjectReplaceAgent.h"
 #include "Common/Agents/SubstitutionTable.h"
 #include "Common/Model/LookupCatalogue.h"
@@ -131,6 +132,19 @@ TEST_F(Substitution, AReplacedProductKeepsTheLinesAssemblyCode)
     ASSERT_EQ(Agent.ResultCount(), 1);
     EXPECT_EQ(Agent.Message(0), FC->FindAssembly(u"03"_s)->Caption() + u" (" +
                                     FC->FindAssembly(u"03"_s)->GetDisplayNumber() + u')');
+}
+
+// The same through the program's own localizing: the copy of the new product is the
+// project's, linked to the catalogue, and gets the assembly.
+TEST_F(Substitution, TheFreezerMakesTheLocalCopyThatTakesTheAssembly)
+{
+    InstallProjectAgents();
+    TLine* Line = AddLine(FA->FindAssembly(u"03"_s));
+    ProjectAgents().ReplaceSubject(FProject.get(), FA.get(), FB.get());
+    EXPECT_EQ(Describe(Line->Subject()), u"2000000000002/03 local"_s);
+    ASSERT_EQ(FProject->GetSubjectCount(), 1);
+    EXPECT_EQ(FProject->GetSubjects(0)->GetNumber(), FB->GetNumber());
+    EXPECT_EQ(FB->FindAssembly(u"03"_s), nullptr);
 }
 
 TEST_F(Substitution, ATrialRunReportsAndChangesNothing)
