@@ -254,6 +254,29 @@ TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table,
 }
 
 namespace {
+// The stored form of a date and time ("2026-12-15T08:30:01.250Z", as TInstantSqlDialect writes
+// it) read directly; any other text as ISO 8601 reads it.
+QDateTime StoredDateTime(QByteArrayView Text)
+{
+    static constexpr char Shape[] = "dddd-dd-ddTdd:dd:dd.dddZ";
+    bool Plain = Text.size() == qsizetype(sizeof(Shape) - 1);
+    for (qsizetype I = 0; Plain && I < Text.size(); ++I)
+        Plain = Shape[I] == 'd' ? Text[I] >= '0' && Text[I] <= '9' : Text[I] == Shape[I];
+    if (Plain) {
+        const auto Number = [&](qsizetype At, int Digits) {
+            int Value = 0;
+            for (int I = 0; I < Digits; ++I)
+                Value = Value * 10 + (Text[At + I] - '0');
+            return Value;
+        };
+        const QDate Date(Number(0, 4), Number(5, 2), Number(8, 2));
+        const QTime Time(Number(11, 2), Number(14, 2), Number(17, 2), Number(20, 3));
+        if (Date.isValid() && Time.isValid())
+            return QDateTime(Date, Time, Qt::UTC);
+    }
+    return QDateTime::fromString(QString::fromUtf8(Text), Qt::ISODateWithMs);
+}
+
 // A simple attribute's stored value; the plain column types are read directly, anything else
 // (a value of another type than its column's) converts as a variant does.
 void LoadSimpleValue(const TInstantAttribute& Attribute, TInstantSQLiteStatement& Query, int Column)
@@ -318,12 +341,11 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
             else
                 LoadSimpleValue(Attribute, Query, Column);
             break;
-        case TInstantAttributeType::DateTime: {
-            const QString Stored = Column < 0 || Query.IsNull(Column) ? QString() : Query.Text(Column);
-            Attribute.As<TInstantDateTime>().SetValue(
-                Object, Stored.isNull() ? QDateTime() : QDateTime::fromString(Stored, Qt::ISODateWithMs));
+        case TInstantAttributeType::DateTime:
+            Attribute.As<TInstantDateTime>().SetValue(Object, Column < 0 || Query.IsNull(Column)
+                                                                  ? QDateTime()
+                                                                  : StoredDateTime(Query.Utf8(Column)));
             break;
-        }
         case TInstantAttributeType::Reference: {
             auto& Reference = Attribute.As<TInstantReference>();
             const QString Id = Column < 0 ? QString() : Query.Text(Column);

@@ -143,6 +143,12 @@ QString TInstantSQLiteStatement::Text(int Column) const
     return QString::fromUtf8(Utf8, sqlite3_column_bytes(FStatement, Column));
 }
 
+QByteArrayView TInstantSQLiteStatement::Utf8(int Column) const
+{
+    const auto* Bytes = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, Column));
+    return QByteArrayView(Bytes, sqlite3_column_bytes(FStatement, Column));
+}
+
 qint64 TInstantSQLiteStatement::Integer(int Column) const
 {
     return sqlite3_column_int64(FStatement, Column);

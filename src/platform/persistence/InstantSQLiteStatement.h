@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -63,6 +64,8 @@ public:
     int ColumnIndex(const QString& Name) const;
     bool IsNull(int Column) const;
     QString Text(int Column) const;
+    // The text's bytes without a copy, valid until the statement steps or resets.
+    QByteArrayView Utf8(int Column) const;
     qint64 Integer(int Column) const;
     double Float(int Column) const;
     QByteArray Blob(int Column) const;

@@ -203,11 +203,11 @@ TEST_F(InstantSQLiteTest, ColumnsAreFoundByNameInAnyOrderAndStoredValuesOfAnothe
         ASSERT_TRUE(Database.open());
         QSqlQuery Query(Database);
         ASSERT_TRUE(Query.exec(u"CREATE TABLE TestItem (Price, Count, Name, LinkId, Id PRIMARY KEY, "
-                               "Active, LinkClass, Class)"_s));
-        ASSERT_TRUE(Query.exec(
-            u"INSERT INTO TestItem VALUES ('2.5', '7', 12, 'b', 'a', 0, 'TTestItem', 'TTestItem')"_s));
-        ASSERT_TRUE(Query.exec(
-            u"INSERT INTO TestItem VALUES (3, 4.0, 'bee', NULL, 'b', NULL, NULL, 'TTestItem')"_s));
+                               "Active, LinkClass, Class, \"When\")"_s));
+        ASSERT_TRUE(Query.exec(u"INSERT INTO TestItem VALUES ('2.5', '7', 12, 'b', 'a', 0, 'TTestItem', "
+                               "'TTestItem', '2026-12-15T08:30:01')"_s));
+        ASSERT_TRUE(Query.exec(u"INSERT INTO TestItem VALUES (3, 4.0, 'bee', NULL, 'b', NULL, NULL, "
+                               "'TTestItem', '2026-02-30T00:00:00.000Z')"_s));
     }
     QSqlDatabase::removeDatabase(u"other"_s);
 
@@ -224,12 +224,15 @@ TEST_F(InstantSQLiteTest, ColumnsAreFoundByNameInAnyOrderAndStoredValuesOfAnothe
         EXPECT_EQ(A->FCount.Value(), 7);
         EXPECT_EQ(A->Name(), u"12"_s);
         EXPECT_FALSE(A->FActive.Value());
+        EXPECT_EQ(A->FWhen.Value(), QDateTime(QDate(2026, 12, 15), QTime(8, 30, 1), Qt::UTC))
+            << "a time in another ISO form";
         ASSERT_NE(A->FLink.Value(), nullptr);
         EXPECT_EQ(A->FLink.Value()->Name(), u"bee"_s);
         EXPECT_EQ(A->FLink.Value()->Price(), 3);
         EXPECT_EQ(A->FLink.Value()->FCount.Value(), 4);
         EXPECT_TRUE(A->FLink.Value()->FActive.Value()) << "NULL reads as the default";
         EXPECT_FALSE(A->FLink.Value()->FLink.HasReference());
+        EXPECT_FALSE(A->FLink.Value()->FWhen.Value().isValid()) << "no such day";
     }
 }
 
