@@ -288,7 +288,10 @@ void PriceLines(benchmark::State& State, bool Warm)
     }
     for (auto _ : State) {
         if (!Warm) {
+            // The raw side's statements of the last pass hold read locks that the new state's
+            // start-up writes would wait for.
             Held.clear();
+            Pricer.reset();
             StartState();
         }
         auto Start = std::chrono::steady_clock::now();
