@@ -72,6 +72,9 @@ public:
     void CollapseAllActionExecute();
     // Asks for a folder and saves the selected folder's sub-folders there as projects.
     void NodeSaveSubfoldersActionExecute();
+    // After asking (default Yes), the folders below the selection that are numbered as stored
+    // modules become lines of those modules.
+    void NodeConvertToModulesActionExecute();
     // The selected folder in its edit form; several selected folders together in one.
     void NodePropertiesActionExecute();
 

@@ -5,6 +5,7 @@
 #include "ui/project/views/SubfolderProjects.h"
 
 #include "Common/AbacusClipboard.h"
+#include "Common/Agents/ChangeFoldersToModulesAgent.h"
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/FolderDelegate.h"
@@ -60,8 +61,8 @@ void TProjectViewForm::CreateActions()
     NodeFreezeAction = NewAction(u"&Frys..."_s, {}, nullptr);
     NodeCleanUpAction = NewAction(u"&Ryd op..."_s, {}, nullptr);
     NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, nullptr);
-    // Waits for the agent that turns folders into modules.
-    NodeConvertToModulesAction = NewAction(u"Udskift modul-lignende mapper med moduler..."_s, {}, nullptr);
+    NodeConvertToModulesAction = NewAction(u"Udskift modul-lignende mapper med moduler..."_s, {},
+                                           &TProjectViewForm::NodeConvertToModulesActionExecute);
     NodeSaveSubfoldersAction = NewAction(u"Gem undermapper som selvstændige projekter..."_s, {},
                                          &TProjectViewForm::NodeSaveSubfoldersActionExecute);
     NodePropertiesAction = NewAction(u"&Egenskaber..."_s, QKeySequence(Qt::ALT | Qt::Key_Return),
@@ -142,8 +143,8 @@ void TProjectViewForm::UpdateActions()
     NodeSaveSubfoldersAction->setEnabled(Single && SelectedFolder() != nullptr);
     CollapseAllAction->setEnabled(Single && Selected);
     NodePropertiesAction->setEnabled(!SelectedFolders().empty());
-    for (QAction* Action :
-         {NodeFreezeAction, NodeCleanUpAction, NodePublishAction, NodeConvertToModulesAction})
+    NodeConvertToModulesAction->setEnabled(Single && Selected);
+    for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction})
         Action->setEnabled(false);
 }
 
@@ -310,6 +311,19 @@ void TProjectViewForm::NodePropertiesActionExecute()
     } else {
         return;
     }
+    InvalidateViews(false);
+}
+
+void TProjectViewForm::NodeConvertToModulesActionExecute()
+{
+    TAbacusNode* Node = SelectedNode();
+    if (!Node || !UserInteraction().Confirm(SReplaceModuleLikeFolders.toString(), true))
+        return;
+    {
+        THourglass Hourglass;
+        TChangeFoldersToModulesAgent(Node).Execute();
+    }
+    BuildTree();
     InvalidateViews(false);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/project/views/ViewFixture.h"
 
+#include "ui/project/dialogs/DemoCatalogueState.h"
+
 #include "ui/project/views/ProjectView.h"
 
 #include "foundation/forms/ModalHelper.h"
@@ -286,11 +288,24 @@ TEST_F(ProjectViewTest, ADroppedFolderIsCopiedMovedOrLeftAsTheDropMenuSays)
     EXPECT_EQ(Tree().size(), 5);
 }
 
-TEST_F(ProjectViewTest, ConvertingModuleLikeFoldersIsShownButNotYetOffered)
+TEST_F(ProjectViewTest, FoldersNumberedAsStoredModulesBecomeLinesOfThemWhenTheUserAgrees)
 {
+    const TDemoCatalogueState Catalogue;
+    A1->SetNumber(u"860000000001"_s);
+    Select(Project.get());
     View->UpdateActions();
-    EXPECT_TRUE(View->NodeConvertToModulesAction->isVisible());
-    EXPECT_FALSE(View->NodeConvertToModulesAction->isEnabled());
+    ASSERT_TRUE(View->NodeConvertToModulesAction->isEnabled());
+    User.AnswerConfirm(false);
+    View->NodeConvertToModulesAction->trigger();
+    EXPECT_EQ(A1->GetParent(), Folder.get());
+
+    User.AnswerConfirm(true);
+    View->NodeConvertToModulesAction->trigger();
+    EXPECT_TRUE(User.Log.contains(u"confirm: Udskift modul-lignende mapper med moduler?"_s));
+    EXPECT_EQ(A1->GetParent(), nullptr);
+    EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  A"_s, u"  B"_s}));
+    ASSERT_EQ(Folder->GetNodeCount(), 2);
+    EXPECT_TRUE(InstantCast<TLine>(Folder->GetNodes(0)));
 }
 
 } // namespace
