@@ -1,6 +1,7 @@
 #include "Common/Summaries/LineSummary.h"
 
 #include "Common/Model/project/Line.h"
+#include "Common/Summaries/SummaryKeys.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace Qt::StringLiterals;
@@ -28,6 +29,13 @@ void TLineSummaryEntry::GetLinePrice(TAbacusPrice& Price, TLine* Line, double Mu
     Price.Assign(LineTotalOf(Line));
 }
 
+void TLineSummaryEntry::AddLinePrice(TAbacusPrice& Part, double Multiplier)
+{
+    if (Multiplier != 1)
+        Part.Multiply(Multiplier);
+    FPrice.Add(Part);
+}
+
 TAbacusPrice TLineSummaryEntry::LineTotalOf(TLine* Line) const
 {
     auto* Owner = AbacusCast<TLineSummary>(Summary());
@@ -53,9 +61,7 @@ void TLineSummaryEntry::AddLine(TLine* Line, double Multiplier)
         return;
     TAbacusPrice Part;
     GetLinePrice(Part, Line, Multiplier);
-    if (Multiplier != 1)
-        Part.Multiply(Multiplier);
-    FPrice.Add(Part);
+    AddLinePrice(Part, Multiplier);
     AddQuantity(Line, Multiplier);
     const TSubEntryKind Kind = GetSubEntryKind();
     if (!Kind.Class || !Kind.Key)
@@ -154,6 +160,7 @@ void TLineSummary::NodeChanged(TAbacusNode* Node)
     FEntries.Clear();
     FKeys.clear();
     FLine = nullptr;
+    FReservedAsked = nullptr;
     TSummary::NodeChanged(Node);
 }
 
@@ -166,6 +173,7 @@ void TLineSummary::AddNode(TAbacusNode* Node)
     if (!Key)
         return;
     FLine = nullptr;
+    FReservedAsked = nullptr;
     FindOrAddEntry(Key.get())->AddLine(Line, NodeMultiplier(Line));
 }
 
@@ -185,6 +193,15 @@ std::size_t TLineSummary::TKeyQuestionHash::operator()(const TKeyQuestion& Quest
         (std::hash<const void*>()(reinterpret_cast<const void*>(Question.Key)) << 1);
     return Pointers ^ (std::size_t(Question.IgnoresArticlePrice) << 2) ^
            (std::size_t(Question.HasArticleValue) << 3);
+}
+
+bool TLineSummary::IsReservedLine(TLine* Line)
+{
+    if (Line != FReservedAsked) {
+        FReserved = IsReservedProductLine(Line);
+        FReservedAsked = Line;
+    }
+    return FReserved;
 }
 
 TInstantObject* TLineSummary::SubEntryKey(const TSubEntryKind& Kind, TLine* Line)

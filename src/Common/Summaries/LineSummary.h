@@ -79,6 +79,8 @@ public:
 protected:
     // The line's total, read once per line by the summary that adds it.
     TAbacusPrice LineTotalOf(TLine* Line) const;
+    // Adds Part, the line's price as GetLinePrice gave it, Multiplier times.
+    virtual void AddLinePrice(TAbacusPrice& Part, double Multiplier);
     // Stores Key after testing that it is a Class; raises "Invalid class typecast" otherwise.
     void StoreKey(TInstantObject* Key, const QMetaObject* Class);
 
@@ -141,6 +143,8 @@ public:
     // its article price and has an article value, so lines alike share one answer per walk:
     // the keys come from the catalogue, and the lines of a project repeat their subjects.
     TInstantObject* SubEntryKey(const TSubEntryKind& Kind, TLine* Line);
+    // IsReservedProductLine, asked once per line.
+    bool IsReservedLine(TLine* Line);
 
 private:
     struct TKeyQuestion
@@ -158,6 +162,8 @@ private:
     TSummaryEntryIndex FEntries;
     TLine* FLine = nullptr;
     TAbacusPrice FLineTotal;
+    TLine* FReservedAsked = nullptr;
+    bool FReserved = false;
     std::unordered_map<TKeyQuestion, TInstantPtr<TInstantObject>, TKeyQuestionHash> FKeys;
 };
 

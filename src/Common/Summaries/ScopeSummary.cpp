@@ -25,7 +25,25 @@ bool TScopeSummaryEntry::IgnoresQuantity(TLine* Line)
 
 bool TScopeSummaryEntry::IgnoresLine(TLine* Line)
 {
-    return GetScope() == scArticle && IsReservedProductLine(Line);
+    if (GetScope() != scArticle)
+        return false;
+    auto* Owner = AbacusCast<TLineSummary>(Summary());
+    return Owner ? Owner->IsReservedLine(Line) : IsReservedProductLine(Line);
+}
+
+void TScopeSummaryEntry::AddLinePrice(TAbacusPrice& Part, double Multiplier)
+{
+    const auto AddPart = [Multiplier](TAbacusValues& Sum, TAbacusValues& Values) {
+        if (Multiplier != 1)
+            Values.Multiply(Multiplier);
+        Sum.Add(Values);
+    };
+    if (GetScope() == scArticle) {
+        AddPart(GetPrice().Article(), Part.Article());
+        return;
+    }
+    AddPart(GetPrice().Labour(), Part.Labour());
+    AddPart(GetPrice().Time(), Part.Time());
 }
 
 void TScopeSummaryEntry::GetLinePrice(TAbacusPrice& Price, TLine* Line, double Multiplier)

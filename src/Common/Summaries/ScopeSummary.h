@@ -101,6 +101,10 @@ public:
     void SetCostUnitPrice(double Value);
     void SetGrossUnitPrice(double Value);
 
+protected:
+    // Only the scope's part of a line counts here.
+    void AddLinePrice(TAbacusPrice& Part, double Multiplier) override;
+
 private:
     double UnitPrice(TAbacusLevel Level);
     // The factor at Level gets the value that makes the level's price Value, from the governed
