@@ -102,7 +102,8 @@ bool TSubstitutionAgent::LocalizeContainingSubjects()
             SubstituteBelow(Content);
         for (TLine*& Line : Lines)
             if (Line && Line->Subject() == Subject.get()) {
-                Line->SetSubject(Local);
+                // The same subject, now the project's: what was typed on the line stays.
+                Line->RelinkSubject(Local);
                 Line = nullptr;
             }
     }

@@ -177,6 +177,8 @@ TEST_F(Substitution, ATrialRunReportsAndChangesNothing)
 TEST_F(Substitution, CatalogueContentIsLocalizedAfterConfirmation)
 {
     TLine* Line = AddLine(FModule.get());
+    Line->SetText(u"Køkken"_s);
+    Line->SetArticleValue(12.5);
     TInstantPtr<TSubstitution> List = InstantCreate<TSubstitution>();
     List->AddSubjectItem(FA.get(), FB.get());
     for (const bool Agree : {false, true}) {
@@ -199,6 +201,8 @@ TEST_F(Substitution, CatalogueContentIsLocalizedAfterConfirmation)
     }
     TSubject* Local = Line->Subject();
     EXPECT_EQ(Describe(Local), u"M1 local"_s);
+    EXPECT_EQ(Line->OwnText(), u"Køkken"_s) << "what was typed on the line stays";
+    EXPECT_EQ(Line->ArticleValue(), 12.5);
     EXPECT_EQ(LocalizeOptions, QList<int>{1}) << "the copy's content is left to the substitution";
     EXPECT_EQ(Local->GetContent()->GetNodes(0)->GetNumber(), FB->GetNumber());
     EXPECT_EQ(FModule->GetContent()->GetNodes(0)->GetNumber(), FA->GetNumber()) << "the catalogue stays";
