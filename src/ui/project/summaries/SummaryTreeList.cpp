@@ -3,6 +3,7 @@
 #include "Common/AbacusFactor.h"
 #include "Common/Trenqo/Controls/RunGuarded.h"
 #include "foundation/forms/CustomEdit.h"
+#include "ui/project/summaries/SummaryMarkDelegate.h"
 
 #include <QKeyEvent>
 #include <QTreeView>
@@ -14,6 +15,7 @@ TSummaryTreeListController::TSummaryTreeListController(QTreeView* TreeList, TSum
     , FModel(Model)
 {
     FModel->SetController(this);
+    FTreeList->setItemDelegate(new TSummaryMarkDelegate(FTreeList));
     FTreeList->installEventFilter(this);
     Initialize();
 }

@@ -3,11 +3,13 @@
 #include "Common/Summaries/Summary.h"
 #include "Common/Trenqo/Controls/Colors.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMetaProperty>
 #include <QPalette>
+#include <QStyle>
 
 namespace {
 
@@ -150,6 +152,15 @@ QVariant TSummaryTreeModel::data(const QModelIndex& Index, int Role) const
         const QColor Colour = Role == Qt::BackgroundRole ? BackgroundColour(Style) : TextColour(Style);
         return Colour.isValid() ? QVariant(QBrush(Colour)) : QVariant();
     }
+    case Qt::DecorationRole: {
+        const int Image = FController ? FController->SeverityImage(CellAt(Index)) : -1;
+        if (Image < 0)
+            return {};
+        return QApplication::style()->standardIcon(Image == 0 ? QStyle::SP_MessageBoxWarning
+                                                              : QStyle::SP_MessageBoxCritical);
+    }
+    case LevelMarkRole:
+        return FController && FController->HasLevelMark(CellAt(Index));
     default:
         return {};
     }

@@ -11,13 +11,17 @@
 class TSummary;
 
 // A summary as a tree for a tree list: a row per entry with its sub-entries below it, and a
-// column per summary column that shows the row's value of the column's field, formatted and
-// coloured as the controller says.
+// column per summary column that shows the row's value of the column's field, formatted,
+// coloured and marked as the controller says: the severity image as the decoration of the
+// "DisplayText" cell, a flagged level in LevelMarkRole.
 class TSummaryTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
 
 public:
+    // Whether a cell carries the mark of a flagged level (bool).
+    static constexpr int LevelMarkRole = Qt::UserRole + 1;
+
     explicit TSummaryTreeModel(std::vector<TSummaryColumn> Columns, QObject* Parent = nullptr);
     ~TSummaryTreeModel() override;
 

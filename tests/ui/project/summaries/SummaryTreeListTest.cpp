@@ -4,6 +4,7 @@
 #include "Common/Summaries/SupplierSummary.h"
 #include "foundation/forms/CustomEdit.h"
 #include "foundation/forms/ModalHelper.h"
+#include "ui/project/summaries/SummaryMarkDelegate.h"
 #include "ui/project/summaries/SummaryTreeModel.h"
 
 #include <QAbstractItemModelTester>
@@ -99,6 +100,29 @@ TEST_F(SummaryTreeListTest, EnterOpensTheFactorEditorAndCancelLeavesNoFactor)
 
     Press(3, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(Sub->FactorCount(), Factors + 1) << "Shift+Delete does nothing";
+}
+
+// Group "1234" has another discount than the supplier's other group: the supplier's Net level
+// is flagged, and marked where the row shows no child rows.
+TEST_F(SummaryTreeListTest, AFlaggedLevelIsMarkedOnARowWithoutChildRows)
+{
+    struct TCase
+    {
+        int Depth;
+        int Column;
+        bool Marked;
+    };
+    for (const TCase Case :
+         {TCase{1, 2, true}, TCase{1, 3, false}, TCase{1, 0, false}, TCase{2, 2, false}}) {
+        Show(Case.Depth);
+        EXPECT_EQ(Model->index(0, Case.Column).data(TSummaryTreeModel::LevelMarkRole).toBool(), Case.Marked)
+            << "depth " << Case.Depth << ", column " << Case.Column;
+    }
+    Show(1);
+    EXPECT_NE(qobject_cast<TSummaryMarkDelegate*>(Tree->itemDelegate()), nullptr);
+    EXPECT_FALSE(Tree->grab().isNull()) << "the marked row paints";
+    EXPECT_EQ(TSummaryMarkDelegate::MarkRect(QRect(0, 0, 100, 20)), QRect(87, 5, 10, 10))
+        << "13 pixels in from the right edge";
 }
 
 #include "SummaryTreeListTest.moc"
