@@ -165,7 +165,7 @@ void TNodeContentViewForm::EditCopyActionExecute()
 void TNodeContentViewForm::EditPasteActionExecute()
 {
     TClipBoard& Clipboard = GlobalObjects().GetClipboard();
-    if (!FContainer || !Clipboard.CanPasteNodes())
+    if (!FContainer || !Clipboard.CanPasteNodes() || !MayChangeRows())
         return;
     {
         THourglass Hourglass;
@@ -187,6 +187,8 @@ void TNodeContentViewForm::EditPasteActionExecute()
 
 void TNodeContentViewForm::EditDeleteActionExecute()
 {
+    if (!MayChangeRows())
+        return;
     const std::vector<TAbacusNode*>& Selected = SelectedNodes();
     const auto Folders = std::count_if(Selected.begin(), Selected.end(), IsFolder);
     if (Folders >= 2 && !UserInteraction().Confirm(u"Slet %1 mapper?"_s.arg(Folders), false))
@@ -202,6 +204,8 @@ void TNodeContentViewForm::EditDeleteActionExecute()
 
 void TNodeContentViewForm::NodeInsertActionExecute()
 {
+    if (!MayChangeRows())
+        return;
     FGrid->clearSelection();
     PostOrDropRow();
     FExposer.Insert();
@@ -275,10 +279,11 @@ void TNodeContentViewForm::UpdateNodeActions()
     const bool Locked = GetReadOnly() || FExposer.ReadOnly();
     const bool Modifiable = Current && !Locked;
     EditCutAction()->setEnabled(Modifiable);
-    EditDeleteAction()->setEnabled(Modifiable);
+    EditDeleteAction()->setEnabled(Modifiable && MayChangeRows());
     EditCopyAction()->setEnabled(Current != nullptr);
-    EditPasteAction()->setEnabled(GlobalObjects().GetClipboard().CanPasteNodes() && !Locked);
-    FNodeInsertAction->setEnabled(!Locked && FContainer);
+    EditPasteAction()->setEnabled(GlobalObjects().GetClipboard().CanPasteNodes() && !Locked &&
+                                  MayChangeRows());
+    FNodeInsertAction->setEnabled(!Locked && FContainer && MayChangeRows());
     FNodeMoveUpAction->setEnabled(Modifiable && Current->GetPreviousSibling());
     FNodeMoveDownAction->setEnabled(Modifiable && Current->GetNextSibling());
     FConvertToLinesAction->setEnabled(IsFolder(Current) && !Locked);
@@ -297,10 +302,15 @@ void TNodeContentViewForm::UpdateToggleActions()
             AllOn = AllOn && Counts && FlagOf(Family, Each);
             AllOff = AllOff && Counts && !FlagOf(Family, Each);
         }
-        bool Shown =
-            Family == ffIgnoreQuantity || Family == ffLocked || Family == ffActive || Family == ffApproved;
+        bool Shown = true;
         if (Family == ffIgnoreArticlePrice)
             Shown = !Selected.empty() && std::all_of(Selected.begin(), Selected.end(), IsAssemblyLine);
+        else if (Family == ffActive)
+            Shown = ShowActiveActions();
+        else if (Family == ffApproved)
+            Shown = ShowApprovedActions();
+        else if (Family == ffLocked)
+            Shown = ShowLockedActions();
         const bool Available = Shown && CurrentNode() && !Editing;
         const bool Uniform = AllOn || AllOff;
         FFlagActions[Family][0]->setVisible(Available && Uniform);

@@ -52,6 +52,8 @@ QString TNodeContentViewForm::CellText(const QModelIndex& Index, const QString& 
     // The number is edited as typed and shown in its display form.
     if (Field == u"Number")
         return Row->GetDisplayNumber();
+    if (Field == u"Text" && FSimpleMode)
+        return QString(Text).replace(u'^', u' ');
     if (!IsPriceField(Field))
         return Text;
     if (IsTextLine(Row))
@@ -117,13 +119,16 @@ void TNodeContentViewForm::CustomDrawCell(TTrenqoCellDraw& Draw) const
     const QColor MarkedColor = Marked ? QColor(Qt::blue) : Base;
     if (Draw.Focused) {
         Draw.TextColor = Base;
+    } else if (!FShowNodeActions) {
+        // In an editor only the article list price is marked.
+        Draw.TextColor = Field == u"DisplayArticleListPrice" ? MarkedColor : Base;
     } else if (Draw.Column->Tag() > 0) {
         Draw.Background = LevelColor(Draw.Column->Tag(), 1);
         Draw.TextColor = MarkedColor;
     } else {
         Draw.TextColor = Base;
     }
-    if (Field == u"Text")
+    if (Field == u"Text" && !FSimpleMode)
         if (auto* Line = InstantCast<TLine>(Row); Line && Line->Subject() && !Line->OwnText().isEmpty())
             Draw.TextColor = Draw.Focused ? QColor(Qt::cyan) : QColor(Qt::blue);
     if (Field == u"IsActive" && Draw.Selected && !Draw.Focused)

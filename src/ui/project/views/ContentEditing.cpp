@@ -162,9 +162,13 @@ void TNodeContentViewForm::MoveOn()
         FGrid->setCurrentIndex(Next);
         return;
     }
+    if (FGrid->VerticalWrapThrough() && !Inserting) {
+        FExposer.CheckBrowseMode();
+        return;
+    }
     // A finished new row, or the end of the last row: a new row follows, unless the new row
     // is still empty.
-    if ((!Inserting && !CanEdit()) || (Inserting && !FRowModified))
+    if ((!Inserting && !CanEdit()) || (Inserting && !FRowModified) || !MayChangeRows())
         return;
     const int Following = FExposer.RecNo() + 1;
     FExposer.CheckBrowseMode();

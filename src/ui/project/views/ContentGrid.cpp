@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 bool IsPlain(const QKeyEvent& Event)
@@ -60,6 +61,18 @@ void TContentGrid::keyPressEvent(QKeyEvent* Event)
         }
     }
     TTrenqoDBGrid::keyPressEvent(Event);
+}
+
+void TContentGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous)
+{
+    TTrenqoDBGrid::currentChanged(Current, Previous);
+    if (!FImmediateEditor || !Current.isValid() || IsEditorOpen() || !CanEditCell(Current))
+        return;
+    // Once the cursor has followed the focus.
+    QTimer::singleShot(0, this, [this, Cell = QPersistentModelIndex(Current)] {
+        if (Cell == currentIndex() && !IsEditorOpen() && CanEditCell(Cell))
+            edit(Cell);
+    });
 }
 
 void TContentGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint)

@@ -21,6 +21,13 @@ public:
     // The open in-place editor, none when no cell is edited.
     QWidget* Editor() const;
 
+    // A cell that gets the focus opens its editor at once.
+    bool ImmediateEditor() const { return FImmediateEditor; }
+    void SetImmediateEditor(bool Value) { FImmediateEditor = Value; }
+    // Moving on from the last cell goes to the next row, never to a new row.
+    bool VerticalWrapThrough() const { return FVerticalWrapThrough; }
+    void SetVerticalWrapThrough(bool Value) { FVerticalWrapThrough = Value; }
+
     TNotifyEvent OnMoveOn;
     TNotifyEvent OnTakePreviousNumber;
     TNotifyEvent OnAppend;
@@ -28,6 +35,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
     void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+
+private:
+    bool FImmediateEditor = false;
+    bool FVerticalWrapThrough = false;
 };

@@ -146,7 +146,7 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
         TakePreviousNumber();
     };
     FGrid->OnAppend = [this] {
-        if (!FExposer.Active() || FExposer.ReadOnly())
+        if (!MayChangeRows())
             return;
         PostOrDropRow();
         FExposer.Append();
@@ -455,6 +455,10 @@ TNodeContentViewForm* AttachContentPage(TProjectViewForm& View)
 {
     TNodeContentViewForm* Page = CreateForm<TNodeContentViewForm>().release();
     View.AttachView(Page, u"Indhold"_s);
+    // The project window offers every flag of a line.
+    Page->SetShowActiveActions(true);
+    Page->SetShowApprovedActions(true);
+    Page->SetShowLockedActions(true);
     Page->OnChooseNode = [](TNodeContentViewForm& Sender, TAbacusNode* Node) {
         if (InstantCast<TAbacusFolder>(Node))
             Sender.GotoNode(Node);

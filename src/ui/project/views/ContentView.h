@@ -78,6 +78,30 @@ public:
     QMenu* ContentMenu() const { return FContentMenu; }
     QLabel* InfoLabel() const { return FInfoLabel; }
 
+    // What the hosts switch off or on; a different value takes effect at once.
+    bool ShowNodeActions() const { return FShowNodeActions; }
+    void SetShowNodeActions(bool Value);
+    bool LayoutToolsVisible() const { return FLayoutToolsVisible; }
+    void SetLayoutToolsVisible(bool Value);
+    // Only quantities are typed: the number and list-price columns give way to the times.
+    bool QuantityMode() const { return FQuantityMode; }
+    void SetQuantityMode(bool Value);
+    // No rows are added or deleted, and there is no popup menu.
+    bool BrowseOnly() const { return FBrowseOnly; }
+    void SetBrowseOnly(bool Value);
+    bool HideNavigationActions() const { return FHideNavigationActions; }
+    void SetHideNavigationActions(bool Value);
+    // No footer, quantity or unit, and "^" in texts shown as a blank.
+    bool SimpleMode() const { return FSimpleMode; }
+    void SetSimpleMode(bool Value);
+    // Whether the active, approved and locked actions are offered.
+    bool ShowActiveActions() const { return FShowFlagActions[0]; }
+    void SetShowActiveActions(bool Value) { FShowFlagActions[0] = Value; }
+    bool ShowApprovedActions() const { return FShowFlagActions[1]; }
+    void SetShowApprovedActions(bool Value) { FShowFlagActions[1] = Value; }
+    bool ShowLockedActions() const { return FShowFlagActions[2]; }
+    void SetShowLockedActions(bool Value) { FShowFlagActions[2] = Value; }
+
     // Double click on a row.
     TChooseNodeEvent OnChooseNode;
     std::function<void(TNodeContentViewForm& Sender)> OnCut;
@@ -101,6 +125,10 @@ protected:
     void RefreshView() override;
     void DoPostEdits() override;
     void DoChanged() override;
+    virtual void QuantityModeChanged();
+    virtual void BrowseOnlyChanged();
+    virtual void HideNavigationActionsChanged();
+    virtual void SimpleModeChanged();
 
 private:
     void CreateColumns();
@@ -109,6 +137,12 @@ private:
     void ConnectExposer();
     QAction* NewPageAction(const QString& Caption, const QKeySequence& Shortcut,
                            std::function<void()> Handler);
+
+    // ContentModes.cpp
+    // The actions that only the project window offers.
+    std::vector<QAction*> NodeActions() const;
+    // Whether rows may be added or deleted.
+    bool MayChangeRows() const { return !FBrowseOnly && FExposer.Active() && !FExposer.ReadOnly(); }
 
     // ContentDisplay.cpp
     void CustomDrawCell(TTrenqoCellDraw& Draw) const;
@@ -157,6 +191,14 @@ private:
     bool FRowModified = false;
     // The number just typed was not taken: the cursor stays on it.
     bool FNumberRefused = false;
+    bool FShowNodeActions = true;
+    bool FLayoutToolsVisible = true;
+    bool FQuantityMode = false;
+    bool FBrowseOnly = false;
+    bool FHideNavigationActions = false;
+    bool FSimpleMode = false;
+    // Active, approved, locked.
+    bool FShowFlagActions[3] = {false, false, false};
     QIcon FNoteIcon;
     QIcon FLockIcon;
 
