@@ -239,7 +239,6 @@ void TDocumentActions::UpdateActions()
     ProjectCalculateAction->setVisible(!GlobalObjects().GetPreferences().OptionAutoCalc());
     ProjectCalculateAction->setEnabled(HasProject && FWindow.Project()->GetIsDirty());
     ProjectResetAction->setEnabled(HasProject);
-    ProjectForceCalculateAction->setEnabled(HasProject);
     // The windows and dialogs behind these commands are not part of this edition yet.
     for (QAction* Action : {PrintAction,
                             PrintPreviewAction,

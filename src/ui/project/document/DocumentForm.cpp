@@ -17,6 +17,8 @@
 #include "Common/Trenqo/Controls/RunGuarded.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/AppValues.h"
+#include "foundation/PreferenceSettings.h"
+#include "foundation/Preferences.h"
 #include "foundation/forms/CustomEdit.h"
 #include "foundation/forms/SpecialDialogs.h"
 #include "foundation/utils/UserTexts.h"
@@ -140,6 +142,10 @@ void TDocumentForm::HoldProject(TInstantPtr<TProject> Project)
         };
         FProjectView->OnShowStatus = [this](const QString& Text) {
             ShowStatus(Text);
+        };
+        FProjectView->OnExplorerWidthChanged = [](int Width) {
+            // Saved with the other view settings when the program ends.
+            GlobalObjects().GetPreferences().GetViewSettings().FProjectExplorerWidth = Width;
         };
         FClientPanel->addWidget(FProjectView);
         AttachContentPage(*FProjectView);
@@ -276,6 +282,10 @@ void TDocumentForm::closeEvent(QCloseEvent* Event)
 void TDocumentForm::changeEvent(QEvent* Event)
 {
     QMainWindow::changeEvent(Event);
-    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
-        SetActiveDocumentWindow(this);
+    if (Event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    SetActiveDocumentWindow(this);
+    // A dialog that is open stays in front of the window it belongs to.
+    if (QWidget* Modal = QApplication::activeModalWidget(); Modal && Modal != this)
+        Modal->raise();
 }

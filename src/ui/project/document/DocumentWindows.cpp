@@ -1,6 +1,12 @@
 #include "ui/project/document/DocumentWindows.h"
 
 #include "ui/project/document/DocumentForm.h"
+#include "ui/project/document/DocumentStatusBar.h"
+#include "ui/project/views/ProjectView.h"
+
+#include "Common/Model/data/GlobalObjects.h"
+#include "foundation/Preferences.h"
+#include "foundation/utils/Utility.h"
 
 #include <QFileInfo>
 
@@ -58,4 +64,25 @@ bool ActivateWindowShowing(const QString& FileName)
     Window->raise();
     Window->activateWindow();
     return true;
+}
+
+void ApplyPreferencesToAllWindows()
+{
+    for (TDocumentForm* Window : DocumentWindows()) {
+        Window->UpdateBackupTimer();
+        Window->StatusPanels().ShowApplicationStatus();
+    }
+    TPreferences& Preferences = GlobalObjects().GetPreferences();
+    if (!Preferences.NeedsRecalculation())
+        return;
+    THourglass Hourglass;
+    CalculateAllWindows(true);
+    Preferences.SetNeedsRecalculation(false);
+}
+
+void CalculateAllWindows(bool Force)
+{
+    for (TDocumentForm* Window : DocumentWindows())
+        if (TProjectViewForm* View = Window->ProjectView())
+            View->Calculate(Force);
 }

@@ -17,3 +17,8 @@ int NextNewProjectNumber();
 TDocumentForm* FindDocumentWindow(const QString& FileName);
 // Restores and raises the window showing FileName; false when none does.
 bool ActivateWindowShowing(const QString& FileName);
+// Every window takes the preferences again: its backup interval and its status bar; when the
+// preferences ask for it, every project is recalculated and the request is cleared.
+void ApplyPreferencesToAllWindows();
+// Every window's project is recalculated; with Force its pages show the new prices at once.
+void CalculateAllWindows(bool Force);

@@ -3,11 +3,14 @@
 #include "ui/project/views/ExplorerImages.h"
 #include "ui/project/views/NodeView.h"
 
+#include "Common/Model/catalogue/Module.h"
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "foundation/Preferences.h"
 #include "foundation/utils/Utility.h"
+#include "platform/persistence/InstantMetadata.h"
 
 #include <QAction>
 #include <QEvent>
@@ -84,11 +87,17 @@ TProjectViewForm::TProjectViewForm(QWidget* Parent)
     FExplorer->setAcceptDrops(true);
     FExplorer->setDragDropMode(QAbstractItemView::DragDrop);
 
+    UpdateNodeActions();
+    BrowseModeChanged();
     FExplorer->OnChange = [this](TTrenqoTreeView&, QTreeWidgetItem*) {
         RunCommand([this] { ExplorerChange(); });
     };
     connect(FExplorer, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* Item) { RunCommand([this, Item] { ExplorerEdited(Item); }); });
+    connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
+        if (OnExplorerWidthChanged)
+            OnExplorerWidthChanged(FExplorer->width());
+    });
     connect(FDetailPages, &QTabWidget::currentChanged, this,
             [this] { RunCommand([this] { DetailPagesChange(); }); });
 }
@@ -157,8 +166,7 @@ void TProjectViewForm::AttachView(TNodeViewForm* View, const QString& Caption)
         RefreshTreeNode(true);
     };
     View->OnGotoNode = [this](TNodeViewForm&, TAbacusNode* Node) {
-        if (QTreeWidgetItem* TreeNode = TreeNodeOf(Node))
-            FExplorer->setCurrentItem(TreeNode);
+        SelectNode(Node);
     };
     View->OnInvalidateAllRequested = [this](TNodeViewForm&) {
         InvalidateViews(false);
@@ -178,6 +186,10 @@ void TProjectViewForm::AttachView(TNodeViewForm* View, const QString& Caption)
     View->OnIsActive = [this](TNodeViewForm& Sender, bool& Active) {
         Active = &Sender == ActiveView();
     };
+    if (FReadOnly)
+        View->SetReadOnly(true);
+    if (FBrowseMode)
+        BrowseModeChanged();
 }
 
 TNodeViewForm* TProjectViewForm::ActiveView() const
@@ -242,16 +254,35 @@ void TProjectViewForm::BuildTree()
     UpdateTitle();
 }
 
+bool TProjectViewForm::ShowsInExplorer(TAbacusNode* Node) const
+{
+    if (InstantCast<TFolder>(Node))
+        return true;
+    auto* Line = InstantCast<TLine>(Node);
+    if (!Line || !FProject || !FProject->AutoCalc() || !Line->HasSubjectReference())
+        return false;
+    // Told by the class the line names, so that no subject is loaded to decide.
+    const TInstantClassMetadata* Class =
+        TInstantModel::Instance().FindClass(Line->SubjectReference().ObjectClassName());
+    return Class && Class->MetaObject()->inherits(&TModule::staticMetaObject);
+}
+
 QTreeWidgetItem* TProjectViewForm::AddTreeNodes(QTreeWidgetItem* Parent, TAbacusNode* Node)
 {
     auto* TreeNode = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(FExplorer);
     FillTreeNode(TreeNode, Node);
+    if (InstantCast<TFolder>(Node))
+        AddChildTreeNodes(TreeNode, Node);
+    return TreeNode;
+}
+
+void TProjectViewForm::AddChildTreeNodes(QTreeWidgetItem* TreeNode, TAbacusNode* Node)
+{
     for (int Index = 0; Index < Node->GetNodeCount(); ++Index) {
         TAbacusNode* Child = Node->GetNodes(Index);
-        if (InstantCast<TFolder>(Child))
+        if (ShowsInExplorer(Child))
             AddTreeNodes(TreeNode, Child);
     }
-    return TreeNode;
 }
 
 void TProjectViewForm::FillTreeNode(QTreeWidgetItem* TreeNode, TAbacusNode* Node)
@@ -259,7 +290,7 @@ void TProjectViewForm::FillTreeNode(QTreeWidgetItem* TreeNode, TAbacusNode* Node
     const QScopedValueRollback<int> Updating(FExplorerUpdating, FExplorerUpdating + 1);
     TTrenqoTreeView::SetNodeData(TreeNode, reinterpret_cast<quintptr>(Node));
     TreeNode->setText(0, Node->Caption());
-    const int Image = TExplorerImages::ImageIndex(Node);
+    const int Image = FBrowseMode ? 0 : TExplorerImages::ImageIndex(Node);
     TreeNode->setData(0, ImageIndexRole, Image);
     TreeNode->setIcon(0, TExplorerImages::Icon(Image));
     TreeNode->setFlags(TreeNode->flags() | Qt::ItemIsEditable);
@@ -277,11 +308,8 @@ void TProjectViewForm::RefreshTreeNode(bool Children, QTreeWidgetItem* TreeNode)
     if (Children) {
         const bool Expanded = TreeNode->isExpanded();
         qDeleteAll(TreeNode->takeChildren());
-        for (int Index = 0; Index < Node->GetNodeCount(); ++Index) {
-            TAbacusNode* Child = Node->GetNodes(Index);
-            if (InstantCast<TFolder>(Child))
-                AddTreeNodes(TreeNode, Child);
-        }
+        if (InstantCast<TFolder>(Node))
+            AddChildTreeNodes(TreeNode, Node);
         TreeNode->setExpanded(Expanded);
     }
     if (SelectedNode() != Selected)

@@ -49,8 +49,26 @@ public:
     // Places View on a new page captioned Caption and wires its notifications to this form.
     void AttachView(TNodeViewForm* View, const QString& Caption);
     TNodeViewForm* ActiveView() const;
+    // Selects the deepest folder above Node (or Node itself) in the explorer, shows it on the
+    // content page, which becomes active, and places the page's cursor on Node; false when
+    // Node is not in the explorer's project.
+    bool SelectNode(TAbacusNode* Node);
     TAbacusNode* SelectedNode() const;
     TFolder* SelectedFolder() const;
+
+    // The folder commands hidden, with the content page's node actions.
+    bool HideNodeActions() const { return FHideNodeActions; }
+    void SetHideNodeActions(bool Value);
+    // The explorer read-only and single-select; every page read-only.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    // Only the content page, read-only and without its layout tools, and no titles; every node
+    // in the explorer with the plain folder picture.
+    bool BrowseMode() const { return FBrowseMode; }
+    void SetBrowseMode(bool Value);
+    // A folder, or a line of a module while the project calculates as it goes (it opens like a
+    // folder).
+    bool ShowsInExplorer(TAbacusNode* Node) const;
 
     void BuildTree();
     // The tree node of a model node shows its caption again; with Children its children are
@@ -97,6 +115,8 @@ public:
     QAction* NodePublishAction;
     QAction* NodeSaveSubfoldersAction;
     QAction* NodeConvertToModulesAction;
+    QAction* NodeSendToWebAction;
+    QAction* NodeSendToFileAction;
     QAction* NodeFindAction;
     QAction* NodeReplaceAction;
     QAction* ExpandAllAction;
@@ -110,6 +130,8 @@ public:
     TNotifyEvent OnReplace;
     THookActionEvent OnHookAction;
     std::function<void(const QString& Text)> OnShowStatus;
+    // The user moved the splitter: the explorer is Width pixels wide now.
+    std::function<void(int Width)> OnExplorerWidthChanged;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -140,6 +162,11 @@ private:
     bool IsEditingCaption() const;
 
     void DetailPagesChange();
+    void UpdateNodeActions();
+    void ReadOnlyChanged();
+    void BrowseModeChanged();
+    // The children of Node that the explorer shows, added below TreeNode.
+    void AddChildTreeNodes(QTreeWidgetItem* TreeNode, TAbacusNode* Node);
 
     TInstantPtr<TProject> FProject;
     std::vector<TNodeViewForm*> FViews;
@@ -149,8 +176,13 @@ private:
     QTabWidget* FDetailPages;
     QMenu* FExplorerMenu;
     QMenu* FDropMenu;
+    QMenu* FConvertMenu;
+    QMenu* FSendToMenu;
     TInstantPtr<TAbacusNode> FDropSource;
     TInstantPtr<TAbacusNode> FDropTarget;
     // While above 0 the explorer's own change notifications are ignored.
     int FExplorerUpdating = 0;
+    bool FHideNodeActions = false;
+    bool FReadOnly = false;
+    bool FBrowseMode = false;
 };

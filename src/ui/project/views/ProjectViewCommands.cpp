@@ -61,6 +61,8 @@ void TProjectViewForm::CreateActions()
     NodeFreezeAction = NewAction(u"&Frys..."_s, {}, nullptr);
     NodeCleanUpAction = NewAction(u"&Ryd op..."_s, {}, nullptr);
     NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, nullptr);
+    NodeSendToWebAction = NewAction(u"&El-torvet..."_s, {}, nullptr);
+    NodeSendToFileAction = NewAction(u"&Fil..."_s, {}, nullptr);
     NodeConvertToModulesAction = NewAction(u"Udskift modul-lignende mapper med moduler..."_s, {},
                                            &TProjectViewForm::NodeConvertToModulesActionExecute);
     NodeSaveSubfoldersAction = NewAction(u"Gem undermapper som selvstændige projekter..."_s, {},
@@ -92,6 +94,9 @@ void TProjectViewForm::CreateExplorerMenu()
     FExplorerMenu->addActions({NodeFreezeAction, NodeCleanUpAction, NodePublishAction});
     QMenu* Convert = FExplorerMenu->addMenu(u"Om&dan"_s);
     Convert->addActions({NodeConvertToModulesAction, NodeSaveSubfoldersAction});
+    FConvertMenu = Convert;
+    FSendToMenu = FExplorerMenu->addMenu(u"&Send til"_s);
+    FSendToMenu->addActions({NodeSendToWebAction, NodeSendToFileAction});
     FExplorerMenu->addSeparator();
     FExplorerMenu->addActions({NodeFindAction, NodeReplaceAction});
     FExplorerMenu->addSeparator();
@@ -127,24 +132,28 @@ void TProjectViewForm::UpdateActions()
 {
     TTrenqoForm::UpdateActions();
     const TClipBoard& Clipboard = GlobalObjects().GetClipboard();
-    const bool Single = IsSingle();
-    const bool Selected = SelectedNode() != nullptr;
-    const bool Editing = IsEditingCaption();
-    FolderInsertAction->setEnabled(Single && Selected && !IsRootSelected());
-    FolderAddAction->setEnabled(Single && Selected && SelectedNode()->CanHoldNodes());
-    EditCutAction->setEnabled(Single && Selected && !IsRootSelected() && Clipboard.GetIsActive());
-    EditCopyAction->setEnabled(Single && Selected && Clipboard.GetIsActive());
-    EditDeleteAction->setEnabled(Single && Selected && !IsRootSelected() && !Editing);
-    EditPasteAction->setEnabled(Single && Selected && Clipboard.CanPaste());
-    NodeRenameAction->setEnabled(Single && Selected);
-    NodeReplaceAction->setEnabled(Single && Selected && OnReplace);
-    NodeFindAction->setEnabled(Single && Selected && OnFind);
-    ExpandAllAction->setEnabled(Single && Selected);
+    const bool Single = IsSingle() && SelectedNode() != nullptr;
+    const bool Writable = !FReadOnly;
+    const bool Root = IsRootSelected();
+    FolderInsertAction->setEnabled(Single && !Root && Writable);
+    FolderAddAction->setEnabled(Single && Writable && SelectedNode()->CanHoldNodes());
+    EditCutAction->setEnabled(Single && !Root && Writable && Clipboard.GetIsActive());
+    EditCopyAction->setEnabled(Single && Clipboard.GetIsActive());
+    EditDeleteAction->setEnabled(Single && !Root && Writable && !IsEditingCaption());
+    EditPasteAction->setEnabled(Single && Writable && Clipboard.CanPaste());
+    NodeRenameAction->setEnabled(Single && Writable);
+    NodeReplaceAction->setEnabled(Single && Writable && OnReplace);
+    NodeFindAction->setEnabled(Single && OnFind);
+    ExpandAllAction->setEnabled(Single);
+    CollapseAllAction->setEnabled(Single);
     NodeSaveSubfoldersAction->setEnabled(Single && SelectedFolder() != nullptr);
-    CollapseAllAction->setEnabled(Single && Selected);
     NodePropertiesAction->setEnabled(!SelectedFolders().empty());
-    NodeConvertToModulesAction->setEnabled(Single && Selected);
-    for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction})
+    NodeConvertToModulesAction->setEnabled(Single);
+    FConvertMenu->menuAction()->setVisible(Single && !FHideNodeActions);
+    FSendToMenu->menuAction()->setVisible(Single && !FHideNodeActions);
+    // The dialogs, the workbook export and the portal upload are not part of this edition yet.
+    for (QAction* Action :
+         {NodeFreezeAction, NodeCleanUpAction, NodePublishAction, NodeSendToWebAction, NodeSendToFileAction})
         Action->setEnabled(false);
 }
 

@@ -4,6 +4,7 @@
 #include "support/ScriptedInteraction.h"
 
 #include "ui/project/document/DocumentActions.h"
+#include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/document/DocumentWindows.h"
 #include "ui/project/views/ProjectView.h"
 
@@ -14,6 +15,7 @@
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "foundation/AppUtils.h"
 #include "foundation/AppValues.h"
+#include "foundation/PreferenceSettings.h"
 #include "foundation/Preferences.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -22,9 +24,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -273,6 +277,62 @@ TEST_F(DocumentFormTest, ASafetyCopyThatFailsAgainIsReportedOnceAndTheTimerGoesO
     QDir().mkpath(Data);
     Window->BackupTimerTimer();
     EXPECT_TRUE(QFile::exists(Window->Project()->SafetyCopyFileName()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, NewPreferencesReachEveryWindowAndARecalculationRequestIsMetOnce)
+{
+    TPreferences& Preferences = GlobalObjects().GetPreferences();
+    TDocumentForm* First = CreateDocumentForm();
+    First->NewProject();
+    First->NewProject();
+    ASSERT_EQ(DocumentWindows().size(), 2u);
+    Preferences.SetBackupInterval(0);
+    Preferences.SetOptionIgnoreDiscount(true);
+    ASSERT_TRUE(Preferences.NeedsRecalculation());
+    for (TDocumentForm* Window : DocumentWindows()) {
+        Window->Project()->Invalidate(true);
+        ASSERT_TRUE(Window->Project()->GetIsDirty());
+    }
+
+    ApplyPreferencesToAllWindows();
+    EXPECT_FALSE(Preferences.NeedsRecalculation());
+    for (TDocumentForm* Window : DocumentWindows()) {
+        EXPECT_FALSE(Window->BackupTimerActive());
+        EXPECT_FALSE(Window->Project()->GetIsDirty());
+        EXPECT_EQ(Window->StatusPanels().ApplicationStatusPanel()->text(), u"Rabatter ignoreres"_s);
+        Window->Project()->Invalidate(true);
+    }
+
+    // Without a request nothing is recalculated; the interval applies again.
+    Preferences.SetBackupInterval(5);
+    ApplyPreferencesToAllWindows();
+    for (TDocumentForm* Window : DocumentWindows()) {
+        EXPECT_TRUE(Window->BackupTimerActive());
+        EXPECT_TRUE(Window->Project()->GetIsDirty());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, TheExplorersWidthGoesToTheViewSettingsWhenTheUserMovesTheSplitter)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->resize(800, 500);
+    Window->show();
+    Window->NewProject();
+    auto* Splitter = Window->ProjectView()->findChild<QSplitter*>(u"Splitter"_s);
+    ASSERT_TRUE(Splitter);
+    Splitter->setSizes({260, 500});
+    emit Splitter->splitterMoved(260, 1);
+    EXPECT_EQ(GlobalObjects().GetPreferences().GetViewSettings().GetProjectExplorerWidth(),
+              Window->ProjectView()->Explorer()->width());
+    EXPECT_NE(Window->ProjectView()->Explorer()->width(), 200);
 }
 
 } // namespace

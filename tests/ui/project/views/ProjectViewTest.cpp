@@ -10,9 +10,11 @@
 #include "ui/project/dialogs/FolderEditForms.h"
 
 #include "Common/Agents/FactorCalculationAgent.h"
+#include "Common/Model/catalogue/Subject.h"
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "ui/project/views/ContentView.h"
 #include "ui/project/views/ExplorerImages.h"
 #include "ui/project/views/NodeView.h"
 
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -179,6 +182,106 @@ TEST_F(ProjectViewTest, HostedPagesShowTheSelectedFolderAndReachTheExplorer)
     EXPECT_EQ(View->SelectedNode(), A1.get());
 }
 
+TEST_F(ProjectViewTest, GoingToALineSelectsItsFolderAndPlacesTheContentCursorOnIt)
+{
+    auto* Other = new THostedView;
+    View->AttachView(Other, u"Overblik"_s);
+    TNodeContentViewForm* Content = AttachContentPage(*View);
+    View->CollapseAllActionExecute();
+    Select(B.get());
+    ASSERT_EQ(View->ActiveView(), Other);
+    Other->GotoNode(Line.get());
+    EXPECT_EQ(View->SelectedNode(), Folder.get());
+    EXPECT_EQ(View->ActiveView(), Content);
+    EXPECT_EQ(Content->Node(), Folder.get());
+    EXPECT_EQ(Content->CurrentNode(), Line.get());
+    Other->GotoNode(A1.get());
+    EXPECT_EQ(View->SelectedNode(), A1.get());
+    EXPECT_TRUE(View->TreeNodeOf(Folder.get())->isExpanded());
+    EXPECT_FALSE(View->SelectNode(InstantCreate<TFolder>().get()));
+}
+
+TEST_F(ProjectViewTest, BrowseModeShowsOnlyTheContentPageReadOnlyWithPlainPictures)
+{
+    auto* Other = new THostedView;
+    View->AttachView(Other, u"Overblik"_s);
+    TNodeContentViewForm* Content = AttachContentPage(*View);
+    B->SetFolderKind(TFolder::fkOffer);
+    View->BuildTree();
+    const auto Image = [this](TAbacusNode* Node) {
+        return View->TreeNodeOf(Node)->data(0, TProjectViewForm::ImageIndexRole).toInt();
+    };
+    ASSERT_EQ(Image(B.get()), 4);
+
+    View->SetBrowseMode(true);
+    EXPECT_FALSE(View->DetailPages()->isTabVisible(0));
+    EXPECT_TRUE(View->DetailPages()->isTabVisible(1));
+    EXPECT_EQ(View->ActiveView(), Content);
+    EXPECT_TRUE(Content->GetReadOnly());
+    EXPECT_FALSE(Other->GetReadOnly());
+    EXPECT_TRUE(Content->TopPanel()->isHidden());
+    EXPECT_FALSE(Content->GridFieldChooserAction()->isVisible());
+    EXPECT_TRUE(View->TitleLabel()->isHidden());
+    for (TAbacusNode* Node : std::initializer_list<TAbacusNode*>{Project.get(), Folder.get(), B.get()})
+        EXPECT_EQ(Image(Node), 0);
+
+    View->SetBrowseMode(false);
+    EXPECT_TRUE(View->DetailPages()->isTabVisible(0));
+    EXPECT_EQ(View->ActiveView(), Other);
+    EXPECT_FALSE(Content->GetReadOnly());
+    EXPECT_FALSE(Content->TopPanel()->isHidden());
+    EXPECT_FALSE(View->TitleLabel()->isHidden());
+    EXPECT_EQ(Image(B.get()), 4);
+}
+
+TEST_F(ProjectViewTest, ReadOnlyLeavesOnlyTheCommandsThatChangeNothing)
+{
+    auto* Page = new THostedView;
+    View->AttachView(Page, u"Indhold"_s);
+    View->SetReadOnly(true);
+    EXPECT_TRUE(Page->GetReadOnly());
+    EXPECT_TRUE(View->Explorer()->ReadOnly());
+    EXPECT_FALSE(View->Explorer()->MultiSelect());
+    Select(A1.get());
+    View->EditCopyActionExecute();
+    View->UpdateActions();
+    for (QAction* Action : {View->FolderAddAction, View->FolderInsertAction, View->EditCutAction,
+                            View->EditDeleteAction, View->EditPasteAction, View->NodeRenameAction})
+        EXPECT_FALSE(Action->isEnabled()) << Action->text().toStdString();
+    for (QAction* Action : {View->EditCopyAction, View->ExpandAllAction, View->NodePropertiesAction})
+        EXPECT_TRUE(Action->isEnabled()) << Action->text().toStdString();
+
+    View->SetReadOnly(false);
+    View->UpdateActions();
+    EXPECT_TRUE(View->EditPasteAction->isEnabled());
+    EXPECT_TRUE(View->Explorer()->MultiSelect());
+}
+
+TEST_F(ProjectViewTest, HiddenNodeActionsLeaveTheClipboardAndTheTreeCommands)
+{
+    View->SetHideNodeActions(true);
+    for (QAction* Action :
+         {View->FolderAddAction, View->FolderInsertAction, View->EditDeleteAction, View->NodeRenameAction,
+          View->NodeFindAction, View->NodeReplaceAction, View->NodeFreezeAction, View->NodeSendToFileAction,
+          View->NodeSendToWebAction, View->NodePublishAction, View->NodePropertiesAction})
+        EXPECT_FALSE(Action->isVisible()) << Action->text().toStdString();
+    for (QAction* Action : {View->EditCutAction, View->EditCopyAction, View->ExpandAllAction})
+        EXPECT_TRUE(Action->isVisible()) << Action->text().toStdString();
+    Select(A1.get());
+    View->UpdateActions();
+    QStringList Shown;
+    for (QAction* Item : View->ExplorerMenu()->actions())
+        if (Item->menu() && Item->isVisible())
+            Shown << Item->text();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u", "_s).toStdString();
+    View->SetHideNodeActions(false);
+    View->UpdateActions();
+    for (QAction* Item : View->ExplorerMenu()->actions())
+        if (Item->menu() && Item->isVisible())
+            Shown << Item->text();
+    EXPECT_EQ(Shown, (QStringList{u"Om&dan"_s, u"&Send til"_s}));
+}
+
 } // namespace
 
 namespace {
@@ -288,6 +391,36 @@ TEST_F(ProjectViewTest, ADroppedFolderIsCopiedMovedOrLeftAsTheDropMenuSays)
     EXPECT_EQ(Tree().size(), 5);
 }
 
+TEST_F(ProjectViewTest, ModuleLinesShowInTheExplorerOnlyWhileTheProjectCalculatesAsItGoes)
+{
+    const TDemoCatalogueState Catalogue;
+    TInstantPtr<TLine> Module = InstantCreate<TLine>();
+    B->Add(Module.get());
+    Module->ChangeSubjectNumber(u"860000000001"_s);
+    ASSERT_TRUE(Module->Subject());
+    Project->SetAutoCalc(false);
+    View->BuildTree();
+    EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  A"_s, u"    A1"_s, u"  B"_s}));
+
+    Project->SetAutoCalc(true);
+    View->RefreshTreeNode(true, View->TreeNodeOf(B.get()));
+    QTreeWidgetItem* TreeNode = View->TreeNodeOf(Module.get());
+    ASSERT_TRUE(TreeNode);
+    EXPECT_EQ(TreeNode->parent(), View->TreeNodeOf(B.get()));
+    EXPECT_EQ(TreeNode->data(0, TProjectViewForm::ImageIndexRole).toInt(),
+              TExplorerImages::FirstLineImage + 2 * stModule);
+    // A free line stays out.
+    EXPECT_EQ(Tree().size(), 5);
+    // Like a folder, the line opens on the pages; it holds no folders of its own.
+    auto* Page = new THostedView;
+    View->AttachView(Page, u"Indhold"_s);
+    Select(Module.get());
+    EXPECT_EQ(Page->Node(), Module.get());
+    View->UpdateActions();
+    EXPECT_FALSE(View->FolderAddAction->isEnabled());
+    EXPECT_TRUE(View->FolderInsertAction->isEnabled());
+}
+
 TEST_F(ProjectViewTest, FoldersNumberedAsStoredModulesBecomeLinesOfThemWhenTheUserAgrees)
 {
     const TDemoCatalogueState Catalogue;
@@ -303,9 +436,11 @@ TEST_F(ProjectViewTest, FoldersNumberedAsStoredModulesBecomeLinesOfThemWhenTheUs
     View->NodeConvertToModulesAction->trigger();
     EXPECT_TRUE(User.Log.contains(u"confirm: Udskift modul-lignende mapper med moduler?"_s));
     EXPECT_EQ(A1->GetParent(), nullptr);
-    EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  A"_s, u"  B"_s}));
     ASSERT_EQ(Folder->GetNodeCount(), 2);
-    EXPECT_TRUE(InstantCast<TLine>(Folder->GetNodes(0)));
+    ASSERT_TRUE(InstantCast<TLine>(Folder->GetNodes(0)));
+    // The project calculates as it goes, so the explorer shows the module's line.
+    EXPECT_EQ(Tree(),
+              (QStringList{u"Tilbud"_s, u"  A"_s, u"    "_s + Folder->GetNodes(0)->Caption(), u"  B"_s}));
 }
 
 } // namespace

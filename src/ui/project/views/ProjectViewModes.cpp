@@ -1,0 +1,98 @@
+// TProjectViewForm's modes: hidden node actions, read-only and browse mode
+// (ui/project/views/ProjectView.h).
+#include "ui/project/views/ProjectView.h"
+
+#include "ui/project/views/ContentView.h"
+
+#include "Common/Model/project/Folder.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTreeWidgetItemIterator>
+
+void TProjectViewForm::SetHideNodeActions(bool Value)
+{
+    if (Value == FHideNodeActions)
+        return;
+    FHideNodeActions = Value;
+    UpdateNodeActions();
+}
+
+void TProjectViewForm::UpdateNodeActions()
+{
+    for (QAction* Action : {FolderAddAction, FolderInsertAction, EditDeleteAction, NodeRenameAction,
+                            NodeFindAction, NodeReplaceAction, NodeFreezeAction, NodeSendToFileAction,
+                            NodeSendToWebAction, NodePublishAction, NodePropertiesAction})
+        Action->setVisible(!FHideNodeActions);
+}
+
+void TProjectViewForm::SetReadOnly(bool Value)
+{
+    if (Value == FReadOnly)
+        return;
+    FReadOnly = Value;
+    ReadOnlyChanged();
+}
+
+void TProjectViewForm::ReadOnlyChanged()
+{
+    FExplorer->SetReadOnly(FReadOnly);
+    FExplorer->SetMultiSelect(!FReadOnly);
+    FExplorer->setDragEnabled(!FReadOnly);
+    for (TNodeViewForm* View : FViews)
+        View->SetReadOnly(FReadOnly || (FBrowseMode && qobject_cast<TNodeContentViewForm*>(View)));
+}
+
+void TProjectViewForm::SetBrowseMode(bool Value)
+{
+    if (Value == FBrowseMode)
+        return;
+    FBrowseMode = Value;
+    BrowseModeChanged();
+}
+
+void TProjectViewForm::BrowseModeChanged()
+{
+    FTitleLabel->setVisible(!FBrowseMode);
+    int ContentIndex = -1;
+    for (int Index = 0; Index < int(FViews.size()); ++Index) {
+        auto* Content = qobject_cast<TNodeContentViewForm*>(FViews[size_t(Index)]);
+        FDetailPages->setTabVisible(Index, !FBrowseMode || Content);
+        if (!Content)
+            continue;
+        ContentIndex = Index;
+        Content->SetLayoutToolsVisible(!FBrowseMode);
+        Content->SetReadOnly(FReadOnly || FBrowseMode);
+    }
+    if (FBrowseMode && ContentIndex >= 0)
+        FDetailPages->setCurrentIndex(ContentIndex);
+    else if (!FBrowseMode && !FViews.empty())
+        FDetailPages->setCurrentIndex(0);
+    // Browsing, every node shows the plain folder.
+    for (QTreeWidgetItemIterator It(FExplorer); *It; ++It)
+        if (TAbacusNode* Node = NodeOf(*It))
+            FillTreeNode(*It, Node);
+}
+
+bool TProjectViewForm::SelectNode(TAbacusNode* Node)
+{
+    QTreeWidgetItem* TreeNode = nullptr;
+    for (TAbacusNode* Each = Node; Each && !TreeNode; Each = Each->GetParent())
+        if (InstantCast<TFolder>(Each) || Each == Node)
+            TreeNode = TreeNodeOf(Each);
+    if (!TreeNode)
+        return false;
+    for (QTreeWidgetItem* Parent = TreeNode->parent(); Parent; Parent = Parent->parent())
+        Parent->setExpanded(true);
+    TNodeContentViewForm* Content = nullptr;
+    for (int Index = 0; Index < int(FViews.size()) && !Content; ++Index)
+        if ((Content = qobject_cast<TNodeContentViewForm*>(FViews[size_t(Index)])))
+            FDetailPages->setCurrentIndex(Index);
+    FExplorer->setCurrentItem(TreeNode);
+    FExplorer->scrollToItem(TreeNode);
+    if (Content && NodeOf(TreeNode) != Node)
+        Content->GoToNode(Node);
+    return true;
+}
