@@ -12,14 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const bool Registered = [] {
-    InstantRegisterClass<TFactorTotalSummaryEntry>();
-    InstantRegisterClass<TFactorTotalSummary>();
-    InstantRegisterClass<TFactorSummaryEntry>();
-    InstantRegisterClass<TFactorSummary>();
-    return true;
-}();
-
 const QString DiscountText = u"Rabat"_s;
 const QString LevyText = u"Afgift"_s;
 

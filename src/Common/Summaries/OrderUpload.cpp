@@ -9,18 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Registered for the XML form's metadata only; never stored.
-const bool Registered = [] {
-    InstantRegisterClass<TExtensionObject>();
-    InstantRegisterClass<TOrderLine>();
-    InstantRegisterClass<TOrder>();
-    return true;
-}();
-
-} // namespace
-
 QString TExtensionObject::GetElementName() const
 {
     return ClassName().mid(1);

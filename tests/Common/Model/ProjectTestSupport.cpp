@@ -39,16 +39,6 @@ TFolder* ProjectModelTest::AddFolder(TAbacusContainerNode* Parent, const QString
     return Folder.get();
 }
 
-TLine* ProjectModelTest::AddLine(TAbacusContainerNode* Parent, TSubject* Subject, double Quantity)
-{
-    TInstantPtr<TLine> Line = InstantCreate<TLine>();
-    if (Subject)
-        Line->SetSubject(Subject);
-    Line->SetQuantity(Quantity);
-    Parent->Add(Line.get());
-    return Line.get();
-}
-
 TInstantPtr<TTestMaterial> ProjectModelTest::NewMaterial(const QString& Number, double ArticlePrice,
                                                          double LabourMinutes, double Tax)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Model/LineBuilder.h"
 #include "Common/Model/ModelTestSupport.h"
 #include "Common/Model/catalogue/Subject.h"
 #include "Common/Model/data/GlobalObjects.h"
@@ -68,7 +69,7 @@ public:
 };
 
 // Rounding on, the built-in defaults with an hour price of 480 and an environment factor of 1,
-// and builders of projects, folders, lines and subjects.
+// and builders of projects, folders and subjects (lines: LineBuilder.h).
 class ProjectModelTest : public ModelFolderTest
 {
 protected:
@@ -77,7 +78,6 @@ protected:
 
     static TInstantPtr<TProject> NewProject();
     static TFolder* AddFolder(TAbacusContainerNode* Parent, const QString& Text = QString());
-    static TLine* AddLine(TAbacusContainerNode* Parent, TSubject* Subject, double Quantity);
     static TInstantPtr<TTestMaterial> NewMaterial(const QString& Number, double ArticlePrice,
                                                   double LabourMinutes = 0, double Tax = 0);
     static TFolderFactor* AddFactor(TFolder* Folder, TAbacusScope Scope, TAbacusLevel Level, double Value);

@@ -4,6 +4,7 @@
 #include "Common/Model/project/FactorKinds.h"
 #include "Common/Summaries/FactorSummary.h"
 #include "Common/Summaries/FactorTotalItems.h"
+#include "Common/Summaries/SummaryClasses.h"
 
 #include <gmock/gmock.h>
 
@@ -78,6 +79,7 @@ protected:
     void SetUp() override
     {
         ProjectFolderTest::SetUp();
+        RegisterSummaryClasses();
         Material = NewMaterial(u"M1"_s, 100);
         Labour = NewMaterial(u"L1"_s, 0, 30);
         AddLine(FFolder, Material.get(), 2);

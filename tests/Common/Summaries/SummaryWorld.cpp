@@ -33,16 +33,6 @@ TFolder* SummaryWorld::AddFolder(TAbacusContainerNode* Parent, double Quantity, 
     return Folder.get();
 }
 
-TLine* SummaryWorld::AddLine(TAbacusContainerNode* Parent, TSubject* Subject, double Quantity)
-{
-    TInstantPtr<TLine> Line = InstantCreate<TLine>();
-    if (Subject)
-        Line->SetSubject(Subject);
-    Line->SetQuantity(Quantity);
-    Parent->Add(Line.get());
-    return Line.get();
-}
-
 void SummaryWorld::AddFactor(TFolder* Folder, TAbacusLevel Level, double Value)
 {
     TInstantPtr<TFolderFactor> Factor = InstantCreate<TFolderFactor>();

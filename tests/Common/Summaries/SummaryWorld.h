@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/Model/LineBuilder.h"
 #include "Common/Model/PricingWorld.h"
-#include "Common/Model/project/Line.h"
 #include "Common/Summaries/ScopeSummary.h"
 
 #include <array>
@@ -18,7 +18,6 @@ protected:
     void TearDown() override;
 
     static TFolder* AddFolder(TAbacusContainerNode* Parent, double Quantity, double Units);
-    static TLine* AddLine(TAbacusContainerNode* Parent, TSubject* Subject, double Quantity);
     static void AddFactor(TFolder* Folder, TAbacusLevel Level, double Value);
     TInstantPtr<TDiscountGroup> Group(const QString& Number);
 
