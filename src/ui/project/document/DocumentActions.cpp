@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -133,6 +134,7 @@ void TDocumentActions::CreateActions()
     ViewPreferencesAction = NewAction("ViewPreferencesAction", u"&Indstillinger"_s);
     ViewShortcutsAction = NewAction("ViewShortcutsAction", u"&Genveje"_s);
     ViewShortcutsAction->setCheckable(true);
+    On(ViewShortcutsAction, [&W] { W.SetShortcutsVisible(!W.ShortcutsVisible()); });
     HelpContentsAction =
         NewAction("HelpContentsAction", u"&Indholdsfortegnelse"_s, QKeySequence(Qt::Key_F1));
     Connect(HelpContentsAction, &TDocumentActions::HelpContents);
@@ -201,6 +203,10 @@ void TDocumentActions::CreateToolBars()
     MainToolBar = FWindow.addToolBar(u"MainToolBar"_s);
     MainToolBar->setObjectName(u"MainToolBar"_s);
     MainToolBar->addActions({FileNewAction, FileOpenAction, FileSaveAction});
+    if (auto* Open = qobject_cast<QToolButton*>(MainToolBar->widgetForAction(FileOpenAction))) {
+        Open->setMenu(FileRecentMenu);
+        Open->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     MainToolBar->addSeparator();
     MainToolBar->addActions({PrintAction, PrintPreviewAction});
     MainToolBar->addSeparator();
@@ -256,7 +262,6 @@ void TDocumentActions::UpdateActions()
                             ViewSuppliersAction,
                             ViewPriorityAction,
                             ViewPreferencesAction,
-                            ViewShortcutsAction,
                             HelpRemoteSupportAction,
                             HelpFeedbackAction,
                             HelpAboutAction,

@@ -4,6 +4,7 @@
 #include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/document/DocumentWindows.h"
 #include "ui/project/document/OpenFilter.h"
+#include "ui/project/document/ShortcutBar.h"
 #include "ui/project/views/ProjectView.h"
 
 #include "Common/Model/data/DataContext.h"
@@ -62,6 +63,11 @@ void TDocumentForm::OpenFile(const QString& FileName, bool InNewWindow)
         return;
     if (!QFileInfo::exists(FileName))
         throw Exception(Format(SFileNotFound, FileName));
+    FShortcutBar->setEnabled(false);
+    const auto Enable = qScopeGuard([Bar = QPointer<TShortcutBar>(FShortcutBar)] {
+        if (Bar)
+            Bar->setEnabled(true);
+    });
     if (InNewWindow && !IsEmpty() && (!IsUnnamed() || IsModified())) {
         TDocumentForm* Window = CreateCascaded();
         if (!RunGuarded([Window, &FileName] { Window->OpenProject(FileName); }))
@@ -179,13 +185,20 @@ void TDocumentForm::ProjectViewProgress(int Position)
         int(std::lround(FLoadPhase * 100.0 / FLoadPhases + double(Position) / FLoadPhases)));
 }
 
-void TDocumentForm::FileOpenActionExecute()
+QString TDocumentForm::PickProjectFile()
 {
     QFileDialog Dialog(this, {}, GlobalObjects().GetPreferences().PathProject());
     Dialog.setFileMode(QFileDialog::ExistingFile);
     Dialog.setNameFilters(QtFileFilters(BuildOpenFilter(ProjectFilers())));
-    if (Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty())
-        OpenFile(Dialog.selectedFiles().first(), true);
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return {};
+    return Dialog.selectedFiles().first();
+}
+
+void TDocumentForm::FileOpenActionExecute()
+{
+    if (const QString FileName = PickProjectFile(); !FileName.isEmpty())
+        OpenFile(FileName, true);
 }
 
 void TDocumentForm::FileSaveActionExecute()

@@ -4,9 +4,11 @@
 #include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/document/DocumentWindows.h"
 #include "ui/project/document/ShortcutArbiter.h"
+#include "ui/project/document/ShortcutBar.h"
 #include "ui/project/views/ContentView.h"
 #include "ui/project/views/ProjectView.h"
 
+#include "Common/AbacusSubjectNotifiers.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 
 #include "Common/Model/catalogue/CatalogueItems.h"
@@ -31,6 +33,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
 
@@ -77,7 +80,14 @@ TDocumentForm::TDocumentForm(QWidget* Parent)
     TShortcutArbiter::Install();
     setWindowTitle(u"Dokument"_s);
     resize(694, 517);
-    FClientPanel = new QStackedWidget(this);
+    FShortcutSplitter = new QSplitter(this);
+    FShortcutSplitter->setObjectName(u"ShortcutSplitter"_s);
+    FShortcutBar = new TShortcutBar(FShortcutSplitter);
+    FClientPanel = new QStackedWidget(FShortcutSplitter);
+    FShortcutSplitter->addWidget(FShortcutBar);
+    FShortcutSplitter->addWidget(FClientPanel);
+    FShortcutSplitter->setStretchFactor(1, 1);
+    FShortcutSplitter->setSizes({120, 574});
     FClientPanel->setObjectName(u"ClientPanel"_s);
     FWorkspacePanel = new QWidget(FClientPanel);
     FWorkspacePanel->setObjectName(u"WorkspacePanel"_s);
@@ -86,9 +96,20 @@ TDocumentForm::TDocumentForm(QWidget* Parent)
     Palette.setColor(QPalette::Window, WorkspaceColor);
     FWorkspacePanel->setPalette(Palette);
     FClientPanel->addWidget(FWorkspacePanel);
-    setCentralWidget(FClientPanel);
+    setCentralWidget(FShortcutSplitter);
     FStatusBar = std::make_unique<TDocumentStatusBar>(*this);
     FActions = std::make_unique<TDocumentActions>(*this);
+    CreateShortcutBar();
+    FSubjectListener = std::make_unique<TAbacusSubjectView>();
+    // After the change has run its course: it may come in the middle of an edit.
+    FSubjectListener->OnChange = [this](TAbacusSubjectView&) {
+        if (!std::exchange(FRefreshPending, true))
+            QTimer::singleShot(0, this, [this] {
+                FRefreshPending = false;
+                if (FProjectView)
+                    RunGuarded([this] { FProjectView->RefreshViews(); });
+            });
+    };
     FBackupTimer.setSingleShot(true);
     connect(&FBackupTimer, &QTimer::timeout, this, [this] { BackupTimerTimer(); });
     UpdateBackupTimer();
@@ -100,6 +121,7 @@ TDocumentForm::~TDocumentForm()
 {
     auto& Windows = DocumentWindows();
     std::erase(Windows, this);
+    FSubjectListener.reset();
     if (ActiveDocumentWindow() == this)
         SetActiveDocumentWindow(Windows.empty() ? nullptr : Windows.back());
     HoldProject({});
@@ -251,6 +273,7 @@ void TDocumentForm::RunProjectWizard()
 TDocumentForm* TDocumentForm::CreateCascaded()
 {
     TDocumentForm* Window = CreateDocumentForm();
+    Window->FShortcutBar->SetActiveGroup(FShortcutBar->currentIndex());
     if (isMaximized()) {
         Window->showMaximized();
         return Window;

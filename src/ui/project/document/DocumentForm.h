@@ -9,13 +9,16 @@
 
 #include <memory>
 
+class QSplitter;
 class QStackedWidget;
 class TDocumentActions;
+class TAbacusSubjectView;
 class TLapTimer;
 class TDocumentStatusBar;
 class TProject;
 class TProjectFiler;
 class TProjectViewForm;
+class TShortcutBar;
 
 // A project that may not be opened: the password was not given.
 class EProjectLoadFailure : public Exception
@@ -80,6 +83,17 @@ public:
     // Status panel 1 shows Text at once.
     void ShowStatus(const QString& Text);
     TDocumentActions& Actions() const { return *FActions; }
+
+    // The bar of shortcuts to project files, its layout stored under ShortcutsKey.
+    TShortcutBar* ShortcutBar() const { return FShortcutBar; }
+    static QString ShortcutsKey();
+    // Stores the bar, and every other window shows it again as stored.
+    void SaveShortcuts();
+    bool ShortcutsVisible() const { return FShortcutsVisible; }
+    // Shows or hides the bar; the choice is kept in the preferences for new windows.
+    void SetShortcutsVisible(bool Visible);
+    // The open dialog over every readable project format; empty when cancelled.
+    QString PickProjectFile();
     TDocumentStatusBar& StatusPanels() const { return *FStatusBar; }
 
     // The File menu's Close: with other windows open this window closes; the only window
@@ -108,6 +122,7 @@ private:
     void LiftToCatalogueLevel(TProject& Project, TLapTimer& Timer);
     // At most one: another user edits the file, it is read-only, or it is of an older format.
     void ShowLoadNotice(const TProject& Project);
+    void CreateShortcutBar();
 
     // The name a new project shows until it is saved.
     QString FDefaultName;
@@ -116,11 +131,17 @@ private:
     QTimer FBackupTimer;
     // The last safety copy failed; the next failure is not reported again.
     bool FSafetyCopyFailed = false;
+    QSplitter* FShortcutSplitter;
+    TShortcutBar* FShortcutBar;
+    bool FShortcutsVisible = true;
     QStackedWidget* FClientPanel;
     QWidget* FWorkspacePanel;
     TProjectViewForm* FProjectView = nullptr;
     std::unique_ptr<TDocumentStatusBar> FStatusBar;
     std::unique_ptr<TDocumentActions> FActions;
+    // A catalogue subject changed: every page shows it again.
+    std::unique_ptr<TAbacusSubjectView> FSubjectListener;
+    bool FRefreshPending = false;
 };
 
 // A new document window, its actions in place.

@@ -68,6 +68,8 @@ void TMainForm::RunSteps()
     RequireIniFile();
     MigrateIniSettings();
     MigrateRegistrySettings();
+    MigrateUpdateFileList();
+    MigrateInfFileList();
     ApplyStartupOptions();
     ShowNewsletter();
     CheckDatabaseInstalled();

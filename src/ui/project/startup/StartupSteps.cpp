@@ -128,7 +128,16 @@ void MigrateIniSettings()
 {
     TOverlayIniFile Ini(IniFileName());
     MigrateIniSettings(Ini);
+}
+
+void MigrateUpdateFileList()
+{
+    TOverlayIniFile Ini(IniFileName());
     MigrateUpdateFileList(Ini);
+}
+
+void MigrateInfFileList()
+{
     TIniFile Inf(InfFileName());
     MigrateInfFileList(Inf);
 }

@@ -33,6 +33,9 @@ bool RenameFileListExtensions(QString& List, const QString& OldExtension, const 
 // [Settings] UpdateFiles of the program ini, and every value of [Files] of the file list.
 void MigrateUpdateFileList(TCustomIniFile& Ini);
 void MigrateInfFileList(TCustomIniFile& Inf);
+// The same on the program ini and on the file list beside the program.
+void MigrateUpdateFileList();
+void MigrateInfFileList();
 // The rounding switch, the [Options] switches and the application state's logging and
 // save-error switches.
 void ApplyStartupOptions();

@@ -5,6 +5,7 @@
 #include "ui/project/views/SubfolderProjects.h"
 
 #include "Common/AbacusClipboard.h"
+#include "Common/AbacusSubjectNotifiers.h"
 #include "Common/Agents/ChangeFoldersToModulesAgent.h"
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/data/GlobalObjects.h"
@@ -272,6 +273,7 @@ void TProjectViewForm::EditPasteActionExecute()
     RefreshTreeNode(true);
     FExplorer->currentItem()->setExpanded(true);
     InvalidateViews(true);
+    TAbacusSubjectNotifiers::Instance().NotifyViews();
 }
 
 void TProjectViewForm::NodeSaveSubfoldersActionExecute()

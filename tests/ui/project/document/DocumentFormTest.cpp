@@ -6,8 +6,10 @@
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/document/DocumentWindows.h"
+#include "ui/project/views/NodeView.h"
 #include "ui/project/views/ProjectView.h"
 
+#include "Common/AbacusSubjectNotifiers.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/files/ProjectFiler.h"
@@ -333,6 +335,23 @@ TEST_F(DocumentFormTest, TheExplorersWidthGoesToTheViewSettingsWhenTheUserMovesT
     EXPECT_EQ(GlobalObjects().GetPreferences().GetViewSettings().GetProjectExplorerWidth(),
               Window->ProjectView()->Explorer()->width());
     EXPECT_NE(Window->ProjectView()->Explorer()->width(), 200);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, AChangedSubjectShowsOnEveryPageOfEveryWindow)
+{
+    TDocumentForm* First = CreateDocumentForm();
+    First->NewProject();
+    First->NewProject();
+    for (TDocumentForm* Window : DocumentWindows())
+        Window->ProjectView()->InvalidateViews(false);
+    TAbacusSubjectNotifiers::Instance().NotifyViews();
+    QCoreApplication::processEvents();
+    for (TDocumentForm* Window : DocumentWindows())
+        EXPECT_TRUE(Window->ProjectView()->ActiveView()->Valid());
 }
 
 } // namespace
