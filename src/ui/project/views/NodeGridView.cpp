@@ -128,17 +128,6 @@ void TNodeGridViewForm::CreateTopPanel()
             [this] { RunCommand([this] { DeleteViewButtonClick(); }); });
 }
 
-void TNodeGridViewForm::SetLayoutToolsVisible(bool Value)
-{
-    if (Value == FLayoutToolsVisible)
-        return;
-    FLayoutToolsVisible = Value;
-    TopPanel()->setVisible(Value);
-    FGridFieldChooserAction->setVisible(Value);
-    if (TTrenqoDBGrid* Grid = GetGrid())
-        Grid->header()->setSectionsMovable(Value);
-}
-
 void TNodeGridViewForm::AfterConstruction()
 {
     TNodeViewForm::AfterConstruction();

@@ -47,10 +47,6 @@ public:
     void LoadLayout(const QString& Name);
     void SaveLayout(const QString& Name);
     void SelectLayout(const QString& Name);
-    // The layout tools: the top panel with the layouts and the field chooser; hidden, the
-    // grid's columns cannot be moved either.
-    bool LayoutToolsVisible() const { return FLayoutToolsVisible; }
-    void SetLayoutToolsVisible(bool Value);
 
     QAction* EditCutAction() const { return FEditCutAction; }
     QAction* EditCopyAction() const { return FEditCopyAction; }
@@ -91,7 +87,6 @@ private:
 
     bool FEditMode = false;
     bool FModified = false;
-    bool FLayoutToolsVisible = true;
     // The node whose change notifications edit mode suspended.
     TInstantPtr<TAbacusNode> FSuspendedNode;
     QAction* FEditCutAction;

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScopedValueRollback>
@@ -190,6 +191,8 @@ void TProjectViewForm::AttachView(TNodeViewForm* View, const QString& Caption)
         View->SetReadOnly(true);
     if (FBrowseMode)
         BrowseModeChanged();
+    if (FHideNodeActions)
+        UpdateNodeActions();
 }
 
 TNodeViewForm* TProjectViewForm::ActiveView() const
@@ -333,6 +336,11 @@ bool TProjectViewForm::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == FExplorer && (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut))
         HookEditActions(Event->type() == QEvent::FocusIn);
+    // Ctrl keys belong to the commands: a key whose command is disabled does nothing, rather
+    // than the tree's own meaning (Ctrl+C would put the caption on the desktop's clipboard).
+    if (Watched == FExplorer && Event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(Event)->modifiers().testFlag(Qt::ControlModifier))
+        return true;
     return TTrenqoForm::eventFilter(Watched, Event);
 }
 

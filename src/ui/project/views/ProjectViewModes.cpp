@@ -26,6 +26,9 @@ void TProjectViewForm::UpdateNodeActions()
                             NodeFindAction, NodeReplaceAction, NodeFreezeAction, NodeSendToFileAction,
                             NodeSendToWebAction, NodePublishAction, NodePropertiesAction})
         Action->setVisible(!FHideNodeActions);
+    for (TNodeViewForm* View : FViews)
+        if (auto* Content = qobject_cast<TNodeContentViewForm*>(View))
+            Content->SetShowNodeActions(!FHideNodeActions);
 }
 
 void TProjectViewForm::SetReadOnly(bool Value)

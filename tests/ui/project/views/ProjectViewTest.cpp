@@ -20,7 +20,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -257,9 +259,32 @@ TEST_F(ProjectViewTest, ReadOnlyLeavesOnlyTheCommandsThatChangeNothing)
     EXPECT_TRUE(View->Explorer()->MultiSelect());
 }
 
+TEST_F(ProjectViewTest, CtrlKeysInTheExplorerAreLeftToItsCommands)
+{
+    QGuiApplication::clipboard()->setText(u"vorher"_s);
+    View->Explorer()->setFocus();
+    Select(Folder.get());
+    View->TreeNodeOf(B.get())->setSelected(true);
+    View->UpdateActions();
+    ASSERT_FALSE(View->EditCopyAction->isEnabled());
+    // Sent as they reach the tree when no enabled command took them.
+    for (const Qt::Key Key : {Qt::Key_C, Qt::Key_A}) {
+        QKeyEvent Press(QEvent::KeyPress, Key, Qt::ControlModifier);
+        QCoreApplication::sendEvent(View->Explorer(), &Press);
+    }
+    // The application takes the held modifier keys from the last key pressed: none any more.
+    QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(View->Explorer(), &Escape);
+    ASSERT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"vorher"_s);
+    EXPECT_EQ(View->Explorer()->selectedItems().size(), 2);
+}
+
 TEST_F(ProjectViewTest, HiddenNodeActionsLeaveTheClipboardAndTheTreeCommands)
 {
     View->SetHideNodeActions(true);
+    TNodeContentViewForm* Content = AttachContentPage(*View);
+    EXPECT_FALSE(Content->ShowNodeActions());
     for (QAction* Action :
          {View->FolderAddAction, View->FolderInsertAction, View->EditDeleteAction, View->NodeRenameAction,
           View->NodeFindAction, View->NodeReplaceAction, View->NodeFreezeAction, View->NodeSendToFileAction,
@@ -275,6 +300,7 @@ TEST_F(ProjectViewTest, HiddenNodeActionsLeaveTheClipboardAndTheTreeCommands)
             Shown << Item->text();
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u", "_s).toStdString();
     View->SetHideNodeActions(false);
+    EXPECT_TRUE(Content->ShowNodeActions());
     View->UpdateActions();
     for (QAction* Item : View->ExplorerMenu()->actions())
         if (Item->menu() && Item->isVisible())
