@@ -7,6 +7,7 @@
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
+#include "Common/Model/project/Localizer.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/project/ProjectAgents.h"
 #include "platform/persistence/InstantSQLite.h"
@@ -24,9 +25,6 @@ const bool Registered = [] {
     InstantRegisterClass<TSubstitutionItem>();
     return true;
 }();
-
-// The localizing option with which a product copied into a project keeps its catalogue link.
-constexpr int KeepCatalogueLink = 2;
 
 template <class T>
 TInstantPtr<TSubject> RetrieveStored(TInstantConnector* Catalogue, const QString& Id)
@@ -316,7 +314,7 @@ TAbacusSubject* TSubstitutionItem::AssemblyFor(TElement* Element, TAssembly* Nod
         if (!ProjectAgents().LocalizeSubject)
             return nullptr;
         Element = InstantCast<TElement>(
-            ProjectAgents().LocalizeSubject(*Project, Element, 0, false, KeepCatalogueLink));
+            ProjectAgents().LocalizeSubject(*Project, Element, 0, false, TLocalizer::loKeepCatalogueLink));
         if (!Element)
             return nullptr;
         if (TAssembly* Local = Element->FindAssembly(Code))

@@ -3,6 +3,7 @@
 #include "Common/Agents/Substitution.h"
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/project/Line.h"
+#include "Common/Model/project/Localizer.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/project/ProjectAgents.h"
 #include "foundation/utils/Utility.h"
@@ -14,9 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The localizing option that leaves the content of new local copies as it is.
-constexpr int LeaveContent = 1;
 
 bool Contains(const std::vector<TAbacusNode*>& List, const TAbacusNode* Node)
 {
@@ -95,7 +93,8 @@ bool TSubstitutionAgent::LocalizeContainingSubjects()
     for (const TInstantPtr<TSubject>& Subject : Subjects) {
         if (!Subject->IsGlobal())
             continue;
-        TSubject* Local = ProjectAgents().LocalizeSubject(*Project, Subject.get(), 0, false, LeaveContent);
+        TSubject* Local =
+            ProjectAgents().LocalizeSubject(*Project, Subject.get(), 0, false, TLocalizer::loLeaveContent);
         if (!Local || Local == Subject.get())
             continue;
         if (TAbacusFolder* Content = Local->GetContent())

@@ -83,4 +83,33 @@ TEST_F(Labour, OnlyALocalItemEditsItsLabourAndNoneItsArticlePrice)
     EXPECT_FALSE(Item->GetCanEditArticlePrice());
 }
 
+// A local work-price item takes its value without the project's time factor, to whole seconds;
+// every other item its labour time.
+TEST_F(Labour, OnlyALocalWorkPriceItemLeavesTheTimeFactorOutOfItsOperationTime)
+{
+    TInstantPtr<TProject> Project = InstantCreate<TProject>();
+    Project->SetPersonalTimeFactor(25);
+    ASSERT_DOUBLE_EQ(Project->TimeFactor(), 1.25);
+    const struct
+    {
+        bool Local;
+        bool WorkPrice;
+        double Price;
+        const char* Shown;
+    } Cases[] = {
+        {true, true, 50, "00:40:00"},
+        {true, true, 0.7, "00:00:34"},
+        {true, false, 50, "00:50:00"},
+        {false, true, 50, "00:50:00"},
+    };
+    for (const auto& Case : Cases) {
+        TInstantPtr<TLabour> Item = NewLabour(u"101100000003"_s, Case.Price);
+        Item->SetIsWorkPrice(Case.WorkPrice);
+        if (Case.Local)
+            Project->AttributeByName(u"Subjects"_s).As<TInstantParts>().Add(Item);
+        EXPECT_EQ(Item->OperationTimeText(), QString::fromLatin1(Case.Shown))
+            << Case.Local << Case.WorkPrice;
+    }
+}
+
 } // namespace

@@ -78,6 +78,7 @@ TEST_F(LineEditingTest, MinutesOnAFreeLineWithATextMakeALocalProduct)
     EXPECT_EQ(Blank->GetSubject(), nullptr) << "a line without text stays free";
 }
 
+// A lengthened number is a file in an older format, which the project is told.
 TEST_F(LineEditingTest, OldLabourNumbersAreLengthened)
 {
     struct Case
@@ -94,11 +95,13 @@ TEST_F(LineEditingTest, OldLabourNumbersAreLengthened)
         {u"TLabour"_s, u"12345678"_s, true, u"12345678"_s},
     };
     for (const Case& C : Cases) {
+        FProject->SetLoadedFromOlderFormat(false);
         TLine* Line = AddLine(FFolder, nullptr, 1);
         Line->SubjectReference().ReferenceObject(C.ClassName, C.Id);
         Line->SetIsLocal(C.Local);
         Line->Upgrade(FProject.get());
         EXPECT_EQ(Line->SubjectReference().ObjectId(), C.Expected) << C.ClassName.toStdString();
+        EXPECT_EQ(FProject->LoadedFromOlderFormat(), C.Expected != C.Id) << C.ClassName.toStdString();
     }
 }
 

@@ -172,6 +172,37 @@ TEST_F(SubjectGroups, ARenumberedGroupKeepsItsChildren)
     EXPECT_EQ(ChildIds(*Root), (QStringList{u"1010"_s}));
 }
 
+TEST_F(SubjectGroups, ADisposedGroupLeavesItsParentsChildren)
+{
+    TInstantPtr<TLabourGroup> Root = StoreGroup<TLabourGroup>(u"10"_s, nullptr);
+    StoreGroup<TLabourGroup>(u"1010"_s, Root.get());
+    StoreGroup<TLabourGroup>(u"1020"_s, Root.get());
+    ASSERT_EQ(ChildIds(*Root), (QStringList{u"1010"_s, u"1020"_s}));
+    Root->GetChildGroup(0)->Dispose();
+    EXPECT_EQ(ChildIds(*Root), (QStringList{u"1020"_s}));
+}
+
+TEST_F(SubjectGroups, APseudoEntryReadsTheVariantsAgainAfterItUnloads)
+{
+    TInstantPtr<TProductGroup> Root = StoreGroup<TProductGroup>(u"10"_s, nullptr);
+    TInstantPtr<TProduct> Master = StoreProduct(u"1001010000107"_s, Root.get(), 2);
+    const auto StoreVariant = [&](const QString& Number) {
+        TInstantPtr<TProduct> Variant = StoreProduct(Number, Root.get(), 2);
+        Variant->AttachToMaster(Master.get());
+        Variant->Store();
+    };
+    StoreVariant(u"1001010000114"_s);
+    TInstantPtr<TPseudoProduct> Entry = TPseudoProduct::Create(Master.get());
+    EXPECT_EQ(SubjectIds(*Entry), (QStringList{u"1001010000114"_s}));
+    StoreVariant(u"1001010000121"_s);
+    EXPECT_EQ(Entry->GetSubjectCount(), 1) << "kept until the entry unloads";
+    Entry->Unload();
+    QStringList Ids = SubjectIds(*Entry);
+    Ids.sort();
+    EXPECT_EQ(Ids, (QStringList{u"1001010000114"_s, u"1001010000121"_s}));
+    Entry->Unload();
+}
+
 TEST_F(SubjectGroups, TheAssemblyGroupsRootShowsItsNameAlone)
 {
     TInstantPtr<TProductGroup> Root = TProductGroup::CreateAssemblyGroups(true);

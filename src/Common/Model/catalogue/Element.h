@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/ChangeLog.h"
 #include "Common/Model/catalogue/Subject.h"
 #include "Common/Model/project/SubjectReference.h"
@@ -13,6 +14,7 @@ class TElement : public TSubject
 {
     Q_GADGET
     INSTANT_OBJECT
+    Q_PROPERTY(TTradeGroup* TradeGroup READ GetTradeGroup WRITE SetTradeGroup)
 
 public:
     const QString& Text() const { return FText.Value(); }
@@ -20,8 +22,14 @@ public:
     void SetText(const QString& Value) override { FText.SetValue(this, Value); }
     QString GetCategory() override { return FCategory.Value(); }
     void SetCategory(const QString& Value) override { FCategory.SetValue(this, Value); }
-    virtual QString GetTradeCode() { return FTradeCode.Value(); }
-    virtual void SetTradeCode(const QString& Value) { FTradeCode.SetValue(this, Value); }
+    // The loaded trade group's code, else the stored code.
+    virtual QString GetTradeCode();
+    // A new code drops the loaded trade group.
+    virtual void SetTradeCode(const QString& Value);
+    // The stored trade group of the code, looked up once; none when there is none.
+    virtual TTradeGroup* GetTradeGroup();
+    // Keeps Group and stores its code ('' for none).
+    virtual void SetTradeGroup(TTradeGroup* Group);
     QDateTime GetUpdateTime() override { return UpdateTime(); }
     QString GetAlias() override { return FAlias.Value(); }
     void SetAlias(const QString& Value) override { FAlias.SetValue(this, Value); }
@@ -62,6 +70,10 @@ protected:
     void SetDeleteTime(const QDateTime& Value) { FDeleteTime.SetValue(this, Value); }
 
 private:
+    void DropTradeGroup();
+
+    TInstantPtr<TTradeGroup> FTradeGroup;
+    bool FTradeGroupKnown = false;
     TInstantString FAlias{this, "Alias", 30};
     TInstantString FCategory{this, "Category", 3};
     // The log keeps more than the 255 characters of the old declaration.

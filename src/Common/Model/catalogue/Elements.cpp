@@ -3,6 +3,7 @@
 
 #include "Common/AbacusSubjectNotifiers.h"
 #include "Common/Model/catalogue/KeywordList.h"
+#include "platform/persistence/InstantConnector.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,47 @@ void TElement::BeforeStore()
     TSubject::BeforeStore();
     FUpdateTime.SetValue(this, QDateTime::currentDateTime());
     UpdateKeywords();
+}
+
+QString TElement::GetTradeCode()
+{
+    return FTradeGroup ? FTradeGroup->Code() : FTradeCode.Value();
+}
+
+void TElement::SetTradeCode(const QString& Value)
+{
+    if (Value == GetTradeCode())
+        return;
+    DropTradeGroup();
+    FTradeCode.SetValue(this, Value);
+}
+
+TTradeGroup* TElement::GetTradeGroup()
+{
+    if (!FTradeGroupKnown) {
+        FTradeGroupKnown = true;
+        const QString Code = GetTradeCode();
+        TInstantConnector* Catalogue = Connector();
+        if (!Code.isEmpty() && Catalogue && Catalogue->IsConnected())
+            FTradeGroup = InstantCast<TTradeGroup>(Catalogue->RetrieveObject(u"TTradeGroup"_s, Code));
+    }
+    return FTradeGroup.get();
+}
+
+void TElement::SetTradeGroup(TTradeGroup* Group)
+{
+    if (Group == GetTradeGroup())
+        return;
+    DropTradeGroup();
+    FTradeGroup = TInstantPtr<TTradeGroup>(Group);
+    FTradeGroupKnown = true;
+    FTradeCode.SetValue(this, Group ? Group->Code() : QString());
+}
+
+void TElement::DropTradeGroup()
+{
+    FTradeGroup.reset();
+    FTradeGroupKnown = false;
 }
 
 int TElement::GetAssemblyCount()

@@ -26,8 +26,8 @@ public:
     // The keywords of the text and of every article's text.
     void UpdateKeywords() override;
     QString GetUnitName() override;
-    // Text, category, trade code and unit are the target's while the product is linked to
-    // one; setting them is ignored then.
+    // Text, category, trade code and group and unit are the target's while the product is
+    // linked to one; setting them is ignored then.
     void SetUnitName(const QString& Value) override;
     QString GetText() override;
     void SetText(const QString& Value) override;
@@ -35,6 +35,8 @@ public:
     void SetCategory(const QString& Value) override;
     QString GetTradeCode() override;
     void SetTradeCode(const QString& Value) override;
+    TTradeGroup* GetTradeGroup() override;
+    void SetTradeGroup(TTradeGroup* Group) override;
     // "(Materiale mangler)" when the target is gone; the target's while linked; else the
     // text, or the current article's when the text is empty.
     QString Caption() const override;
@@ -97,13 +99,22 @@ public:
     QString AssemblyProviderNumber();
     // The provider becomes the single product of that number; none for another answer.
     void SetAssemblyProviderNumber(const QString& Number);
-    // Empties the own assemblies and takes copies of the provider's; raises without one.
-    void DetachAssemblyProvider();
+    // Empties the own assemblies and takes copies of the provider's; raises without one. The
+    // lines of a local product's copies then use the project's copies of their subjects, made
+    // through Localizer when one is given.
+    void DetachAssemblyProvider(TLocalizer* Localizer = nullptr);
+    // Generated assemblies that are withdrawn, or that Source lacks or has otherwise, go; the
+    // codes of Source that this product lacks come as generated, unlocked copies.
+    void RefreshGeneratedAssemblies(TProduct* Source);
     bool GetHasAssemblies() override;
     bool GetHasRelatedLabours() override;
     // The master's answer, else the provider's; failing those, whether the product's own
     // supplemental content holds a node.
     bool GetHasSupplementalContent();
+    // The lines offered with the product, made empty on first use.
+    TAbacusFolder* SupplementalContent();
+    // Whether the product's own supplemental content holds a node.
+    bool HasOwnSupplementalContent();
     // The subjects of the active lines of the supplemental content of the source (the masters
     // that have some, then the final provider), and of this product's own when that is
     // another.
@@ -159,7 +170,6 @@ private:
     // Linked and the target is another object.
     TProduct* LinkedTarget();
     void TakeTargetValues(TProduct& Target);
-    bool HasOwnSupplementalContent();
     TProduct* SupplementalSource();
     void DropProviderAssemblies();
     void UpdateDeleteTime();

@@ -207,12 +207,12 @@ TSubjectGroupBase* TPseudoProduct::GetParentGroup()
 
 int TPseudoProduct::GetSubjectCount()
 {
-    return FProduct ? MasterOfSelector().ObjectCount() : 0;
+    return int(MasterOf().size());
 }
 
 TSubject* TPseudoProduct::GetSubject(int Index)
 {
-    return FProduct ? InstantCast<TSubject>(MasterOfSelector().Objects(Index)) : nullptr;
+    return MasterOf().at(Index).get();
 }
 
 void TPseudoProduct::SetParentGroup(TSubjectGroupBase* Group)
@@ -223,7 +223,8 @@ void TPseudoProduct::SetParentGroup(TSubjectGroupBase* Group)
 
 void TPseudoProduct::Unload()
 {
-    FMasterOf.reset();
+    FMasterOf.clear();
+    FMasterOfLoaded = false;
     if (FProduct)
         FProduct->InvalidateCache();
 }
@@ -241,18 +242,16 @@ void TPseudoProduct::DoStore()
 
 void TPseudoProduct::Finalize()
 {
-    FMasterOf.reset();
+    FMasterOf.clear();
     FProduct.reset();
     TSubjectGroupBase::Finalize();
 }
 
-TInstantSelector& TPseudoProduct::MasterOfSelector()
+const std::vector<TInstantPtr<TProduct>>& TPseudoProduct::MasterOf()
 {
-    if (!FMasterOf) {
-        FMasterOf = std::make_unique<TInstantSelector>(FProduct->Connector());
-        FMasterOf->SetCommand(u"SELECT * FROM TProduct WHERE MasterProduct = :MasterProductId"_s);
-        FMasterOf->SetParam(u"MasterProductId"_s, FProduct->Id());
-        FMasterOf->Open();
+    if (!FMasterOfLoaded && FProduct) {
+        FMasterOf = FProduct->MasterOfProducts();
+        FMasterOfLoaded = true;
     }
-    return *FMasterOf;
+    return FMasterOf;
 }

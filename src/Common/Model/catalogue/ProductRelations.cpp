@@ -6,11 +6,9 @@
 #include "Common/AbacusSubjectNode.h"
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/CatalogueItems.h"
-#include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/project/Localizer.h"
 #include "foundation/utils/UserTexts.h"
 #include "platform/persistence/InstantConnector.h"
-#include "platform/rtl/Exceptions.h"
 
 #include <QSet>
 
@@ -91,6 +89,18 @@ void TProduct::SetTradeCode(const QString& Value)
         TElement::SetTradeCode(Value);
 }
 
+TTradeGroup* TProduct::GetTradeGroup()
+{
+    TProduct* Target = LinkedTarget();
+    return Target ? Target->GetTradeGroup() : TElement::GetTradeGroup();
+}
+
+void TProduct::SetTradeGroup(TTradeGroup* Group)
+{
+    if (!HasTargetProduct())
+        TElement::SetTradeGroup(Group);
+}
+
 bool TProduct::HasTargetWithSameNumber()
 {
     return HasTargetProduct() && FTargetProduct.ObjectId() == Id();
@@ -133,7 +143,7 @@ TSubject* TProduct::Detach(TLocalizer* Localizer)
             TakeTargetValues(*Target);
     }
     if (HasAssemblyProvider())
-        DetachAssemblyProvider();
+        DetachAssemblyProvider(Localizer);
     return this;
 }
 
@@ -205,123 +215,14 @@ void TProduct::SetNumber(const QString& Value)
     }
 }
 
-TProduct* TProduct::GetFinalAssemblyProvider()
-{
-    QSet<TProduct*> Passed{this};
-    TProduct* Final = this;
-    while (TProduct* Next = Final->AssemblyProvider()) {
-        if (Passed.contains(Next))
-            break;
-        Passed.insert(Next);
-        Final = Next;
-    }
-    return Final;
-}
-
-QString TProduct::AssemblyProviderNumber()
-{
-    TProduct* Provider = AssemblyProvider();
-    return Provider ? Provider->GetNumber() : QString();
-}
-
-void TProduct::SetAssemblyProviderNumber(const QString& Number)
-{
-    if (Number == AssemblyProviderNumber())
-        return;
-    const TInstantPtr<TElement> Found = FindSingleElement(Number, nullptr);
-    SetAssemblyProvider(InstantCast<TProduct>(Found.get()));
-}
-
-void TProduct::DetachAssemblyProvider()
-{
-    const TInstantPtr<TProduct> Provider(AssemblyProvider());
-    if (!Provider)
-        throw Exception(u"AssemblyProvider is unassigned"_s);
-    const TInstantChangesDisabler Quiet(this);
-    SetAssemblyProvider(nullptr);
-    DropProviderAssemblies();
-    if (TInstantParts* Source = Provider->GetAssemblyParts())
-        FAssemblies.Assign(*Source);
-}
-
-TInstantParts* TProduct::GetAssemblyParts()
-{
-    if (!HasAssemblyProvider() || FProviderAssembliesCopied)
-        return &FAssemblies;
-    // Marked first: a chain of providers that comes back here ends.
-    FProviderAssembliesCopied = true;
-    TProduct* Provider = AssemblyProvider();
-    TInstantParts* Source = Provider && Provider != this ? Provider->GetAssemblyParts() : nullptr;
-    const bool WasChanged = IsChanged();
-    {
-        const TInstantChangesDisabler Quiet(this);
-        if (Source)
-            FAssemblies.Assign(*Source);
-        else
-            FAssemblies.Clear();
-    }
-    if (!WasChanged)
-        Unchanged();
-    return &FAssemblies;
-}
-
-// The assemblies leave the parts for the store and come back after it, so that lines holding
-// the provider's copies keep them.
-void TProduct::DoStore()
-{
-    if (!HasAssemblyProvider() || FAssemblies.Count() == 0) {
-        TElement::DoStore();
-        return;
-    }
-    struct TPutBack
-    {
-        TProduct& Product;
-        std::vector<TInstantPtr<TInstantObject>> Assemblies;
-        ~TPutBack()
-        {
-            const bool Stored = !Product.IsChanged();
-            {
-                const TInstantChangesDisabler Quiet(&Product);
-                for (TInstantPtr<TInstantObject>& Assembly : Assemblies)
-                    Product.FAssemblies.Add(std::move(Assembly));
-            }
-            if (Stored)
-                Product.Unchanged();
-        }
-    } PutBack{*this, {}};
-    {
-        const TInstantChangesDisabler Quiet(this);
-        while (FAssemblies.Count() > 0) {
-            PutBack.Assemblies.emplace_back(FAssemblies.Items(0));
-            FAssemblies.Delete(0);
-        }
-    }
-    TElement::DoStore();
-}
-
-void TProduct::DropProviderAssemblies()
-{
-    if (!FProviderAssembliesCopied)
-        return;
-    FProviderAssembliesCopied = false;
-    const bool WasChanged = IsChanged();
-    {
-        const TInstantChangesDisabler Quiet(this);
-        FAssemblies.Clear();
-    }
-    if (!WasChanged)
-        Unchanged();
-}
-
-bool TProduct::GetHasAssemblies()
-{
-    TProduct* Final = GetFinalAssemblyProvider();
-    return Final->GetAssemblyCount() > 0;
-}
-
 bool TProduct::GetHasRelatedLabours()
 {
     return GetFinalAssemblyProvider()->FRelatedLabours.Count() > 0;
+}
+
+TAbacusFolder* TProduct::SupplementalContent()
+{
+    return InstantCast<TAbacusFolder>(FSupplementalContent.Value());
 }
 
 bool TProduct::HasOwnSupplementalContent()

@@ -28,6 +28,8 @@ class TSubject : public TAbacusSubject
     Q_PROPERTY(QString DisplayArticleValue READ GetDisplayArticleValue WRITE SetDisplayArticleValue)
     Q_PROPERTY(QString DisplayLabourValue READ GetDisplayLabourValue WRITE SetDisplayLabourValue)
     Q_PROPERTY(int SubjectTypeIndex READ SubjectTypeIndex)
+    Q_PROPERTY(double OperationTime READ OperationTime)
+    Q_PROPERTY(QString OperationTimeText READ OperationTimeText)
 
 public:
     // Every concrete kind answers its own type.
@@ -102,6 +104,10 @@ public:
     // The number mask, with "-" for "." on a detached subject.
     QString GetDisplayNumberMask();
     int SubjectTypeIndex() { return int(GetSubjectType()); }
+    // The time the work takes, as a duration: for a local work-price subject its minutes
+    // without the project's time factor, to whole seconds; else LabourTime.
+    double OperationTime();
+    QString OperationTimeText();
 
     // Only a local subject's prices may be edited.
     bool GetCanEditArticlePrice() override { return IsLocal(); }

@@ -2,8 +2,28 @@
 #include "Common/Model/catalogue/SubjectGroups.h"
 
 #include "Common/Model/catalogue/Subject.h"
+#include "platform/persistence/InstantNotifiers.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A disposed group's parent lists its children anew. The watcher is made with the first list
+// of child groups, one per thread as the persistence layer keeps its notifiers.
+void WatchDisposedGroups()
+{
+    thread_local const TInstantObjectNotifier Watcher(
+        &TSubjectGroup::staticMetaObject, true,
+        [](TInstantObject* Object, TInstantNotification Notification) {
+            if (Notification != TInstantNotification::Disposed)
+                return;
+            if (auto* Group = InstantCast<TSubjectGroup>(Object))
+                if (TSubjectGroupBase* Parent = Group->GetParentGroup())
+                    Parent->Refresh();
+        });
+}
+
+} // namespace
 
 QString TSubjectGroupBase::Caption() const
 {
@@ -89,9 +109,10 @@ QString TSubjectGroup::ParentCondition() const
 
 TInstantSelector& TSubjectGroup::ChildGroupSelector()
 {
-    if (!FChildGroupSelector)
+    if (!FChildGroupSelector) {
+        WatchDisposedGroups();
         FChildGroupSelector = CreateChildGroupSelector();
-    else if (!FChildGroupSelector->Active()) {
+    } else if (!FChildGroupSelector->Active()) {
         SetChildGroupQuery(*FChildGroupSelector);
         FChildGroupSelector->Open();
     }

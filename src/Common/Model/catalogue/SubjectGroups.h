@@ -62,7 +62,7 @@ public:
     TSubjectGroupBase* GetParentGroup() override;
     int GetSubjectCount() override;
     TSubject* GetSubject(int Index) override;
-    // The child groups load again on next use.
+    // The child groups load again on next use; so they do after one of them is disposed.
     void Refresh() override;
     void SetName(const QString& Name) override { NameAttribute().SetValue(this, Name); }
     void SetParentGroup(TSubjectGroupBase* Group) override { ParentGroupAttribute().SetValue(Group); }
@@ -190,7 +190,8 @@ private:
 };
 
 // A tree entry for one product, never stored: it stands for a master product, and its
-// subjects are the products that name it as their master.
+// subjects are the products that name it as their master, as they were when first asked for
+// since the entry was made or unloaded.
 class TPseudoProduct : public TSubjectGroupBase
 {
     Q_GADGET
@@ -225,9 +226,11 @@ protected:
 
 private:
     friend class TProductGroup;
-    TInstantSelector& MasterOfSelector();
+    // The product's variants, read on first use after the entry was made or unloaded.
+    const std::vector<TInstantPtr<TProduct>>& MasterOf();
 
     TInstantPtr<TProduct> FProduct;
     TProductGroup* FGroup = nullptr;
-    std::unique_ptr<TInstantSelector> FMasterOf;
+    std::vector<TInstantPtr<TProduct>> FMasterOf;
+    bool FMasterOfLoaded = false;
 };

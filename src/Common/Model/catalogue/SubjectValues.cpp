@@ -1,6 +1,9 @@
 // The subject's number and values as users see them (declared in Subject.h).
 #include "Common/Model/catalogue/Subject.h"
 
+#include "Common/Model/project/Project.h"
+#include "foundation/utils/DateTimeUtils.h"
+
 #include "platform/rtl/EditMask.h"
 #include "platform/rtl/Format.h"
 
@@ -19,6 +22,19 @@ std::optional<double> DisplayedValue(const QString& Text)
 }
 
 } // namespace
+
+double TSubject::OperationTime()
+{
+    TProject* Project = GetProject();
+    if (!Project || !GetIsWorkPrice())
+        return LabourTime();
+    return MinutesToDateTime(LabourPrice() / Project->TimeFactor());
+}
+
+QString TSubject::OperationTimeText()
+{
+    return FormatDuration(OperationTime());
+}
 
 QString TSubject::GetDisplayArticleValue()
 {

@@ -115,7 +115,8 @@ public:
     bool MustReleaseSubject(TAbacusSubject* Subject) override;
     // Also the element of the line's assembly.
     bool ReferencesSubject(TAbacusSubject* Subject) override;
-    // Old labour numbers of 8 characters gain the prefix "9999", an assembly "00" that its
+    // Old labour numbers of 8 characters gain the prefix "9999" (a file in an older format, which
+    // the project is told), an assembly "00" that its
     // element lacks becomes "03", and the labour value of a free line of a file from before
     // minutes is converted to minutes.
     void DoUpgrade(TAbacusObject* Project) override;
@@ -183,6 +184,8 @@ private:
     protected:
         QString GetKey() override { return Line().FAssemblyCode.Value(); }
         void SetKey(const QString& Key) override { Line().FAssemblyCode.SetValue(&Line(), Key); }
+        // The project window warns that saving gives up the older format.
+        void OlderFormatRead() override;
 
     private:
         TLine& Line() const { return *static_cast<TLine*>(Owner()); }

@@ -138,7 +138,7 @@ void TLine::DoUpgrade(TAbacusObject* Project)
     TAbacusSubjectNode::DoUpgrade(Project);
     TInstantReference& Stored = SubjectReference();
     if (!IsLocal() && Stored.ObjectClassName() == u"TLabour"_s && Stored.ObjectId().size() == 8) {
-        Stored.ReferenceObject(Stored.ObjectClassName(), u"9999"_s + Stored.ObjectId());
+        Reference().TranslateOlderFormat(Stored.ObjectClassName(), u"9999"_s + Stored.ObjectId());
         DropFactors();
         SetIsDirty(true);
     }
@@ -149,6 +149,12 @@ void TLine::DoUpgrade(TAbacusObject* Project)
     if (IsFree() && LabourValue() != 0)
         SetLabourValue(GlobalObjects().LegacyAmountToMinutes(LabourValue()));
     ApplyAutomaticExtras();
+}
+
+void TLine::TReference::OlderFormatRead()
+{
+    if (TProject* Project = GetProject())
+        Project->SetLoadedFromOlderFormat(true);
 }
 
 void TLine::DoRepair()

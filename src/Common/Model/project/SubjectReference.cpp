@@ -26,6 +26,12 @@ void TSubjectReference::ReplaceKey(const QString& OldKey, const QString& NewKey)
     ReferenceObject(Loaded->ClassName(), Loaded->Id());
 }
 
+void TSubjectReference::TranslateOlderFormat(const QString& ClassName, const QString& Id)
+{
+    ReferenceObject(ClassName, Id);
+    OlderFormatRead();
+}
+
 QString TSubjectReference::SubjectClass()
 {
     if (!GetKey().isEmpty())

@@ -27,6 +27,9 @@ public:
     // Moves the reference from the assembly OldKey to NewKey when its element has no OldKey
     // assembly but one under NewKey.
     void ReplaceKey(const QString& OldKey, const QString& NewKey);
+    // Names what an older file format stored as something else, and tells the owner
+    // (OlderFormatRead).
+    void TranslateOlderFormat(const QString& ClassName, const QString& Id);
     // The class of what the reference names, for naming a missing subject: TAssembly with a
     // key, else the stored class when it is a subject, else TSubject.
     QString SubjectClass();
@@ -35,6 +38,8 @@ public:
     void SetValue(TInstantObject* Object) override;
 
 protected:
+    // The older-format event: what a file stored had to be translated. Nothing here.
+    virtual void OlderFormatRead() {}
     // Local subjects of the project first, then the catalogue, as the scope allows.
     TInstantPtr<TInstantObject> RetrieveObject() override;
     // An element's assembly under Key.

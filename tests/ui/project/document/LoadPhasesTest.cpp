@@ -8,9 +8,11 @@
 
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/files/ProjectFiler.h"
+#include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/project/ProjectAgents.h"
 #include "foundation/AppValues.h"
+#include "foundation/utils/UserTexts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -125,6 +127,28 @@ TEST_F(LoadPhasesTest, AnOlderProjectIsLiftedToTheCataloguesLevelAndSaysSo)
     User.Log.clear();
     CreateDocumentForm()->OpenFile(Folder.filePath(u"Gammel.prj"_s), false);
     EXPECT_TRUE(User.Log.filter(u"message"_s).isEmpty()) << Log().toStdString();
+}
+
+// A line of an old labour number that the file kept in its former length.
+TEST_F(LoadPhasesTest, AFileInAnOlderFormatSaysSoWhenItOpens)
+{
+    const QString Old = Folder.filePath(u"Gammel.prj"_s);
+    {
+        TInstantPtr<TProject> Project = InstantCreate<TProject>();
+        Project->SetDatabaseLevel(1);
+        TInstantPtr<TLine> Line = InstantCreate<TLine>();
+        Line->ReferenceSubject(u"TLabour"_s, u"10110000"_s, QString());
+        Project->Add(Line.get());
+        Project->SaveToFile(Old, DefaultProjectFiler());
+    }
+    const QString Notice = u"message: "_s + SOlderFileFormat.toString();
+
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->OpenFile(Old, false);
+    EXPECT_TRUE(User.Log.contains(Notice)) << Log().toStdString();
+    User.Log.clear();
+    CreateDocumentForm()->OpenFile(SaveProject(u"Ny.prj"_s, {}, 1), false);
+    EXPECT_FALSE(User.Log.contains(Notice)) << Log().toStdString();
 }
 
 TEST_F(LoadPhasesTest, ANewProjectStartsInItsEditFormAtTheCataloguesLevel)
