@@ -1,9 +1,11 @@
 // Product and supplier summaries of a project of 20,000 lines (20 folders of 1,000) over 2,000
 // products of 200 suppliers, each summary beside a plain hash group-and-sum of the same lines:
-// a loop over the folders' lines that reads each line's key and total and adds them up in an
-// unordered map. Both are measured cold (over a calculated project) and after one quantity
-// edit (which both pay for through the totals they read). A run whose totals differ from the
-// plain sums refuses to report; every figure is a ratio to the plain sums of the same run.
+// a loop over the folders' lines that reads each line's keys and total and adds them up in
+// unordered maps, one per level the summary groups by (the product; the supplier, its discount
+// group and the product). Both are measured cold (over a calculated project) and after one
+// quantity edit (which both pay for through the totals they read). A run whose groups or totals
+// differ from the plain sums at any level refuses to report; every figure is a ratio to the
+// plain sums of the same run.
 
 #include "support/BenchClock.h"
 
@@ -27,9 +29,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -136,59 +138,128 @@ TWorld& World()
     return Shared;
 }
 
-// The plain group-and-sum: each line's key and article total, summed per key.
+// The plain group-and-sum: each line's keys and article total, summed per key at every level
+// of the summary (one for the products; supplier, discount group and product for the
+// suppliers), a key of a lower level standing for itself under the keys above it.
+constexpr std::size_t MaxDepth = 3;
+using TPlainKeys = std::array<const void*, MaxDepth>;
+
+struct TPlainKeysHash
+{
+    std::size_t operator()(const TPlainKeys& Keys) const noexcept
+    {
+        std::size_t Hash = 0;
+        for (const void* Key : Keys)
+            Hash = Hash * 31 + std::hash<const void*>()(Key);
+        return Hash;
+    }
+};
+
 struct TPlainSums
 {
     double Quantity = 0, List = 0, Net = 0, Cost = 0, Gross = 0;
 };
-using TPlainKey = std::function<const void*(TLine&)>;
 
-double PlainNet(TProject& Project, const TPlainKey& Key)
+// How many groups a level has, and what they add up to.
+struct TLevelFigures
 {
-    std::unordered_map<const void*, TPlainSums> Sums;
+    std::size_t Groups = 0;
+    double Quantity = 0, Net = 0;
+};
+using TFigures = std::vector<TLevelFigures>;
+
+// The keys of a line from the top level down; Depth of them count.
+struct TPlainKind
+{
+    std::size_t Depth;
+    TPlainKeys (*Keys)(TLine& Line);
+};
+
+TFigures PlainFigures(TProject& Project, const TPlainKind& Kind)
+{
+    std::array<std::unordered_map<TPlainKeys, TPlainSums, TPlainKeysHash>, MaxDepth> Levels;
     for (int F = 0; F < Project.GetNodeCount(); ++F) {
         auto* Folder = static_cast<TFolder*>(Project.GetNodes(F));
         const double Multiplier = Folder->GetUnitQuantity() / Project.Units();
         for (int N = 0; N < Folder->GetNodeCount(); ++N) {
             auto& Line = static_cast<TLine&>(*Folder->GetNodes(N));
             const TAbacusValues Article = Line.Total().Article();
-            TPlainSums& Sum = Sums[Key(Line)];
-            Sum.Quantity += Line.GetQuantity() * Multiplier;
-            Sum.List += Article.List() * Multiplier;
-            Sum.Net += Article.Net() * Multiplier;
-            Sum.Cost += Article.Cost() * Multiplier;
-            Sum.Gross += Article.Gross() * Multiplier;
+            const double Quantity = Line.GetQuantity() * Multiplier, List = Article.List() * Multiplier,
+                         Net = Article.Net() * Multiplier, Cost = Article.Cost() * Multiplier,
+                         Gross = Article.Gross() * Multiplier;
+            const TPlainKeys Keys = Kind.Keys(Line);
+            TPlainKeys Key{};
+            for (std::size_t Level = 0; Level < Kind.Depth; ++Level) {
+                Key[Level] = Keys[Level];
+                TPlainSums& Sum = Levels[Level][Key];
+                Sum.Quantity += Quantity;
+                Sum.List += List;
+                Sum.Net += Net;
+                Sum.Cost += Cost;
+                Sum.Gross += Gross;
+            }
         }
     }
-    double Net = 0;
-    for (const auto& [Owner, Sum] : Sums)
-        Net += Sum.Net;
-    return Net;
+    TFigures Figures(Kind.Depth);
+    for (std::size_t Level = 0; Level < Kind.Depth; ++Level) {
+        Figures[Level].Groups = Levels[Level].size();
+        for (const auto& [Key, Sum] : Levels[Level]) {
+            Figures[Level].Quantity += Sum.Quantity;
+            Figures[Level].Net += Sum.Net;
+        }
+    }
+    return Figures;
 }
 
-double SummaryNet(TAbacusSummary& Summary)
+void AddSummaryFigures(TAbacusSummaryEntry& Parent, std::size_t Level, TFigures& Figures)
 {
-    double Net = 0;
-    for (int Index = 0; Index < Summary.Count(); ++Index)
-        Net += static_cast<TScopeSummaryEntry*>(Summary.Entry(Index))->NetPrice();
-    return Net;
+    if (Parent.Count() > 0 && Figures.size() <= Level)
+        Figures.resize(Level + 1);
+    for (int Index = 0; Index < Parent.Count(); ++Index) {
+        auto* Entry = static_cast<TScopeSummaryEntry*>(Parent.Entry(Index));
+        ++Figures[Level].Groups;
+        Figures[Level].Quantity += Entry->Quantity();
+        Figures[Level].Net += Entry->NetPrice();
+        AddSummaryFigures(*Entry, Level + 1, Figures);
+    }
 }
 
-const void* ProductKey(TLine& Line)
+TFigures SummaryFigures(TAbacusSummary& Summary)
 {
-    return Line.Subject();
+    TFigures Figures;
+    AddSummaryFigures(*Summary.Root(), 0, Figures);
+    return Figures;
 }
 
-const void* SupplierKey(TLine& Line)
+bool SameFigures(const TFigures& Summary, const TFigures& Plain)
 {
-    auto* Product = static_cast<TProduct*>(Line.Subject());
-    return Product->GetSupplier();
+    const auto Near = [](double A, double B) {
+        return std::fabs(A - B) <= 1e-6 * std::fabs(B);
+    };
+    if (Summary.size() != Plain.size())
+        return false;
+    for (std::size_t Level = 0; Level < Plain.size(); ++Level)
+        if (Summary[Level].Groups != Plain[Level].Groups ||
+            !Near(Summary[Level].Quantity, Plain[Level].Quantity) ||
+            !Near(Summary[Level].Net, Plain[Level].Net))
+            return false;
+    return true;
 }
+
+const TPlainKind ByProduct{1, [](TLine& Line) {
+                               return TPlainKeys{Line.Subject()};
+                           }};
+
+const TPlainKind BySupplier{
+    3, [](TLine& Line) {
+        auto* Product = static_cast<TProduct*>(Line.Subject());
+        return TPlainKeys{Product->GetSupplier(), Product->GetDiscountGroup().get(), Product};
+    }};
 
 // Cold: both over the calculated project. After an edit: each body edits one quantity first,
 // and reads the totals that the edit made stale.
 template <class TKind>
-void SummaryBeside(benchmark::State& State, const TPlainKey& Key, bool Edit)
+void SummaryBeside(benchmark::State& State, const TPlainKind& Kind, bool Edit)
 {
     TWorld& Shared = World();
     TProject& Project = *Shared.Project;
@@ -198,25 +269,25 @@ void SummaryBeside(benchmark::State& State, const TPlainKey& Key, bool Edit)
         if (Edit)
             Line.SetQuantity(Line.GetQuantity() == Original ? Original + 1 : Original);
     };
-    double SummarySeconds = 0, PlainSeconds = 0, Plain = 0, Summed = 0;
+    double SummarySeconds = 0, PlainSeconds = 0;
+    TFigures Plain, Summed;
     for (auto _ : State) {
         PlainSeconds += BenchClock::Seconds([&] {
             Toggle();
-            Plain = PlainNet(Project, Key);
+            Plain = PlainFigures(Project, Kind);
         });
         SummarySeconds += BenchClock::Seconds([&] {
             Toggle();
             const TInstantPtr<TKind> Summary = TAbacusSummary::Create<TKind>(&Project);
-            Summed = SummaryNet(*Summary);
+            Summed = SummaryFigures(*Summary);
         });
     }
     benchmark::DoNotOptimize(Plain);
     benchmark::DoNotOptimize(Summed);
     Line.SetQuantity(Original);
-    const double Expected = PlainNet(Project, Key);
-    if (std::fabs(SummaryNet(*TAbacusSummary::Create<TKind>(&Project)) - Expected) >
-        1e-6 * std::fabs(Expected)) {
-        State.SkipWithError("the summary's totals differ from the plain sums");
+    if (!SameFigures(SummaryFigures(*TAbacusSummary::Create<TKind>(&Project)),
+                     PlainFigures(Project, Kind))) {
+        State.SkipWithError("the summary's groups or totals differ from the plain sums");
         return;
     }
     State.counters["lines"] = Folders * LinesPerFolder;
@@ -226,25 +297,25 @@ void SummaryBeside(benchmark::State& State, const TPlainKey& Key, bool Edit)
 
 void BM_ProductSummaryCold(benchmark::State& State)
 {
-    SummaryBeside<TProductSummary>(State, ProductKey, false);
+    SummaryBeside<TProductSummary>(State, ByProduct, false);
 }
 BENCHMARK(BM_ProductSummaryCold)->Unit(benchmark::kMillisecond);
 
 void BM_ProductSummaryAfterEdit(benchmark::State& State)
 {
-    SummaryBeside<TProductSummary>(State, ProductKey, true);
+    SummaryBeside<TProductSummary>(State, ByProduct, true);
 }
 BENCHMARK(BM_ProductSummaryAfterEdit)->Unit(benchmark::kMillisecond);
 
 void BM_SupplierSummaryCold(benchmark::State& State)
 {
-    SummaryBeside<TSupplierSummary>(State, SupplierKey, false);
+    SummaryBeside<TSupplierSummary>(State, BySupplier, false);
 }
 BENCHMARK(BM_SupplierSummaryCold)->Unit(benchmark::kMillisecond);
 
 void BM_SupplierSummaryAfterEdit(benchmark::State& State)
 {
-    SummaryBeside<TSupplierSummary>(State, SupplierKey, true);
+    SummaryBeside<TSupplierSummary>(State, BySupplier, true);
 }
 BENCHMARK(BM_SupplierSummaryAfterEdit)->Unit(benchmark::kMillisecond);
 

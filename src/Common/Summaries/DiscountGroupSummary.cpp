@@ -29,7 +29,7 @@ const QMetaObject* TDiscountGroupSummary::GetFactorClass()
 
 TInstantPtr<TInstantObject> TDiscountGroupSummary::GetKey(TLine* Line)
 {
-    return GetDiscountGroupSummaryKey(Line);
+    return LineKey(&GetDiscountGroupSummaryKey, Line);
 }
 
 TAbacusFactor* TDiscountGroupSummary::FindDefaultFactor(TInstantObject* Context, TAbacusScope Scope,

@@ -36,6 +36,13 @@ void TLineSummaryEntry::AddLinePrice(TAbacusPrice& Part, double Multiplier)
     FPrice.Add(Part);
 }
 
+void TLineSummaryEntry::AddLineTotal(TLine* Line, double Multiplier)
+{
+    TAbacusPrice Part;
+    GetLinePrice(Part, Line, Multiplier);
+    AddLinePrice(Part, Multiplier);
+}
+
 TAbacusPrice TLineSummaryEntry::LineTotalOf(TLine* Line) const
 {
     auto* Owner = AbacusCast<TLineSummary>(Summary());
@@ -59,17 +66,17 @@ void TLineSummaryEntry::AddLine(TLine* Line, double Multiplier)
 {
     if (IgnoresLine(Line))
         return;
-    TAbacusPrice Part;
-    GetLinePrice(Part, Line, Multiplier);
-    AddLinePrice(Part, Multiplier);
+    AddLineTotal(Line, Multiplier);
     AddQuantity(Line, Multiplier);
     const TSubEntryKind Kind = GetSubEntryKind();
     if (!Kind.Class || !Kind.Key)
         return;
-    auto* Owner = AbacusCast<TLineSummary>(Summary());
-    const TInstantPtr<TInstantObject> SubKey = Owner ? Owner->SubEntryKey(Kind, Line) : Kind.Key(Line);
-    if (SubKey)
+    if (auto* Owner = AbacusCast<TLineSummary>(Summary())) {
+        if (TLineSummaryEntry* SubEntry = Owner->SubEntryOf(*this, Kind, Line))
+            SubEntry->AddLine(Line, Multiplier);
+    } else if (const TInstantPtr<TInstantObject> SubKey = Kind.Key(Line)) {
         FindOrAddSubEntry(SubKey.get())->AddLine(Line, Multiplier);
+    }
 }
 
 TLineSummaryEntry* TLineSummaryEntry::FindSubEntry(const TInstantObject* Key) const
@@ -158,9 +165,11 @@ void TLineSummary::NodeChanged(TAbacusNode* Node)
 {
     // The walk starts again from no entries, and asks the lines again.
     FEntries.Clear();
-    FKeys.clear();
+    FKinds.clear();
     FLine = nullptr;
-    FReservedAsked = nullptr;
+    FLineAnswers = nullptr;
+    FTotalLine = nullptr;
+    FMultiplierParent = nullptr;
     TSummary::NodeChanged(Node);
 }
 
@@ -169,49 +178,81 @@ void TLineSummary::AddNode(TAbacusNode* Node)
     auto* Line = AbacusCast<TLine>(Node);
     if (!Line || IgnoresLine(Line))
         return;
+    // A line is asked afresh each time it is added; lines alike share their answers.
+    FLine = nullptr;
+    FTotalLine = nullptr;
+    ++FVisits;
     const TInstantPtr<TInstantObject> Key = GetKey(Line);
     if (!Key)
         return;
-    FLine = nullptr;
-    FReservedAsked = nullptr;
-    FindOrAddEntry(Key.get())->AddLine(Line, NodeMultiplier(Line));
+    FindOrAddEntry(Key.get())->AddLine(Line, LineMultiplier(Line));
 }
 
-TAbacusPrice TLineSummary::LineTotal(TLine* Line)
+double TLineSummary::LineMultiplier(TLine* Line)
 {
-    if (Line != FLine) {
+    TAbacusNode* Parent = Line->GetParent();
+    if (!FMultiplierParent || Parent != FMultiplierParent) {
+        FMultiplier = NodeMultiplier(Line);
+        FMultiplierParent = Parent;
+    }
+    return FMultiplier;
+}
+
+const TAbacusPrice& TLineSummary::LineTotal(TLine* Line)
+{
+    if (Line != FTotalLine) {
         FLineTotal = Line->Total();
-        FLine = Line;
+        FTotalLine = Line;
     }
     return FLineTotal;
 }
 
-std::size_t TLineSummary::TKeyQuestionHash::operator()(const TKeyQuestion& Question) const noexcept
+std::size_t TLineSummary::TLineKindHash::operator()(const TLineKind& Kind) const noexcept
 {
-    const std::size_t Pointers =
-        std::hash<const void*>()(Question.Subject) ^
-        (std::hash<const void*>()(reinterpret_cast<const void*>(Question.Key)) << 1);
-    return Pointers ^ (std::size_t(Question.IgnoresArticlePrice) << 2) ^
-           (std::size_t(Question.HasArticleValue) << 3);
+    return std::hash<const void*>()(Kind.Subject) ^ (std::size_t(Kind.IgnoresArticlePrice) << 1) ^
+           (std::size_t(Kind.HasArticleValue) << 2);
+}
+
+TLineSummary::TKindAnswers& TLineSummary::AnswersOf(TLine* Line)
+{
+    if (Line != FLine || !FLineAnswers) {
+        const TLineKind Kind{Line->Subject(), Line->IgnoreArticlePrice(), Line->ArticleValue() != 0};
+        FLineAnswers = &FKinds[Kind];
+        FLine = Line;
+    }
+    return *FLineAnswers;
 }
 
 bool TLineSummary::IsReservedLine(TLine* Line)
 {
-    if (Line != FReservedAsked) {
-        FReserved = IsReservedProductLine(Line);
-        FReservedAsked = Line;
-    }
-    return FReserved;
+    TKindAnswers& Answers = AnswersOf(Line);
+    if (!Answers.Reserved)
+        Answers.Reserved = IsReservedProductLine(Line);
+    return *Answers.Reserved;
 }
 
-TInstantObject* TLineSummary::SubEntryKey(const TSubEntryKind& Kind, TLine* Line)
+TInstantObject* TLineSummary::LineKey(TLineKeyFunction Key, TLine* Line)
 {
-    const TKeyQuestion Question{Kind.Key, Line->Subject(), Line->IgnoreArticlePrice(),
-                                Line->ArticleValue() != 0};
-    auto Found = FKeys.find(Question);
-    if (Found == FKeys.end())
-        Found = FKeys.emplace(Question, Kind.Key(Line)).first;
-    return Found->second.get();
+    for (const auto& [Function, Answer] : AnswersOf(Line).Keys)
+        if (Function == Key)
+            return Answer.get();
+    // The answer may ask for other keys of the line in turn: it is added when it is known.
+    TInstantPtr<TInstantObject> Answer = Key(Line);
+    TKindAnswers& Answers = AnswersOf(Line);
+    Answers.Keys.push_back({Key, Answer});
+    return Answers.Keys.back().second.get();
+}
+
+TLineSummaryEntry* TLineSummary::SubEntryOf(TLineSummaryEntry& Parent, const TSubEntryKind& Kind,
+                                            TLine* Line)
+{
+    for (const TKindAnswers::TSubEntry& Known : AnswersOf(Line).SubEntries)
+        if (Known.Parent == &Parent && Known.Key == Kind.Key)
+            return Known.Entry;
+    TInstantObject* Key = SubEntryKey(Kind, Line);
+    TLineSummaryEntry* Entry = Key ? Parent.FindOrAddSubEntry(Key) : nullptr;
+    AnswersOf(Line).SubEntries.push_back({&Parent, Kind.Key, Entry});
+    return Entry;
 }
 
 TLineSummaryEntry* TLineSummary::FindOrAddEntry(TInstantObject* Key)

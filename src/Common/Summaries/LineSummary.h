@@ -3,7 +3,9 @@
 #include "Common/Summaries/Summary.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -24,12 +26,16 @@ private:
     QHash<const TInstantObject*, TLineSummaryEntry*> FEntries;
 };
 
+// How a kind keys a line: from the line's subject, and from whether the line ignores its
+// article price and has an article value, and nothing else.
+using TLineKeyFunction = TInstantPtr<TInstantObject> (*)(TLine* Line);
+
 // The class of the sub-entries of an entry class, and how a line is keyed among them. The key
 // belongs to the sub-entry class: the same class keys lines alike under any parent.
 struct TSubEntryKind
 {
     const QMetaObject* Class = nullptr;
-    TInstantPtr<TInstantObject> (*Key)(TLine* Line) = nullptr;
+    TLineKeyFunction Key = nullptr;
 };
 
 // An entry of the lines that share one key: their prices and quantity, times each line's
@@ -81,6 +87,9 @@ protected:
     TAbacusPrice LineTotalOf(TLine* Line) const;
     // Adds Part, the line's price as GetLinePrice gave it, Multiplier times.
     virtual void AddLinePrice(TAbacusPrice& Part, double Multiplier);
+    // Adds the line's price: GetLinePrice's part, through AddLinePrice. A kind may add the
+    // same sums another way.
+    virtual void AddLineTotal(TLine* Line, double Multiplier);
     // Stores Key after testing that it is a Class; raises "Invalid class typecast" otherwise.
     void StoreKey(TInstantObject* Key, const QMetaObject* Class);
 
@@ -137,34 +146,63 @@ public:
     TLineSummaryEntry* FindEntry(const TInstantObject* Key) const { return FEntries.Find(Key); }
     TLineSummaryEntry* FindOrAddEntry(TInstantObject* Key);
 
-    // The total of the line being added, read once for every entry the line goes into.
-    TAbacusPrice LineTotal(TLine* Line);
-    // Kind's key of Line. A key depends on the line's subject and on whether the line ignores
-    // its article price and has an article value, so lines alike share one answer per walk:
-    // the keys come from the catalogue, and the lines of a project repeat their subjects.
-    TInstantObject* SubEntryKey(const TSubEntryKind& Kind, TLine* Line);
-    // IsReservedProductLine, asked once per line.
+    // The total of the line being added, read once for every entry the line goes into; valid
+    // until the next line is asked for.
+    const TAbacusPrice& LineTotal(TLine* Line);
+    // Key's answer for Line. Lines alike (the same subject, both or neither ignoring the
+    // article price, both or neither with an article value) share one answer per walk: the
+    // keys come from the catalogue, and the lines of a project repeat their subjects.
+    TInstantObject* LineKey(TLineKeyFunction Key, TLine* Line);
+    TInstantObject* SubEntryKey(const TSubEntryKind& Kind, TLine* Line) { return LineKey(Kind.Key, Line); }
+    // Parent's sub-entry of Kind for Line, made when missing; none for a line without a key
+    // there. Lines alike go into the same sub-entry of a parent for the whole walk.
+    TLineSummaryEntry* SubEntryOf(TLineSummaryEntry& Parent, const TSubEntryKind& Kind, TLine* Line);
+    // IsReservedProductLine, asked once per subject and walk.
     bool IsReservedLine(TLine* Line);
+    // Counts the lines added: what is worked out from a line's total holds for one count.
+    std::uint64_t LineVisit() const { return FVisits; }
 
 private:
-    struct TKeyQuestion
+    // What makes lines alike for their keys.
+    struct TLineKind
     {
-        TInstantPtr<TInstantObject> (*Key)(TLine* Line);
         const void* Subject;
         bool IgnoresArticlePrice, HasArticleValue;
-        bool operator==(const TKeyQuestion&) const = default;
+        bool operator==(const TLineKind&) const = default;
     };
-    struct TKeyQuestionHash
+    struct TLineKindHash
     {
-        std::size_t operator()(const TKeyQuestion& Question) const noexcept;
+        std::size_t operator()(const TLineKind& Kind) const noexcept;
     };
+    // The answers of lines alike: whether they are reserved, their keys by key function, and
+    // the sub-entries they go into (a summary asks few of each).
+    struct TKindAnswers
+    {
+        struct TSubEntry
+        {
+            const TLineSummaryEntry* Parent;
+            TLineKeyFunction Key;
+            TLineSummaryEntry* Entry;
+        };
+        std::optional<bool> Reserved;
+        QVarLengthArray<std::pair<TLineKeyFunction, TInstantPtr<TInstantObject>>, 4> Keys;
+        QVarLengthArray<TSubEntry, 4> SubEntries;
+    };
+    // The answers for Line, looked up once while the walk stays on it.
+    TKindAnswers& AnswersOf(TLine* Line);
+    // How many times Line counts: lines of one parent, which follow one another in a walk,
+    // count alike.
+    double LineMultiplier(TLine* Line);
 
     TSummaryEntryIndex FEntries;
+    std::unordered_map<TLineKind, TKindAnswers, TLineKindHash> FKinds;
     TLine* FLine = nullptr;
+    TKindAnswers* FLineAnswers = nullptr;
+    TLine* FTotalLine = nullptr;
     TAbacusPrice FLineTotal;
-    TLine* FReservedAsked = nullptr;
-    bool FReserved = false;
-    std::unordered_map<TKeyQuestion, TInstantPtr<TInstantObject>, TKeyQuestionHash> FKeys;
+    TAbacusNode* FMultiplierParent = nullptr;
+    double FMultiplier = 1;
+    std::uint64_t FVisits = 0;
 };
 
 // A new entry of the registered class Class, not placed anywhere yet.

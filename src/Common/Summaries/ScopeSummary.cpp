@@ -12,10 +12,14 @@ using namespace Qt::StringLiterals;
 
 TAbacusScope TScopeSummaryEntry::GetScope() const
 {
-    auto* Owner = AbacusCast<TScopeSummary>(Summary());
-    if (!Owner)
-        throw Exception(u"Summary is unassigned"_s);
-    return Owner->GetScope();
+    // Asked several times for every line; an entry's summary, and its kind, stay.
+    if (!FScope) {
+        auto* Owner = AbacusCast<TScopeSummary>(Summary());
+        if (!Owner)
+            throw Exception(u"Summary is unassigned"_s);
+        FScope = Owner->GetScope();
+    }
+    return *FScope;
 }
 
 bool TScopeSummaryEntry::IgnoresQuantity(TLine* Line)
@@ -46,6 +50,55 @@ void TScopeSummaryEntry::AddLinePrice(TAbacusPrice& Part, double Multiplier)
     AddPart(GetPrice().Time(), Part.Time());
 }
 
+const TScopeSummary::TLineSteps& TScopeSummary::LineSteps(TLine* Line, double Multiplier)
+{
+    if (Line == FStepsLine && FStepsVisit == LineVisit() && Multiplier == FStepsMultiplier)
+        return FSteps;
+    const TAbacusPrice& Total = LineTotal(Line);
+    // The precision of a fresh part, which the entries' own parts have.
+    const double Step = TAbacusValues().Precision();
+    if (GetScope() == scArticle) {
+        FSteps.Count = 1;
+        FSteps.Exact = FSteps.Parts[0].Take(Total.Article(), Multiplier, Step);
+    } else {
+        FSteps.Count = 2;
+        FSteps.Exact = FSteps.Parts[0].Take(Total.Labour(), Multiplier, Step) &&
+                       FSteps.Parts[1].Take(Total.Time(), Multiplier, Step);
+    }
+    FStepsLine = Line;
+    FStepsVisit = LineVisit();
+    FStepsMultiplier = Multiplier;
+    return FSteps;
+}
+
+std::array<TAbacusValues*, 2> TScopeSummaryEntry::ScopeValues()
+{
+    if (GetScope() == scArticle)
+        return {&GetPrice().Article(), nullptr};
+    return {&GetPrice().Labour(), &GetPrice().Time()};
+}
+
+void TScopeSummaryEntry::AddLineTotal(TLine* Line, double Multiplier)
+{
+    auto* Owner = AbacusCast<TScopeSummary>(Summary());
+    if (FStepped && Owner) {
+        const TScopeSummary::TLineSteps& Steps = Owner->LineSteps(Line, Multiplier);
+        const std::array<TAbacusValues*, 2> Sums = ScopeValues();
+        bool Fits = Steps.Exact;
+        for (int Part = 0; Fits && Part < Steps.Count; ++Part)
+            Fits = FStepSums[Part].Fits(Steps.Parts[Part], *Sums[Part]);
+        if (Fits) {
+            for (int Part = 0; Part < Steps.Count; ++Part)
+                FStepSums[Part].Add(Steps.Parts[Part], *Sums[Part]);
+            if (GetScope() == scLabour)
+                AddLabourListReduction(Line, Owner->LineTotal(Line), Multiplier);
+            return;
+        }
+    }
+    FStepped = false;
+    TLineSummaryEntry::AddLineTotal(Line, Multiplier);
+}
+
 void TScopeSummaryEntry::GetLinePrice(TAbacusPrice& Price, TLine* Line, double Multiplier)
 {
     const TAbacusPrice Total = LineTotalOf(Line);
@@ -55,6 +108,11 @@ void TScopeSummaryEntry::GetLinePrice(TAbacusPrice& Price, TLine* Line, double M
     }
     Price.Labour().Add(Total.Labour());
     Price.Time().Add(Total.Time());
+    AddLabourListReduction(Line, Total, Multiplier);
+}
+
+void TScopeSummaryEntry::AddLabourListReduction(TLine* Line, const TAbacusPrice& Total, double Multiplier)
+{
     const double List = Total.Labour().List();
     auto* Folder = AbacusCast<TFolder>(Line->GetParent());
     const double Adjustment = Folder ? Folder->GetLabourHourPriceAdjustment() : 0;

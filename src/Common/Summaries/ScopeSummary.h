@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/Summaries/LineSummary.h"
+#include "Common/Summaries/StepSums.h"
 
 // A summary of one part of the lines' prices: the article part or the labour part.
 class TScopeSummary : public TLineSummary
@@ -10,6 +11,24 @@ class TScopeSummary : public TLineSummary
 
 public:
     virtual TAbacusScope GetScope() const = 0;
+
+    // The scope's parts of a line's price (the article part; the labour and time parts) as
+    // its entries add them, Multiplier times, counted in steps.
+    struct TLineSteps
+    {
+        // False when the parts cannot be counted: the entries then add the parts themselves.
+        bool Exact = false;
+        int Count = 0;
+        std::array<TPartSteps, 2> Parts;
+    };
+    // Worked out once for every entry the line goes into.
+    const TLineSteps& LineSteps(TLine* Line, double Multiplier);
+
+private:
+    TLineSteps FSteps;
+    TLine* FStepsLine = nullptr;
+    std::uint64_t FStepsVisit = 0;
+    double FStepsMultiplier = 0;
 };
 
 // An entry of a scope summary: the prices of its part at every level, its factors in effect
@@ -104,12 +123,21 @@ public:
 protected:
     // Only the scope's part of a line counts here.
     void AddLinePrice(TAbacusPrice& Part, double Multiplier) override;
+    // Adds the summary's counted parts of the line while they and the sums allow it; else, and
+    // from then on, the parts as GetLinePrice gives them. The reads are the same either way.
+    void AddLineTotal(TLine* Line, double Multiplier) override;
 
 private:
     double UnitPrice(TAbacusLevel Level);
+    // The sums' values of the scope: the article part; the labour and time parts.
+    std::array<TAbacusValues*, 2> ScopeValues();
+    void AddLabourListReduction(TLine* Line, const TAbacusPrice& Total, double Multiplier);
     // The factor at Level gets the value that makes the level's price Value, from the governed
     // lines' price one level below.
     void SetFactorPrice(TAbacusLevel Level, double Value);
 
     double FLabourListReduction = 0;
+    mutable std::optional<TAbacusScope> FScope;
+    std::array<TStepSum, 2> FStepSums;
+    bool FStepped = true;
 };

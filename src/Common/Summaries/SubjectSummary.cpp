@@ -95,7 +95,7 @@ TInstantPtr<TInstantObject> TProductSummary::GetKey(TLine* Line)
 
 bool TProductSummary::IgnoresLine(TLine* Line)
 {
-    return IsReservedProductLine(Line);
+    return IsReservedLine(Line);
 }
 
 TInstantPtr<TProduct> TProductSummary::CreateMiscProduct()

@@ -22,6 +22,15 @@ bool IsDiscountExtra(const QString& FieldName)
     return FieldName.compare(SDiscountExtra, Qt::CaseInsensitive) == 0;
 }
 
+TInstantPtr<TInstantObject> SupplierKey(TLine* Line)
+{
+    if (TProduct* Product = GetSupplierSummaryProduct(Line))
+        return Product->GetSupplier();
+    if (Line->ArticleValue() == 0)
+        return nullptr;
+    return DefaultSupplier();
+}
+
 } // namespace
 
 std::unique_ptr<TAbacusAgent> CreateSubjectSummaryAgent(TAbacusSummary* Summary)
@@ -38,11 +47,7 @@ const QMetaObject* TSupplierSummary::GetEntryClass() const
 
 TInstantPtr<TInstantObject> TSupplierSummary::GetKey(TLine* Line)
 {
-    if (TProduct* Product = GetSupplierSummaryProduct(Line))
-        return Product->GetSupplier();
-    if (Line->ArticleValue() == 0)
-        return nullptr;
-    return DefaultSupplier();
+    return LineKey(&SupplierKey, Line);
 }
 
 const QMetaObject* TSupplierSummaryEntry::GetFactorClass()
