@@ -198,7 +198,7 @@ TNodeViewForm* TProjectViewForm::ActiveView() const
     return Index >= 0 && Index < int(FViews.size()) ? FViews[size_t(Index)] : nullptr;
 }
 
-void TProjectViewForm::DetailPagesChange()
+void TProjectViewForm::ShowSelectedNode()
 {
     if (TNodeViewForm* View = ActiveView()) {
         THourglass Hourglass;
@@ -207,16 +207,17 @@ void TProjectViewForm::DetailPagesChange()
     }
 }
 
+void TProjectViewForm::DetailPagesChange()
+{
+    ShowSelectedNode();
+}
+
 void TProjectViewForm::ExplorerChange()
 {
     UpdateTitle();
     if (FExplorerUpdating > 0)
         return;
-    if (TNodeViewForm* View = ActiveView()) {
-        THourglass Hourglass;
-        View->SetNode(SelectedNode());
-        View->Refresh();
-    }
+    ShowSelectedNode();
 }
 
 TAbacusNode* TProjectViewForm::NodeOf(const QTreeWidgetItem* TreeNode) const
