@@ -270,10 +270,15 @@ bool TProjectViewForm::ShowsInExplorer(TAbacusNode* Node) const
 
 QTreeWidgetItem* TProjectViewForm::AddTreeNodes(QTreeWidgetItem* Parent, TAbacusNode* Node)
 {
-    auto* TreeNode = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(FExplorer);
+    // The branch is built apart from the explorer and joins it in one insertion.
+    auto* TreeNode = new QTreeWidgetItem;
     FillTreeNode(TreeNode, Node);
     if (InstantCast<TFolder>(Node))
         AddChildTreeNodes(TreeNode, Node);
+    if (Parent)
+        Parent->addChild(TreeNode);
+    else
+        FExplorer->addTopLevelItem(TreeNode);
     return TreeNode;
 }
 
