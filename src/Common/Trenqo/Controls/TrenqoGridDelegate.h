@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+class QPainter;
+class QStyle;
 class TTrenqoCustomGrid;
 
 // Paints a grid's cells in the colours the grid decides and calls its after-draw event; edits
@@ -16,6 +18,12 @@ public:
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                const QModelIndex& Index) const override;
     void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
+
+    // Nearly every cell is one line of text without a check box, a picture, the focus frame or
+    // centring. The style lays such a text out four times to place, elide and draw it; these
+    // draw it as the style does, laying it out twice.
+    static bool IsPlainText(const QStyleOptionViewItem& Cell);
+    static void DrawPlainText(QPainter& Painter, const QStyleOptionViewItem& Cell, const QStyle& Style);
 
 private:
     TTrenqoCustomGrid& FGrid;

@@ -179,6 +179,8 @@ void TDocumentForm::ShowProjectView()
 {
     FClientPanel->setCurrentWidget(FProjectView);
     FProjectView->Explorer()->setFocus();
+    // The tree was built with its root selected: the page shows what is selected.
+    FProjectView->ShowSelectedNode();
 }
 
 void TDocumentForm::HookAction(const QString& Name, QAction* Replacement, bool Hook)

@@ -9,6 +9,7 @@
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Trenqo/Controls/Colors.h"
+#include "Common/Trenqo/Controls/StandardIcons.h"
 #include "Common/Trenqo/Controls/TrenqoGridColumn.h"
 #include "Common/Trenqo/Controls/TrenqoGridFooter.h"
 #include "foundation/AppValues.h"
@@ -90,8 +91,8 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
     : TNodeGridViewForm(Parent)
 {
     setWindowTitle(u"Indhold"_s);
-    FNoteIcon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
-    FLockIcon = style()->standardIcon(QStyle::SP_DialogNoButton);
+    FNoteIcon = StandardIcon(*style(), QStyle::SP_MessageBoxInformation);
+    FLockIcon = StandardIcon(*style(), QStyle::SP_DialogNoButton);
 
     auto* Layout = new QVBoxLayout(ClientPanel());
     Layout->setContentsMargins(0, 0, 0, 0);

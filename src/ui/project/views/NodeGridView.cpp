@@ -3,6 +3,7 @@
 #include "Common/AbacusNode.h"
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Trenqo/Controls/StandardIcons.h"
 #include "Common/Trenqo/Controls/TrenqoGridLayout.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
@@ -114,10 +115,10 @@ void TNodeGridViewForm::CreateTopPanel()
     FViewComboBox->setFixedWidth(145);
     Layout->addWidget(FViewComboBox);
     FSaveViewButton = NewToolButton(TopPanel(), u"SaveViewButton"_s, u"Gem visning"_s);
-    FSaveViewButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    FSaveViewButton->setIcon(StandardIcon(*style(), QStyle::SP_DialogSaveButton));
     Layout->addWidget(FSaveViewButton);
     FDeleteViewButton = NewToolButton(TopPanel(), u"DeleteViewButton"_s, u"Slet visning"_s);
-    FDeleteViewButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    FDeleteViewButton->setIcon(StandardIcon(*style(), QStyle::SP_TrashIcon));
     Layout->addWidget(FDeleteViewButton);
 
     connect(FViewComboBox, &QComboBox::activated, this,

@@ -201,7 +201,7 @@ TNodeViewForm* TProjectViewForm::ActiveView() const
     return Index >= 0 && Index < int(FViews.size()) ? FViews[size_t(Index)] : nullptr;
 }
 
-void TProjectViewForm::DetailPagesChange()
+void TProjectViewForm::ShowSelectedNode()
 {
     if (TNodeViewForm* View = ActiveView()) {
         THourglass Hourglass;
@@ -210,16 +210,17 @@ void TProjectViewForm::DetailPagesChange()
     }
 }
 
+void TProjectViewForm::DetailPagesChange()
+{
+    ShowSelectedNode();
+}
+
 void TProjectViewForm::ExplorerChange()
 {
     UpdateTitle();
     if (FExplorerUpdating > 0)
         return;
-    if (TNodeViewForm* View = ActiveView()) {
-        THourglass Hourglass;
-        View->SetNode(SelectedNode());
-        View->Refresh();
-    }
+    ShowSelectedNode();
 }
 
 TAbacusNode* TProjectViewForm::NodeOf(const QTreeWidgetItem* TreeNode) const
@@ -272,10 +273,15 @@ bool TProjectViewForm::ShowsInExplorer(TAbacusNode* Node) const
 
 QTreeWidgetItem* TProjectViewForm::AddTreeNodes(QTreeWidgetItem* Parent, TAbacusNode* Node)
 {
-    auto* TreeNode = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(FExplorer);
+    // The branch is built apart from the explorer and joins it in one insertion.
+    auto* TreeNode = new QTreeWidgetItem;
     FillTreeNode(TreeNode, Node);
     if (InstantCast<TFolder>(Node))
         AddChildTreeNodes(TreeNode, Node);
+    if (Parent)
+        Parent->addChild(TreeNode);
+    else
+        FExplorer->addTopLevelItem(TreeNode);
     return TreeNode;
 }
 

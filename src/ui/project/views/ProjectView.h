@@ -53,6 +53,8 @@ public:
     // content page, which becomes active, and places the page's cursor on Node; false when
     // Node is not in the explorer's project.
     bool SelectNode(TAbacusNode* Node);
+    // The shown page takes the explorer's selected node and refreshes.
+    void ShowSelectedNode();
     TAbacusNode* SelectedNode() const;
     TFolder* SelectedFolder() const;
 

@@ -1,8 +1,12 @@
 #include "Common/Trenqo/Controls/GridFixture.h"
 
+#include "Common/Trenqo/Controls/TrenqoGridDelegate.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +60,85 @@ TEST_F(GridPaintTest, FieldsReadWhileACellIsDrawnReadItsRow)
     EXPECT_GE(Seen, 5);
     EXPECT_EQ(Mismatches, 0);
     EXPECT_EQ(Exposer->CurrentObject(), Folder->Lines(0)) << "drawing leaves the cursor alone";
+}
+
+// A cell of one line of text, as most cells of a grid are.
+QStyleOptionViewItem TextCell(QTreeView& View, const QString& Text, Qt::Alignment Alignment, int Width)
+{
+    QStyleOptionViewItem Cell;
+    Cell.initFrom(View.viewport());
+    Cell.widget = &View;
+    Cell.rect = QRect(3, 2, Width, 22);
+    Cell.features = QStyleOptionViewItem::HasDisplay;
+    Cell.text = Text;
+    Cell.displayAlignment = Alignment;
+    Cell.textElideMode = Qt::ElideRight;
+    return Cell;
+}
+
+template <class TDraw>
+QImage CellImage(TDraw&& Draw)
+{
+    QImage Image(200, 30, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    QPainter Painter(&Image);
+    Draw(Painter);
+    return Image;
+}
+
+TEST(GridCellPaintTest, APlainTextIsPaintedPixelForPixelAsTheStylePaintsIt)
+{
+    struct TCase
+    {
+        QString Text;
+        Qt::Alignment Alignment;
+        int Width;
+        bool Enabled;
+        bool Bold;
+    };
+    const TCase Cases[] = {
+        {u"Etage 12"_s, Qt::AlignLeft | Qt::AlignVCenter, 120, true, false},
+        {u"1.234,50"_s, Qt::AlignRight | Qt::AlignVCenter, 90, true, true},
+        {u"En meget lang tekst, der må afkortes"_s, Qt::AlignLeft | Qt::AlignVCenter, 80, true, false},
+        {u"Ikke godkendt"_s, Qt::AlignLeft | Qt::AlignVCenter, 100, false, false},
+        {u"Øre"_s, Qt::AlignRight | Qt::AlignTop, 60, true, true},
+        {QString(), Qt::AlignLeft | Qt::AlignVCenter, 50, true, false},
+    };
+    QTreeView View;
+    const QStyle& Style = *View.style();
+    for (const TCase& Case : Cases) {
+        QStyleOptionViewItem Cell = TextCell(View, Case.Text, Case.Alignment, Case.Width);
+        Cell.backgroundBrush = QColor(0xDB, 0xC6, 0xC6);
+        Cell.palette.setColor(QPalette::Text, Qt::blue);
+        Cell.font.setBold(Case.Bold);
+        if (!Case.Enabled)
+            Cell.state &= ~QStyle::State_Enabled;
+        ASSERT_TRUE(TTrenqoGridDelegate::IsPlainText(Cell)) << Case.Text.toStdString();
+        const QImage Styled = CellImage(
+            [&](QPainter& Painter) { Style.drawControl(QStyle::CE_ItemViewItem, &Cell, &Painter, &View); });
+        const QImage Plain =
+            CellImage([&](QPainter& Painter) { TTrenqoGridDelegate::DrawPlainText(Painter, Cell, Style); });
+        EXPECT_TRUE(Styled == Plain) << Case.Text.toStdString();
+    }
+}
+
+TEST(GridCellPaintTest, WhatIsMoreThanOneLineOfTextIsLeftToTheStyle)
+{
+    QTreeView View;
+    const std::function<void(QStyleOptionViewItem&)> Cases[] = {
+        [](QStyleOptionViewItem& Cell) { Cell.features |= QStyleOptionViewItem::HasCheckIndicator; },
+        [](QStyleOptionViewItem& Cell) { Cell.features |= QStyleOptionViewItem::HasDecoration; },
+        [](QStyleOptionViewItem& Cell) { Cell.features |= QStyleOptionViewItem::WrapText; },
+        [](QStyleOptionViewItem& Cell) { Cell.state |= QStyle::State_HasFocus; },
+        [](QStyleOptionViewItem& Cell) { Cell.state |= QStyle::State_Editing; },
+        [](QStyleOptionViewItem& Cell) { Cell.displayAlignment = Qt::AlignCenter; },
+        [](QStyleOptionViewItem& Cell) { Cell.text = u"To\nlinjer"_s; },
+    };
+    for (size_t Index = 0; Index < std::size(Cases); ++Index) {
+        QStyleOptionViewItem Cell = TextCell(View, u"Tekst"_s, Qt::AlignLeft | Qt::AlignVCenter, 80);
+        Cases[Index](Cell);
+        EXPECT_FALSE(TTrenqoGridDelegate::IsPlainText(Cell)) << "case " << Index;
+    }
 }
 
 } // namespace

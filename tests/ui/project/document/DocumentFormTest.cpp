@@ -6,6 +6,8 @@
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/document/DocumentWindows.h"
+#include "ui/project/views/ContentGrid.h"
+#include "ui/project/views/ContentView.h"
 #include "ui/project/views/NodeView.h"
 #include "ui/project/views/ProjectView.h"
 
@@ -221,6 +223,11 @@ TEST_F(DocumentFormTest, ASavedProjectClosesAndOpensAgainAsItWas)
     ASSERT_EQ(Window->Project()->GetNodeCount(), 1);
     EXPECT_EQ(Window->Project()->GetNodes(0)->GetText(), u"Køkken"_s);
     EXPECT_FALSE(Window->IsModified());
+    // The content page shows the node the explorer selected: the project with its folder.
+    const auto* Page = Window->ProjectView()->findChild<TNodeContentViewForm*>();
+    ASSERT_TRUE(Page);
+    EXPECT_EQ(Page->Node(), Window->Project());
+    EXPECT_EQ(Page->ContentGrid()->model()->rowCount(), 1);
     EXPECT_TRUE(User.Log.filter(u"error"_s).isEmpty()) << User.Log.join(u'\n').toStdString();
 
     // The same file again only brings its window forward; another opens in a new window.
