@@ -103,7 +103,7 @@ public:
     bool GetHasRelatedLabours() override;
     // The master's answer, else the provider's; failing those, whether the product's own
     // supplemental content holds a node.
-    bool GetHasSupplementalContent();
+    bool GetHasSupplementalContent() override;
     // The subjects of the active lines of the supplemental content of the source (the masters
     // that have some, then the final provider), and of this product's own when that is
     // another.
