@@ -72,6 +72,7 @@ public:
     // The form class for an object class: the nearest class wins, among forms for one class
     // the first registered. Raises Exception "No edit form registered for " + the class name.
     static const QMetaObject* FindEditFormClass(const QMetaObject* ObjectClass);
+    static bool HasEditForm(const QMetaObject* ObjectClass) { return FindRegistration(ObjectClass) != nullptr; }
     static std::unique_ptr<TCustomEditForm> CreateEditForm(TInstantObject* Object, QWidget* Owner = nullptr);
     // 0 for no object; otherwise the form's modal result.
     static int ShowEditForm(TInstantObject* Object, bool Editable, bool AutoApply);

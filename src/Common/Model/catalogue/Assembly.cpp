@@ -367,6 +367,12 @@ bool TAssembly::GetHasRelatedLabours()
     return Owner && Owner->GetHasRelatedLabours();
 }
 
+bool TAssembly::GetHasSupplementalContent()
+{
+    TElement* Owner = Element();
+    return Owner && Owner->GetHasSupplementalContent();
+}
+
 void TAssembly::AddSupplementalContent(TSubjectList& List)
 {
     if (TElement* Owner = Element())

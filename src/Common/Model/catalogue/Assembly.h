@@ -134,6 +134,7 @@ public:
     bool GetIsAvailable() override;
     bool GetIsCatalogueBound() override;
     bool GetHasRelatedLabours() override;
+    bool GetHasSupplementalContent() override;
     void AddSupplementalContent(TSubjectList& List) override;
     // A copy of the element with all its assemblies; none without an element.
     TInstantPtr<TSubject> CloneSubject() override;

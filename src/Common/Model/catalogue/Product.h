@@ -110,7 +110,7 @@ public:
     bool GetHasRelatedLabours() override;
     // The master's answer, else the provider's; failing those, whether the product's own
     // supplemental content holds a node.
-    bool GetHasSupplementalContent();
+    bool GetHasSupplementalContent() override;
     // The lines offered with the product, made empty on first use.
     TAbacusFolder* SupplementalContent();
     // Whether the product's own supplemental content holds a node.

@@ -73,6 +73,8 @@ public:
     // Whether the subject still depends on the catalogue.
     virtual bool GetIsCatalogueBound() { return !IsLocal(); }
     virtual bool GetHasRelatedLabours() { return false; }
+    // Whether subjects are offered with this one (AddSupplementalContent).
+    virtual bool GetHasSupplementalContent() { return false; }
     virtual QString GetText() { return {}; }
     virtual void SetText(const QString& Value) { Q_UNUSED(Value); }
     virtual QString GetCategory() { return {}; }

@@ -97,6 +97,8 @@ public:
     virtual bool NeedsAutomaticExtras();
     // The subject is an assembly with an active line in its optional content.
     bool HasOptionalContent();
+    // The subject offers supplemental subjects.
+    bool HasSupplementalContent();
     // Merges what the assembly offers into the extras, when the line needs them.
     void ApplyAutomaticExtras();
     // A catalogue subject gives way to the project's local copy of it.

@@ -48,6 +48,12 @@ bool TLine::HasOptionalContent()
     return Assembly && Assembly->GetHasOptionalContent();
 }
 
+bool TLine::HasSupplementalContent()
+{
+    TSubject* Current = Subject();
+    return Current && Current->GetHasSupplementalContent();
+}
+
 void TLine::ApplyAutomaticExtras()
 {
     if (ProjectAgents().ApplyLineExtras && HasOptionalContent() && NeedsAutomaticExtras())

@@ -6,12 +6,16 @@
 
 #include "Common/AbacusFolder.h"
 #include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/Element.h"
 #include "Common/Model/catalogue/Module.h"
+#include "Common/Model/catalogue/Product.h"
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
+#include "foundation/forms/CustomEdit.h"
 #include "foundation/utils/Utility.h"
+#include "platform/binding/InstantPropertyAccess.h"
 #include "platform/persistence/InstantNotifiers.h"
 
 #include <QAction>
@@ -31,6 +35,32 @@ bool IsModuleLine(TAbacusNode* Node)
 {
     auto* Line = InstantCast<TLine>(Node);
     return Line && InstantCast<TModule>(Line->Subject());
+}
+
+// What the edit subject command edits: the folder, or the line's subject (an assembly through
+// its element).
+TInstantObject* EditedObject(TAbacusNode* Node)
+{
+    if (IsFolder(Node))
+        return Node;
+    auto* Line = InstantCast<TLine>(Node);
+    TSubject* Subject = Line ? Line->Subject() : nullptr;
+    if (auto* Assembly = InstantCast<TAssembly>(Subject))
+        return Assembly->Element();
+    return Subject;
+}
+
+bool HasEditForm(TInstantObject* Object)
+{
+    return Object && TCustomEditForm::HasEditForm(InstantInstanceOf(Object).MetaObject);
+}
+
+// The product of a line's subject: the product itself, or the product an assembly mounts.
+TProduct* ProductOf(TSubject* Subject)
+{
+    if (auto* Assembly = InstantCast<TAssembly>(Subject))
+        return InstantCast<TProduct>(Assembly->Element());
+    return InstantCast<TProduct>(Subject);
 }
 
 bool IsAssemblyLine(TAbacusNode* Node)
@@ -288,6 +318,27 @@ void TNodeContentViewForm::UpdateNodeActions()
     FNodeMoveDownAction->setEnabled(Modifiable && Current->GetNextSibling());
     FConvertToLinesAction->setEnabled(IsFolder(Current) && !Locked);
     FConvertToFolderAction->setEnabled(IsModuleLine(Current) && !Locked);
+    auto* Line = InstantCast<TLine>(Current);
+    TSubject* Subject = Line ? Line->Subject() : nullptr;
+    const bool Editable = ((Subject && Subject->GetIsAvailable()) || IsFolder(Current)) && !Locked;
+    FSubjectEditAction->setVisible(Editable);
+    FSubjectEditAction->setEnabled(Editable && HasEditForm(EditedObject(Current)));
+    FSubjectViewAction->setVisible(Subject && !Editable);
+    const bool Product = ProductOf(Subject) != nullptr;
+    FProductPagesAction->setVisible(Product);
+    FDataSheetsAction->setVisible(Product);
+}
+
+void TNodeContentViewForm::SubjectEditActionExecute()
+{
+    TInstantObject* Edited = EditedObject(CurrentNode());
+    if (!HasEditForm(Edited))
+        return;
+    DoPostEdits();
+    if (!TCustomEditForm::EditObject(Edited, true))
+        return;
+    FExposer.Refresh();
+    DoChanged();
 }
 
 void TNodeContentViewForm::UpdateToggleActions()

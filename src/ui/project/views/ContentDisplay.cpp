@@ -3,6 +3,7 @@
 #include "ui/project/views/ContentView.h"
 
 #include "ui/project/views/ContentGrid.h"
+#include "ui/project/views/ContentImages.h"
 
 #include "Common/AbacusFolder.h"
 #include "Common/AbacusNote.h"
@@ -14,12 +15,16 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString AmountPattern = u",0.00"_s;
+// The icons of a cell: their width and the distance from one to the next.
+constexpr int IconWidth = 16;
+constexpr int IconPitch = 18;
 
 // Price, sum and total columns: read through a field path or one of the display prices.
 bool IsPriceField(const QString& Field)
@@ -135,6 +140,28 @@ void TNodeContentViewForm::CustomDrawCell(TTrenqoCellDraw& Draw) const
         Draw.Background = LevelColor(0, 1);
 }
 
+std::vector<TNodeContentViewForm::TTextIcon> TNodeContentViewForm::TextIcons(TAbacusNode* Row) const
+{
+    std::vector<TTextIcon> Icons;
+    if (!Row)
+        return Icons;
+    if (Row->GetHasNote())
+        Icons.push_back(tiNote);
+    if (auto* Line = InstantCast<TLine>(Row)) {
+        if (Line->HasOptionalContent())
+            Icons.push_back(tiExtras);
+        if (Line->HasSupplementalContent())
+            Icons.push_back(tiRelatedLabour);
+    }
+    return Icons;
+}
+
+QRect TNodeContentViewForm::TextIconRect(const QRect& Cell, int Slot)
+{
+    const int Left = Cell.right() + 1 - (Slot + 1) * IconPitch;
+    return {Left, Cell.top() + (Cell.height() - IconWidth) / 2, IconWidth, IconWidth};
+}
+
 void TNodeContentViewForm::AfterDrawCell(QPainter& Canvas, const QRect& Rect, const QModelIndex& Index,
                                          int ColumnIndex) const
 {
@@ -142,13 +169,24 @@ void TNodeContentViewForm::AfterDrawCell(QPainter& Canvas, const QRect& Rect, co
     auto* Row = InstantCast<TAbacusNode>(FGrid->ObjectOf(Index));
     if (!Shown || !Row)
         return;
-    constexpr int Pitch = 18;
-    constexpr int IconWidth = 16;
-    const int Top = Rect.top() + (Rect.height() - IconWidth) / 2;
-    if (Shown->FieldName() == u"Text" && Row->GetHasNote())
-        FNoteIcon.paint(&Canvas, QRect(Rect.right() + 1 - Pitch, Top, IconWidth, IconWidth));
-    if (Shown->FieldName() == u"Number" && Row->GetIsLocked())
-        FLockIcon.paint(&Canvas, QRect(Rect.left(), Top, IconWidth, IconWidth));
+    if (Shown->FieldName() == u"Number") {
+        if (Row->GetIsLocked())
+            TContentImages::Lock().paint(
+                &Canvas,
+                QRect(Rect.left(), Rect.top() + (Rect.height() - IconWidth) / 2, IconWidth, IconWidth));
+        return;
+    }
+    if (Shown->FieldName() != u"Text")
+        return;
+    const std::vector<TTextIcon> Icons = TextIcons(Row);
+    for (std::size_t Slot = 0; Slot < Icons.size(); ++Slot) {
+        const QIcon* Image = &TContentImages::RelatedLabour();
+        if (Icons[Slot] == tiNote)
+            Image = &TContentImages::Severity(Row->GetNoteSeverity());
+        else if (Icons[Slot] == tiExtras)
+            Image = &TContentImages::Extras(static_cast<TLine*>(Row)->HasExtras());
+        Image->paint(&Canvas, TextIconRect(Rect, int(Slot)));
+    }
 }
 
 void TNodeContentViewForm::UpdateInfoPanel()
@@ -161,5 +199,6 @@ void TNodeContentViewForm::UpdateInfoPanel()
                                  : u"%1: %2"_s.arg(Property.left(Equals), Property.mid(Equals + 1)));
         }
     FInfoLabel->setText(Parts.join(u", "_s));
+    FFinishButton->setVisible(!Parts.isEmpty() && !Node()->Note()->IsCompleted());
     FInfoLabel->parentWidget()->setVisible(!Parts.isEmpty());
 }

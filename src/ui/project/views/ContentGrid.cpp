@@ -63,6 +63,14 @@ void TContentGrid::keyPressEvent(QKeyEvent* Event)
     TTrenqoDBGrid::keyPressEvent(Event);
 }
 
+bool TContentGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
+{
+    const bool Opened = TTrenqoDBGrid::edit(Index, Trigger, Event);
+    if (Opened && IsEditorOpen())
+        Raise(OnEditorChanged);
+    return Opened;
+}
+
 void TContentGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous)
 {
     TTrenqoDBGrid::currentChanged(Current, Previous);
@@ -77,15 +85,27 @@ void TContentGrid::currentChanged(const QModelIndex& Current, const QModelIndex&
 
 void TContentGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint)
 {
-    if (Hint == QAbstractItemDelegate::RevertModelCache) {
-        TTrenqoDBGrid::closeEditor(Editor, Hint);
-        return;
-    }
-    // Enter and Tab both end the edit and move on, the page knows where to; leaving the editor
-    // otherwise only ends it.
-    TTrenqoDBGrid::closeEditor(Editor, QAbstractItemDelegate::NoHint);
+    // Enter and Tab both end the edit and move on, the page knows where to; Escape reverts, and
+    // leaving the editor otherwise only ends it.
+    const bool Revert = Hint == QAbstractItemDelegate::RevertModelCache;
+    TTrenqoDBGrid::closeEditor(Editor, Revert ? Hint : QAbstractItemDelegate::NoHint);
+    Raise(OnEditorChanged);
     if (Hint == QAbstractItemDelegate::EditNextItem || Hint == QAbstractItemDelegate::SubmitModelCache)
         Raise(OnMoveOn);
+}
+
+void TContentGrid::mousePressEvent(QMouseEvent* Event)
+{
+    const QModelIndex Index = indexAt(Event->position().toPoint());
+    bool Taken = false;
+    if (Event->button() == Qt::LeftButton && Index.isValid() && OnCellClick)
+        RunGuarded([&] { Taken = OnCellClick(Index, Event->position().toPoint()); });
+    if (Taken) {
+        viewport()->update();
+        Event->accept();
+        return;
+    }
+    TTrenqoDBGrid::mousePressEvent(Event);
 }
 
 void TContentGrid::mouseDoubleClickEvent(QMouseEvent* Event)

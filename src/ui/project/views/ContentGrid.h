@@ -28,15 +28,23 @@ public:
     bool VerticalWrapThrough() const { return FVerticalWrapThrough; }
     void SetVerticalWrapThrough(bool Value) { FVerticalWrapThrough = Value; }
 
+    using TTrenqoDBGrid::edit;
+
     TNotifyEvent OnMoveOn;
+    // After an in-place editor opened or closed.
+    TNotifyEvent OnEditorChanged;
     TNotifyEvent OnTakePreviousNumber;
     TNotifyEvent OnAppend;
     TNotifyEvent OnDoubleClick;
+    // A left click on a cell; true when the page took it.
+    std::function<bool(const QModelIndex& Index, const QPoint& Position)> OnCellClick;
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
     void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
+    void mousePressEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
 private:

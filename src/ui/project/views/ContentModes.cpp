@@ -15,7 +15,8 @@ using namespace Qt::StringLiterals;
 
 std::vector<QAction*> TNodeContentViewForm::NodeActions() const
 {
-    return {FConvertToFolderAction, FConvertToLinesAction};
+    return {FConvertToFolderAction, FConvertToLinesAction, FNoteAction, FNodeExtrasAction,
+            FNodeSupplementalsAction};
 }
 
 void TNodeContentViewForm::SetShowNodeActions(bool Value)
@@ -91,7 +92,8 @@ void TNodeContentViewForm::SetHideNavigationActions(bool Value)
 
 void TNodeContentViewForm::HideNavigationActionsChanged()
 {
-    for (QAction* Action : {EditDeleteAction(), FNodeMoveUpAction, FNodeMoveDownAction})
+    for (QAction* Action :
+         {FSubjectShopperAction, EditDeleteAction(), FNodeMoveUpAction, FNodeMoveDownAction})
         Action->setVisible(!FHideNavigationActions);
 }
 

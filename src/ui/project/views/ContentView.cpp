@@ -9,10 +9,11 @@
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Trenqo/Controls/Colors.h"
-#include "Common/Trenqo/Controls/StandardIcons.h"
 #include "Common/Trenqo/Controls/TrenqoGridColumn.h"
 #include "Common/Trenqo/Controls/TrenqoGridFooter.h"
 #include "foundation/AppValues.h"
+#include "foundation/PreferenceSettings.h"
+#include "foundation/Preferences.h"
 
 #include <QAction>
 #include <QEvent>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -91,8 +91,6 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
     : TNodeGridViewForm(Parent)
 {
     setWindowTitle(u"Indhold"_s);
-    FNoteIcon = StandardIcon(*style(), QStyle::SP_MessageBoxInformation);
-    FLockIcon = StandardIcon(*style(), QStyle::SP_DialogNoButton);
 
     auto* Layout = new QVBoxLayout(ClientPanel());
     Layout->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +107,7 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
     Info->addWidget(FInfoLabel, 1);
     // Finishing a folder into a module needs the module dialog, which this edition lacks.
     FFinishButton = new QPushButton(u"Færdiggør"_s, FInfoPanel);
+    FFinishButton->setObjectName(u"FinishButton"_s);
     FFinishButton->setEnabled(false);
     Info->addWidget(FFinishButton);
     FInfoPanel->hide();
@@ -143,6 +142,10 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
     FGrid->OnMoveOn = [this] {
         MoveOn();
     };
+    // No flag key may take a key typed into an editor.
+    FGrid->OnEditorChanged = [this] {
+        UpdateToggleActions();
+    };
     FGrid->OnTakePreviousNumber = [this] {
         TakePreviousNumber();
     };
@@ -152,6 +155,9 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
         PostOrDropRow();
         FExposer.Append();
         FGrid->setCurrentIndex(FGrid->NodeOfRecord(FExposer.RecNo(), FGrid->SectionOf(Column(u"Number"_s))));
+    };
+    FGrid->OnCellClick = [this](const QModelIndex& Index, const QPoint& Position) {
+        return TextIconClick(Index, Position);
     };
     FGrid->OnDoubleClick = [this] {
         if (OnChooseNode)
@@ -253,6 +259,11 @@ void TNodeContentViewForm::ConnectExposer()
     FExposer.AfterPost = [this](TInstantExposer&) {
         RemoveErrorHandler();
         DoChanged();
+        // A line is offered the extras of its assembly once; its supplemental subjects would
+        // need a choice among them, which is not there yet.
+        if (auto* Line = InstantCast<TLine>(CurrentNode()); Line && !Line->HasExtras())
+            OfferExtras(SelectedNodes(),
+                        GlobalObjects().GetPreferences().GetUserSettings().FOptionUseExtrasQuantity);
         UpdateColumnState();
         FPostedNew = false;
     };
@@ -268,89 +279,6 @@ void TNodeContentViewForm::ConnectExposer()
         DoChanged();
         ForgetSelection();
     };
-}
-
-QAction* TNodeContentViewForm::NewPageAction(const QString& Caption, const QKeySequence& Shortcut,
-                                             std::function<void()> Handler)
-{
-    auto* Action = new QAction(Caption, this);
-    Action->setShortcut(Shortcut);
-    Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(Action);
-    connect(Action, &QAction::triggered, this, [this, Handler = std::move(Handler)] {
-        RunCommand([&] {
-            Handler();
-            UpdateActions();
-        });
-    });
-    return Action;
-}
-
-void TNodeContentViewForm::CreateActions()
-{
-    // The page deletes with Ctrl+Delete: Delete edits the cell.
-    EditDeleteAction()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    connect(EditCutAction(), &QAction::triggered, this,
-            [this] { RunCommand([this] { EditCutActionExecute(); }); });
-    connect(EditCopyAction(), &QAction::triggered, this,
-            [this] { RunCommand([this] { EditCopyActionExecute(); }); });
-    connect(EditPasteAction(), &QAction::triggered, this,
-            [this] { RunCommand([this] { EditPasteActionExecute(); }); });
-    connect(EditDeleteAction(), &QAction::triggered, this,
-            [this] { RunCommand([this] { EditDeleteActionExecute(); }); });
-    FNodeInsertAction = NewPageAction(u"&Indsæt linie"_s, QKeySequence(Qt::Key_Insert),
-                                      [this] { NodeInsertActionExecute(); });
-    FNodeMoveUpAction = NewPageAction(u"Flyt &op"_s, QKeySequence(Qt::ALT | Qt::Key_Up),
-                                      [this] { NodeMoveUpActionExecute(); });
-    FNodeMoveDownAction = NewPageAction(u"Flyt &ned"_s, QKeySequence(Qt::ALT | Qt::Key_Down),
-                                        [this] { NodeMoveDownActionExecute(); });
-    FConvertToLinesAction = NewPageAction(u"Omdan til &linier"_s, QKeySequence(Qt::CTRL | Qt::Key_L),
-                                          [this] { ConvertToLinesActionExecute(); });
-    FConvertToFolderAction = NewPageAction(u"Omdan til &mappe"_s, QKeySequence(Qt::CTRL | Qt::Key_M),
-                                           [this] { ConvertToFolderActionExecute(); });
-    const QString Captions[5][3] = {
-        {u"Ignorér materialepris"_s, u"Ignorér materialepriser"_s, u"Ignorér ikke materialepriser"_s},
-        {u"Ignorér antal"_s, u"Ignorér antal"_s, u"Ignorér ikke antal"_s},
-        {u"Låst"_s, u"Lås"_s, u"Lås op"_s},
-        {u"Aktiv"_s, u"Aktivér"_s, u"Deaktivér"_s},
-        {u"Godkendt"_s, u"Godkend"_s, u"Godkend ikke"_s},
-    };
-    const QKeySequence Keys[5] = {QKeySequence(Qt::CTRL | Qt::Key_I),
-                                  QKeySequence(Qt::CTRL | Qt::Key_J),
-                                  {},
-                                  QKeySequence(Qt::CTRL | Qt::Key_Space),
-                                  QKeySequence(Qt::CTRL | Qt::Key_Z)};
-    for (int Family = 0; Family < 5; ++Family)
-        for (int Which = 0; Which < 3; ++Which) {
-            QAction* Action =
-                NewPageAction(Captions[Family][Which], Which == 0 ? Keys[Family] : QKeySequence(),
-                              [this, Family, Which] { FlagActionExecute(Family, Which); });
-            Action->setCheckable(Which == 0);
-            FFlagActions[Family][Which] = Action;
-        }
-}
-
-void TNodeContentViewForm::CreateMenu()
-{
-    FContentMenu = new QMenu(this);
-    FContentMenu->setObjectName(u"ContentMenu"_s);
-    FContentMenu->addActions({FNodeInsertAction, EditDeleteAction()});
-    FContentMenu->addSeparator();
-    FContentMenu->addActions({EditCutAction(), EditCopyAction(), EditPasteAction()});
-    FContentMenu->addSeparator();
-    FContentMenu->addActions({FNodeMoveUpAction, FNodeMoveDownAction});
-    FContentMenu->addSeparator();
-    FContentMenu->addActions({FConvertToLinesAction, FConvertToFolderAction});
-    for (int Family = 0; Family < 5; ++Family) {
-        FContentMenu->addSeparator();
-        FContentMenu->addActions(
-            {FFlagActions[Family][0], FFlagActions[Family][1], FFlagActions[Family][2]});
-    }
-    connect(FContentMenu, &QMenu::aboutToShow, this, [this] {
-        UpdateActions();
-        UpdateToggleActions();
-    });
-    FGrid->SetPopupMenu(FContentMenu);
 }
 
 TTrenqoDBGrid* TNodeContentViewForm::GetGrid()

@@ -4,8 +4,6 @@
 
 #include "platform/binding/InstantExposer.h"
 
-#include <QIcon>
-
 #include <functional>
 #include <vector>
 
@@ -62,12 +60,32 @@ public:
     // What the page's cells and footers show, read as the grid paints them.
     QString CellText(const QModelIndex& Index, const QString& Text) const;
     QString FooterText(const TTrenqoGridColumn& Column) const;
+    enum TTextIcon { tiNote, tiExtras, tiRelatedLabour };
+    // The icons at the right end of a row's text, the rightmost first.
+    std::vector<TTextIcon> TextIcons(TAbacusNode* Row) const;
+    // Where icon Slot (0 the rightmost) lies in a text cell.
+    static QRect TextIconRect(const QRect& Cell, int Slot);
+    // A click on one of a text cell's icons: the extras icon offers the row's line its optional
+    // extras. True when the click hit an icon and goes no further.
+    bool TextIconClick(const QModelIndex& Index, const QPoint& Position);
+    // Offers the lines among Nodes the optional extras of their assemblies; true when some
+    // applied.
+    bool OfferExtras(const std::vector<TAbacusNode*>& Nodes, bool KeepQuantities);
 
+    QAction* SubjectShopperAction() const { return FSubjectShopperAction; }
     QAction* NodeInsertAction() const { return FNodeInsertAction; }
     QAction* NodeMoveUpAction() const { return FNodeMoveUpAction; }
     QAction* NodeMoveDownAction() const { return FNodeMoveDownAction; }
     QAction* ConvertToLinesAction() const { return FConvertToLinesAction; }
     QAction* ConvertToFolderAction() const { return FConvertToFolderAction; }
+    QAction* NoteAction() const { return FNoteAction; }
+    QAction* NodeExtrasAction() const { return FNodeExtrasAction; }
+    QAction* NodeSupplementalsAction() const { return FNodeSupplementalsAction; }
+    QAction* SubjectEditAction() const { return FSubjectEditAction; }
+    QAction* SubjectViewAction() const { return FSubjectViewAction; }
+    QAction* ProductPagesAction() const { return FProductPagesAction; }
+    QAction* DataSheetsAction() const { return FDataSheetsAction; }
+    QAction* DebugInspectAction() const { return FDebugInspectAction; }
     QAction* IgnoreArticlePriceToggleAction() const { return FFlagActions[0][0]; }
     QAction* IgnoreQuantityToggleAction() const { return FFlagActions[1][0]; }
     QAction* LockedToggleAction() const { return FFlagActions[2][0]; }
@@ -118,6 +136,8 @@ public:
     void ConvertToFolderActionExecute();
     // A family's toggle (Which 0), enable (1) or disable (2) action.
     void FlagActionExecute(int Family, int Which);
+    // The edit form of the folder, or of the line's subject.
+    void SubjectEditActionExecute();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -132,10 +152,14 @@ protected:
 
 private:
     void CreateColumns();
-    void CreateActions();
-    void CreateMenu();
     void ConnectExposer();
-    QAction* NewPageAction(const QString& Caption, const QKeySequence& Shortcut,
+
+    // ContentActions.cpp
+    void CreateActions();
+    void CreateFlagActions();
+    void CreateMenu();
+    // Without a handler the action stays disabled.
+    QAction* NewPageAction(const QString& Caption, const QList<QKeySequence>& Shortcuts,
                            std::function<void()> Handler);
 
     // ContentModes.cpp
@@ -185,7 +209,6 @@ private:
     bool FSelectionKnown = false;
     // The line whose subject errors this page resolves while its row is edited.
     TAbacusSubjectNode* FHandledLine = nullptr;
-    bool FEditorOpen = false;
     bool FPostedNew = false;
     // Something was typed into the row being edited.
     bool FRowModified = false;
@@ -199,14 +222,21 @@ private:
     bool FSimpleMode = false;
     // Active, approved, locked.
     bool FShowFlagActions[3] = {false, false, false};
-    QIcon FNoteIcon;
-    QIcon FLockIcon;
 
+    QAction* FSubjectShopperAction;
     QAction* FNodeInsertAction;
     QAction* FNodeMoveUpAction;
     QAction* FNodeMoveDownAction;
     QAction* FConvertToLinesAction;
     QAction* FConvertToFolderAction;
+    QAction* FNoteAction;
+    QAction* FNodeExtrasAction;
+    QAction* FNodeSupplementalsAction;
+    QAction* FSubjectEditAction;
+    QAction* FSubjectViewAction;
+    QAction* FProductPagesAction;
+    QAction* FDataSheetsAction;
+    QAction* FDebugInspectAction;
     // Ignore article price, ignore quantity, locked, active, approved: toggle, enable, disable.
     QAction* FFlagActions[5][3];
 };

@@ -1,0 +1,117 @@
+#include "ui/project/views/ContentFixture.h"
+
+#include "Common/Model/catalogue/Product.h"
+#include "platform/persistence/InstantPart.h"
+
+#include <QHeaderView>
+
+namespace {
+
+// A product of the project's own whose assembly "01" offers a labour line twice as its optional
+// extra, and whose supplemental content names the labour item.
+class ContentOffersTest : public ContentViewTest
+{
+protected:
+    TAssembly* LocalAssembly(bool Imposed, const QString& Number = u"L1"_s)
+    {
+        FProduct = InstantCreate<TProduct>();
+        FProduct->SetNumber(Number);
+        FProduct->SetText(u"Lokal dåse"_s);
+        Project->AddSubject(FProduct.get());
+        auto Assembly = InstantCreate<TAssembly>();
+        Assembly->SetAssemblyCode(u"01"_s);
+        FProduct->AddAssembly(Assembly);
+        Assembly->SetIsOptionalContentImposed(Imposed);
+        AddLabour(Assembly->OptionalContent(), 2);
+        AddLabour(static_cast<TAbacusFolder*>(
+                      FProduct->AttributeByName(u"SupplementalContent"_s).As<TInstantPart>().Value()),
+                  1);
+        return Assembly.get();
+    }
+    void AddLabour(TAbacusFolder* Parent, double Quantity)
+    {
+        auto Probe = InstantCreate<TLine>();
+        Probe->SetProject(Project.get());
+        Probe->SetNumber(LabourNumber);
+        auto Line = InstantCreate<TLine>();
+        Line->SetSubject(Probe->Subject());
+        Line->SetQuantity(Quantity);
+        Parent->Add(Line.get());
+    }
+    TLine* AddLineOf(TSubject* Subject)
+    {
+        auto Line = InstantCreate<TLine>();
+        Line->SetSubject(Subject);
+        Folder->Add(Line.get());
+        return Line.get();
+    }
+    static QStringList Extras(TLine* Line)
+    {
+        QStringList Lines;
+        for (int Index = 0; Line->HasExtras() && Index < Line->Extras()->GetNodeCount(); ++Index) {
+            TAbacusNode* Extra = Line->Extras()->GetNodes(Index);
+            Lines << InstantCast<TLine>(Extra)->Subject()->GetNumber() + u'=' +
+                         QString::number(Extra->GetQuantity());
+        }
+        return Lines;
+    }
+
+    TInstantPtr<TProduct> FProduct;
+};
+
+TEST_F(ContentOffersTest, APostedLineTakesAtOnceOnlyExtrasItsAssemblyImposesWithTheirQuantities)
+{
+    struct TCase
+    {
+        bool Imposed;
+        bool UseQuantities;
+        QStringList Expected;
+    };
+    const TCase Cases[] = {
+        {true, true, {LabourNumber + u"=2"_s}},
+        // Offered for a choice in the extras editor, or wanting their quantities typed there.
+        {false, true, {}},
+        {true, false, {}},
+    };
+    int Number = 0;
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "imposed " << Case.Imposed << ", quantities " << Case.UseQuantities);
+        Page.reset();
+        Folder->Clear();
+        GlobalObjects().GetPreferences().GetUserSettings().FOptionUseExtrasQuantity = Case.UseQuantities;
+        TLine* Line = AddLineOf(LocalAssembly(Case.Imposed, u"L%1"_s.arg(++Number)));
+        Show(Folder.get());
+        Focus(0, u"DisplayQuantity"_s);
+        Type(u"3"_s);
+        Page->PostEdits();
+        EXPECT_EQ(Line->GetQuantity(), 3);
+        EXPECT_EQ(Extras(Line), Case.Expected);
+    }
+}
+
+TEST_F(ContentOffersTest, TheTextShowsTheNoteExtrasAndRelatedLabourIconsWhoseClicksGoNoFurther)
+{
+    AddLine(Folder.get(), LabourNumber);
+    TLine* Line = AddLineOf(LocalAssembly(true));
+    Line->Note()->SetText(u"Husk tætning"_s);
+    Show(Folder.get());
+    EXPECT_EQ(Page->TextIcons(Line),
+              (std::vector{TNodeContentViewForm::tiNote, TNodeContentViewForm::tiExtras,
+                           TNodeContentViewForm::tiRelatedLabour}));
+    EXPECT_TRUE(Page->TextIcons(LineAt(0)).empty());
+
+    Focus(0, u"Number"_s);
+    const QRect Text = Grid()->visualRect(Cell(1, u"Text"_s));
+    for (int Slot = 0; Slot < 3; ++Slot) {
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                          TNodeContentViewForm::TextIconRect(Text, Slot).center());
+        EXPECT_EQ(Grid()->currentIndex().row(), 0) << "slot " << Slot;
+    }
+    // The extras icon offers them for a choice in the extras editor, imposed or not.
+    EXPECT_FALSE(Line->HasExtras());
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Text.topLeft() + QPoint(10, 4));
+    EXPECT_EQ(Grid()->currentIndex().row(), 1) << "the text itself is an ordinary cell";
+}
+
+} // namespace
