@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -272,12 +274,15 @@ void TNodeContentViewForm::ConnectExposer()
         UpdateColumnState();
     };
     FExposer.BeforeDelete = [this](TInstantExposer&) {
-        if (TAbacusNode* Node = CurrentNode())
-            GlobalObjects().GetClipboard().RemoveTree(Node);
+        FDeletedNode = CurrentNode();
+        if (FDeletedNode)
+            GlobalObjects().GetClipboard().RemoveTree(FDeletedNode.get());
     };
     FExposer.AfterDelete = [this](TInstantExposer&) {
         DoChanged();
         ForgetSelection();
+        // The other pages of the window let go of it.
+        DoNodeDeleted(std::exchange(FDeletedNode, nullptr).get());
     };
 }
 

@@ -206,6 +206,8 @@ private:
     QMenu* FContentMenu;
     TInstantPtr<TAbacusFolder> FContainer;
     std::vector<TAbacusNode*> FSelection;
+    // The row's node while it is deleted.
+    TInstantPtr<TAbacusNode> FDeletedNode;
     bool FSelectionKnown = false;
     // The line whose subject errors this page resolves while its row is edited.
     TAbacusSubjectNode* FHandledLine = nullptr;

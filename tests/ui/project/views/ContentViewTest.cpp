@@ -212,10 +212,16 @@ TEST_F(ContentViewTest, CtrlDeleteAsksOnlyForFolders)
     AddFolder(Folder.get(), u"Køkken"_s);
     AddFolder(Folder.get(), u"Bad"_s);
     Show(Folder.get());
+    std::vector<TAbacusNode*> Deleted;
+    Page->OnNodeDeleted = [&](TNodeViewForm&, TAbacusNode* Node) {
+        Deleted.push_back(Node);
+    };
+    TAbacusNode* Line = Folder->GetNodes(0);
     Focus(0, u"Text"_s);
     Key(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(Questions().isEmpty());
     ASSERT_EQ(Folder->GetNodeCount(), 2);
+    EXPECT_EQ(Deleted, std::vector<TAbacusNode*>{Line}) << "the host hears of it";
 
     User.AnswerConfirm(false);
     Focus(0, u"Text"_s);
