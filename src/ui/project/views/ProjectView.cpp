@@ -212,6 +212,13 @@ void TProjectViewForm::ShowSelectedNode()
 
 void TProjectViewForm::DetailPagesChange()
 {
+    // The page that was shown may keep the user (the tab goes back, and so comes here again).
+    const int Shown = std::exchange(FShownPage, FDetailPages->currentIndex());
+    if (Shown >= 0 && Shown < int(FViews.size()) && Shown != FShownPage &&
+        !FViews[size_t(Shown)]->CanLeave()) {
+        FDetailPages->setCurrentIndex(Shown);
+        return;
+    }
     ShowSelectedNode();
 }
 
@@ -220,6 +227,15 @@ void TProjectViewForm::ExplorerChange()
     UpdateTitle();
     if (FExplorerUpdating > 0)
         return;
+    // The shown page may keep its node: the selection goes back to it.
+    if (TNodeViewForm* View = ActiveView();
+        View && View->Node() && View->Node() != SelectedNode() && !View->CanChangeNode())
+        if (QTreeWidgetItem* Kept = TreeNodeOf(View->Node())) {
+            const QScopedValueRollback<int> Updating(FExplorerUpdating, FExplorerUpdating + 1);
+            FExplorer->setCurrentItem(Kept);
+            UpdateTitle();
+            return;
+        }
     ShowSelectedNode();
 }
 

@@ -187,4 +187,6 @@ private:
     bool FHideNodeActions = false;
     bool FReadOnly = false;
     bool FBrowseMode = false;
+    // The page last shown, asked before another one shows.
+    int FShownPage = -1;
 };

@@ -159,6 +159,9 @@ class THostedView : public TNodeViewForm
 {
 public:
     int Refreshes = 0;
+    // The page keeps the user: neither another node nor another page.
+    bool Keep = false;
+    bool CanLeave() override { return !Keep; }
 
 protected:
     void DoRefresh(TLapTimer&) override { ++Refreshes; }
@@ -182,6 +185,30 @@ TEST_F(ProjectViewTest, HostedPagesShowTheSelectedFolderAndReachTheExplorer)
     EXPECT_FALSE(Page->Valid());
     Page->GotoNode(A1.get());
     EXPECT_EQ(View->SelectedNode(), A1.get());
+}
+
+TEST_F(ProjectViewTest, APageThatKeepsTheUserHoldsItsNodeAndItsTab)
+{
+    auto* First = new THostedView;
+    auto* Second = new THostedView;
+    View->AttachView(First, u"Overblik"_s);
+    View->AttachView(Second, u"Indhold"_s);
+    Select(B.get());
+    ASSERT_EQ(First->Node(), B.get());
+    First->Keep = true;
+    Select(A1.get());
+    EXPECT_EQ(View->SelectedNode(), B.get());
+    EXPECT_EQ(View->TitleLabel()->text(), u"B"_s);
+    EXPECT_EQ(First->Node(), B.get());
+    View->DetailPages()->setCurrentIndex(1);
+    EXPECT_EQ(View->ActiveView(), First);
+
+    First->Keep = false;
+    View->DetailPages()->setCurrentIndex(1);
+    EXPECT_EQ(View->ActiveView(), Second);
+    EXPECT_EQ(Second->Node(), B.get());
+    Select(A1.get());
+    EXPECT_EQ(Second->Node(), A1.get());
 }
 
 TEST_F(ProjectViewTest, GoingToALineSelectsItsFolderAndPlacesTheContentCursorOnIt)
