@@ -1,6 +1,7 @@
 #include "Common/Model/ModelTestSupport.h"
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Subjects.h"
+#include "Common/Model/project/Project.h"
 #include "platform/persistence/InstantObject.h"
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,31 @@ TEST_F(Element, AProductsNumberGivesItsShortNumber)
     EXPECT_EQ(Product->ShortNumber(), u"789012"_s);
     Product->SetNumber(u"12345"_s);
     EXPECT_EQ(Product->ShortNumber(), QString());
+}
+
+TEST_F(Element, AProductIsAMaterialWhoseCompleteNumberShowsThroughItsMask)
+{
+    const struct
+    {
+        const char* Number;
+        bool Local;
+        const char* Shown;
+    } Cases[] = {
+        {"5700000000001", false, "57.00000.000001"},
+        {"5700000000001", true, "57-00000-000001"},
+        {"570000000001", false, "570000000001"},
+        {"57000000000A1", false, "57000000000A1"},
+    };
+    TInstantPtr<TProject> Project = InstantCreate<TProject>();
+    for (const auto& Case : Cases) {
+        TInstantPtr<TProduct> Product = InstantCreate<TProduct>();
+        Product->SetNumber(QString::fromLatin1(Case.Number));
+        if (Case.Local)
+            Project->AddSubject(Product.get());
+        EXPECT_EQ(Product->GetDisplayNumber(), QString::fromLatin1(Case.Shown)) << Case.Number;
+        EXPECT_EQ(Product->GetSubjectType(), stProduct);
+        EXPECT_EQ(Product->GetSubjectTypeName(), u"Materiale"_s);
+    }
 }
 
 TEST_F(Element, KeywordsComeFromTheTextAndTheArticlesTexts)

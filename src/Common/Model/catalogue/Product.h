@@ -67,6 +67,12 @@ public:
     // A target or an assembly provider that is named but gone.
     bool GetHasWarning() override;
     QString GetBarcodeNumber() override { return GetNumber(); }
+    TSubjectType GetSubjectType() override { return stProduct; }
+    // "Materiale".
+    QString GetSubjectTypeName() override;
+    QString GetNumberMask() override;
+    // Thirteen digits.
+    bool GetIsNumberComplete() override;
     // The later of the product's own update time and its current article's.
     QDateTime GetUpdateTime() override;
 

@@ -40,6 +40,23 @@ QString TProduct::Caption() const
     return Article ? Article->Caption() : QString();
 }
 
+QString TProduct::GetSubjectTypeName()
+{
+    return SKindProduct.toString();
+}
+
+QString TProduct::GetNumberMask()
+{
+    return u"99.99999.999999;0;_"_s;
+}
+
+bool TProduct::GetIsNumberComplete()
+{
+    const QString Number = GetNumber();
+    return Number.size() == 13 &&
+           std::all_of(Number.begin(), Number.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
+}
+
 QString TProduct::GetUnitName()
 {
     if (TProduct* Target = LinkedTarget())
