@@ -423,3 +423,37 @@ TEST_F(ProductRelations, ALocalProductLeavingItsProviderPointsTheCopiedLinesAtLo
     EXPECT_EQ(InstantCast<TLine>(Assembly->GetContent()->GetNodes(0))->Subject(), P1.get())
         << "the provider's own lines stay in the catalogue";
 }
+
+TEST_F(ProductRelations, AProductAnswersThroughItsOnlyAssemblyAndItsProvider)
+{
+    P1->SetDiscountGroup(A->FindDiscountGroup(u"1234"_s).get());
+    EXPECT_EQ(P1->GetDiscountGroupCaption(), u"Lev17, Gruppe 1234"_s);
+    EXPECT_FALSE(P1->IsCustomNumber());
+    EXPECT_TRUE(StoredProduct(u"9900000000001"_s, {A->Id()})->IsCustomNumber());
+    EXPECT_FALSE(P1->GetCanEditArticlePrice()) << "a catalogue product";
+    EXPECT_FALSE(P1->GetCanEditLabourPrice());
+
+    TInstantPtr<TProduct> Provider = StoredProduct(u"5700000000040"_s, {A->Id()});
+    AddAssembly(Provider.get(), u"02"_s, 20);
+    EXPECT_EQ(Provider->GetKindCode(), 3);
+    Provider->SetLabourPrice(25);
+    EXPECT_EQ(Provider->GetAssembly(0)->LabourPrice(), 25) << "the only assembly takes the labour";
+    EXPECT_EQ(Provider->GetDisplayLabourValue(), Provider->GetAssembly(0)->GetDisplayLabourValue());
+    AddAssembly(Provider.get(), u"01"_s, 10);
+    EXPECT_EQ(Provider->GetKindCode(), 1);
+    EXPECT_EQ(Provider->FirstAssemblyByCode()->AssemblyCode(), u"01"_s);
+    Provider->SetLabourPrice(99);
+    EXPECT_EQ(Provider->GetAssembly(0)->LabourPrice(), 25) << "with two assemblies nothing changes";
+    EXPECT_EQ(Provider->GetDisplayLabourValue(), QString());
+    Provider->SetMountingInstructions(u"Skrues fast"_s);
+    Provider->Store();
+
+    TInstantPtr<TProduct> User = StoredProduct(u"5700000000041"_s, {A->Id()});
+    EXPECT_EQ(User->FirstAssemblyByCode(), nullptr);
+    User->SetMountingInstructions(u"Egen"_s);
+    User->SetAssemblyProviderNumber(Provider->Id());
+    EXPECT_EQ(User->MountingInstructions(), u"Skrues fast"_s);
+    User->SetMountingInstructions(u"Ny"_s);
+    User->SetAssemblyProvider(nullptr);
+    EXPECT_EQ(User->MountingInstructions(), u"Egen"_s) << "setting was ignored with a provider";
+}

@@ -75,6 +75,23 @@ public:
     bool GetIsNumberComplete() override;
     // The later of the product's own update time and its current article's.
     QDateTime GetUpdateTime() override;
+    // The article price can be edited on a local product that mirrors no catalogue product;
+    // the labour price is its assemblies'.
+    bool GetCanEditArticlePrice() override { return GetIsDetached(); }
+    bool GetCanEditLabourPrice() override { return false; }
+    // 3 with exactly one assembly, else 1.
+    int GetKindCode() override { return GetAssemblyCount() == 1 ? 3 : 1; }
+    // The image address of the first article that has one.
+    QString GetImageUrl();
+    // "supplier short name, group caption"; empty without a discount group.
+    QString GetDiscountGroupCaption();
+    // A catalogue product whose number begins with "99".
+    bool IsCustomNumber() { return !IsLocal() && GetNumber().startsWith(u"99"); }
+    // The provider's (followed to its end) while the product has one; setting is ignored then.
+    QString MountingInstructions();
+    void SetMountingInstructions(const QString& Value);
+    QString MountingRequirements();
+    void SetMountingRequirements(const QString& Value);
 
     // --- price comparison over the articles not deleted; without AllArticles the articles
     // whose package price the user accepted are left out
@@ -114,6 +131,11 @@ public:
     void RefreshGeneratedAssemblies(TProduct* Source);
     bool GetHasAssemblies() override;
     bool GetHasRelatedLabours() override;
+    // With exactly one assembly, that assembly's labour; else nothing changes or shows.
+    void SetLabourPriceValue(double Minutes) override;
+    QString GetDisplayLabourValue() override;
+    // The assembly with the lowest code in ordinal order; none without assemblies.
+    TAssembly* FirstAssemblyByCode();
     // The master's answer, else the provider's; failing those, whether the product's own
     // supplemental content holds a node.
     bool GetHasSupplementalContent() override;

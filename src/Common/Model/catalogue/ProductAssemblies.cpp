@@ -177,3 +177,24 @@ bool TProduct::GetHasAssemblies()
     TProduct* Final = GetFinalAssemblyProvider();
     return Final->GetAssemblyCount() > 0;
 }
+
+void TProduct::SetLabourPriceValue(double Minutes)
+{
+    if (GetAssemblyCount() == 1 && Minutes != LabourPrice())
+        GetAssembly(0)->SetLabourPrice(Minutes);
+}
+
+QString TProduct::GetDisplayLabourValue()
+{
+    return GetAssemblyCount() == 1 ? GetAssembly(0)->GetDisplayLabourValue() : QString();
+}
+
+TAssembly* TProduct::FirstAssemblyByCode()
+{
+    TAssembly* First = nullptr;
+    for (int I = 0, N = GetAssemblyCount(); I < N; ++I)
+        if (TAssembly* Assembly = GetAssembly(I);
+            !First || Assembly->AssemblyCode().compare(First->AssemblyCode(), Qt::CaseSensitive) < 0)
+            First = Assembly;
+    return First;
+}
