@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace {
 // Guards the links of every thread's list: a node made on one thread may leave its list from
@@ -14,20 +15,26 @@ std::mutex& LinkMutex()
     static std::mutex Mutex;
     return Mutex;
 }
+
+QString FiledId(TAbacusSubjectNode* Node)
+{
+    const TInstantReference& Reference = Node->SubjectReference();
+    return Reference.HasReference() ? Reference.ObjectId() : QString();
+}
 } // namespace
 
 void TAbacusSubjectNotifier::Refile(TAbacusSubjectNode* Node)
 {
-    const TInstantReference& Reference = Node->SubjectReference();
-    const QString Id = Reference.HasReference() ? Reference.ObjectId() : QString();
+    const bool Referenced = Node->SubjectReference().HasReference();
     TAbacusSubjectNotifiers& List = TAbacusSubjectNotifiers::Instance();
     const std::lock_guard Lock(LinkMutex());
-    if (FBucket && FBucket->List == &List && FBucket->Id == Id)
+    if (FBucket && FBucket->List == &List && Referenced &&
+        (FBucket == &List.FWaiting || FBucket->Id == FiledId(Node)))
         return;
     if (FBucket)
         TAbacusSubjectNotifiers::Unlink(this);
-    if (!Id.isEmpty())
-        List.Link(Node, Id);
+    if (Referenced)
+        List.Wait(Node);
 }
 
 void TAbacusSubjectNotifier::Leave()
@@ -72,6 +79,8 @@ TAbacusSubjectNotifiers::TAbacusSubjectNotifiers()
 TAbacusSubjectNotifiers::~TAbacusSubjectNotifiers()
 {
     const std::lock_guard Lock(LinkMutex());
+    for (TAbacusSubjectNode* Node : FWaiting.Nodes)
+        NotifierOf(Node).FBucket = nullptr;
     for (auto& [Id, Bucket] : FBuckets)
         for (TAbacusSubjectNode* Node : Bucket.Nodes)
             NotifierOf(Node).FBucket = nullptr;
@@ -105,7 +114,8 @@ void TAbacusSubjectNotifiers::HandleNotification(TAbacusSubject* Subject, int Ki
     std::vector<TInstantPtr<TAbacusSubjectNode>> Filed;
     {
         const std::lock_guard Lock(LinkMutex());
-        if (const auto Found = FBuckets.find(Subject->Id()); Found != FBuckets.end()) {
+        FileWaiting();
+        if (const auto Found = FBuckets.find(TAbacusSubjectKey(Subject->Id())); Found != FBuckets.end()) {
             Filed.reserve(Found->second.Nodes.size());
             for (TAbacusSubjectNode* Node : Found->second.Nodes)
                 Filed.emplace_back(Node);
@@ -129,7 +139,8 @@ void TAbacusSubjectNotifiers::SubjectRenaming(TAbacusSubject* Subject, const QSt
 {
     std::vector<TAbacusSubjectNode*> Following;
     const std::lock_guard Lock(LinkMutex());
-    const auto Found = FBuckets.find(Subject->Id());
+    FileWaiting();
+    const auto Found = FBuckets.find(TAbacusSubjectKey(Subject->Id()));
     if (Found == FBuckets.end() || Subject->Id() == NewId)
         return;
     for (TAbacusSubjectNode* Node : Found->second.Nodes) {
@@ -145,16 +156,38 @@ void TAbacusSubjectNotifiers::SubjectRenaming(TAbacusSubject* Subject, const QSt
 
 void TAbacusSubjectNotifiers::Link(TAbacusSubjectNode* Node, const QString& Id)
 {
-    TAbacusSubjectBucket& Bucket = FBuckets[Id];
+    TAbacusSubjectBucket& Bucket = FBuckets[TAbacusSubjectKey(Id)];
     if (!Bucket.List) {
         Bucket.List = this;
         Bucket.Id = Id;
     }
+    Enter(Bucket, Node);
+}
+
+void TAbacusSubjectNotifiers::Wait(TAbacusSubjectNode* Node)
+{
+    Enter(FWaiting, Node);
+}
+
+void TAbacusSubjectNotifiers::Enter(TAbacusSubjectBucket& Bucket, TAbacusSubjectNode* Node)
+{
     TAbacusSubjectNotifier& Notifier = NotifierOf(Node);
     Notifier.FBucket = &Bucket;
     Notifier.FSlot = Bucket.Nodes.size();
     Bucket.Nodes.push_back(Node);
-    ++FCount;
+    ++Bucket.List->FCount;
+}
+
+// Under the link mutex.
+void TAbacusSubjectNotifiers::FileWaiting()
+{
+    const std::vector<TAbacusSubjectNode*> Waiting = std::exchange(FWaiting.Nodes, {});
+    FCount -= int(Waiting.size());
+    for (TAbacusSubjectNode* Node : Waiting)
+        if (const QString Id = FiledId(Node); !Id.isEmpty())
+            Link(Node, Id);
+        else
+            NotifierOf(Node).FBucket = nullptr;
 }
 
 // The last of the bucket takes the leaving one's slot.
@@ -168,9 +201,9 @@ void TAbacusSubjectNotifiers::Unlink(TAbacusSubjectNotifier* Notifier)
     Notifier->FBucket = nullptr;
     TAbacusSubjectNotifiers* List = Bucket->List;
     --List->FCount;
-    if (Bucket->Nodes.empty()) {
-        const QString Id = Bucket->Id;
-        List->FBuckets.erase(Id);
+    if (Bucket->Nodes.empty() && Bucket != &List->FWaiting) {
+        const TAbacusSubjectKey Key(Bucket->Id);
+        List->FBuckets.erase(Key);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/persistence/InstantNotifiers.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -16,7 +17,9 @@ struct TAbacusSubjectBucket;
 // A subject node's registration with the subject notifier list, inside the node. The node is
 // filed with the other nodes whose reference names the same subject id, so that a change of a
 // subject visits the nodes of that subject only, and the registration knows its slot there, so
-// that it leaves in constant time. A node without a subject is filed nowhere.
+// that it leaves in constant time. A node without a subject is filed nowhere. A node waits
+// unfiled until the list is first asked for the nodes of a subject: reading a project files
+// nothing by id until a subject changes.
 class TAbacusSubjectNotifier
 {
 public:
@@ -25,8 +28,9 @@ public:
     TAbacusSubjectNotifier(const TAbacusSubjectNotifier&) = delete;
     TAbacusSubjectNotifier& operator=(const TAbacusSubjectNotifier&) = delete;
 
-    // Files Node, whose registration this is, under the id its subject reference names now,
-    // in the calling thread's list. The node calls it whenever its reference may have changed.
+    // Files Node, whose registration this is, under the id its subject reference names (when
+    // the list next looks), in the calling thread's list. The node calls it whenever its
+    // reference may have changed.
     void Refile(TAbacusSubjectNode* Node);
     // Out of the list it is in, whichever thread's that is (a node made by a reader thread
     // may be released on another).
@@ -49,6 +53,27 @@ public:
 
     virtual void SubjectChanged();
     std::function<void(TAbacusSubjectView& Sender)> OnChange;
+};
+
+// A subject id with its hash, worked out once: the table compares hashes before texts and
+// never hashes a filed id again.
+struct TAbacusSubjectKey
+{
+    explicit TAbacusSubjectKey(const QString& Id)
+        : Id(Id)
+        , Hash(qHash(Id))
+    {
+    }
+    QString Id;
+    size_t Hash;
+    friend bool operator==(const TAbacusSubjectKey& A, const TAbacusSubjectKey& B)
+    {
+        return A.Hash == B.Hash && A.Id == B.Id;
+    }
+    struct THash
+    {
+        size_t operator()(const TAbacusSubjectKey& Key) const noexcept { return Key.Hash; }
+    };
 };
 
 // The nodes filed under one subject id.
@@ -79,7 +104,7 @@ public:
     // Kind 0 (changed) and 2 (deleted) reach the nodes of Subject and then every view.
     void HandleNotification(TAbacusSubject* Subject, int Kind);
     void NotifyViews();
-    // The nodes filed in this list.
+    // The nodes filed in this list, those waiting to be filed included.
     int NotifierCount() const { return FCount; }
     // Before Subject's id changes to NewId: the nodes that hold it loaded follow it.
     void SubjectRenaming(TAbacusSubject* Subject, const QString& NewId);
@@ -88,11 +113,17 @@ private:
     friend class TAbacusSubjectNotifier;
     TAbacusSubjectNotifiers();
     void Link(TAbacusSubjectNode* Node, const QString& Id);
+    void Wait(TAbacusSubjectNode* Node);
+    // Files the waiting nodes under their ids.
+    void FileWaiting();
     static void Unlink(TAbacusSubjectNotifier* Notifier);
     static TAbacusSubjectNotifier& NotifierOf(TAbacusSubjectNode* Node);
+    static void Enter(TAbacusSubjectBucket& Bucket, TAbacusSubjectNode* Node);
 
     TInstantObjectNotifier FInner;
-    std::unordered_map<QString, TAbacusSubjectBucket> FBuckets;
+    // The nodes not filed by id yet, in a bucket of their own.
+    TAbacusSubjectBucket FWaiting{this, {}, {}};
+    std::unordered_map<TAbacusSubjectKey, TAbacusSubjectBucket, TAbacusSubjectKey::THash> FBuckets;
     int FCount = 0;
     int FDisableCount = 0;
     std::vector<TAbacusSubjectView*> FViews;

@@ -161,7 +161,8 @@ TInstantObjectAttribute::TInstantObjectAttribute(TInstantObject* Owner, const ch
                                                  TInstantAttributeType Type, const char* ObjectClassName)
     : FOwner(Owner)
 {
-    InstantDeclareAttribute(Owner, this, Name, Type, 0, {}, ObjectClassName);
+    if (TInstantAttributeCollector::Active())
+        InstantDeclareAttribute(Owner, this, Name, Type, 0, {}, ObjectClassName);
 }
 
 const TInstantAttributeMetadata& TInstantObjectAttribute::Metadata() const

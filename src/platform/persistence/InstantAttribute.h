@@ -95,7 +95,10 @@ protected:
     TInstantValueAttribute(const TInstantObject* Owner, const char* Name, int Size, T Default)
         : FValue(std::move(Default))
     {
-        InstantDeclareAttribute(Owner, this, Name, K, Size, QVariant::fromValue(FValue), nullptr);
+        // Only the prototype that builds the class metadata declares; every other object skips
+        // making the default's variant.
+        if (TInstantAttributeCollector::Active())
+            InstantDeclareAttribute(Owner, this, Name, K, Size, QVariant::fromValue(FValue), nullptr);
     }
 
 private:

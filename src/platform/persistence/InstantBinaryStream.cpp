@@ -236,6 +236,13 @@ TInstantBinaryReader::TInstantBinaryReader(QIODevice* Device)
 {
 }
 
+TInstantBinaryReader::TInstantBinaryReader(const QByteArray& Data)
+    : FDevice(nullptr)
+    , FData(Data)
+    , FLoaded(true)
+{
+}
+
 TInstantBinaryReader::~TInstantBinaryReader() = default;
 
 TInstantPtr<TInstantObject> TInstantBinaryReader::ReadObject()
@@ -311,29 +318,54 @@ void TInstantBinaryReader::Begin()
 
 void TInstantBinaryReader::End()
 {
-    if (!FDevice->isSequential())
+    if (FDevice && !FDevice->isSequential())
         FDevice->seek(FDeviceStart + FPosition);
 }
 
-// Each symbol remembers what it named last, so that a large stream looks each name up once.
-TInstantSymbolMemo::TCache& TInstantSymbolMemo::Of(quint64 Number, const QString& Name)
+namespace {
+// Bounds what a memo keeps: parts name a few classes and their attributes.
+constexpr size_t MaxRememberedNames = 4096;
+} // namespace
+
+TInstantSymbolMemo::TEntry* TInstantSymbolMemo::Remembered(quint64 Number) const
 {
-    if (FEntries.size() < Number)
-        FEntries.resize(Number);
-    TEntry& Entry = FEntries[Number - 1];
-    if (Entry.Name != Name) {
-        Entry.Name = Name;
-        Entry.Cache = {};
+    return Number <= FByNumber.size() ? FByNumber[Number - 1] : nullptr;
+}
+
+TInstantSymbolMemo::TName* TInstantSymbolMemo::Find(quint64 Number, QByteArrayView Encoded)
+{
+    TEntry* Entry = Remembered(Number);
+    if (!Entry || Entry->Encoded != Encoded) {
+        const auto Found = FByEncoded.find(std::string_view(Encoded.data(), size_t(Encoded.size())));
+        if (Found == FByEncoded.end())
+            return nullptr;
+        Entry = Found->second;
+        if (FByNumber.size() < Number)
+            FByNumber.resize(Number);
+        FByNumber[Number - 1] = Entry;
     }
-    return Entry.Cache;
+    return &Entry->Name;
+}
+
+TInstantSymbolMemo::TName* TInstantSymbolMemo::Add(quint64 Number, QByteArrayView Encoded,
+                                                   const QString& Text)
+{
+    if (FEntries.size() >= MaxRememberedNames)
+        return nullptr;
+    TEntry& Entry = FEntries.emplace_back(TEntry{Encoded.toByteArray(), TName{Text, {}}});
+    FByEncoded.emplace(std::string_view(Entry.Encoded.constData(), size_t(Entry.Encoded.size())), &Entry);
+    if (FByNumber.size() < Number)
+        FByNumber.resize(Number);
+    FByNumber[Number - 1] = &Entry;
+    return &Entry.Name;
 }
 
 TInstantBinaryReader::TSymbolCache& TInstantBinaryReader::CacheOf(quint64 Number)
 {
-    if (FMemo)
-        return FMemo->Of(Number, SymbolOf(Number));
-    if (FSymbolCache.size() < FSymbols.size())
-        FSymbolCache.resize(FSymbols.size());
+    if (Number <= quint64(FMemoNames.size()) && FMemoNames[qsizetype(Number) - 1])
+        return FMemoNames[qsizetype(Number) - 1]->Cache;
+    if (FSymbolCache.size() < size_t(FSymbols.size()))
+        FSymbolCache.resize(size_t(FSymbols.size()));
     return FSymbolCache[Number - 1];
 }
 
@@ -555,10 +587,20 @@ const char* TInstantBinaryReader::ReadBytes(qsizetype Count)
 QString TInstantBinaryReader::ReadString()
 {
     const quint64 Tagged = ReadVarint();
+    return DecodeString(Tagged, ReadStringBytes(Tagged));
+}
+
+const char* TInstantBinaryReader::ReadStringBytes(quint64 Tagged)
+{
     const quint64 Length = Tagged >> 1;
     if (Length > quint64(FData.size() - FPosition))
         Fail(u"text beyond the end of the stream"_s);
-    const char* Bytes = ReadBytes(qsizetype(Length));
+    return ReadBytes(qsizetype(Length));
+}
+
+QString TInstantBinaryReader::DecodeString(quint64 Tagged, const char* Bytes) const
+{
+    const quint64 Length = Tagged >> 1;
     if (!(Tagged & 1))
         return QString::fromUtf8(Bytes, qsizetype(Length));
     if (Length % 2 != 0)
@@ -576,12 +618,24 @@ const QString& TInstantBinaryReader::ReadSymbol()
 
 const QString& TInstantBinaryReader::SymbolOf(quint64 Number)
 {
-    if (Number >= 1 && Number <= FSymbols.size())
-        return FSymbols[Number - 1];
-    if (Number != FSymbols.size() + 1)
+    if (Number >= 1 && Number <= quint64(FSymbols.size()))
+        return *FSymbols[qsizetype(Number) - 1];
+    if (Number != quint64(FSymbols.size()) + 1)
         Fail(u"undefined symbol %1"_s.arg(Number));
-    FSymbols.push_back(ReadString());
-    return FSymbols.back();
+    if (!FMemo) {
+        FSymbols.push_back(&FDecodedSymbols.emplace_back(ReadString()));
+        return *FSymbols.back();
+    }
+    const qsizetype Start = FPosition;
+    const quint64 Tagged = ReadVarint();
+    const char* Bytes = ReadStringBytes(Tagged);
+    const QByteArrayView Encoded(FData.constData() + Start, FPosition - Start);
+    TInstantSymbolMemo::TName* Name = FMemo->Find(Number, Encoded);
+    if (!Name)
+        Name = FMemo->Add(Number, Encoded, DecodeString(Tagged, Bytes));
+    FMemoNames.push_back(Name);
+    FSymbols.push_back(Name ? &Name->Text : &FDecodedSymbols.emplace_back(DecodeString(Tagged, Bytes)));
+    return *FSymbols.back();
 }
 
 void TInstantBinaryReader::Fail(const QString& Message) const

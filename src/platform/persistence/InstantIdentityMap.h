@@ -27,7 +27,8 @@ public:
         static TRow Of(const TInstantClassMetadata* Table, const QString& Id);
         friend bool operator==(const TRow& A, const TRow& B)
         {
-            return A.Hash == B.Hash && A.Table == B.Table && A.Id.compare(B.Id, Qt::CaseInsensitive) == 0;
+            return A.Hash == B.Hash && A.Table == B.Table &&
+                   (A.Id == B.Id || A.Id.compare(B.Id, Qt::CaseInsensitive) == 0);
         }
         friend size_t qHash(const TRow& Row, size_t Seed) { return Row.Hash ^ Seed; }
     };

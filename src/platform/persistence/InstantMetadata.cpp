@@ -131,12 +131,17 @@ TInstantClassMetadata& TInstantModel::Register(const QMetaObject* MetaObject, TI
     FClasses.push_back(std::make_unique<TInstantClassMetadata>(MetaObject, Factory, Storage));
     TInstantClassMetadata* Class = FClasses.back().get();
     FByName.insert(Name, Class);
+    FByNameText.insert(Class->Name().constData(), Class);
     FByMetaObject.clear();
     return *Class;
 }
 
+// References and metadata pass on copies of the registered names: those are found without
+// hashing their text.
 const TInstantClassMetadata* TInstantModel::FindClass(const QString& ClassName) const
 {
+    if (TInstantClassMetadata* Shared = FByNameText.value(ClassName.constData()))
+        return Shared;
     return FByName.value(ClassName);
 }
 
@@ -180,6 +185,8 @@ TInstantModel::Descendants(const TInstantClassMetadata& Ancestor) const
 
 const QString* TInstantModel::SharedClassName(const QString& ClassName)
 {
+    if (const TInstantClassMetadata* Class = FByNameText.value(ClassName.constData()))
+        return &Class->Name();
     QMutexLocker Lock(&FMutex);
     if (const QString* Shared = FSharedNames.value(ClassName))
         return Shared;

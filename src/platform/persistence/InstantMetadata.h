@@ -102,6 +102,7 @@ public:
     const TInstantClassMetadata* FindByMetaObject(const QMetaObject* MetaObject) const;
     // Every registered class, in order of registration.
     std::vector<const TInstantClassMetadata*> Classes() const;
+    size_t ClassCount() const { return FClasses.size(); }
     // Every registered class that inherits from Ancestor (itself included).
     std::vector<const TInstantClassMetadata*> Descendants(const TInstantClassMetadata& Ancestor) const;
     // One lasting copy of a class name, registered or not, that references share.
@@ -110,6 +111,8 @@ public:
 private:
     std::vector<std::unique_ptr<TInstantClassMetadata>> FClasses;
     QHash<QString, TInstantClassMetadata*> FByName;
+    // The classes by the address of their name's text, which every copy of the name shares.
+    QHash<const QChar*, TInstantClassMetadata*> FByNameText;
     mutable QHash<const QMetaObject*, const TInstantClassMetadata*> FByMetaObject;
     QHash<QString, const QString*> FSharedNames;
     std::vector<std::unique_ptr<QString>> FUnregisteredNames;

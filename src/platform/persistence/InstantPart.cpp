@@ -7,9 +7,12 @@ using namespace Qt::StringLiterals;
 namespace {
 void CheckPartClass(const TInstantObjectAttribute& Attribute, const TInstantObject* Object)
 {
-    // Most parts are of the declared class itself; that needs no look-up by name.
-    if (Object && Object->ClassName() == Attribute.Metadata().ObjectClassName)
-        return;
+    // Most parts are of the declared class or one under it; that needs no look-up by name.
+    const QString& Declared = Attribute.Metadata().ObjectClassName;
+    for (const QMetaObject* Class = Object ? Object->metaObject() : nullptr; Class;
+         Class = Class->superClass())
+        if (Declared == QLatin1StringView(Class->className()))
+            return;
     const TInstantClassMetadata* Expected =
         TInstantModel::Instance().FindClass(Attribute.Metadata().ObjectClassName);
     if (Object && Expected && !Object->metaObject()->inherits(Expected->MetaObject()))

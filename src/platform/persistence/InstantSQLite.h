@@ -4,6 +4,7 @@
 #include "platform/persistence/InstantIdentityMap.h"
 #include "platform/persistence/InstantQuery.h"
 #include "platform/persistence/InstantSchema.h"
+#include "platform/persistence/InstantStream.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -16,7 +17,6 @@
 #include <vector>
 
 class TInstantSQLiteStatement;
-class TInstantSymbolMemo;
 struct sqlite3;
 class TInstantClassMetadata;
 
@@ -115,6 +115,17 @@ private:
         bool InUse = false;
     };
     class TQueryLease;
+    // What an attribute's columns held in the rows read before, so that a row like the one
+    // before is read without decoding its names again.
+    struct TColumnMemo
+    {
+        // Shared by the readers of the parts, which are written alike.
+        TInstantSymbolMemo Parts;
+        // A reference's class column: the shared name of the text it held last.
+        const QString& ClassName(QByteArrayView Utf8);
+        QByteArray ClassUtf8;
+        QString LastClassName;
+    };
     // A stored class's table and the statements over it.
     struct TTable
     {
@@ -123,6 +134,8 @@ private:
         TKeptStatement Insert;
         TKeptStatement Update;
         TKeptStatement Delete;
+        // Per attribute, what its columns held in the rows read before.
+        std::unique_ptr<TColumnMemo[]> Memos;
         ~TTable();
     };
     class TTransactionScope;
@@ -182,8 +195,6 @@ private:
     // since may add a table under a class.
     size_t FRegisteredClasses = 0;
     std::map<std::pair<QString, int>, TInstantTranslatedQuery> FTranslations;
-    // Shared by the readers of the rows' parts, which are written alike.
-    std::unique_ptr<TInstantSymbolMemo> FPartSymbols;
     std::map<QString, TKeptQuery> FQueries;
     TInstantIdentityMap FIdentity;
     TInstantSqlDialect FDialect;

@@ -39,10 +39,7 @@ std::vector<TInstantPtr<TInstantObject>> ObjectsOfBlob(const QByteArray& Blob, T
     std::vector<TInstantPtr<TInstantObject>> Objects;
     if (Blob.isEmpty())
         return Objects;
-    QBuffer Buffer;
-    Buffer.setData(Blob);
-    Buffer.open(QIODevice::ReadOnly);
-    TInstantBinaryReader Reader(&Buffer);
+    TInstantBinaryReader Reader(Blob);
     Reader.SetSymbolMemo(&Memo);
     while (!Reader.AtEnd())
         Objects.push_back(Reader.ReadObject());
@@ -79,6 +76,18 @@ void ReadReferencesBlob(TInstantReferences& References, const QByteArray& Blob)
         throw EInstantStreamError(u"Invalid references of %1"_s.arg(References.Name()));
 }
 } // namespace
+
+const QString& TInstantSQLiteConnector::TColumnMemo::ClassName(QByteArrayView Utf8)
+{
+    static const QString None;
+    if (Utf8.isEmpty())
+        return None;
+    if (ClassUtf8.isNull() || ClassUtf8 != Utf8) {
+        ClassUtf8 = Utf8.toByteArray();
+        LastClassName = *TInstantModel::Instance().SharedClassName(QString::fromUtf8(Utf8));
+    }
+    return LastClassName;
+}
 
 // A kept statement of a query for one run, reset when the run ends; a fresh one when the kept
 // one is stepping already.
@@ -146,12 +155,18 @@ std::vector<TInstantPtr<TInstantObject>> TInstantSQLiteConnector::RetrieveObject
     std::vector<TInstantPtr<TInstantObject>> Objects;
     // Ids name rows without regard to case, as the identity map does.
     QStringList Missing;
-    QSet<QString> Seen;
-    for (const QString& Id : Ids)
-        if (!Id.isEmpty() && !Seen.contains(Id.toCaseFolded())) {
-            Seen.insert(Id.toCaseFolded());
-            Missing << Id;
+    {
+        QSet<TInstantIdentityMap::TRow> Seen;
+        Seen.reserve(Ids.size());
+        for (const QString& Id : Ids) {
+            if (Id.isEmpty())
+                continue;
+            const qsizetype Before = Seen.size();
+            Seen.insert(TInstantIdentityMap::TRow::Of(nullptr, Id));
+            if (Seen.size() > Before)
+                Missing << Id;
         }
+    }
     for (TTable* Candidate : TablesUnder(Class)) {
         if (Missing.isEmpty())
             break;
@@ -175,7 +190,8 @@ void TInstantSQLiteConnector::MaterializeRows(TTable& Table, QStringList& Ids,
     // A few sizes of the list of values, so that their statements are kept; a short portion
     // repeats its last id.
     static constexpr qsizetype Sizes[] = {8, 64, 512};
-    QSet<QString> Found;
+    QSet<TInstantIdentityMap::TRow> Found;
+    Found.reserve(Ids.size());
     for (qsizetype Start = 0; Start < Ids.size();) {
         const qsizetype Portion = std::min(Ids.size() - Start, Sizes[std::size(Sizes) - 1]);
         const qsizetype Size = *std::find_if(std::begin(Sizes), std::end(Sizes),
@@ -190,12 +206,12 @@ void TInstantSQLiteConnector::MaterializeRows(TTable& Table, QStringList& Ids,
         AddLogEntry(Query.Sql());
         while (Next(Query)) {
             TInstantPtr<TInstantObject> Object = Materialize(Table, Query);
-            Found.insert(Object->Id().toCaseFolded());
+            Found.insert(RowOf(Table, Object->Id()));
             Objects.push_back(std::move(Object));
         }
         Start += Portion;
     }
-    Ids.removeIf([&](const QString& Id) { return Found.contains(Id.toCaseFolded()); });
+    Ids.removeIf([&](const QString& Id) { return Found.contains(RowOf(Table, Id)); });
 }
 
 bool TInstantSQLiteConnector::Reattach(TInstantObject* Object)
@@ -325,8 +341,8 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
     const auto Blob = [&](int Column) {
         return Column < 0 ? QByteArray() : Query.BlobView(Column);
     };
-    if (!FPartSymbols)
-        FPartSymbols = std::make_unique<TInstantSymbolMemo>();
+    if (!Table.Memos)
+        Table.Memos = std::make_unique<TColumnMemo[]>(Class.Attributes().size());
     for (const TInstantAttributeMetadata& Metadata : Class.Attributes()) {
         const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
         const int Column = Layout.Columns[size_t(Metadata.Index)];
@@ -353,18 +369,21 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
             if (Id.isEmpty())
                 Reference.SetToDefault();
             else
-                Reference.ReferenceObject(ClassColumn < 0 ? QString() : Query.Text(ClassColumn), Id);
+                Reference.ReferenceObject(
+                    ClassColumn < 0 ? QString()
+                                    : Table.Memos[Metadata.Index].ClassName(Query.Utf8(ClassColumn)),
+                    Id);
             break;
         }
         case TInstantAttributeType::Part: {
-            const auto Objects = ObjectsOfBlob(Blob(Column), *FPartSymbols);
+            const auto Objects = ObjectsOfBlob(Blob(Column), Table.Memos[Metadata.Index].Parts);
             Attribute.As<TInstantPart>().SetValue(Objects.empty() ? nullptr : Objects.front());
             break;
         }
         case TInstantAttributeType::Parts: {
             auto& Parts = Attribute.As<TInstantParts>();
             Parts.Clear();
-            for (const auto& Part : ObjectsOfBlob(Blob(Column), *FPartSymbols))
+            for (const auto& Part : ObjectsOfBlob(Blob(Column), Table.Memos[Metadata.Index].Parts))
                 Parts.Add(Part);
             break;
         }

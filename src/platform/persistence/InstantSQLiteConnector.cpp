@@ -554,7 +554,7 @@ TInstantSQLiteConnector::TablesUnder(const TInstantClassMetadata& Class)
 
 void TInstantSQLiteConnector::ForgetWhatTheRegistryChanged()
 {
-    const size_t Classes = TInstantModel::Instance().Classes().size();
+    const size_t Classes = TInstantModel::Instance().ClassCount();
     if (FRegisteredClasses == Classes)
         return;
     FTablesUnder.clear();

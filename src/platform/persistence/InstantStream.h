@@ -5,10 +5,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <deque>
 #include <functional>
+#include <list>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -75,9 +79,9 @@ private:
     TInstantStreamProgress FProgress;
 };
 
-// What the symbols of streams read before named, by number. Streams written alike number their
-// symbols alike, so that readers of many small streams (the parts of stored rows) that share
-// one memo look each name up once; a symbol whose name differs is looked up again.
+// The names that the symbols of streams read before stood for, each with what it was looked up
+// as. Readers of many small streams written alike (the parts of stored rows) that share one memo
+// decode and look up each name once, whatever number a stream gives it.
 class TInstantSymbolMemo
 {
 public:
@@ -87,22 +91,38 @@ public:
         const TInstantClassMetadata* AttributeOwner = nullptr;
         const TInstantAttributeMetadata* Attribute = nullptr;
     };
-    // The cache of symbol Number, emptied when it last held another name.
-    TCache& Of(quint64 Number, const QString& Name);
+    struct TName
+    {
+        QString Text;
+        TCache Cache;
+    };
+    // The name written as Encoded (its tagged length and bytes), which the stream being read
+    // numbers Number; none when no stream wrote it before. A name stays where it is while the
+    // memo lives.
+    TName* Find(quint64 Number, QByteArrayView Encoded);
+    // Remembers Text, written as Encoded; none when the memo is full.
+    TName* Add(quint64 Number, QByteArrayView Encoded, const QString& Text);
 
 private:
     struct TEntry
     {
-        QString Name;
-        TCache Cache;
+        QByteArray Encoded;
+        TName Name;
     };
-    std::vector<TEntry> FEntries;
+    TEntry* Remembered(quint64 Number) const;
+
+    std::deque<TEntry> FEntries;
+    std::unordered_map<std::string_view, TEntry*> FByEncoded;
+    // The entry each number stood for last.
+    std::vector<TEntry*> FByNumber;
 };
 
 class TInstantBinaryReader
 {
 public:
     explicit TInstantBinaryReader(QIODevice* Device);
+    // Reads the stream in Data, in place.
+    explicit TInstantBinaryReader(const QByteArray& Data);
     ~TInstantBinaryReader();
 
     void SetOnProgress(TInstantStreamProgress Progress) { FProgress = std::move(Progress); }
@@ -133,6 +153,9 @@ private:
     qsizetype ReadCount();
     const char* ReadBytes(qsizetype Count);
     QString ReadString();
+    // The bytes of a string whose tagged length was read.
+    const char* ReadStringBytes(quint64 Tagged);
+    QString DecodeString(quint64 Tagged, const char* Bytes) const;
     const QString& ReadSymbol();
     const QString& SymbolOf(quint64 Number);
     [[noreturn]] void Fail(const QString& Message) const;
@@ -145,9 +168,13 @@ private:
     qsizetype FOrigin = 0;
     qint64 FDeviceStart = 0;
     bool FLoaded = false;
-    std::deque<QString> FSymbols;
+    // The text of each symbol, decoded here or the memo's; a part's few fit in place.
+    QVarLengthArray<const QString*, 32> FSymbols;
+    std::list<QString> FDecodedSymbols;
     std::vector<TSymbolCache> FSymbolCache;
     TInstantSymbolMemo* FMemo = nullptr;
+    // With a memo, its name of each symbol; none where the memo was full.
+    QVarLengthArray<TInstantSymbolMemo::TName*, 32> FMemoNames;
     TInstantStreamProgress FProgress;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <cstring>
+
 namespace {
 int Sign(qint64 Difference)
 {
@@ -83,6 +85,16 @@ int InstantCompareUtf8(const char* A, int LengthA, const char* B, int LengthB)
     auto* TextB = reinterpret_cast<const unsigned char*>(B);
     const unsigned char* EndA = TextA + LengthA;
     const unsigned char* EndB = TextB + LengthB;
+    // A common start of plain ASCII compares equal, eight bytes at a time (ids share long ones).
+    while (EndA - TextA >= 8 && EndB - TextB >= 8) {
+        quint64 WordA, WordB;
+        std::memcpy(&WordA, TextA, sizeof(WordA));
+        std::memcpy(&WordB, TextB, sizeof(WordB));
+        if (WordA != WordB || (WordA & 0x8080808080808080ull) != 0)
+            break;
+        TextA += 8;
+        TextB += 8;
+    }
     while (TextA < EndA && TextB < EndB) {
         if (*TextA < 0x80 && *TextB < 0x80) {
             // ASCII folds to ASCII and keeps its order among every other letter.

@@ -193,6 +193,68 @@ TEST_F(InstantSQLiteTest, RetrieveObjectsReadsManyRowsAtOnceAndKeepsOneObjectPer
     EXPECT_TRUE(Connector->RetrieveObjects(u"TTestItem"_s, {u"nobody"_s}).empty());
 }
 
+// The parts of rows read one after another: each row writes other attributes (and classes) in
+// another order, so the same symbol number names other things from row to row.
+TEST_F(InstantSQLiteTest, PartsOfRowsWrittenUnlikeReadBackEachWithItsOwnValues)
+{
+    struct TPartValues
+    {
+        bool Folder;
+        QString Name;
+        double Price;
+        int Count;
+        QString Note;
+    };
+    const std::vector<std::vector<TPartValues>> Rows{
+        {{false, u"a"_s, 0, 0, {}}, {false, {}, 2.5, 0, {}}},
+        {{false, {}, 0, 7, u"n"_s}, {true, u"b"_s, 0, 0, {}}, {false, u"c"_s, 3, 0, {}}},
+        {{true, {}, 4, 0, u"m"_s}, {false, {}, 0, 0, {}}, {false, u"d"_s, 0, 9, {}}},
+        {{false, u"a"_s, 0, 0, {}}, {false, {}, 2.5, 0, {}}},
+    };
+    QStringList Ids;
+    for (size_t R = 0; R < Rows.size(); ++R) {
+        TInstantPtr<TTestFolder> Folder = InstantCreate<TTestFolder>(Connector.get());
+        Folder->SetId(u"f%1"_s.arg(R));
+        if (R % 2 == 1)
+            Folder->FNote.Value()->SetText(u"own %1"_s.arg(R));
+        for (const TPartValues& Values : Rows[R]) {
+            TInstantPtr<TTestItem> Part = Values.Folder
+                                              ? TInstantPtr<TTestItem>(InstantCreate<TTestFolder>())
+                                              : InstantCreate<TTestItem>();
+            Part->SetName(Values.Name);
+            Part->SetPrice(Values.Price);
+            Part->FCount.SetValue(Part.get(), Values.Count);
+            if (!Values.Note.isEmpty())
+                Part->FNote.Value()->SetText(Values.Note);
+            Folder->FItems.Add(Part);
+        }
+        Folder->Store();
+        Ids << Folder->Id();
+    }
+    Connector->Disconnect();
+    Connector->Connect();
+
+    const auto Objects = Connector->RetrieveObjects(u"TTestFolder"_s, Ids);
+    ASSERT_EQ(Objects.size(), Rows.size());
+    for (const TInstantPtr<TInstantObject>& Object : Objects) {
+        auto* Folder = InstantCast<TTestFolder>(Object.get());
+        const size_t R = size_t(Folder->Id().mid(1).toInt());
+        EXPECT_EQ(Folder->FNote.Peek() ? Folder->FNote.Peek()->Text() : QString(),
+                  R % 2 == 1 ? u"own %1"_s.arg(R) : QString());
+        ASSERT_EQ(Folder->FItems.Count(), int(Rows[R].size())) << R;
+        for (int P = 0; P < Folder->FItems.Count(); ++P) {
+            const TPartValues& Expected = Rows[R][size_t(P)];
+            TTestItem* Part = Folder->FItems.Items(P);
+            EXPECT_EQ(InstantCast<TTestFolder>(Part) != nullptr, Expected.Folder) << R << "/" << P;
+            EXPECT_EQ(Part->Name(), Expected.Name) << R << "/" << P;
+            EXPECT_EQ(Part->Price(), Expected.Price) << R << "/" << P;
+            EXPECT_EQ(Part->FCount.Value(), Expected.Count) << R << "/" << P;
+            EXPECT_EQ(Part->FNote.Peek() ? Part->FNote.Peek()->Text() : QString(), Expected.Note)
+                << R << "/" << P;
+        }
+    }
+}
+
 TEST_F(InstantSQLiteTest, ColumnsAreFoundByNameInAnyOrderAndStoredValuesOfAnotherTypeConvert)
 {
     Connector.reset();

@@ -55,8 +55,9 @@ TEST(InstantTextCompare, SortsTheDanishLettersAfterZAndComparesEqualOnlyByCase)
     EXPECT_EQ(InstantCompareTextFolded(u"å"_s, u"æ"_s), -1) << "the order of older databases stays";
 }
 
-// Every pair of a set of characters: the UTF-8 form with its ASCII path gives the same answer
-// as the text form, equality is case folding alone, and apart from å the order is the older one.
+// Every pair of a set of characters, alone and after a common start of ids' length: the UTF-8
+// form with its ASCII paths gives the same answer as the text form, equality is case folding
+// alone, and apart from å the order is the older one.
 TEST(InstantTextCompare, TheUtf8FormAgreesAndOnlyAMoves)
 {
     QList<char32_t> Codes;
@@ -78,20 +79,26 @@ TEST(InstantTextCompare, TheUtf8FormAgreesAndOnlyAMoves)
         for (const QString& Tail : {QString(), u"x"_s, u"Y"_s})
             Longer.push_back({Single + Tail, (Single + Tail).toUtf8(), IsAA});
     }
-    for (const TText& A : Longer) {
-        for (const TText& B : Singles) {
-            const int Expected = InstantCompareText(A.Text, B.Text);
-            ASSERT_EQ(InstantCompareUtf8(A.Utf8.constData(), int(A.Utf8.size()), B.Utf8.constData(),
-                                         int(B.Utf8.size())),
-                      Expected)
-                << A.Text.toStdString() << " / " << B.Text.toStdString();
-            const int Before = InstantCompareTextFolded(A.Text, B.Text);
-            ASSERT_EQ(Expected == 0, Before == 0) << A.Text.toStdString() << " / " << B.Text.toStdString();
-            if (!A.IsAA && !B.IsAA) {
-                ASSERT_EQ(Expected, Before) << A.Text.toStdString() << " / " << B.Text.toStdString();
+    for (const QString& Start : {QString(), u"1001010"_s, u"10010100001"_s})
+        for (TText A : Longer) {
+            A.Text.prepend(Start);
+            A.Utf8.prepend(Start.toUtf8());
+            for (TText B : Singles) {
+                B.Text.prepend(Start);
+                B.Utf8.prepend(Start.toUtf8());
+                const int Expected = InstantCompareText(A.Text, B.Text);
+                ASSERT_EQ(InstantCompareUtf8(A.Utf8.constData(), int(A.Utf8.size()), B.Utf8.constData(),
+                                             int(B.Utf8.size())),
+                          Expected)
+                    << A.Text.toStdString() << " / " << B.Text.toStdString();
+                const int Before = InstantCompareTextFolded(A.Text, B.Text);
+                ASSERT_EQ(Expected == 0, Before == 0)
+                    << A.Text.toStdString() << " / " << B.Text.toStdString();
+                if (!A.IsAA && !B.IsAA) {
+                    ASSERT_EQ(Expected, Before) << A.Text.toStdString() << " / " << B.Text.toStdString();
+                }
             }
         }
-    }
     const QByteArray Broken("a\xC3", 2);
     EXPECT_EQ(InstantCompareUtf8(Broken.constData(), 2, "a\xEF\xBF\xBD", 4), 0)
         << "a broken byte reads as the replacement character";
