@@ -185,7 +185,12 @@ void TLineSummary::AddNode(TAbacusNode* Node)
     const TInstantPtr<TInstantObject> Key = GetKey(Line);
     if (!Key)
         return;
-    FindOrAddEntry(Key.get())->AddLine(Line, LineMultiplier(Line));
+    TKindAnswers& Answers = AnswersOf(Line);
+    if (Answers.EntryKey != Key.get()) {
+        Answers.Entry = FindOrAddEntry(Key.get());
+        Answers.EntryKey = Key.get();
+    }
+    Answers.Entry->AddLine(Line, LineMultiplier(Line));
 }
 
 double TLineSummary::LineMultiplier(TLine* Line)

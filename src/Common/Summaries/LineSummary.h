@@ -187,6 +187,9 @@ private:
         std::optional<bool> Reserved;
         QVarLengthArray<std::pair<TLineKeyFunction, TInstantPtr<TInstantObject>>, 4> Keys;
         QVarLengthArray<TSubEntry, 4> SubEntries;
+        // The entry of the last key the summary gave a line of them.
+        const TInstantObject* EntryKey = nullptr;
+        TLineSummaryEntry* Entry = nullptr;
     };
     // The answers for Line, looked up once while the walk stays on it.
     TKindAnswers& AnswersOf(TLine* Line);
@@ -195,6 +198,7 @@ private:
     double LineMultiplier(TLine* Line);
 
     TSummaryEntryIndex FEntries;
+    // Node-based: the answers of the line being added are held by address.
     std::unordered_map<TLineKind, TKindAnswers, TLineKindHash> FKinds;
     TLine* FLine = nullptr;
     TKindAnswers* FLineAnswers = nullptr;

@@ -193,6 +193,28 @@ TEST_F(DiscountPricing, ADeletedGroupIsForgottenByTheArticleAndItsFactor)
     EXPECT_TRUE(Factor->IsMissing());
 }
 
+// The article keeps its group and its own price between reads; what changes them is seen at
+// the next read: a group stored that the code matches better, another code, an own price
+// stored or deleted.
+TEST_F(DiscountPricing, AStoredGroupOrOwnPriceIsSeenAtTheNextRead)
+{
+    Article->SetDiscountCode(u"123456"_s);
+    EXPECT_DOUBLE_EQ(NetOfOneUnit(), 90) << "1234 at 10 %";
+    StoredGroup(*A, u"12345"_s, 20);
+    EXPECT_EQ(Article->DiscountGroup()->GroupNumber(), u"12345"_s);
+    EXPECT_DOUBLE_EQ(NetOfOneUnit(), 80);
+    Article->SetDiscountCode(u"1299"_s);
+    EXPECT_DOUBLE_EQ(NetOfOneUnit(), 65) << "12 at 35 %";
+
+    TInstantPtr<TArticlePricing> Pricing = StoredPricing(0, 50);
+    EXPECT_DOUBLE_EQ(NetOfOneUnit(), 50) << "the own price";
+    Pricing->SetDiscountRate(40);
+    EXPECT_DOUBLE_EQ(NetOfOneUnit(), 60);
+    Pricing->Dispose();
+    EXPECT_FALSE(Article->HasCustomPricing());
+    EXPECT_DOUBLE_EQ(NetOfOneUnit(), 65) << "the group again";
+}
+
 TEST_F(DiscountPricing, AnOwnPriceBelongsToItsSupplierAndProductAndCustomisesTheSupplier)
 {
     A->SetIsCustomized(false);

@@ -1,5 +1,6 @@
 #include "Common/Model/catalogue/CatalogueItems.h"
 
+#include "Common/AbacusFactors.h"
 #include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/catalogue/UrlTemplate.h"
 #include "Common/Model/data/GlobalObjects.h"
@@ -15,6 +16,13 @@ namespace {
 QStringList MacroValuesOf(TAbacusSubject* Subject)
 {
     return {u"ProductNumber="_s + (Subject ? Subject->GetNumber() : QString())};
+}
+
+// Which connection of Connector an answer came from; 0 while it is not connected, when
+// nothing is kept.
+std::uint64_t ConnectionOf(const TInstantConnector* Connector)
+{
+    return Connector && Connector->IsConnected() ? Connector->ConnectionGeneration() + 1 : 0;
 }
 
 } // namespace
@@ -91,6 +99,8 @@ void TArticle::DropSupplier()
 {
     FSupplier.Reset();
     FDiscountGroup.Reset();
+    FPricing.Reset();
+    FPricingConnection = 0;
     FPricingFactor = nullptr;
     SetDiscountCode(QString());
 }
@@ -105,10 +115,23 @@ void TArticle::SetDiscountCode(const QString& Value)
 
 TDiscountGroup* TArticle::DiscountGroup()
 {
-    if (!FDiscountGroup.Get())
-        if (TSupplier* Owner = Supplier())
-            FDiscountGroup.Set(Owner->FindDiscountGroupByCode(DiscountCode()));
-    return FDiscountGroup.Get();
+    TSupplier* Owner = Supplier();
+    if (!Owner)
+        return FDiscountGroup.Get();
+    const std::uint64_t Connection = ConnectionOf(Owner->Connector());
+    if (FGroupStores != TDiscountGroup::StoredCount() || FGroupConnection != Connection) {
+        FDiscountGroup.Reset();
+        FGroupStores = TDiscountGroup::StoredCount();
+        FGroupConnection = Connection;
+    }
+    if (FDiscountGroup.Get())
+        return FDiscountGroup.Get();
+    TInstantPtr<TDiscountGroup> Found = Owner->FindDiscountGroupByCode(DiscountCode());
+    if (Connection != 0)
+        FDiscountGroup.Set(Found);
+    // Not kept, the database being closed: the answer is the supplier's default group, which
+    // the supplier holds.
+    return Found.get();
 }
 
 void TArticle::SetDiscountGroup(TDiscountGroup* Group)
@@ -122,12 +145,29 @@ void TArticle::SetDiscountGroup(TDiscountGroup* Group)
         SetDiscountCode(QString());
     }
     FDiscountGroup.Set(Group);
+    FGroupStores = TDiscountGroup::StoredCount();
+    TSupplier* Owner = Supplier();
+    FGroupConnection = ConnectionOf(Owner ? Owner->Connector() : nullptr);
 }
 
 TInstantPtr<TArticlePricing> TArticle::CustomPricing()
 {
     TSupplier* Owner = Supplier();
-    return Owner ? Owner->FindArticlePricing(ProductId()) : nullptr;
+    if (!Owner)
+        return nullptr;
+    const std::uint64_t Inputs = TAbacusFactorInputs::Count();
+    const std::uint64_t Connection = ConnectionOf(Owner->OwnConnector());
+    const QString Product = ProductId();
+    const bool Deleted = FPricing.Peek() && !FPricing.Get();
+    if (Connection != 0 && FPricingInputs == Inputs && FPricingConnection == Connection && !Deleted &&
+        FPricingProductId == Product)
+        return FPricing.Get();
+    TInstantPtr<TArticlePricing> Found = Owner->FindArticlePricing(Product);
+    FPricing.Set(Found);
+    FPricingInputs = Inputs;
+    FPricingConnection = Connection;
+    FPricingProductId = Product;
+    return Found;
 }
 
 bool TArticle::HasCustomPrice()
@@ -246,6 +286,7 @@ void TArticle::Finalize()
 {
     FSupplier.Reset();
     FDiscountGroup.Reset();
+    FPricing.Reset();
     FPricingFactor = nullptr;
     FArticleInfo = nullptr;
     TAbacusObject::Finalize();

@@ -9,6 +9,8 @@
 #include "Common/Model/suppliers/StoredHold.h"
 #include "platform/persistence/InstantReference.h"
 
+#include <cstdint>
+
 class TArticleDiscountFactor;
 
 // What the catalogue knows of one article beyond its prices; Id is product Id and supplier number.
@@ -129,12 +131,15 @@ public:
     // Another code forgets the held discount group.
     void SetDiscountCode(const QString& Value);
     // The supplier's group for DiscountCode (longest matching prefix, else its default group),
-    // found on first read; none without a supplier. A group deleted meanwhile is forgotten.
+    // found on first read; none without a supplier. Found again after a group was deleted or
+    // stored, and not kept while the user database is closed.
     TDiscountGroup* DiscountGroup();
     // A group makes its supplier the article's and its number the discount code; none clears
     // the code.
     void SetDiscountGroup(TDiscountGroup* Group);
-    // The user's own price of the product at the supplier, looked up each time; none without.
+    // The user's own price of the product at the supplier; none without. Looked up again once
+    // an input of the factor search changed (a pricing stored is one), after it was deleted,
+    // and for another supplier or product number; not kept while the user database is closed.
     TInstantPtr<TArticlePricing> CustomPricing();
     bool HasCustomPricing() { return bool(CustomPricing()); }
     // An own price with a net price or a discount rate.
@@ -183,6 +188,13 @@ private:
 
     TStoredHold<TSupplier> FSupplier;
     TStoredHold<TDiscountGroup> FDiscountGroup;
+    // What the group was found under: the stores of groups, the supplier's connection.
+    std::uint64_t FGroupStores = 0, FGroupConnection = 0;
+    // A lookup of the own price that finds none asks the database, and the net factor of
+    // every line of the product asks: the answer is kept with what it was asked under.
+    TStoredHold<TArticlePricing> FPricing;
+    std::uint64_t FPricingInputs = 0, FPricingConnection = 0;
+    QString FPricingProductId;
     TInstantPtr<TArticleDiscountFactor> FPricingFactor;
     TInstantPtr<TArticleInfo> FArticleInfo;
 };

@@ -199,6 +199,12 @@ void TArticlePricing::BeforeStore()
         SetId(FSupplier.ObjectId() + u'-' + ProductId());
 }
 
+void TArticlePricing::DoStore()
+{
+    TAbacusObject::DoStore();
+    TAbacusFactorInputs::Changed();
+}
+
 void TArticlePricing::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusObject::AttributeChanged(Attribute);

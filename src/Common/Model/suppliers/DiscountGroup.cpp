@@ -1,6 +1,7 @@
 // The user's discount groups (declared in DiscountGroups.h).
 #include "Common/Model/suppliers/DiscountGroups.h"
 
+#include "Common/AbacusFactors.h"
 #include "Common/AbacusFolder.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/FactorKinds.h"
@@ -59,6 +60,26 @@ void TDiscountGroup::AttributeChanged(const TInstantAttribute& Attribute)
     TAbacusObject::AttributeChanged(Attribute);
     if (const TInstantPtr<TSupplier> Owner = PeekSupplier())
         Owner->SetIsCustomized(true);
+}
+
+namespace {
+
+// Per thread, as the factor inputs are: the project validator reads on a thread of its own.
+thread_local std::uint64_t GroupStores = 0;
+
+} // namespace
+
+std::uint64_t TDiscountGroup::StoredCount()
+{
+    return GroupStores;
+}
+
+void TDiscountGroup::DoStore()
+{
+    TAbacusObject::DoStore();
+    ++GroupStores;
+    // The group an article finds decides the product's net factor.
+    TAbacusFactorInputs::Changed();
 }
 
 void TDiscountGroup::Finalize()

@@ -5,6 +5,8 @@
 #include "Common/Model/suppliers/PricingTerms.h"
 #include "platform/persistence/InstantReference.h"
 
+#include <cstdint>
+
 class TAbacusFactor;
 class TAbacusFolder;
 class TArticle;
@@ -83,10 +85,14 @@ public:
     // absent. Both values are compared as they stand, whatever they hold.
     static TInstantPtr<TDiscountGroup> Find(TInstantConnector* Connector, const QString& SupplierId,
                                             const QString& GroupNumber);
+    // Counts the stores of groups: a group stored may be the one an article's code now
+    // finds, so that articles look their groups up again after one.
+    static std::uint64_t StoredCount();
 
 protected:
     // A change of the user's group customises its supplier.
     void AttributeChanged(const TInstantAttribute& Attribute) override;
+    void DoStore() override;
     void Finalize() override;
 
 private:
@@ -181,6 +187,8 @@ public:
 
 protected:
     void BeforeStore() override;
+    // A stored pricing is found by the factor search of its product from now on.
+    void DoStore() override;
     // A change of the user's pricing customises its supplier.
     void AttributeChanged(const TInstantAttribute& Attribute) override;
 
