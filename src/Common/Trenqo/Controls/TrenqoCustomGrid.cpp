@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -138,34 +139,36 @@ void TTrenqoCustomGrid::ApplyColumns()
 {
     if (FApplying || !model())
         return;
-    FApplying = true;
-    QHeaderView* Header = header();
-    const int Sections = model()->columnCount(rootIndex());
-    // A data set that opens tells the grid before the header has its new sections: those the
-    // header does not have yet are left to the next call.
-    const int HeaderSections = std::min(Sections, Header->count());
-    for (int Section = 0; Section < HeaderSections; ++Section) {
-        const TTrenqoGridColumn* Column = ColumnAt(Section);
-        Header->setSectionHidden(Section, !Column || !Column->Visible());
+    {
+        // Nested work (a width fitted while the header changes) must not end the guard early.
+        const QScopedValueRollback<bool> Applying(FApplying, true);
+        QHeaderView* Header = header();
+        const int Sections = model()->columnCount(rootIndex());
+        // A data set that opens tells the grid before the header has its new sections: those the
+        // header does not have yet are left to the next call.
+        const int HeaderSections = std::min(Sections, Header->count());
+        for (int Section = 0; Section < HeaderSections; ++Section) {
+            const TTrenqoGridColumn* Column = ColumnAt(Section);
+            Header->setSectionHidden(Section, !Column || !Column->Visible());
+        }
+        int Visual = 0;
+        for (TTrenqoGridColumn* Column : FColumns) {
+            const int Section = SectionOf(Column);
+            if (Section < 0 || Section >= Sections)
+                continue;
+            FDataSet->Fields(Section).SetDisplayLabel(Column->Caption());
+            if (Section >= HeaderSections)
+                continue;
+            if (Header->visualIndex(Section) != Visual)
+                Header->moveSection(Header->visualIndex(Section), Visual);
+            ++Visual;
+            Header->resizeSection(Section, Column->Width());
+            Header->setSectionResizeMode(Section,
+                                         Column->Sizable() ? QHeaderView::Interactive : QHeaderView::Fixed);
+        }
+        if (Sections > 0)
+            Q_EMIT model()->headerDataChanged(Qt::Horizontal, 0, Sections - 1);
     }
-    int Visual = 0;
-    for (TTrenqoGridColumn* Column : FColumns) {
-        const int Section = SectionOf(Column);
-        if (Section < 0 || Section >= Sections)
-            continue;
-        FDataSet->Fields(Section).SetDisplayLabel(Column->Caption());
-        if (Section >= HeaderSections)
-            continue;
-        if (Header->visualIndex(Section) != Visual)
-            Header->moveSection(Header->visualIndex(Section), Visual);
-        ++Visual;
-        Header->resizeSection(Section, Column->Width());
-        Header->setSectionResizeMode(Section,
-                                     Column->Sizable() ? QHeaderView::Interactive : QHeaderView::Fixed);
-    }
-    if (Sections > 0)
-        Q_EMIT model()->headerDataChanged(Qt::Horizontal, 0, Sections - 1);
-    FApplying = false;
     if (FAutoWidth)
         FitAutoWidth();
     FFooter->update();
@@ -177,9 +180,8 @@ void TTrenqoCustomGrid::SectionResized(int Section, int, int NewSize)
     if (FApplying)
         return;
     if (TTrenqoGridColumn* Column = ColumnAt(Section)) {
-        FApplying = true;
+        const QScopedValueRollback<bool> Applying(FApplying, true);
         Column->SetWidth(NewSize);
-        FApplying = false;
     }
 }
 
@@ -187,13 +189,14 @@ void TTrenqoCustomGrid::TakeHeaderLayout()
 {
     if (FApplying)
         return;
-    FApplying = true;
-    for (TTrenqoGridColumn* Column : FColumns) {
-        const int Section = SectionOf(Column);
-        if (Section >= 0 && !header()->isSectionHidden(Section))
-            Column->SetWidth(header()->sectionSize(Section));
+    {
+        const QScopedValueRollback<bool> Applying(FApplying, true);
+        for (TTrenqoGridColumn* Column : FColumns) {
+            const int Section = SectionOf(Column);
+            if (Section >= 0 && !header()->isSectionHidden(Section))
+                Column->SetWidth(header()->sectionSize(Section));
+        }
     }
-    FApplying = false;
     // Unbound columns keep their place among the others.
     std::stable_sort(FColumns.begin(), FColumns.end(),
                      [this](TTrenqoGridColumn* Left, TTrenqoGridColumn* Right) {
@@ -368,7 +371,7 @@ void TTrenqoCustomGrid::FitAutoWidth()
     const int Available = viewport()->width();
     if (Shown.empty() || Total <= 0 || Available <= 0)
         return;
-    FApplying = true;
+    const QScopedValueRollback<bool> Applying(FApplying, true);
     int Used = 0;
     for (std::size_t I = 0; I < Shown.size(); ++I) {
         TTrenqoGridColumn* Column = Shown[I];
@@ -378,7 +381,6 @@ void TTrenqoCustomGrid::FitAutoWidth()
         header()->resizeSection(SectionOf(Column), std::max(Width, Column->MinWidth()));
         Used += header()->sectionSize(SectionOf(Column));
     }
-    FApplying = false;
 }
 
 void TTrenqoCustomGrid::resizeEvent(QResizeEvent* Event)

@@ -14,6 +14,7 @@
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "ui/project/views/ContentGrid.h"
 #include "ui/project/views/ContentView.h"
 #include "ui/project/views/ExplorerImages.h"
 #include "ui/project/views/NodeView.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -497,3 +499,27 @@ TEST_F(ProjectViewTest, FoldersNumberedAsStoredModulesBecomeLinesOfThemWhenTheUs
 }
 
 } // namespace
+
+TEST_F(ProjectViewTest, TheContentColumnsKeepTheirOrderFromFolderToFolder)
+{
+    TNodeContentViewForm* Content = AttachContentPage(*View);
+    const auto Order = [&] {
+        QStringList Fields;
+        QHeaderView* Header = Content->ContentGrid()->header();
+        for (int Visual = 0; Visual < Header->count(); ++Visual)
+            if (const int Section = Header->logicalIndex(Visual); !Header->isSectionHidden(Section))
+                Fields << Content->ContentGrid()->ColumnAt(Section)->FieldName();
+        return Fields;
+    };
+    Select(B.get());
+    Select(Project.get());
+    QApplication::processEvents();
+    const QStringList First = Order();
+    ASSERT_FALSE(First.isEmpty());
+    EXPECT_EQ(First.first(), u"Number"_s);
+    for (TAbacusNode* Node : {static_cast<TAbacusNode*>(Folder.get()), static_cast<TAbacusNode*>(B.get())}) {
+        Select(Node);
+        QApplication::processEvents();
+        EXPECT_EQ(Order(), First);
+    }
+}
