@@ -222,6 +222,9 @@ private:
     // The new row while inserting, and where the cursor stood before it.
     int FInsertRow = -1;
     int FRecNoBeforeInsert = 0;
+    // While a cancelled new row is taken out: the views that follow the cursor then must not
+    // post it.
+    bool FCancellingInsertion = false;
     std::optional<TInstantSnapshot> FRowSnapshot;
     std::vector<TInstantSnapshot> FRemembered;
     int FControlsDisabled = 0;

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QMetaMethod>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -83,7 +84,7 @@ void TInstantExposer::BeginInsertion(bool AtEnd)
 void TInstantExposer::CheckBrowseMode()
 {
     CheckActive();
-    if (IsEditing())
+    if (IsEditing() && !FCancellingInsertion)
         Post();
 }
 
@@ -137,6 +138,7 @@ void TInstantExposer::CancelInsertion()
 {
     const int Row = FInsertRow;
     FInsertRow = -1;
+    const QScopedValueRollback<bool> Cancelling(FCancellingInsertion, true);
     beginRemoveRows({}, Row, Row);
     FRows.erase(FRows.begin() + Row);
     endRemoveRows();

@@ -361,3 +361,16 @@ TEST_F(ContentViewTest, InTheProjectViewLinesFollowOneAnother)
 }
 
 } // namespace
+
+TEST_F(ContentViewTest, EscapeOnTheNewRowAfterAPostedLineDropsItQuietly)
+{
+    Show(Folder.get());
+    TypeNewNumber(LabourNumber);
+    Type(u"3"_s);
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(Questions(), QStringList());
+    EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Browse);
+    EXPECT_EQ(Folder->GetNodeCount(), 1);
+}
