@@ -44,15 +44,6 @@ namespace {
 // The grey of the window's empty work space.
 const QColor WorkspaceColor(0xAB, 0xAB, 0xAB);
 
-bool HasEditForm(const QMetaObject* Class)
-{
-    try {
-        return TCustomEditForm::FindEditFormClass(Class) != nullptr;
-    } catch (const Exception&) {
-        return false;
-    }
-}
-
 // A new project at the catalogue's level, of the catalogue's environment type "1", ready for
 // the user; none when the user cancelled its edit form.
 TInstantPtr<TProject> CreateNewProject()
@@ -66,7 +57,8 @@ TInstantPtr<TProject> CreateNewProject()
         Project->SetEnvironmentType(InstantCast<TEnvironmentType>(Type.get()));
         Project->Unchanged();
     }
-    if (HasEditForm(&TProject::staticMetaObject) && !TCustomEditForm::EditObject(Project.get(), true))
+    if (TCustomEditForm::HasEditForm(&TProject::staticMetaObject) &&
+        !TCustomEditForm::EditObject(Project.get(), true))
         return {};
     return Project;
 }
