@@ -98,3 +98,37 @@ TEST_F(ExtraWorkTest, TheUpgraderDoesNotEnterLocalLines)
     EXPECT_EQ(TLoggedLine::Log(), (QStringList{u"upgrade lokal in project"_s, u"repair lokal"_s,
                                                u"upgrade fri in project"_s, u"repair fri"_s}));
 }
+
+namespace {
+
+// A subject whose content is one logged line.
+class TBuiltMaterial : public TTestMaterial
+{
+public:
+    TAbacusFolder* GetContent() override { return FDesign.get(); }
+    TInstantPtr<TAbacusFolder> CreateContent(TAbacusNode*) override
+    {
+        TInstantPtr<TFolder> Built = InstantCreate<TFolder>();
+        TInstantPtr<TLoggedLine> Part = InstantCreate<TLoggedLine>();
+        Part->SetText(u"del"_s);
+        Built->Add(Part.get());
+        return Built;
+    }
+
+private:
+    TInstantPtr<TFolder> FDesign = InstantCreate<TFolder>();
+};
+
+} // namespace
+
+TEST_F(ExtraWorkTest, TheUpgraderEntersTheContentOfALineWithASubject)
+{
+    InstantRegisterClass<TLoggedLine>();
+    TLoggedLine::Log().clear();
+    TInstantPtr<TBuiltMaterial> Material(new TBuiltMaterial);
+    Material->Init();
+    TLine* Line = AddLine(FFolder, Material.get(), 1);
+    ASSERT_EQ(Line->GetNodeCount(), 1);
+    TUpgrader(FProject.get(), 0, 0).Execute();
+    EXPECT_EQ(TLoggedLine::Log(), (QStringList{u"upgrade del in project"_s, u"repair del"_s}));
+}

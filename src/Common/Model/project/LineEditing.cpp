@@ -143,7 +143,8 @@ void TLine::DoUpgrade(TAbacusObject* Project)
 {
     TAbacusSubjectNode::DoUpgrade(Project);
     TInstantReference& Stored = SubjectReference();
-    if (!IsLocal() && Stored.ObjectClassName() == u"TLabour"_s && Stored.ObjectId().size() == 8) {
+    // The id's length is the cheaper test: most lines are no labour of the older format.
+    if (!IsLocal() && Stored.ObjectId().size() == 8 && Stored.ObjectClassName() == u"TLabour"_s) {
         Reference().TranslateOlderFormat(Stored.ObjectClassName(), u"9999"_s + Stored.ObjectId());
         DropFactors();
         SetIsDirty(true);

@@ -11,8 +11,9 @@ TUpgrader::TUpgrader(TAbacusNode* Root, int OptionA, int OptionB)
 
 bool TUpgrader::CanCrawl(TAbacusNode* Node)
 {
+    // A line without a subject has no content to walk.
     if (auto* Line = AbacusCast<TLine>(Node))
-        return !Line->IsLocal();
+        return !Line->IsLocal() && Line->HasSubjectReference();
     return AbacusCast<TFolder>(Node) != nullptr;
 }
 

@@ -5,7 +5,8 @@
 class TAbacusNode;
 
 // Brings every folder and line below its root up to date and repairs it, parents first; it
-// does not walk into the lines of local subjects, nor into nodes that are neither.
+// does not walk into the lines of local subjects or without a subject, nor into nodes that
+// are neither.
 class TUpgrader : public TAbacusCrawler
 {
 public:
