@@ -24,6 +24,8 @@ void TAbacusFactorIndex::Build(const TAbacusFolder* Folder)
     std::array<int, GroupCount + 1> Next = FStart;
     for (const auto& Entry : Grouped)
         FFactors[Next[Entry.first]++] = Entry.second;
-    FOwnKnown.fill(false);
+    for (auto& Answers : FKnown)
+        for (TKnownAnswer& Known : Answers)
+            Known = {};
     FGeneration = TAbacusCalculationScope::Generation();
 }

@@ -60,18 +60,20 @@ public:
         return {FFactors.data() + FStart[G], FFactors.data() + FStart[G + 1]};
     }
 
-    // The folder's own search (itself as context) is the same for every line in it: its answer
-    // is kept for the index's life, unless the search itself made the index stale.
+    // The searches whose answer is the same for every line of the folder: its own search of
+    // the chain (itself as context), and its complete search (the chain, else the default
+    // factor). An answer is kept for the index's life, unless the search itself made the index
+    // stale; the kept factor stays alive with it.
+    enum TFolderSearch { fsOwn, fsComplete };
     template <class TSearch>
-    TAbacusFactor* OwnSearch(TAbacusScope Scope, TAbacusLevel Level, TSearch Search)
+    TAbacusFactor* FolderSearch(TFolderSearch Kind, TAbacusScope Scope, TAbacusLevel Level, TSearch Search)
     {
-        const int G = Group(Scope, Level);
-        if (!FOwnKnown[G]) {
-            TAbacusFactor* Found = Search();
-            FOwn[G] = Found;
-            FOwnKnown[G] = IsCurrent();
+        TKnownAnswer& Known = FKnown[Kind][Group(Scope, Level)];
+        if (!Known.Valid) {
+            Known.Factor = Search();
+            Known.Valid = IsCurrent();
         }
-        return FOwn[G];
+        return Known.Factor.get();
     }
 
 private:
@@ -86,6 +88,10 @@ private:
     std::vector<TInstantPtr<TAbacusFactor>> FFactors;
     // FFactors[FStart[G], FStart[G + 1]) is group G.
     std::array<int, GroupCount + 1> FStart{};
-    std::array<TAbacusFactor*, GroupCount> FOwn{};
-    std::array<bool, GroupCount> FOwnKnown{};
+    struct TKnownAnswer
+    {
+        TInstantPtr<TAbacusFactor> Factor;
+        bool Valid = false;
+    };
+    std::array<std::array<TKnownAnswer, GroupCount>, 2> FKnown{};
 };

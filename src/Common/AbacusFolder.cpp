@@ -43,11 +43,19 @@ TAbacusFactor* TAbacusFolder::FindDefaultFactor(TAbacusScope, TAbacusLevel)
     return nullptr;
 }
 
+// Every line without a factor of its own asks this for each level: inside a calculation the
+// folder answers it once.
 TAbacusFactor* TAbacusFolder::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
 {
-    if (TAbacusFactor* Found = FindFactorFor(this, Scope, true, Level))
-        return Found;
-    return FindDefaultFactor(Scope, Level);
+    const auto Search = [this, Scope, Level] {
+        if (TAbacusFactor* Found = FindFactorFor(this, Scope, true, Level))
+            return Found;
+        return FindDefaultFactor(Scope, Level);
+    };
+    if (!TAbacusCalculationScope::Active() || !TAbacusFactorIndex::Covers(Scope, Level))
+        return Search();
+    FactorIndex();
+    return FFactorIndex->FolderSearch(TAbacusFactorIndex::fsComplete, Scope, Level, Search);
 }
 
 TAbacusNode* TAbacusFolder::GetParent() const
@@ -83,8 +91,8 @@ TAbacusFactor* TAbacusFolder::FindFactorFor(const TInstantObject* Context, TAbac
     if (Context != this)
         return SearchIndex(Context, Scope, Level);
     FactorIndex();
-    return FFactorIndex->OwnSearch(Scope, Level,
-                                   [this, Scope, Level] { return SearchIndex(this, Scope, Level); });
+    return FFactorIndex->FolderSearch(TAbacusFactorIndex::fsOwn, Scope, Level,
+                                      [this, Scope, Level] { return SearchIndex(this, Scope, Level); });
 }
 
 TAbacusFactor* TAbacusFolder::WalkFactors(const TInstantObject* Context, TAbacusScope Scope, bool Inherit,

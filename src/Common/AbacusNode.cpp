@@ -29,6 +29,15 @@ TAbacusNode::~TAbacusNode() = default;
 
 void TAbacusNode::Calculate(TAbacusPrice&, bool&) {}
 
+void TAbacusNode::CalculatePrice(TAbacusPrice& Price, bool& KeepDirty)
+{
+    InitPrice(Price);
+    PreparePrice(Price);
+    BeforeCalculate();
+    Calculate(Price, KeepDirty);
+    AfterCalculate();
+}
+
 bool TAbacusNode::CanCalculate()
 {
     return IsCalculationEnabled();
@@ -276,11 +285,7 @@ TAbacusPrice& TAbacusNode::Price()
         TAbacusCalculationScope Calculating;
         WithdrawFromParent();
         bool KeepDirty = false;
-        InitPrice(FPrice);
-        PreparePrice(FPrice);
-        BeforeCalculate();
-        Calculate(FPrice, KeepDirty);
-        AfterCalculate();
+        CalculatePrice(FPrice, KeepDirty);
         SetIsDirty(KeepDirty);
     }
     return FPrice;

@@ -106,6 +106,9 @@ public:
     virtual void BeforeCalculate() {}
     // Fills Price; KeepDirty asks to calculate again on the next read.
     virtual void Calculate(TAbacusPrice& Price, bool& KeepDirty);
+    // One calculation of a dirty node: InitPrice, PreparePrice, BeforeCalculate, Calculate and
+    // AfterCalculate.
+    virtual void CalculatePrice(TAbacusPrice& Price, bool& KeepDirty);
     virtual bool CanCalculate();
     virtual void DoRefresh();
     virtual TAbacusFactor* FindFactor(TAbacusScope Scope, TAbacusLevel Level);

@@ -84,6 +84,7 @@ void TAbacusReference::SetValue(TInstantObject* Object)
 {
     if (Object == Value())
         return;
+    NoteChange();
     Reset();
     TInstantObject* Stored = nullptr;
     QString Key;
@@ -103,6 +104,7 @@ bool TAbacusReference::IsBroken()
 
 void TAbacusReference::Reset()
 {
+    NoteChange();
     FTrouble.reset();
     Unload();
     FResolved.reset();
@@ -118,18 +120,27 @@ void TAbacusReference::RepairIfBroken()
 // the copy pointed at what it named.
 void TAbacusReference::Assign(const TInstantReference& Source)
 {
+    NoteChange();
     FTrouble.reset();
     FResolved.reset();
     TInstantReference::Assign(Source);
 }
 
+void TAbacusReference::ReferenceObject(const QString& ClassName, const QString& Id)
+{
+    NoteChange();
+    TInstantReference::ReferenceObject(ClassName, Id);
+}
+
 void TAbacusReference::LookupSourcesChanged()
 {
+    NoteChange();
     ++GLookupSources;
 }
 
 void TAbacusReference::ObjectStored(const TInstantObject* Object)
 {
+    NoteChange();
     const TInstantConnector* Connector = Object->Connector();
     TStoreCounts& Stores = StoreCounts();
     const std::lock_guard Lock(Stores.Mutex);

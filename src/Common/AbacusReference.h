@@ -2,7 +2,13 @@
 
 #include "platform/persistence/InstantReference.h"
 
+#include <cstdint>
 #include <memory>
+
+namespace AbacusDetail {
+// Per thread, as each thread calculates its own objects.
+inline thread_local std::uint64_t ReferenceChanges = 0;
+} // namespace AbacusDetail
 
 // A reference that can resolve its loaded object further with a key (a product's assembly by
 // its code, for example) and store a value as another object plus a key. A target that was not
@@ -27,6 +33,14 @@ public:
     void Reset();
     void RepairIfBroken();
     void Assign(const TInstantReference& Source) override;
+    void ReferenceObject(const QString& ClassName, const QString& Id) override;
+
+    // Moves whenever a reference of this thread may come to answer another object: a value set,
+    // a target named, a reset or assignment, misses looked for again. An answer kept beside a
+    // reference holds while the count stands.
+    static std::uint64_t ChangeCount() { return AbacusDetail::ReferenceChanges; }
+    // For owners that point their reference elsewhere without it knowing (SetToDefault).
+    static void NoteChange() { ++AbacusDetail::ReferenceChanges; }
 
     // Every remembered miss is looked for again: the places that references search beside
     // their connector changed (the business project calls it when its local subjects change).

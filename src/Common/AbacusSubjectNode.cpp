@@ -3,8 +3,6 @@
 #include "foundation/utils/Utility.h"
 #include "platform/rtl/Exceptions.h"
 
-#include <unordered_map>
-
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -91,6 +89,33 @@ TQueryHandlers& QueryHandlers()
     return *Instance;
 }
 
+// The subject of the node calculating on this thread, resolved when its calculation began; it
+// stands while no reference changed since.
+struct TResolvedSubject
+{
+    const TAbacusSubjectNode* Node = nullptr;
+    TAbacusSubject* Subject = nullptr;
+    std::uint64_t ReferenceChanges = 0;
+};
+thread_local TResolvedSubject GResolved;
+
+// Keeps a node's subject resolved for its calculation, and the outer node's again after it.
+class TSubjectResolution
+{
+public:
+    TSubjectResolution(const TAbacusSubjectNode* Node, TAbacusSubject* Subject)
+        : FOuter(GResolved)
+    {
+        GResolved = {Node, Subject, TAbacusReference::ChangeCount()};
+    }
+    ~TSubjectResolution() { GResolved = FOuter; }
+    TSubjectResolution(const TSubjectResolution&) = delete;
+    TSubjectResolution& operator=(const TSubjectResolution&) = delete;
+
+private:
+    TResolvedSubject FOuter;
+};
+
 } // namespace
 
 TAbacusSubjectNode::TAbacusSubjectNode()
@@ -148,6 +173,12 @@ TAbacusFactor* TAbacusSubjectNode::FindFolderFactor(TAbacusFolder* Folder, TAbac
 void TAbacusSubjectNode::ResetSubjectReference()
 {
     FSubject->Reset();
+    SubjectReferenceChanged();
+}
+
+void TAbacusSubjectNode::SubjectReferenceChanged()
+{
+    FContentAbsent = false;
 }
 
 QString TAbacusSubjectNode::GetDiscontinuedText()
@@ -166,8 +197,15 @@ QString TAbacusSubjectNode::GetMissingSubjectText()
     return u"Subject %1(\"%2\") not found"_s.arg(FSubject->ObjectClassName(), FSubject->ObjectId());
 }
 
-// Asked many times per line and calculation: the reference's own cast is a full class walk.
 TAbacusSubject* TAbacusSubjectNode::GetSubject()
+{
+    if (GResolved.Node == this && GResolved.ReferenceChanges == TAbacusReference::ChangeCount())
+        return GResolved.Subject;
+    return ResolveSubject();
+}
+
+// The reference's own cast is a full class walk.
+TAbacusSubject* TAbacusSubjectNode::ResolveSubject()
 {
     return AbacusCast<TAbacusSubject>(FSubject->Value());
 }
@@ -232,6 +270,7 @@ void TAbacusSubjectNode::SetSubject(TAbacusSubject* Subject)
     if (Subject == GetSubject())
         return;
     FSubject->SetValue(Subject);
+    SubjectReferenceChanged();
     FNotifier.Refile(this);
     DropFactors();
     SetIsDirty(true);
@@ -246,7 +285,9 @@ bool TAbacusSubjectNode::GetIsSubjectDiscontinued()
 
 void TAbacusSubjectNode::ClearSubject()
 {
+    TAbacusReference::NoteChange();
     FSubject->SetToDefault();
+    SubjectReferenceChanged();
     FNotifier.Refile(this);
     DropFactors();
     SetIsDirty(true);
@@ -283,11 +324,21 @@ void TAbacusSubjectNode::Calculate(TAbacusPrice& Price, bool& KeepDirty)
     for (TAbacusValues* Part : {&Price.Article(), &Price.Labour()})
         for (TAbacusLevel Level : {lvList, lvNet, lvCost, lvGross})
             Part->SetLevelValue(Level, 0);
+    // A line without subject and without values of its own has nothing for a factor to take.
+    if (!HasSubjectReference() && Price.Article().Base() == 0 && Price.Article().Increase() == 0 &&
+        Price.Labour().Base() == 0 && Price.Labour().Increase() == 0)
+        return;
     TAbacusFactors& Article = ArticleFactors();
     TAbacusFactors& Labour = LabourFactors();
     TPreparation Prepared(Article, Labour, GetNeedsFactorPreparation());
     Price.ApplyFactors(&Article);
     Price.ApplyFactors(&Labour);
+}
+
+void TAbacusSubjectNode::CalculatePrice(TAbacusPrice& Price, bool& KeepDirty)
+{
+    const TSubjectResolution Resolved(this, ResolveSubject());
+    TAbacusNode::CalculatePrice(Price, KeepDirty);
 }
 
 // The reference is asked first: it answers at once, the chain above is walked.
@@ -449,6 +500,8 @@ void TAbacusSubjectNode::SetDisplayLabourMinutesLevel0(double Value)
 void TAbacusSubjectNode::SetIsDirty(bool Dirty)
 {
     if (Dirty) {
+        // A subject that changed may have content now.
+        FContentAbsent = false;
         if (FContent && !FContent->GetIsDirty())
             DropContent();
     } else if (GetIsDirty() && FContent) {
@@ -555,10 +608,14 @@ TAbacusFactors& TAbacusSubjectNode::LabourFactors()
     return Factors(FLabourFactors);
 }
 
+// Content is the subject's: a node without subject has none to build. A subject not found may
+// be found later without notice, so only a found subject's answer is kept.
 TAbacusFolder* TAbacusSubjectNode::Content()
 {
-    if (!FContent)
+    if (!FContent && !FContentAbsent && HasSubjectReference()) {
         FContent = CreateContent();
+        FContentAbsent = !FContent && GetSubject();
+    }
     return FContent.get();
 }
 
@@ -596,6 +653,7 @@ void TAbacusSubjectNode::AttributeChanged(const TInstantAttribute& Attribute)
 {
     TAbacusNode::AttributeChanged(Attribute);
     if (Attribute.Is<TInstantReference>(&*FSubject)) {
+        SubjectReferenceChanged();
         FNotifier.Refile(this);
         DropFactors();
     }
@@ -605,6 +663,7 @@ void TAbacusSubjectNode::AttributeChanged(const TInstantAttribute& Attribute)
 void TAbacusSubjectNode::AfterReadFromStream()
 {
     TAbacusNode::AfterReadFromStream();
+    SubjectReferenceChanged();
     FNotifier.Refile(this);
 }
 

@@ -111,6 +111,8 @@ public:
     virtual bool ReferencesSubject(TAbacusSubject* Subject);
 
     void Calculate(TAbacusPrice& Price, bool& KeepDirty) override;
+    // The subject is resolved once for the calculation: its steps ask for it many times.
+    void CalculatePrice(TAbacusPrice& Price, bool& KeepDirty) override;
     bool CanCalculate() override;
     void DoRefresh() override;
     TAbacusFactor* FindFactor(TAbacusScope Scope, TAbacusLevel Level) override;
@@ -174,8 +176,16 @@ private:
 
     TAbacusFactors& Factors(TAbacusFactors& Set);
     void DropContent();
+    // The subject as the reference answers it now.
+    TAbacusSubject* ResolveSubject();
+    // The reference moved or was told to: what was learnt of its subject goes.
+    void SubjectReferenceChanged();
 
-    // First, so that the reference goes last.
+    // The subject was found and builds no content for the node: asked on every count of its
+    // children, and kept until the node turns dirty or its reference changes. In the room the
+    // base class leaves at its end.
+    bool FContentAbsent = false;
+    // First of the members with a destructor, so that the reference goes last.
     TAbacusSubjectReferenceSlot FSubject;
     TAbacusFactors FArticleFactors;
     TAbacusFactors FLabourFactors;

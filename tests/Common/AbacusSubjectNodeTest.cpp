@@ -135,6 +135,33 @@ TEST_F(SubjectNodeTest, ContentReplacesTheFactorsUnlessThePriceIsFixed)
     EXPECT_DOUBLE_EQ(Mounted->Price().Article().Gross(), 99) << "a fixed price takes the subject's own";
 }
 
+// A node resolves its subject once per calculation and remembers a subject without content for
+// the counts of its children; a change of the subject, or of the reference behind the node's
+// back, reaches the next count and calculation.
+TEST_F(SubjectNodeTest, WhatANodeLearntOfItsSubjectFollowsTheSubjectAndTheReference)
+{
+    const TInstantPtr<TTestSubject> Assembly = NewSubject(u"Assembly"_s, 99);
+    const TInstantPtr<TTestSubject> Part = NewSubject(u"Part"_s, 3);
+    TTestLine* Mounted = AddLine(Root.get(), Assembly.get(), 1);
+    EXPECT_EQ(Mounted->GetNodeCount(), 0);
+    EXPECT_DOUBLE_EQ(Root->Price().Article().Base(), 20 + 99);
+
+    AddLine(Assembly->EnsureContent(), Part.get(), 2);
+    EXPECT_EQ(Mounted->GetNodeCount(), 1) << "content the subject gained";
+    EXPECT_DOUBLE_EQ(Root->Price().Article().Base(), 20 + 6);
+
+    EXPECT_EQ(Line->GetNodeCount(), 0);
+    Line->SubjectReference().SetValue(Assembly.get());
+    EXPECT_EQ(Line->GetText(), u"Assembly"_s) << "the reference pointed elsewhere directly";
+    EXPECT_EQ(Line->GetNodeCount(), 1);
+    Line->SetIsDirty(true);
+    EXPECT_DOUBLE_EQ(Root->Price().Article().Base(), 12 + 6);
+
+    Line->SetSubject(Cable.get());
+    EXPECT_EQ(Line->GetNodeCount(), 0);
+    EXPECT_DOUBLE_EQ(Root->Price().Article().Base(), 20 + 6);
+}
+
 TEST_F(SubjectNodeTest, PreparedFactorsServeOneCalculation)
 {
     TAbacusFactor* Gross = Root->FindFactor(scArticle, lvGross);

@@ -128,6 +128,32 @@ TEST_F(LineTest, EachFolderConvertsMinutesWithoutChangingTheFactorItFound)
     EXPECT_NEAR(FProject->Price().Labour().List(), 1140, 1e-9);
 }
 
+// Without factors in its folders a line takes the defaults'. A folder answers that search once
+// for all its lines, and a free line without values skips it; neither may keep an old answer.
+TEST_F(LineTest, FreeLinesFollowTheDefaultFactorsOnceTheyHaveAValue)
+{
+    TAbacusFactor* Gross = GlobalObjects().Defaults().GetFactors()->GetFactor(scArticle, lvGross);
+    ASSERT_NE(Gross, nullptr);
+    Gross->SetValue(1.5);
+    TLine* Free = AddLine(FFolder, nullptr, 2);
+    TLine* Other = AddLine(FFolder, nullptr, 1);
+    Other->SetArticleValue(10);
+    EXPECT_NEAR(FProject->Price().Article().Gross(), 15, 1e-9) << "the free line prices nothing";
+    EXPECT_EQ(Free->Price().Article().Gross(), 0);
+
+    Free->SetArticleValue(100);
+    EXPECT_NEAR(FProject->Price().Article().Gross(), 315, 1e-9);
+    Gross->SetValue(2);
+    FProject->Invalidate(true);
+    EXPECT_NEAR(FProject->Price().Article().Gross(), 420, 1e-9) << "the changed default factor";
+
+    AddFactor(FFolder, scArticle, lvGross, 3);
+    EXPECT_NEAR(FProject->Price().Article().Gross(), 630, 1e-9) << "the folder's own factor first";
+    Free->SetArticleValue(0);
+    EXPECT_NEAR(FProject->Price().Article().Gross(), 30, 1e-9);
+    EXPECT_EQ(Free->Price().Article().Gross(), 0);
+}
+
 TEST_F(LineTest, ASpecialDiscountMultipliesTheNetFactorInEffect)
 {
     AddFactor(FFolder, scArticle, lvNet, 0.8);

@@ -47,7 +47,9 @@ void TLine::PreparePrice(TAbacusPrice& Price)
     }
     Article.SetBase(ArticleBase(Article.Base()));
     Labour.SetBase(LabourBase(Labour.Base()));
-    const double Factor = TimeFactor(), Extra = ExtraTimeFactor();
+    // Without minutes every time level is 0, whatever the folder's factors.
+    const bool HasMinutes = Labour.Base() != 0;
+    const double Factor = HasMinutes ? TimeFactor() : 1, Extra = HasMinutes ? ExtraTimeFactor() : 1;
     for (TAbacusLevel Level : AbacusLevels)
         Price.Time().SetLevelValue(Level, LabourMinutesAtLevel(Level, Labour.Base(), Factor, Extra));
 }
