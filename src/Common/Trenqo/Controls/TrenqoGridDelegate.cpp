@@ -7,6 +7,55 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+// Draws Text in the painter's font as drawText draws one line of it in Area, when it fits
+// and needs none of drawText's special cases; false, having drawn nothing, otherwise. Laid
+// out once, where eliding first would lay it out a second time to learn that it fits.
+bool DrawFittingLine(QPainter& Painter, const QRect& Area, Qt::Alignment Alignment, const QString& Text)
+{
+    const QFont& Font = Painter.font();
+    const bool Simple = !Text.front().isSpace() && !Text.back().isSpace() && !Text.contains(QChar(0x9c)) &&
+                        !Font.underline() && !Font.overline() && !Font.strikeOut() &&
+                        Painter.layoutDirection() != Qt::RightToLeft && !(Alignment & Qt::AlignJustify);
+    if (!Simple)
+        return false;
+    QTextLayout Layout(Text, Font);
+    QTextOption Option;
+    Option.setTextDirection(Painter.layoutDirection());
+    Layout.setTextOption(Option);
+    // Kept for drawing; the layout would otherwise shape the text again.
+    Layout.setCacheEnabled(true);
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    // drawText's own width for a line that may not wrap.
+    Line.setLineWidth(0x01000000);
+    Line.setPosition(QPointF(0, 0));
+    Layout.endLayout();
+    const qreal Width = Line.naturalTextWidth();
+    if (Text.size() < 2 || Width > Area.width())
+        return false;
+    const qreal Height = Line.ascent() + Line.descent();
+    const qreal Top = Alignment & Qt::AlignBottom    ? Area.height() - Height
+                      : Alignment & Qt::AlignVCenter ? (Area.height() - Height) / 2
+                                                     : 0;
+    const bool Right = Alignment & Qt::AlignRight;
+    const QRectF Bounds(Area.x() + (Right ? Area.width() - Width : 0), Area.y() + Top, Width, Height);
+    const bool Clip = !QRectF(Area).contains(Bounds);
+    if (Clip) {
+        Painter.save();
+        Painter.setClipRect(Area, Qt::IntersectClip);
+    }
+    const qreal Left = Right ? Area.width() - Line.horizontalAdvance() : 0;
+    Line.draw(&Painter, QPointF(Area.x() + Left, Area.y() + Top));
+    if (Clip)
+        Painter.restore();
+    return true;
+}
+
+} // namespace
 
 TTrenqoGridDelegate::TTrenqoGridDelegate(TTrenqoCustomGrid& Grid)
     : QStyledItemDelegate(&Grid)
@@ -57,8 +106,7 @@ void TTrenqoGridDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Mode
 
 bool TTrenqoGridDelegate::IsPlainText(const QStyleOptionViewItem& Cell)
 {
-    constexpr auto Extras = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
-                            QStyleOptionViewItem::WrapText;
+    constexpr auto Extras = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::WrapText;
     // A centred text is left to the style, which rounds its place a way of its own.
     return !(Cell.features & Extras) && !(Cell.state & (QStyle::State_HasFocus | QStyle::State_Editing)) &&
            !(Cell.displayAlignment & Qt::AlignHCenter) && !Cell.text.contains(QLatin1Char('\n')) &&
@@ -70,19 +118,35 @@ void TTrenqoGridDelegate::DrawPlainText(QPainter& Painter, const QStyleOptionVie
 {
     Painter.save();
     Painter.setClipRect(Cell.rect);
+    const bool Enabled = Cell.state & QStyle::State_Enabled;
+    const bool Selected = Cell.state & QStyle::State_Selected;
+    QRect TextRect = Cell.rect;
+    // The style places the picture and the text beside it.
+    QRect IconRect;
+    if (Cell.features & QStyleOptionViewItem::HasDecoration) {
+        IconRect = Style.subElementRect(QStyle::SE_ItemViewItemDecoration, &Cell, Cell.widget);
+        TextRect = Style.subElementRect(QStyle::SE_ItemViewItemText, &Cell, Cell.widget);
+    }
     Style.drawPrimitive(QStyle::PE_PanelItemViewItem, &Cell, &Painter, Cell.widget);
+    if (Cell.features & QStyleOptionViewItem::HasDecoration) {
+        const QIcon::Mode Mode = !Enabled ? QIcon::Disabled : Selected ? QIcon::Selected : QIcon::Normal;
+        const QIcon::State State = Cell.state & QStyle::State_Open ? QIcon::On : QIcon::Off;
+        Cell.icon.paint(&Painter, IconRect, Cell.decorationAlignment, Mode, State);
+    }
     if (!Cell.text.isEmpty()) {
         const int Margin = Style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Cell.widget) + 1;
-        const QRect Area = Cell.rect.adjusted(Margin, 0, -Margin, 0);
-        const QPalette::ColorGroup Group = !(Cell.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : Cell.state & QStyle::State_Active   ? QPalette::Normal
-                                                                                 : QPalette::Inactive;
-        Painter.setPen(Cell.palette.color(Group, QPalette::Text));
+        const QRect Area = TextRect.adjusted(Margin, 0, -Margin, 0);
+        const QPalette::ColorGroup Group = !Enabled                            ? QPalette::Disabled
+                                           : Cell.state & QStyle::State_Active ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+        Painter.setPen(Cell.palette.color(Group, Selected ? QPalette::HighlightedText : QPalette::Text));
         Painter.setFont(Cell.font);
-        const QString Shown =
-            QFontMetrics(Cell.font).elidedText(Cell.text, Cell.textElideMode, Area.width());
         const Qt::Alignment Alignment = QStyle::visualAlignment(Cell.direction, Cell.displayAlignment);
-        Painter.drawText(Area, int(Alignment) | Qt::TextSingleLine, Shown);
+        if (!DrawFittingLine(Painter, Area, Alignment, Cell.text)) {
+            const QString Shown =
+                QFontMetrics(Cell.font).elidedText(Cell.text, Cell.textElideMode, Area.width());
+            Painter.drawText(Area, int(Alignment) | Qt::TextSingleLine, Shown);
+        }
     }
     Painter.restore();
 }

@@ -19,9 +19,9 @@ public:
                const QModelIndex& Index) const override;
     void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
 
-    // Nearly every cell is one line of text without a check box, a picture, the focus frame or
-    // centring. The style lays such a text out four times to place, elide and draw it; these
-    // draw it as the style does, laying it out twice.
+    // Nearly every cell of a grid or tree is one line of text, perhaps beside a picture,
+    // without a check box, the focus frame or centring. The style lays such a text out four
+    // times to place, elide and draw it; these draw it as the style does, laying it out twice.
     static bool IsPlainText(const QStyleOptionViewItem& Cell);
     static void DrawPlainText(QPainter& Painter, const QStyleOptionViewItem& Cell, const QStyle& Style);
 

@@ -1,9 +1,11 @@
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 
 #include "Common/Trenqo/Controls/DragObjects.h"
+#include "Common/Trenqo/Controls/TrenqoGridDelegate.h"
 
 #include "Common/Trenqo/Controls/RunGuarded.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QHelpEvent>
@@ -28,15 +30,16 @@ public:
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                const QModelIndex& Index) const override
     {
-        if (!FTree.OnAdvancedCustomDrawItem) {
-            QStyledItemDelegate::paint(Painter, Option, Index);
-            return;
-        }
         QStyleOptionViewItem Node(Option);
         initStyleOption(&Node, Index);
-        RunGuarded([&] { FTree.OnAdvancedCustomDrawItem(FTree, FTree.itemFromIndex(Index), Node); });
+        if (FTree.OnAdvancedCustomDrawItem)
+            RunGuarded([&] { FTree.OnAdvancedCustomDrawItem(FTree, FTree.itemFromIndex(Index), Node); });
         const QWidget* Widget = Node.widget;
-        Widget->style()->drawControl(QStyle::CE_ItemViewItem, &Node, Painter, Widget);
+        const QStyle& Style = Widget ? *Widget->style() : *QApplication::style();
+        if (TTrenqoGridDelegate::IsPlainText(Node))
+            TTrenqoGridDelegate::DrawPlainText(*Painter, Node, Style);
+        else
+            Style.drawControl(QStyle::CE_ItemViewItem, &Node, Painter, Widget);
     }
 
 private:

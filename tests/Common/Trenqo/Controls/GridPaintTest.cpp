@@ -122,12 +122,52 @@ TEST(GridCellPaintTest, APlainTextIsPaintedPixelForPixelAsTheStylePaintsIt)
     }
 }
 
+TEST(GridCellPaintTest, AnItemOfAPictureAndATextIsPaintedPixelForPixelAsTheStylePaintsIt)
+{
+    struct TCase
+    {
+        QString Text;
+        QStyle::State Set;
+        QStyle::State Cleared;
+        int Width;
+    };
+    const TCase Cases[] = {
+        {u"Etage 3"_s, {}, {}, 150},
+        {u"Stort byggeri"_s, QStyle::State_Selected, {}, 150},
+        {u"Stort byggeri"_s, QStyle::State_Selected, QStyle::State_Active, 150},
+        {u"Kælder"_s, QStyle::State_Open, QStyle::State_Enabled, 150},
+        {u"En meget lang mappe, der må afkortes"_s, {}, {}, 90},
+    };
+    QPixmap Closed(16, 16);
+    Closed.fill(Qt::darkYellow);
+    QPixmap Open(16, 16);
+    Open.fill(Qt::darkGreen);
+    QIcon Icon(Closed);
+    Icon.addPixmap(Open, QIcon::Normal, QIcon::On);
+    QTreeView View;
+    const QStyle& Style = *View.style();
+    for (const TCase& Case : Cases) {
+        QStyleOptionViewItem Item = TextCell(View, Case.Text, Qt::AlignLeft | Qt::AlignVCenter, Case.Width);
+        Item.features |= QStyleOptionViewItem::HasDecoration;
+        Item.icon = Icon;
+        Item.decorationSize = QSize(16, 16);
+        Item.decorationAlignment = Qt::AlignCenter;
+        Item.decorationPosition = QStyleOptionViewItem::Left;
+        Item.state = (Item.state | Case.Set) & ~Case.Cleared;
+        ASSERT_TRUE(TTrenqoGridDelegate::IsPlainText(Item)) << Case.Text.toStdString();
+        const QImage Styled = CellImage(
+            [&](QPainter& Painter) { Style.drawControl(QStyle::CE_ItemViewItem, &Item, &Painter, &View); });
+        const QImage Plain =
+            CellImage([&](QPainter& Painter) { TTrenqoGridDelegate::DrawPlainText(Painter, Item, Style); });
+        EXPECT_TRUE(Styled == Plain) << Case.Text.toStdString() << " " << int(Item.state);
+    }
+}
+
 TEST(GridCellPaintTest, WhatIsMoreThanOneLineOfTextIsLeftToTheStyle)
 {
     QTreeView View;
     const std::function<void(QStyleOptionViewItem&)> Cases[] = {
         [](QStyleOptionViewItem& Cell) { Cell.features |= QStyleOptionViewItem::HasCheckIndicator; },
-        [](QStyleOptionViewItem& Cell) { Cell.features |= QStyleOptionViewItem::HasDecoration; },
         [](QStyleOptionViewItem& Cell) { Cell.features |= QStyleOptionViewItem::WrapText; },
         [](QStyleOptionViewItem& Cell) { Cell.state |= QStyle::State_HasFocus; },
         [](QStyleOptionViewItem& Cell) { Cell.state |= QStyle::State_Editing; },
