@@ -339,7 +339,10 @@ void TTrenqoCustomGrid::SetShowFooter(bool Show)
 void TTrenqoCustomGrid::updateGeometries()
 {
     const int FooterHeight = FShowFooter ? FFooter->sizeHint().height() : 0;
-    setViewportMargins(0, header()->isHidden() ? 0 : header()->sizeHint().height(), 0, FooterHeight);
+    const QMargins Margins(0, header()->isHidden() ? 0 : header()->sizeHint().height(), 0, FooterHeight);
+    // Setting equal margins lays the scroll area out again all the same.
+    if (viewportMargins() != Margins)
+        setViewportMargins(Margins);
     QTreeView::updateGeometries();
     if (FShowFooter) {
         const QRect Area = viewport()->geometry();

@@ -3,6 +3,7 @@
 #include "ui/project/views/ExplorerImages.h"
 #include "ui/project/views/NodeView.h"
 
+#include "Common/AbacusClassTest.h"
 #include "Common/Model/catalogue/Module.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
@@ -276,10 +277,11 @@ void TProjectViewForm::BuildTree()
 
 bool TProjectViewForm::ShowsInExplorer(TAbacusNode* Node) const
 {
-    if (InstantCast<TFolder>(Node))
+    // Asked of every line of the project when the tree is built.
+    if (AbacusCast<TFolder>(Node))
         return true;
-    auto* Line = InstantCast<TLine>(Node);
-    if (!Line || !FProject || !FProject->AutoCalc() || !Line->HasSubjectReference())
+    auto* Line = AbacusCast<TLine>(Node);
+    if (!Line || !Line->HasSubjectReference() || !FProject || !FProject->AutoCalc())
         return false;
     // Told by the class the line names, so that no subject is loaded to decide.
     const TInstantClassMetadata* Class =

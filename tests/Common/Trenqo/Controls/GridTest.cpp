@@ -196,7 +196,13 @@ TEST_F(GridTest, WhatCellsAndFootersShow)
     Grid->SetShowFooter(true);
     QApplication::processEvents();
     EXPECT_TRUE(Grid->Footer()->isVisible());
-    EXPECT_EQ(Grid->Footer()->geometry().top(), Grid->viewport()->geometry().bottom() + 1);
+    // Below the rows and inside the grid, however often the grid is laid out again.
+    for (const QSize Size : {Grid->size(), Grid->size() + QSize(40, 60), Grid->size() - QSize(20, 30)}) {
+        Grid->resize(Size);
+        QApplication::processEvents();
+        EXPECT_EQ(Grid->Footer()->geometry().top(), Grid->viewport()->geometry().bottom() + 1);
+        EXPECT_TRUE(Grid->rect().contains(Grid->Footer()->geometry()));
+    }
 }
 
 TEST_F(GridTest, SelectedCellsOtherThanTheFocusedOneTakeTheSelectColours)
