@@ -169,10 +169,11 @@ void TDocumentForm::HoldProject(TInstantPtr<TProject> Project)
 
 void TDocumentForm::ShowProjectView()
 {
+    // The tree was built with its root selected: the page shows what is selected, filled
+    // before it is shown so that it is laid out once.
+    FProjectView->ShowSelectedNode();
     FClientPanel->setCurrentWidget(FProjectView);
     FProjectView->Explorer()->setFocus();
-    // The tree was built with its root selected: the page shows what is selected.
-    FProjectView->ShowSelectedNode();
 }
 
 void TDocumentForm::HookAction(const QString& Name, QAction* Replacement, bool Hook)

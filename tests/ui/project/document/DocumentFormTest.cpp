@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -229,6 +230,19 @@ TEST_F(DocumentFormTest, ASavedProjectClosesAndOpensAgainAsItWas)
     EXPECT_EQ(Page->Node(), Window->Project());
     EXPECT_EQ(Page->ContentGrid()->model()->rowCount(), 1);
     EXPECT_TRUE(User.Log.filter(u"error"_s).isEmpty()) << User.Log.join(u'\n').toStdString();
+    // Shown with the focus in the explorer, the page's columns fitted to its width as shown.
+    QApplication::processEvents();
+    EXPECT_EQ(Window->focusWidget(), Window->ProjectView()->Explorer());
+    TContentGrid* Grid = Page->ContentGrid();
+    const auto Widths = [Header = Grid->header()] {
+        QList<int> Sizes;
+        for (int Section = 0; Section < Header->count(); ++Section)
+            Sizes << (Header->isSectionHidden(Section) ? 0 : Header->sectionSize(Section));
+        return Sizes;
+    };
+    const QList<int> Shown = Widths();
+    Grid->SetAutoWidth(true);
+    EXPECT_EQ(Widths(), Shown);
 
     // The same file again only brings its window forward; another opens in a new window.
     Window->OpenFile(FileName, true);
