@@ -9,9 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-thread_local TInstantAttributeCollector* GActiveCollector = nullptr;
-}
+constinit thread_local TInstantAttributeCollector* TInstantAttributeCollector::FActive = nullptr;
 
 TInstantClassMetadata::TInstantClassMetadata(const QMetaObject* MetaObject, TInstantObjectFactory Factory,
                                              TInstantStorageKind Storage)
@@ -201,20 +199,15 @@ const QString* TInstantModel::SharedClassName(const QString& ClassName)
     return Shared;
 }
 
-TInstantAttributeCollector* TInstantAttributeCollector::Active()
-{
-    return GActiveCollector;
-}
-
 TInstantAttributeCollector::TInstantAttributeCollector()
     : FPrototype(nullptr)
-    , FPrevious(std::exchange(GActiveCollector, this))
+    , FPrevious(std::exchange(FActive, this))
 {
 }
 
 TInstantAttributeCollector::~TInstantAttributeCollector()
 {
-    GActiveCollector = FPrevious;
+    FActive = FPrevious;
 }
 
 void TInstantAttributeCollector::ObjectConstructed(const TInstantObject* Object)

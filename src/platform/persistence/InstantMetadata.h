@@ -143,7 +143,8 @@ TInstantClassMetadata& InstantRegisterClass(TInstantStorageKind Storage = TInsta
 class TInstantAttributeCollector
 {
 public:
-    static TInstantAttributeCollector* Active();
+    // Asked by every attribute of every object made: inline.
+    static TInstantAttributeCollector* Active() { return FActive; }
     TInstantAttributeCollector();
     ~TInstantAttributeCollector();
 
@@ -156,6 +157,7 @@ public:
     std::vector<TInstantAttributeMetadata> Take() { return std::move(FAttributes); }
 
 private:
+    static constinit thread_local TInstantAttributeCollector* FActive;
     const TInstantObject* FPrototype;
     TInstantAttributeCollector* FPrevious;
     std::vector<TInstantAttributeMetadata> FAttributes;

@@ -143,6 +143,7 @@ private:
     void Open(bool Create);
     void RegisterTextFunctions();
     void AwaitReadable();
+    void UseReadSettings();
     void AddMissingTablesAndColumns();
     void RequireConnected() const;
     void RequireWritable() const;

@@ -190,8 +190,7 @@ void TInstantSQLiteConnector::MaterializeRows(TTable& Table, QStringList& Ids,
     // A few sizes of the list of values, so that their statements are kept; a short portion
     // repeats its last id.
     static constexpr qsizetype Sizes[] = {8, 64, 512};
-    QSet<TInstantIdentityMap::TRow> Found;
-    Found.reserve(Ids.size());
+    const size_t First = Objects.size();
     for (qsizetype Start = 0; Start < Ids.size();) {
         const qsizetype Portion = std::min(Ids.size() - Start, Sizes[std::size(Sizes) - 1]);
         const qsizetype Size = *std::find_if(std::begin(Sizes), std::end(Sizes),
@@ -204,13 +203,20 @@ void TInstantSQLiteConnector::MaterializeRows(TTable& Table, QStringList& Ids,
         for (qsizetype I = 0; I < Size; ++I)
             Query.BindText(int(I) + 1, Ids[Start + std::min(I, Portion - 1)]);
         AddLogEntry(Query.Sql());
-        while (Next(Query)) {
-            TInstantPtr<TInstantObject> Object = Materialize(Table, Query);
-            Found.insert(RowOf(Table, Object->Id()));
-            Objects.push_back(std::move(Object));
-        }
+        while (Next(Query))
+            Objects.push_back(Materialize(Table, Query));
         Start += Portion;
     }
+    // The ids differ without regard to case and the key is unique, so a row answers one id:
+    // when every id found its row, none is left to look for.
+    if (Objects.size() - First == size_t(Ids.size())) {
+        Ids.clear();
+        return;
+    }
+    QSet<TInstantIdentityMap::TRow> Found;
+    Found.reserve(qsizetype(Objects.size() - First));
+    for (size_t I = First; I < Objects.size(); ++I)
+        Found.insert(RowOf(Table, Objects[I]->Id()));
     Ids.removeIf([&](const QString& Id) { return Found.contains(RowOf(Table, Id)); });
 }
 

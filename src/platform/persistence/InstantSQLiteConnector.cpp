@@ -251,11 +251,20 @@ void TInstantSQLiteConnector::Open(bool Create)
             AwaitReadable();
         else // whole database files are copied and replaced: keep everything in the one file
             ExecSQL(u"PRAGMA journal_mode=DELETE"_s);
+        UseReadSettings();
     } catch (const EInstantError&) {
         Disconnect();
         throw;
     }
     AddLogEntry(u"Connected to "_s + FDatabaseName);
+}
+
+// Catalogue reads seek rows all over a large file: reading its pages in place through a map
+// saves a copy and a system call per page that is not in the cache.
+void TInstantSQLiteConnector::UseReadSettings()
+{
+    static constexpr qint64 MappedBytes = qint64(1) << 30;
+    ExecSQL(u"PRAGMA mmap_size=%1"_s.arg(MappedBytes));
 }
 
 // A read-only connection cannot roll back a hot journal that we could not roll back either (the

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <unordered_set>
 
 using namespace Qt::StringLiterals;
 
@@ -102,13 +103,17 @@ void TProjectFiler::PreloadQueuedLines()
     }
     const std::vector<TInstantPtr<TInstantObject>> Lines = std::move(FQueuedLines);
     FQueuedLines.clear();
+    // Lines share subjects: a subject's prices are read for the first of them, the rest find
+    // what that reading prepared.
+    std::unordered_set<const TAbacusSubject*> Priced;
+    Priced.reserve(Lines.size());
     for (const TInstantPtr<TInstantObject>& Line : Lines)
-        PreloadLine(*static_cast<TLine*>(Line.get()));
+        PreloadLine(*static_cast<TLine*>(Line.get()), Priced);
 }
 
 // The line need not be in the project yet: it finds its subject through the project being loaded
 // for as long as the preload lasts.
-void TProjectFiler::PreloadLine(TLine& Line)
+void TProjectFiler::PreloadLine(TLine& Line, std::unordered_set<const TAbacusSubject*>& Priced)
 {
     struct TLoadingProject
     {
@@ -116,7 +121,7 @@ void TProjectFiler::PreloadLine(TLine& Line)
         ~TLoadingProject() { Line.SetProject(nullptr); }
     } Loading{Line};
     Line.SetProject(FProject);
-    if (Line.GetSubject()) {
+    if (const TAbacusSubject* Subject = Line.GetSubject(); Subject && Priced.insert(Subject).second) {
         Line.GetSubjectArticlePrice();
         Line.GetSubjectLabourPrice();
     }

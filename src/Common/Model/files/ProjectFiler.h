@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
+class TAbacusSubject;
 class TLine;
 class TProject;
 
@@ -70,7 +72,7 @@ private:
     // when full and when the project itself is read.
     void QueueLine(TLine* Line);
     void PreloadQueuedLines();
-    void PreloadLine(TLine& Line);
+    void PreloadLine(TLine& Line, std::unordered_set<const TAbacusSubject*>& Priced);
 
     TProjectFilerRow FRow;
     TProject* FProject = nullptr;
