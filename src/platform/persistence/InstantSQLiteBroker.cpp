@@ -251,13 +251,12 @@ TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table,
     if (TInstantObject* Loaded = FIdentity.Find(Row))
         return TInstantPtr<TInstantObject>(Loaded);
     const TInstantClassMetadata* Class = Table.Schema.Class;
-    if (Layout.ClassColumn >= 0) {
-        const QString ClassName = Query.Text(Layout.ClassColumn);
-        if (ClassName != Class->Name()) {
-            const TInstantClassMetadata* Stored = TInstantModel::Instance().FindClass(ClassName);
-            if (Stored && Stored->InheritsFrom(Class) && !Stored->IsAbstract())
-                Class = Stored;
-        }
+    // Class names are ASCII: most rows name the table's own class, which needs no text made.
+    if (Layout.ClassColumn >= 0 && Class->Name() != QLatin1StringView(Query.Utf8(Layout.ClassColumn))) {
+        const TInstantClassMetadata* Stored =
+            TInstantModel::Instance().FindClass(Query.Text(Layout.ClassColumn));
+        if (Stored && Stored->InheritsFrom(Class) && !Stored->IsAbstract())
+            Class = Stored;
     }
     if (FLogSql)
         AddLogEntry(u"Retrieve %1 \"%2\""_s.arg(Class->Name(), Id));
