@@ -120,7 +120,8 @@ void TProject::SetDiscountGroupText(TDiscountGroup* Group, const QString& Text)
 
 TNotionDisabler* TProject::FindNotionDisabler(TSubject* Subject) const
 {
-    if (!Subject)
+    // Asked for every line of every calculation: most projects disable no notion.
+    if (!Subject || FNotionDisablers.Count() == 0)
         return nullptr;
     const QString Number = Subject->GetBaseNumber();
     for (int Index = 0; Index < FNotionDisablers.Count(); ++Index) {
