@@ -132,3 +132,25 @@ TEST_F(ExtraWorkTest, TheUpgraderEntersTheContentOfALineWithASubject)
     TUpgrader(FProject.get(), 0, 0).Execute();
     EXPECT_EQ(TLoggedLine::Log(), (QStringList{u"upgrade del in project"_s, u"repair del"_s}));
 }
+
+TEST_F(ExtraWorkTest, InAFileOfTheCurrentFormatTheUpgraderStillTakesLinesWithASubject)
+{
+    InstantRegisterClass<TLoggedLine>();
+    TLoggedLine::Log().clear();
+    TInstantPtr<TTestMaterial> Material = NewMaterial(u"M1"_s, 100);
+    TInstantPtr<TLoggedLine> Priced = InstantCreate<TLoggedLine>();
+    Priced->SetSubject(Material.get());
+    FFolder->Add(Priced.get());
+    // Read from a file of the current format.
+    for (int Round = 0; Round < 2; ++Round) {
+        const int Current = FProject->ProjectVersion();
+        FProject->BeforeLoad();
+        FProject->AttributeByName(u"ProjectVersion"_s).SetAsVariant(Current);
+        FProject->AfterLoad();
+    }
+    ASSERT_NE(FProject->LoadedVersion(), 0);
+    ASSERT_EQ(FProject->LoadedVersion(), FProject->ProjectVersion());
+    TLoggedLine::Log().clear();
+    TUpgrader(FProject.get(), 0, 0).Execute();
+    EXPECT_EQ(TLoggedLine::Log(), (QStringList{u"upgrade M1 in project"_s, u"repair M1"_s}));
+}

@@ -124,6 +124,9 @@ public:
     void DoUpgrade(TAbacusObject* Project) override;
     // A broken reference is reset after loading.
     void DoRepair() override;
+    // Whether upgrading and repairing the line for Project would leave it as it is: a line
+    // without a subject in a file of the current format.
+    bool IsUpToDate(TAbacusObject* Project);
     // Names the subject without loading anything (for converters of old files).
     void ReferenceSubject(const QString& ClassName, const QString& Id, const QString& Key);
     // The subject's content for the line's quantity, numbered "(number)" and named after the

@@ -158,6 +158,12 @@ void TLine::DoUpgrade(TAbacusObject* Project)
     ApplyAutomaticExtras();
 }
 
+bool TLine::IsUpToDate(TAbacusObject* Project)
+{
+    auto* Owner = AbacusCast<TProject>(Project);
+    return !HasSubjectReference() && !Reference().IsBroken() && (!Owner || Owner->LoadedVersion() != 0);
+}
+
 void TLine::TReference::OlderFormatRead()
 {
     if (TProject* Project = GetProject())

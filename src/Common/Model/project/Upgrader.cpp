@@ -19,6 +19,9 @@ bool TUpgrader::CanCrawl(TAbacusNode* Node)
 
 void TUpgrader::Process(TAbacusNode* Node)
 {
+    // Most lines of a large project are such.
+    if (auto* Line = AbacusCast<TLine>(Node); Line && Line->IsUpToDate(Root()))
+        return;
     Node->Upgrade(Root());
     Node->Repair();
 }

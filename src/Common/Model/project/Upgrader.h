@@ -6,7 +6,7 @@ class TAbacusNode;
 
 // Brings every folder and line below its root up to date and repairs it, parents first; it
 // does not walk into the lines of local subjects or without a subject, nor into nodes that
-// are neither.
+// are neither, and leaves the lines that are up to date as they are.
 class TUpgrader : public TAbacusCrawler
 {
 public:
