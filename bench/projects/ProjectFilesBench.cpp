@@ -3,7 +3,9 @@
 // of the same file's object stream without lookups; and saved over its own file (backups,
 // temporary file, fsync and all), beside writing the same object stream to a file with fsync. Each
 // figure carries its ratio to its baseline in the same run (run the whole program, not one
-// benchmark), and refuses to report when its result differs from the baseline's.
+// benchmark), and refuses to report when its result differs from the baseline's. Beside them the
+// rows that the open fetches are read with bare sqlite3 calls, making nothing: the least an open
+// with the preload spends beyond the plain read.
 #include "Common/Model/data/CatalogueBuilder.h"
 #include "Common/Model/data/CatalogueSource.h"
 #include "Common/Model/data/DataContext.h"
@@ -14,14 +16,18 @@
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "exchange/projects/ProjectFilers.h"
+#include "platform/persistence/InstantSchema.h"
 #include "platform/persistence/InstantSelector.h"
 #include "platform/persistence/InstantStream.h"
+#include "platform/persistence/InstantTextCompare.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -41,7 +47,10 @@ struct TSetup
 {
     QTemporaryDir Folder;
     std::unique_ptr<TPublicDataContext> Catalogue;
+    QString Database;
     QString FileName;
+    // The products the lines name, each once, in the order of the lines.
+    QStringList ProductIds;
 };
 
 TSetup& Setup()
@@ -54,7 +63,7 @@ TSetup& Setup()
         WriteScaledCatalogue(TCatalogueSource::Load(QStringLiteral(DEMO_DATA_DIR "/catalogue"),
                                                     QStringLiteral(DEMO_DATA_DIR "/user")),
                              Products, Text + u"/catalogue"_s, Text + u"/user"_s);
-        const QString Database = Result->Folder.filePath(u"big.qdb"_s);
+        const QString& Database = Result->Database = Result->Folder.filePath(u"big.qdb"_s);
         BuildCatalogueDatabases(TCatalogueSource::Load(Text + u"/catalogue"_s, Text + u"/user"_s), Database,
                                 Result->Folder.filePath(u"big.prvdb"_s));
         // Prices ask the application state's defaults, whose own catalogue context makes itself
@@ -67,6 +76,8 @@ TSetup& Setup()
         Selector.SetCommand(u"SELECT * FROM TProduct"_s);
         Selector.SetMaxCount(NamedProducts);
         Selector.Open();
+        for (int P = 0; P < std::min(NamedProducts, Selector.ObjectCount()); ++P)
+            Result->ProductIds << Selector.Objects(P)->Id();
         auto Project = InstantCreate<TProject>();
         for (int F = 0; F < Folders; ++F) {
             auto Folder = InstantCreate<TFolder>();
@@ -159,6 +170,89 @@ void BM_OpenWithPreload(benchmark::State& State)
          [](TProject& Project) { Project.LoadFromFile(true, Setup().FileName); });
 }
 
+int Collate(void*, int Length1, const void* Text1, int Length2, const void* Text2)
+{
+    return InstantCompareUtf8(static_cast<const char*>(Text1), Length1, static_cast<const char*>(Text2),
+                              Length2);
+}
+
+// Steps Query to its end reading every column of every row as its stored type; the rows read.
+int ReadRows(sqlite3_stmt* Query)
+{
+    int Rows = 0;
+    qint64 Bytes = 0;
+    while (sqlite3_step(Query) == SQLITE_ROW) {
+        ++Rows;
+        for (int C = 0, N = sqlite3_column_count(Query); C < N; ++C) {
+            switch (sqlite3_column_type(Query, C)) {
+            case SQLITE_TEXT:
+                Bytes += sqlite3_column_text(Query, C) ? sqlite3_column_bytes(Query, C) : 0;
+                break;
+            case SQLITE_BLOB:
+                Bytes += sqlite3_column_blob(Query, C) ? sqlite3_column_bytes(Query, C) : 0;
+                break;
+            case SQLITE_INTEGER:
+                Bytes += sqlite3_column_int64(Query, C) != 0;
+                break;
+            case SQLITE_FLOAT:
+                Bytes += sqlite3_column_double(Query, C) != 0;
+                break;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(Bytes);
+    sqlite3_reset(Query);
+    return Rows;
+}
+
+// The open's fetch of the products without the storage: a connection of its own with the same
+// collation and settings, the same batches of ids, every column of every row read, nothing made.
+// Its counter is the ratio that an open doing only the plain read and these reads would have.
+void BM_BareRowReads(benchmark::State& State)
+{
+    constexpr int Batch = 512;
+    const QStringList& Ids = Setup().ProductIds;
+    sqlite3* Handle = nullptr;
+    sqlite3_open_v2(QFile::encodeName(Setup().Database).constData(), &Handle,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_create_collation(Handle, TInstantSqlDialect().Collation.toUtf8().constData(), SQLITE_UTF8,
+                             nullptr, &Collate);
+    sqlite3_exec(Handle, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    QStringList Marks(Batch, u"?"_s);
+    const QByteArray Sql =
+        u"SELECT * FROM \"Product\" WHERE \"Id\" IN (%1)"_s.arg(Marks.join(u", "_s)).toUtf8();
+    sqlite3_stmt* Query = nullptr;
+    sqlite3_prepare_v2(Handle, Sql.constData(), -1, &Query, nullptr);
+    std::vector<QByteArray> Utf8;
+    for (const QString& Id : Ids)
+        Utf8.push_back(Id.toUtf8());
+    double Total = 0;
+    int Iterations = 0, Rows = 0;
+    for (auto _ : State) {
+        const double Start = Now();
+        Rows = 0;
+        for (size_t First = 0; First < Utf8.size(); First += Batch) {
+            const size_t Portion = std::min(Utf8.size() - First, size_t(Batch));
+            for (size_t I = 0; I < size_t(Batch); ++I) {
+                const QByteArray& Id = Utf8[First + std::min(I, Portion - 1)];
+                sqlite3_bind_text(Query, int(I) + 1, Id.constData(), int(Id.size()), SQLITE_STATIC);
+            }
+            Rows += ReadRows(Query);
+        }
+        const double Seconds = Now() - Start;
+        State.SetIterationTime(Seconds);
+        Total += Seconds;
+        ++Iterations;
+    }
+    sqlite3_finalize(Query);
+    sqlite3_close(Handle);
+    if (Rows != Ids.size())
+        State.SkipWithError("the bare reads found other rows than the lines name");
+    else if (PlainRead.Seconds > 0)
+        State.counters["floor_ratio"] = (PlainRead.Seconds + Total / Iterations) / PlainRead.Seconds;
+    State.counters["rows"] = Rows;
+}
+
 // The loaded project's object stream written to a file and synced, as a save without backups,
 // temporary file, lock or validation would.
 void BM_PlainStreamWrite(benchmark::State& State)
@@ -208,5 +302,6 @@ void BM_SaveOverItsFile(benchmark::State& State)
 
 BENCHMARK(BM_PlainStreamRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWithPreload)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRowReads)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainStreamWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOverItsFile)->UseManualTime()->Unit(benchmark::kMillisecond);
