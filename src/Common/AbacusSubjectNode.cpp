@@ -613,8 +613,11 @@ TAbacusFactors& TAbacusSubjectNode::LabourFactors()
 TAbacusFolder* TAbacusSubjectNode::Content()
 {
     if (!FContent && !FContentAbsent && HasSubjectReference()) {
+        TAbacusSubject* Subject = ResolveSubject();
+        const std::uint64_t Changes = TAbacusReference::ChangeCount();
+        const TSubjectResolution Resolved(this, Subject);
         FContent = CreateContent();
-        FContentAbsent = !FContent && GetSubject();
+        FContentAbsent = !FContent && Subject && Changes == TAbacusReference::ChangeCount();
     }
     return FContent.get();
 }
