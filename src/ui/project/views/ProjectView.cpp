@@ -61,6 +61,8 @@ TProjectViewForm::TProjectViewForm(QWidget* Parent)
     FExplorer = new TTrenqoTreeView(FSplitter);
     FExplorer->setObjectName(u"Explorer"_s);
     FExplorer->setHeaderHidden(true);
+    // Every node is one line beside a picture of one size: the rows are measured once.
+    FExplorer->setUniformRowHeights(true);
     FExplorer->SetMultiSelect(true);
     FExplorer->installEventFilter(this);
     auto* DetailPanel = new QWidget(FSplitter);

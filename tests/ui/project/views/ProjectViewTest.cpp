@@ -406,6 +406,15 @@ TEST_F(ProjectViewTest, EachFolderShowsThePictureOfItsKindAndFactors)
             << Node->Caption().toStdString();
         EXPECT_EQ(TreeNode->icon(0).cacheKey(), TExplorerImages::Icon(Image).cacheKey());
     }
+    // Every row as high as its node asks, pictures of every kind alike.
+    View->Explorer()->expandAll();
+    for (const auto& [Node, Image] : Cases) {
+        const QModelIndex Index = View->Explorer()->indexFromItem(View->TreeNodeOf(Node));
+        ASSERT_GT(View->Explorer()->sizeHintForIndex(Index).height(), 0);
+        EXPECT_EQ(View->Explorer()->visualRect(Index).height(),
+                  View->Explorer()->sizeHintForIndex(Index).height())
+            << Node->Caption().toStdString();
+    }
     // Selected, a folder is drawn open.
     const QIcon& Closed = TExplorerImages::Icon(0);
     EXPECT_NE(Closed.pixmap(16, QIcon::Normal).toImage(), Closed.pixmap(16, QIcon::Selected).toImage());
