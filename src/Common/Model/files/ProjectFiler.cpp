@@ -32,6 +32,7 @@ TProjectFiler::TProjectFiler(TFilers& Collection, TProjectFilerRow Row)
 void TProjectFiler::SetProject(TProject* Project)
 {
     FQueuedLines.clear();
+    FPricedSubjects.clear();
     FProject = Project;
     ProjectAssigned();
 }
@@ -60,8 +61,10 @@ TInstantStreamProgress TProjectFiler::StreamProgress()
         if (PreloadSubjects) {
             if (TLine* Line = InstantCast<TLine>(Object))
                 QueueLine(Line);
-            else if (Object == FProject)
+            else if (Object == FProject) {
                 PreloadQueuedLines();
+                FPricedSubjects.clear();
+            }
         }
         if (Position < Size)
             FProject->DoProgress(int(Position * 100 / Size), Continue);
@@ -103,17 +106,13 @@ void TProjectFiler::PreloadQueuedLines()
     }
     const std::vector<TInstantPtr<TInstantObject>> Lines = std::move(FQueuedLines);
     FQueuedLines.clear();
-    // Lines share subjects: a subject's prices are read for the first of them, the rest find
-    // what that reading prepared.
-    std::unordered_set<const TAbacusSubject*> Priced;
-    Priced.reserve(Lines.size());
     for (const TInstantPtr<TInstantObject>& Line : Lines)
-        PreloadLine(*static_cast<TLine*>(Line.get()), Priced);
+        PreloadLine(*static_cast<TLine*>(Line.get()));
 }
 
 // The line need not be in the project yet: it finds its subject through the project being loaded
 // for as long as the preload lasts.
-void TProjectFiler::PreloadLine(TLine& Line, std::unordered_set<const TAbacusSubject*>& Priced)
+void TProjectFiler::PreloadLine(TLine& Line)
 {
     struct TLoadingProject
     {
@@ -121,7 +120,8 @@ void TProjectFiler::PreloadLine(TLine& Line, std::unordered_set<const TAbacusSub
         ~TLoadingProject() { Line.SetProject(nullptr); }
     } Loading{Line};
     Line.SetProject(FProject);
-    if (const TAbacusSubject* Subject = Line.GetSubject(); Subject && Priced.insert(Subject).second) {
+    if (const TAbacusSubject* Subject = Line.GetSubject();
+        Subject && FPricedSubjects.insert(Subject).second) {
         Line.GetSubjectArticlePrice();
         Line.GetSubjectLabourPrice();
     }

@@ -72,11 +72,15 @@ private:
     // when full and when the project itself is read.
     void QueueLine(TLine* Line);
     void PreloadQueuedLines();
-    void PreloadLine(TLine& Line, std::unordered_set<const TAbacusSubject*>& Priced);
+    void PreloadLine(TLine& Line);
 
     TProjectFilerRow FRow;
     TProject* FProject = nullptr;
     std::vector<TInstantPtr<TInstantObject>> FQueuedLines;
+    // Lines share subjects: a subject's prices are read for the first line of the load that
+    // names it, the others find what that reading prepared. The lines hold the subjects while
+    // the load lasts.
+    std::unordered_set<const TAbacusSubject*> FPricedSubjects;
 };
 
 // The registry of project formats, filled once at start.
