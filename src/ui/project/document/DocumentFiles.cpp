@@ -29,6 +29,7 @@
 #include <QScopedValueRollback>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -89,8 +90,10 @@ void TDocumentForm::OpenProject(const QString& FileName)
         FStatusBar->SetProgress(0);
         const QScopedValueRollback<int> Phases(FLoadPhases, 2);
         const QScopedValueRollback<int> Phase(FLoadPhase, 0);
-        Loaded->OnProgress = [this](int Percent, bool&) {
-            ProjectViewProgress(Percent);
+        // Told for every object read: the bar moves only when the phase or percentage does.
+        Loaded->OnProgress = [this, Shown = std::pair(-1, -1)](int Percent, bool&) mutable {
+            if (const std::pair Now(FLoadPhase, Percent); std::exchange(Shown, Now) != Now)
+                ProjectViewProgress(Percent);
         };
         // A refused password hands the project to the window before the error goes on.
         const auto Done = qScopeGuard([this, Project = Loaded.get()] {
