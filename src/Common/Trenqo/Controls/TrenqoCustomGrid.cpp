@@ -511,7 +511,7 @@ void TTrenqoCustomGrid::keyPressEvent(QKeyEvent* Event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (Plain && HasBehaviour(gbEnterShowEditor) && CanEditCell(currentIndex())) {
-                QTreeView::edit(currentIndex(), QAbstractItemView::EditKeyPressed, Event);
+                edit(currentIndex(), QAbstractItemView::EditKeyPressed, Event);
             } else if (Plain && HasBehaviour(gbEnterThrough)) {
                 const QModelIndex Next = NextCell(currentIndex());
                 if (Next.isValid())

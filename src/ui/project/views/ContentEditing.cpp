@@ -94,19 +94,21 @@ void TNodeContentViewForm::ResolveSubjectError(TAbacusSubjectNode& Node, const E
 
 bool TNodeContentViewForm::FixMissingAssembly(TAbacusSubjectNode& Node, const EAssemblyNotFound& Error)
 {
+    const TInstantPtr<TSubject> Chosen = ChooseMounting(Error.Element(), Error.AssemblyType());
+    if (Chosen)
+        Node.SetSubject(Chosen.get());
+    return Chosen != nullptr;
+}
+
+TInstantPtr<TSubject> TNodeContentViewForm::ChooseMounting(TElement* Element, TAssemblyType* Type)
+{
     TMissingAssemblyForm Form(this);
     Form.AfterConstruction();
     Form.SetProject(Project());
-    Form.SetSubject(Error.Element());
-    Form.SetAssemblyType(Error.AssemblyType());
-    bool Chosen = false;
-    {
-        TInstantNotificationSuspender Quiet;
-        Chosen = Form.Execute() && Form.GetResult();
-    }
-    if (Chosen)
-        Node.SetSubject(Form.GetResult());
-    return Chosen;
+    Form.SetSubject(Element);
+    Form.SetAssemblyType(Type);
+    TInstantNotificationSuspender Quiet;
+    return Form.Execute() ? TInstantPtr<TSubject>(Form.GetResult()) : nullptr;
 }
 
 bool TNodeContentViewForm::ChooseCandidate(TAbacusSubjectNode& Node, const ESubjectAmbiguous& Error)

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 bool IsPlain(const QKeyEvent& Event)
 {
@@ -66,9 +68,24 @@ void TContentGrid::keyPressEvent(QKeyEvent* Event)
 bool TContentGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
 {
     const bool Opened = TTrenqoDBGrid::edit(Index, Trigger, Event);
-    if (Opened && IsEditorOpen())
+    if (Opened && IsEditorOpen()) {
+        FEditorOpened = true;
         Raise(OnEditorChanged);
+    }
     return Opened;
+}
+
+void TContentGrid::keyReleaseEvent(QKeyEvent* Event)
+{
+    const int Key = Event->key();
+    // The Enter that closed the editor, not the one that opened it.
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && IsPlain(*Event) && !Event->isAutoRepeat() &&
+        !IsEditorOpen() && std::exchange(FEditorOpened, false)) {
+        const int Rows = model() ? model()->rowCount() : 0;
+        if (currentIndex().isValid() && currentIndex().row() == Rows - 1)
+            Raise(OnLastRowEntered);
+    }
+    TTrenqoDBGrid::keyReleaseEvent(Event);
 }
 
 void TContentGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous)

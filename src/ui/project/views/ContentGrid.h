@@ -36,11 +36,14 @@ public:
     TNotifyEvent OnTakePreviousNumber;
     TNotifyEvent OnAppend;
     TNotifyEvent OnDoubleClick;
+    // Enter let go on the last row after an editor had been open.
+    TNotifyEvent OnLastRowEntered;
     // A left click on a cell; true when the page took it.
     std::function<bool(const QModelIndex& Index, const QPoint& Position)> OnCellClick;
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
     void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
@@ -50,4 +53,5 @@ protected:
 private:
     bool FImmediateEditor = false;
     bool FVerticalWrapThrough = false;
+    bool FEditorOpened = false;
 };

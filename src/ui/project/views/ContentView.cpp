@@ -5,6 +5,7 @@
 
 #include "Common/AbacusFolder.h"
 #include "Common/AbacusSubjectNode.h"
+#include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
@@ -161,6 +162,10 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
     FGrid->OnCellClick = [this](const QModelIndex& Index, const QPoint& Position) {
         return TextIconClick(Index, Position);
     };
+    FGrid->OnLastRowEntered = [this] {
+        if (OnLastRowEntered)
+            OnLastRowEntered(*this);
+    };
     FGrid->OnDoubleClick = [this] {
         if (OnChooseNode)
             OnChooseNode(*this, CurrentNode());
@@ -245,8 +250,14 @@ void TNodeContentViewForm::ConnectExposer()
     };
     FExposer.AfterInsert = [this](TInstantExposer&) {
         // The new line is not in its folder until it is posted: it learns its project now.
-        if (auto* Line = InstantCast<TLine>(CurrentNode()))
+        if (auto* Line = InstantCast<TLine>(CurrentNode())) {
             Line->SetProject(Project());
+            // Lines added to a catalogue assembly's content in its editor count its labour only.
+            auto* Owner = InstantCast<TAssembly>(FContentOwner.get());
+            if (const bool Ignore = !FShowNodeActions && Owner && !Owner->IsLocal();
+                Ignore != Line->IgnoreArticlePrice())
+                Line->SetIgnoreArticlePrice(Ignore);
+        }
         FRowModified = false;
         InstallErrorHandler(CurrentNode());
         UpdateColumnState();
@@ -262,8 +273,9 @@ void TNodeContentViewForm::ConnectExposer()
         RemoveErrorHandler();
         DoChanged();
         // A line is offered the extras of its assembly once; its supplemental subjects would
-        // need a choice among them, which is not there yet.
-        if (auto* Line = InstantCast<TLine>(CurrentNode()); Line && !Line->HasExtras())
+        // need a choice among them, which is not there yet. Inserted lines had their offer.
+        const bool Offered = FInserting || std::exchange(FInsertedLines, false);
+        if (auto* Line = InstantCast<TLine>(CurrentNode()); Line && !Offered && !Line->HasExtras())
             OfferExtras(SelectedNodes(),
                         GlobalObjects().GetPreferences().GetUserSettings().FOptionUseExtrasQuantity);
         UpdateColumnState();
@@ -328,8 +340,15 @@ void TNodeContentViewForm::SelectFirst()
         GoToNode(InstantCast<TAbacusNode>(FExposer.ObjectAt(0)));
 }
 
+void TNodeContentViewForm::ShowContent(TAbacusNode* Node, TSubject* Subject)
+{
+    SetNode(Node);
+    FContentOwner = Subject;
+}
+
 void TNodeContentViewForm::NodeChanged()
 {
+    FContentOwner = nullptr;
     TNodeGridViewForm::NodeChanged();
     PostOrDropRow();
     FGrid->clearSelection();

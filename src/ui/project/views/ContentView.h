@@ -18,6 +18,7 @@ class TContentGrid;
 struct TTrenqoCellDraw;
 class TLine;
 class TProjectViewForm;
+class TSubject;
 class TTrenqoGridColumn;
 
 // The content page "Indhold": the children of the shown folder (or of a line's content) in one
@@ -39,6 +40,11 @@ public:
     TTrenqoDBGrid* GetGrid() override;
     bool CanEdit() override;
     void SetReadOnly(bool Value) override;
+
+    // Shows Node, a catalogue subject's content folder, on behalf of that subject.
+    void ShowContent(TAbacusNode* Node, TSubject* Subject);
+    // The subject whose content is shown (by ShowContent), else none.
+    TSubject* ContentOwner() const { return FContentOwner.get(); }
 
     TInstantExposer& ContentExposer() { return FExposer; }
     TContentGrid* ContentGrid() const { return FGrid; }
@@ -71,6 +77,12 @@ public:
     // Offers the lines among Nodes the optional extras of their assemblies; true when some
     // applied.
     bool OfferExtras(const std::vector<TAbacusNode*>& Nodes, bool KeepQuantities);
+    // Adds a copy of every selected line to Folder.
+    void CopySelectedLinesTo(TAbacusFolder* Folder);
+    // Inserts Lines chosen elsewhere before the current row, the first one into the new row
+    // being edited; products without assemblies are mounted first (all products unless
+    // FixAssemblies), and a cancel there inserts nothing. The editor opens on the quantity.
+    void InsertLines(const std::vector<TInstantPtr<TAbacusNode>>& Lines, bool FixAssemblies);
 
     QAction* SubjectShopperAction() const { return FSubjectShopperAction; }
     QAction* NodeInsertAction() const { return FNodeInsertAction; }
@@ -123,6 +135,8 @@ public:
     // Double click on a row.
     TChooseNodeEvent OnChooseNode;
     std::function<void(TNodeContentViewForm& Sender)> OnCut;
+    // Enter on the last row after its editor was open: the editors that host the page move on.
+    std::function<void(TNodeContentViewForm& Sender)> OnLastRowEntered;
 
     // The commands.
     void EditCutActionExecute();
@@ -180,12 +194,18 @@ private:
     void ResolveSubjectError(TAbacusSubjectNode& Node, const Exception& Error, bool& Handled);
     bool ChooseCandidate(TAbacusSubjectNode& Node, const class ESubjectAmbiguous& Error);
     bool FixMissingAssembly(TAbacusSubjectNode& Node, const class EAssemblyNotFound& Error);
+    // How the user mounts Element, Type the assembly asked for; none when cancelled.
+    TInstantPtr<TSubject> ChooseMounting(class TElement* Element, class TAssemblyType* Type);
     void ReopenNumberEditor(const QString& Number);
     void CancelRowLater();
     void MoveOn();
     // Posts the row being edited; a new row that nothing was typed into is dropped instead.
     void PostOrDropRow();
     void TakePreviousNumber();
+
+    // ContentInsertion.cpp
+    // Inserts copies of Nodes (the first one into the new row being edited); the inserted nodes.
+    std::vector<TAbacusNode*> InsertNodes(const std::vector<TInstantPtr<TAbacusNode>>& Nodes);
 
     // ContentCommands.cpp
     void UpdateNodeActions();
@@ -205,6 +225,7 @@ private:
     QPushButton* FFinishButton;
     QMenu* FContentMenu;
     TInstantPtr<TAbacusFolder> FContainer;
+    TInstantPtr<TSubject> FContentOwner;
     std::vector<TAbacusNode*> FSelection;
     // The row's node while it is deleted.
     TInstantPtr<TAbacusNode> FDeletedNode;
@@ -212,6 +233,10 @@ private:
     // The line whose subject errors this page resolves while its row is edited.
     TAbacusSubjectNode* FHandledLine = nullptr;
     bool FPostedNew = false;
+    // Lines are being inserted, or the last ones inserted came with their offers made: the
+    // next post offers nothing.
+    bool FInserting = false;
+    bool FInsertedLines = false;
     // Something was typed into the row being edited.
     bool FRowModified = false;
     // The number just typed was not taken: the cursor stays on it.
