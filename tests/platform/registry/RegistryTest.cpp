@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include <sys/stat.h>
@@ -167,18 +168,23 @@ TEST_F(RegistryTest, ASaveWaitsWhileAnotherProcessHoldsTheLockAndThenWrites)
     TFileLock Other(FileName + u".lock"_s);
     QString Error;
     ASSERT_TRUE(Other.Lock(1000, Error)) << Error.toStdString();
-    std::thread Release([&Other] {
+    QElapsedTimer Clock;
+    Clock.start();
+    std::atomic<qint64> Released{-1};
+    std::thread Release([&Other, &Clock, &Released] {
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
         Other.Unlock();
+        Released = Clock.elapsed();
     });
     TRegistry Registry;
     ASSERT_TRUE(Registry.OpenKey(TestKey, true));
-    QElapsedTimer Clock;
-    Clock.start();
     EXPECT_TRUE(Registry.WriteInteger(u"Waited"_s, 7));
     EXPECT_TRUE(Registry.Flush());
-    EXPECT_GE(Clock.elapsed(), 1900);
-    EXPECT_LT(Clock.elapsed(), 2800) << "the release wakes the save, which polled no lock";
+    const qint64 Saved = Clock.elapsed();
     Release.join();
+    EXPECT_GE(Saved, 1900);
+    // Measured from the release, so that a busy machine's late wake-up of the releasing thread
+    // does not count against the save.
+    EXPECT_LT(Saved - Released, 600) << "the release wakes the save, which polled no lock";
     EXPECT_TRUE(ReadStoreFile().contains("\"Waited\"=dword:00000007"));
 }
