@@ -15,6 +15,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -41,7 +42,8 @@ void TNodeContentViewForm::CopySelectedLinesTo(TAbacusFolder* Folder)
 void TNodeContentViewForm::InsertLines(const std::vector<TInstantPtr<TAbacusNode>>& Lines,
                                        bool FixAssemblies)
 {
-    if (!FContainer || !MayChangeRows() || Lines.empty())
+    if (!FContainer || !MayChangeRows() || Lines.empty() ||
+        std::find(Lines.begin(), Lines.end(), nullptr) != Lines.end())
         return;
     FGrid->clearSelection();
     if (GlobalObjects().GetPreferences().GetUserSettings().FOptionFixMissingAssembly)

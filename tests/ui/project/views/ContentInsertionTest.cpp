@@ -92,16 +92,19 @@ TEST_F(ContentInsertionTest, ACancelledMountingInsertsNothing)
     EXPECT_EQ(Rows(), QStringList{u"TLabour:"_s + LabourNumber + u"=1"_s});
 }
 
-TEST_F(ContentInsertionTest, LinesGoBeforeTheCurrentRowOrAtTheEndOfAnEmptyFolder)
+TEST_F(ContentInsertionTest, LinesGoBeforeTheCurrentRowWhichKeepsItsEditOrAtTheEndOfAnEmptyFolder)
 {
     Show(Folder.get());
     Page->InsertLines({Offered(LabourNumber, 5)}, true);
     EXPECT_EQ(Rows(), QStringList{u"TLabour:"_s + LabourNumber + u"=5"_s});
     EXPECT_EQ(Page->CurrentNode(), Folder->GetNodes(0));
 
+    // The quantity being typed into the current row stays.
+    Page->ContentExposer().Edit();
+    Page->ContentExposer().WriteField(*Page->ContentExposer().FindField(u"DisplayQuantity"_s), 9);
     Page->InsertLines({Offered(LabourNumber, 6)}, true);
     EXPECT_EQ(Rows(),
-              (QStringList{u"TLabour:"_s + LabourNumber + u"=6"_s, u"TLabour:"_s + LabourNumber + u"=5"_s}));
+              (QStringList{u"TLabour:"_s + LabourNumber + u"=6"_s, u"TLabour:"_s + LabourNumber + u"=9"_s}));
     EXPECT_EQ(Page->CurrentNode(), Folder->GetNodes(0));
 }
 
