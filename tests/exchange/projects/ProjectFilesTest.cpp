@@ -17,6 +17,7 @@
 #include <map>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -167,6 +168,62 @@ TEST_F(ProjectFiles, SavingOverItsOwnFileRotatesTheBackupsOfThePreferences)
     std::map<QString, QByteArray> After = Files();
     After.erase(u"ny.prj"_s);
     EXPECT_EQ(After, Before);
+}
+
+// The rotation stops at the first generation missing; a backup opened and saved under its own
+// name keeps what was saved, with the other backups as they were.
+TEST_F(ProjectFiles, TheRotationStopsAtAGapAndABackupSavedAsItselfKeepsTheNewContent)
+{
+    SetGenerations(3);
+    std::map<QString, QByteArray> Before = SavedWithBackups();
+    ASSERT_TRUE(QFile::remove(PathOf(u"p.bk1"_s)));
+    Before.erase(u"p.bk1"_s);
+    FProject->SetText(u"Ændret"_s);
+    FProject->SaveToFile(QString());
+    std::map<QString, QByteArray> Expected = Before;
+    Expected[u"p.prj"_s] = StreamOf(FProject.get());
+    Expected[u"p.bk1"_s] = Before.at(u"p.prj"_s);
+    EXPECT_EQ(Files(), Expected);
+
+    for (const int Generations : {1, 2}) {
+        SetGenerations(Generations);
+        FProject.reset();
+        Before = Files();
+        auto Backup = InstantCreate<TProject>();
+        Backup->LoadFromFile(true, PathOf(u"p.bk1"_s));
+        Backup->SetText(u"Fra sikkerhedskopien %1"_s.arg(Generations));
+        Backup->SaveToFile(QString());
+        Expected = Before;
+        Expected[u"p.bk1"_s] = StreamOf(Backup.get());
+        EXPECT_EQ(Files(), Expected) << Generations << " generations";
+    }
+}
+
+TEST_F(ProjectFiles, AFailedRotationReachesTheCallerAndLeavesTheNewFileWithoutAStrayCopy)
+{
+    SetGenerations(2);
+    SavedWithBackups();
+    ProjectSaveFault() = [](TProjectSaveStep Step) {
+        if (Step == TProjectSaveStep::Rotate)
+            throw Exception(u"Injiceret fejl"_s);
+    };
+    FProject->SetText(u"Ændret"_s);
+    EXPECT_EQ(ErrorMessage([&] { FProject->SaveToFile(QString()); }), u"Injiceret fejl"_s);
+    EXPECT_EQ(Content(FFile), StreamOf(FProject.get()));
+    for (const auto& [Name, Data] : Files())
+        EXPECT_FALSE(Name.endsWith(u'~')) << Name.toStdString();
+}
+
+TEST_F(ProjectFiles, ANewFileGetsThePermissionsTheUmaskLeaves)
+{
+    const mode_t Old = ::umask(077);
+    FProject->SaveToFile(FFile);
+    ::umask(Old);
+    struct stat Info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(FFile).constData(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0600u);
 }
 
 TEST_F(ProjectFiles, AFailedOrCancelledSaveLeavesTheFileAndItsBackupsAsTheyWere)

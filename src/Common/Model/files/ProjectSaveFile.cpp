@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +40,31 @@ void RenameFile(const QString& From, const QString& To)
 {
     if (::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
         RaiseSaveError(To, SystemError(errno));
+}
+
+// The permissions a new file gets: read and write for all, less what the user's umask takes
+// away. The mask is read from the process status, since umask() can only be read by changing it.
+QFileDevice::Permissions NewFilePermissions()
+{
+    mode_t Mask = 022;
+    QFile Status(u"/proc/self/status"_s);
+    if (Status.open(QIODevice::ReadOnly))
+        for (const QByteArray& Line : Status.readAll().split('\n'))
+            if (Line.startsWith("Umask:")) {
+                bool Valid = false;
+                const uint Value = Line.mid(6).trimmed().toUInt(&Valid, 8);
+                if (Valid)
+                    Mask = mode_t(Value);
+            }
+    const mode_t Mode = 0666 & ~Mask;
+    QFileDevice::Permissions Permissions;
+    const std::pair<mode_t, QFileDevice::Permission> Bits[] = {
+        {S_IRUSR, QFileDevice::ReadOwner}, {S_IWUSR, QFileDevice::WriteOwner}, {S_IRGRP, QFileDevice::ReadGroup},
+        {S_IWGRP, QFileDevice::WriteGroup}, {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther}};
+    for (const auto& [Bit, Permission] : Bits)
+        if (Mode & Bit)
+            Permissions |= Permission;
+    return Permissions;
 }
 
 void SyncFolder(const QString& FileName)
@@ -70,10 +97,7 @@ TProjectSaveFile::TProjectSaveFile(const QString& Target, int Generations)
         FHeld = ProjectFileLock::OpenForReplace(FTarget);
     if (!open())
         RaiseSaveError(Target, errorString());
-    const QFileDevice::Permissions Permissions = FHeld ? FHeld->permissions()
-                                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                             QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    setPermissions(Permissions);
+    setPermissions(FHeld ? FHeld->permissions() : NewFilePermissions());
 }
 
 TProjectSaveFile::~TProjectSaveFile() = default;
@@ -85,7 +109,8 @@ void TProjectSaveFile::Commit()
     if (::fsync(handle()) != 0)
         RaiseSaveError(FTarget, SystemError(errno));
     const QString Kept = fileName() + u'~';
-    const bool KeepsOld = FHeld && FGenerations > 0;
+    // A backup opened and saved under its own name is not rotated into its own generations.
+    const bool KeepsOld = FHeld && FGenerations > 0 && !IsOwnBackup();
     try {
         if (KeepsOld)
             KeepOldContent(Kept);
@@ -99,9 +124,28 @@ void TProjectSaveFile::Commit()
     setAutoRemove(false);
     close();
     if (KeepsOld)
-        Rotate(Kept);
+        try {
+            Rotate(Kept);
+        } catch (...) {
+            // The new file is in place; what the rotation could not move leaves no stray copy.
+            QFile::remove(Kept);
+            throw;
+        }
     SyncFolder(FTarget);
     FHeld.reset();
+}
+
+QString TProjectSaveFile::Generation(int Number) const
+{
+    return ChangeFileExtension(FTarget, u".bk"_s + QString::number(Number));
+}
+
+bool TProjectSaveFile::IsOwnBackup() const
+{
+    for (int Number = 1; Number <= FGenerations; ++Number)
+        if (Generation(Number) == FTarget)
+            return true;
+    return false;
 }
 
 // The old content stays reachable under a second name while the new file replaces it.
@@ -111,18 +155,18 @@ void TProjectSaveFile::KeepOldContent(const QString& Kept)
     if (::link(QFile::encodeName(FTarget).constData(), QFile::encodeName(Kept).constData()) == 0)
         return;
     if (!QFile::copy(FTarget, Kept))
-        RaiseSaveError(FTarget, u"the old content cannot be kept as a backup"_s);
+        RaiseSaveError(FTarget, u"den hidtidige udgave kan ikke gemmes som sikkerhedskopi"_s);
 }
 
-// Each backup moves one generation on, the oldest is replaced last, and the kept old content
-// becomes the first.
+// The backups up to the first missing generation move one on, the last generation giving way,
+// and the kept old content becomes the first.
 void TProjectSaveFile::Rotate(const QString& Kept)
 {
     Step(TProjectSaveStep::Rotate);
-    for (int Generation = FGenerations - 1; Generation >= 1; --Generation) {
-        const QString From = ChangeFileExtension(FTarget, u".bk"_s + QString::number(Generation));
-        if (QFileInfo::exists(From))
-            RenameFile(From, ChangeFileExtension(FTarget, u".bk"_s + QString::number(Generation + 1)));
-    }
-    RenameFile(Kept, ChangeFileExtension(FTarget, u".bk1"_s));
+    int Free = 1;
+    while (Free < FGenerations && QFileInfo::exists(Generation(Free)))
+        ++Free;
+    for (int Number = Free - 1; Number >= 1; --Number)
+        RenameFile(Generation(Number), Generation(Number + 1));
+    RenameFile(Kept, Generation(1));
 }

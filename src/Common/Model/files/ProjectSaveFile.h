@@ -19,7 +19,8 @@ TProjectSaveFault& ProjectSaveFault();
 // instant. An existing target is held with a write lock from the start (another holder and
 // a file that may not be written are refused). Commit then keeps the old content as the first
 // of Generations backups (the rotation runs only once the new file is in place, and deletes
-// the oldest generation last), renames the new file over the target and syncs the folder.
+// the oldest generation last), renames the new file over the target and syncs the folder. A
+// new target gets the permissions the user's umask leaves.
 // Without Commit, or when it fails, the target and its backups stay as they were and the
 // temporary file is removed.
 class TProjectSaveFile : public QTemporaryFile
@@ -31,6 +32,10 @@ public:
     void Commit();
 
 private:
+    // Backup Number of the target: its name with the extension ".bk" and Number.
+    QString Generation(int Number) const;
+    // The target is one of its own backups.
+    bool IsOwnBackup() const;
     void KeepOldContent(const QString& Kept);
     void Rotate(const QString& Kept);
 
