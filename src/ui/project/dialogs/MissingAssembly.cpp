@@ -211,7 +211,7 @@ void TMissingAssemblyForm::UpdateTexts()
     QString Group;
     if (auto* Product = InstantCast<TProduct>(FSubject.get()))
         if (const TInstantPtr<TDiscountGroup> Found = Product->GetDiscountGroup())
-            Group = Found->Caption();
+            Group = Found->DisplayText();
     FSubjectDiscountGroupLabel->setText(Group);
 }
 
@@ -309,9 +309,17 @@ void TMissingAssemblyForm::ApplyChoice()
 void TMissingAssemblyForm::done(int Result)
 {
     if (Result == mrOk) {
-        GlobalObjects().GetPreferences().SetOptionFixMissingAssembly(
-            !FNoAssemblyAlwaysCheckBox->isChecked());
-        ApplyChoice();
+        // A choice that cannot be made (a product that cannot be stored) is reported, and the
+        // dialog stays open for another choice.
+        bool Applied = false;
+        RunCommand([&] {
+            GlobalObjects().GetPreferences().SetOptionFixMissingAssembly(
+                !FNoAssemblyAlwaysCheckBox->isChecked());
+            ApplyChoice();
+            Applied = true;
+        });
+        if (!Applied)
+            return;
     }
     TCustomConfirmForm::done(Result);
 }

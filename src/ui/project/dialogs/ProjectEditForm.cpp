@@ -25,6 +25,8 @@ TProjectEditForm::TProjectEditForm(QWidget* Parent)
 
     PasswordEdit = new QLineEdit(SecuritySheet);
     PasswordEdit->setEchoMode(QLineEdit::Password);
+    // Each character shows as "*", whatever the style's own mask character.
+    PasswordEdit->setStyleSheet(u"lineedit-password-character: 42"_s);
     PasswordEdit->setMaxLength(50);
     PasswordLabel = new QLabel(u"&Adgangskode"_s, SecuritySheet);
     PasswordLabel->setBuddy(PasswordEdit);

@@ -170,7 +170,7 @@ void TNodeContentViewForm::AfterDrawCell(QPainter& Canvas, const QRect& Rect, co
     if (!Shown || !Row)
         return;
     if (Shown->FieldName() == u"Number") {
-        if (Row->GetIsLocked())
+        if (InstantCast<TLine>(Row) && Row->GetIsLocked())
             TContentImages::Lock().paint(
                 &Canvas,
                 QRect(Rect.left(), Rect.top() + (Rect.height() - IconWidth) / 2, IconWidth, IconWidth));

@@ -26,13 +26,24 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The subjects a user may pick for an ambiguous number: an element's assemblies stand in for
-// the element, since a line in a project takes an assembly.
-TSubjectList ChoosableSubjects(const TSubjectList& Candidates)
+// the element, since a line in a project takes an assembly; a number typed with an assembly
+// code offers each element's assembly of that code.
+TSubjectList ChoosableSubjects(const ESubjectAmbiguous& Error)
 {
     TSubjectList Subjects;
-    for (const TInstantPtr<TSubject>& Candidate : Candidates) {
+    for (const TInstantPtr<TSubject>& Candidate : Error.Candidates()) {
         auto* Element = InstantCast<TElement>(Candidate.get());
-        const int Count = Element ? Element->GetAssemblyCount() : 0;
+        if (!Element) {
+            Subjects.push_back(Candidate);
+            continue;
+        }
+        const QString Number = Element->GetNumber();
+        if (Error.Number().size() > Number.size() && Error.Number().startsWith(Number))
+            if (TAssembly* Coded = Element->ResolveAssembly(Error.Number().mid(Number.size()))) {
+                Subjects.emplace_back(Coded);
+                continue;
+            }
+        const int Count = Element->GetAssemblyCount();
         if (Count == 0)
             Subjects.push_back(Candidate);
         for (int Index = 0; Index < Count; ++Index)
@@ -74,15 +85,18 @@ void TNodeContentViewForm::ResolveSubjectError(TAbacusSubjectNode& Node, const E
                                                bool& Handled)
 {
     Handled = false;
-    if (const auto* Missing = dynamic_cast<const EAssemblyNotFound*>(&Error))
+    // A number that is not taken stays in the editor as it was typed, to be corrected.
+    const QString Typed = FGrid->CommittedText();
+    if (const auto* Missing = dynamic_cast<const EAssemblyNotFound*>(&Error)) {
         Handled = FixMissingAssembly(Node, *Missing);
-    else if (const auto* Ambiguous = dynamic_cast<const ESubjectAmbiguous*>(&Error))
+        if (!Handled)
+            ReopenNumberEditor(Typed);
+    } else if (const auto* Ambiguous = dynamic_cast<const ESubjectAmbiguous*>(&Error)) {
         Handled = ChooseCandidate(Node, *Ambiguous);
-    else if (const auto* NotFound = dynamic_cast<const ESubjectNotFound*>(&Error)) {
-        // Until the subject wizard is there the lookup's message says what happened, and the
-        // typed number stays in the editor to be corrected.
+    } else if (const auto* NotFound = dynamic_cast<const ESubjectNotFound*>(&Error)) {
+        // Until the subject wizard is there the lookup's message says what happened.
         UserInteraction().ShowError(NotFound->Message());
-        ReopenNumberEditor(NotFound->Number());
+        ReopenNumberEditor(Typed.isEmpty() ? NotFound->Number() : Typed);
     } else {
         return;
     }
@@ -94,29 +108,40 @@ void TNodeContentViewForm::ResolveSubjectError(TAbacusSubjectNode& Node, const E
 
 bool TNodeContentViewForm::FixMissingAssembly(TAbacusSubjectNode& Node, const EAssemblyNotFound& Error)
 {
-    const TInstantPtr<TSubject> Chosen = ChooseMounting(Error.Element(), Error.AssemblyType());
+    const TInstantPtr<TSubject> Chosen = ChooseMounting(Error.Element(), Error.AssemblyType(), false);
     if (Chosen)
         Node.SetSubject(Chosen.get());
     return Chosen != nullptr;
 }
 
-TInstantPtr<TSubject> TNodeContentViewForm::ChooseMounting(TElement* Element, TAssemblyType* Type)
+TInstantPtr<TSubject> TNodeContentViewForm::ChooseMounting(TElement* Element, TAssemblyType* Type,
+                                                           bool KeepAssemblies)
 {
     TMissingAssemblyForm Form(this);
     Form.AfterConstruction();
     Form.SetProject(Project());
     Form.SetSubject(Element);
     Form.SetAssemblyType(Type);
+    if (KeepAssemblies && Element && Element->GetAssemblyCount() > 0) {
+        Form.DisableOption(TMissingAssemblyForm::moReuse);
+        Form.DisableOption(TMissingAssemblyForm::moNew);
+    }
     TInstantNotificationSuspender Quiet;
     return Form.Execute() ? TInstantPtr<TSubject>(Form.GetResult()) : nullptr;
 }
 
 bool TNodeContentViewForm::ChooseCandidate(TAbacusSubjectNode& Node, const ESubjectAmbiguous& Error)
 {
-    const TSubjectList Subjects = ChoosableSubjects(Error.Candidates());
+    const TSubjectList Subjects = ChoosableSubjects(Error);
     QStringList Texts;
-    for (const TInstantPtr<TSubject>& Subject : Subjects)
-        Texts << ChoiceText(Subject.get());
+    for (const TInstantPtr<TSubject>& Subject : Subjects) {
+        // Equal texts (a project's own copy beside the catalogue's) are told apart by number.
+        const QString Text = ChoiceText(Subject.get());
+        QString Unique = Text;
+        for (int Copy = 2; Texts.contains(Unique); ++Copy)
+            Unique = u"%1 (%2)"_s.arg(Text).arg(Copy);
+        Texts << Unique;
+    }
     QString Choice = Texts.value(0);
     const qsizetype Index = UserInteraction().Choose(
                                 u"Vælg emne"_s, u"Vælg emne for \"%1\""_s.arg(Error.Number()), Texts, Choice)
@@ -160,18 +185,20 @@ void TNodeContentViewForm::MoveOn()
     const QModelIndex Current = FGrid->currentIndex();
     const QModelIndex Next = FGrid->NextStop(Current);
     const bool Inserting = FExposer.State() == TInstantDataSetState::Insert;
-    if (Next.isValid() && !(Inserting && Next.row() != Current.row())) {
+    const bool New = Inserting || (FRowAsNew && CurrentNode() == FRowAsNew);
+    if (Next.isValid() && !(New && Next.row() != Current.row())) {
         FGrid->setCurrentIndex(Next);
         return;
     }
-    if (FGrid->VerticalWrapThrough() && !Inserting) {
+    if (FGrid->VerticalWrapThrough() && !New) {
         FExposer.CheckBrowseMode();
         return;
     }
     // A finished new row, or the end of the last row: a new row follows, unless the new row
     // is still empty.
-    if ((!Inserting && !CanEdit()) || (Inserting && !FRowModified) || !MayChangeRows())
+    if ((!New && !CanEdit()) || (Inserting && !FRowModified) || !MayChangeRows())
         return;
+    FRowAsNew = nullptr;
     const int Following = FExposer.RecNo() + 1;
     FExposer.CheckBrowseMode();
     if (Following < FExposer.RecordCount()) {

@@ -3,6 +3,7 @@
 #include "Common/Trenqo/Controls/RunGuarded.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -109,6 +110,13 @@ void TContentGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHi
     Raise(OnEditorChanged);
     if (Hint == QAbstractItemDelegate::EditNextItem || Hint == QAbstractItemDelegate::SubmitModelCache)
         Raise(OnMoveOn);
+}
+
+void TContentGrid::commitData(QWidget* Editor)
+{
+    if (auto* Line = qobject_cast<QLineEdit*>(Editor))
+        FCommittedText = Line->text();
+    TTrenqoDBGrid::commitData(Editor);
 }
 
 void TContentGrid::mousePressEvent(QMouseEvent* Event)

@@ -20,6 +20,8 @@ public:
     QModelIndex NextStop(const QModelIndex& From) const { return NextCell(From); }
     // The open in-place editor, none when no cell is edited.
     QWidget* Editor() const;
+    // What the last editor held when its text went to the row.
+    const QString& CommittedText() const { return FCommittedText; }
 
     // A cell that gets the focus opens its editor at once.
     bool ImmediateEditor() const { return FImmediateEditor; }
@@ -47,6 +49,7 @@ protected:
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
     void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
+    void commitData(QWidget* Editor) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
@@ -54,4 +57,5 @@ private:
     bool FImmediateEditor = false;
     bool FVerticalWrapThrough = false;
     bool FEditorOpened = false;
+    QString FCommittedText;
 };

@@ -45,6 +45,7 @@ void TNodeContentViewForm::InsertLines(const std::vector<TInstantPtr<TAbacusNode
     if (!FContainer || !MayChangeRows() || Lines.empty() ||
         std::find(Lines.begin(), Lines.end(), nullptr) != Lines.end())
         return;
+    const bool ReplaceRow = FExposer.State() == TInstantDataSetState::Insert || FExposer.RecordCount() == 0;
     FGrid->clearSelection();
     if (GlobalObjects().GetPreferences().GetUserSettings().FOptionFixMissingAssembly)
         for (const TInstantPtr<TAbacusNode>& Node : Lines) {
@@ -52,7 +53,7 @@ void TNodeContentViewForm::InsertLines(const std::vector<TInstantPtr<TAbacusNode
             auto* Product = Line ? InstantCast<TProduct>(Line->Subject()) : nullptr;
             if (!Product || (FixAssemblies && Product->GetAssemblyCount() > 0))
                 continue;
-            const TInstantPtr<TSubject> Mounted = ChooseMounting(Product, nullptr);
+            const TInstantPtr<TSubject> Mounted = ChooseMounting(Product, nullptr, true);
             if (!Mounted)
                 return;
             Line->SetSubject(Mounted.get());
@@ -60,13 +61,16 @@ void TNodeContentViewForm::InsertLines(const std::vector<TInstantPtr<TAbacusNode
     // Supplemental subjects would need a choice among them, which is not there yet.
     std::vector<TAbacusNode*> Inserted;
     {
-        const bool Inserting = std::exchange(FInserting, true);
+        const auto Restore = qScopeGuard([this, Inserting = FInserting] { FInserting = Inserting; });
+        FInserting = true;
         Inserted = InsertNodes(Lines);
         OfferExtras(Inserted, GlobalObjects().GetPreferences().GetUserSettings().FOptionUseExtrasQuantity);
-        FInserting = Inserting;
     }
     if (Inserted.size() > 1)
         GoToNode(Inserted.front());
+    // A single line in place of the new row is followed by a new row, as a typed one is.
+    if (Inserted.size() == 1 && ReplaceRow)
+        FRowAsNew = Inserted.front();
     // The next post of these lines has nothing more to offer.
     FInsertedLines = true;
     const QModelIndex Quantity =

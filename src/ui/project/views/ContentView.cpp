@@ -173,6 +173,8 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
     connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ForgetSelection(); });
     connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (FocusedNode() != FRowAsNew)
+            FRowAsNew = nullptr;
         ForgetSelection();
         UpdateColumnState();
     });
@@ -282,6 +284,7 @@ void TNodeContentViewForm::ConnectExposer()
         FPostedNew = false;
     };
     FExposer.AfterCancel = [this](TInstantExposer&) {
+        FInsertedLines = false;
         RemoveErrorHandler();
         UpdateColumnState();
     };
@@ -349,6 +352,7 @@ void TNodeContentViewForm::ShowContent(TAbacusNode* Node, TSubject* Subject)
 void TNodeContentViewForm::NodeChanged()
 {
     FContentOwner = nullptr;
+    FRowAsNew = nullptr;
     TNodeGridViewForm::NodeChanged();
     PostOrDropRow();
     FGrid->clearSelection();

@@ -194,8 +194,10 @@ private:
     void ResolveSubjectError(TAbacusSubjectNode& Node, const Exception& Error, bool& Handled);
     bool ChooseCandidate(TAbacusSubjectNode& Node, const class ESubjectAmbiguous& Error);
     bool FixMissingAssembly(TAbacusSubjectNode& Node, const class EAssemblyNotFound& Error);
-    // How the user mounts Element, Type the assembly asked for; none when cancelled.
-    TInstantPtr<TSubject> ChooseMounting(class TElement* Element, class TAssemblyType* Type);
+    // How the user mounts Element, Type the assembly asked for; none when cancelled. With
+    // KeepAssemblies an element that has assemblies is mounted with one of them or none.
+    TInstantPtr<TSubject> ChooseMounting(class TElement* Element, class TAssemblyType* Type,
+                                         bool KeepAssemblies);
     void ReopenNumberEditor(const QString& Number);
     void CancelRowLater();
     void MoveOn();
@@ -237,6 +239,8 @@ private:
     // next post offers nothing.
     bool FInserting = false;
     bool FInsertedLines = false;
+    // An inserted line that took the new row's place: moving on from its end starts a new row.
+    TAbacusNode* FRowAsNew = nullptr;
     // Something was typed into the row being edited.
     bool FRowModified = false;
     // The number just typed was not taken: the cursor stays on it.

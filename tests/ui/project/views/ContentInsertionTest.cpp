@@ -34,12 +34,15 @@ protected:
         return Described;
     }
     int MountingsAsked = 0;
+    // Per dialog shown: whether a new local assembly could be made.
+    QList<bool> NewAssemblyOffered;
     void MountWithoutAssembly(int Times)
     {
         if (Times == 0)
             return;
         AnswerMissingAssembly([this, Times](TMissingAssemblyForm& Form) {
             ++MountingsAsked;
+            NewAssemblyOffered << Form.OptionButton(TMissingAssemblyForm::moNew)->isEnabled();
             Form.ChooseOption(TMissingAssemblyForm::moNone);
             Form.OkButton()->click();
             MountWithoutAssembly(Times - 1);
@@ -55,12 +58,15 @@ TEST_F(ContentInsertionTest, LinesFillTheNewRowAndFollowItWithTheirProductsMount
     {
         bool FixAssemblies;
         int Asked;
+        // A product that has assemblies is mounted with one of them or none.
+        QList<bool> NewAssemblyOffered;
     };
-    for (const TCase Case : {TCase{true, 1}, TCase{false, 2}}) {
+    for (const TCase& Case : {TCase{true, 1, {true}}, TCase{false, 2, {true, false}}}) {
         SCOPED_TRACE(Case.FixAssemblies);
         Page.reset();
         Folder->Clear();
         MountingsAsked = 0;
+        NewAssemblyOffered.clear();
         AddFolder(Folder.get(), u"Før"_s);
         AddFolder(Folder.get(), u"Efter"_s);
         Show(Folder.get());
@@ -72,6 +78,7 @@ TEST_F(ContentInsertionTest, LinesFillTheNewRowAndFollowItWithTheirProductsMount
                           Case.FixAssemblies);
         QApplication::processEvents();
         EXPECT_EQ(MountingsAsked, Case.Asked);
+        EXPECT_EQ(NewAssemblyOffered, Case.NewAssemblyOffered);
         EXPECT_EQ(Rows(), (QStringList{u"Før=1"_s, u"TLabour:"_s + LabourNumber + u"=2"_s,
                                        u"TProduct:"_s + CableProduct + u"=3"_s,
                                        u"TProduct:"_s + MountedProduct + u"=4"_s, u"Efter=1"_s}));
@@ -80,6 +87,26 @@ TEST_F(ContentInsertionTest, LinesFillTheNewRowAndFollowItWithTheirProductsMount
         ASSERT_NE(Grid()->Editor(), nullptr);
         EXPECT_EQ(Grid()->currentIndex().column(), Section(u"DisplayQuantity"_s));
     }
+}
+
+// One line in place of the new row is finished like a typed one: a new row follows it.
+TEST_F(ContentInsertionTest, ALineInPlaceOfTheNewRowIsFollowedByANewRow)
+{
+    AddFolder(Folder.get(), u"Før"_s);
+    AddFolder(Folder.get(), u"Efter"_s);
+    Show(Folder.get());
+    Focus(1, u"Number"_s);
+    Key(Qt::Key_Insert);
+    Page->InsertLines({Offered(LabourNumber, 2)}, true);
+    auto* Editor = qobject_cast<QLineEdit*>(Grid()->Editor());
+    ASSERT_NE(Editor, nullptr);
+    Editor->selectAll();
+    QTest::keyClicks(Editor, u"5"_s);
+    QTest::keyClick(Editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Folder->GetNodes(1)->GetQuantity(), 5);
+    EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Insert);
+    EXPECT_EQ(Page->ContentExposer().RecNo(), 2);
 }
 
 TEST_F(ContentInsertionTest, ACancelledMountingInsertsNothing)

@@ -90,6 +90,33 @@ TEST_F(ContentOffersTest, APostedLineTakesAtOnceOnlyExtrasItsAssemblyImposesWith
     }
 }
 
+// Inserted lines are offered their extras at once, so their own next post offers nothing; a
+// cancelled edit forgets that, and the next line posted is offered its extras again.
+TEST_F(ContentOffersTest, InsertedLinesTakeTheirExtrasAtOnceAndACancelForgetsThatTheyDid)
+{
+    GlobalObjects().GetPreferences().GetUserSettings().FOptionUseExtrasQuantity = true;
+    TAssembly* Imposed = LocalAssembly(true);
+    TLine* Typed = AddLineOf(Imposed);
+    Show(Folder.get());
+    auto Offered = InstantCreate<TLine>();
+    Offered->SetSubject(Imposed);
+    Page->InsertLines({Offered}, true);
+    auto* Inserted = InstantCast<TLine>(Folder->GetNodes(0));
+    ASSERT_NE(Inserted, Typed);
+    EXPECT_EQ(Extras(Inserted), QStringList{LabourNumber + u"=2"_s});
+    ASSERT_NE(Grid()->Editor(), nullptr);
+    QTest::keyClick(Grid()->Editor(), Qt::Key_Escape);
+    // A new row started and given up.
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Insert);
+    Key(Qt::Key_Escape);
+
+    Focus(1, u"DisplayQuantity"_s);
+    Type(u"3"_s);
+    Page->PostEdits();
+    EXPECT_EQ(Extras(Typed), QStringList{LabourNumber + u"=2"_s});
+}
+
 TEST_F(ContentOffersTest, TheTextShowsTheNoteExtrasAndRelatedLabourIconsWhoseClicksGoNoFurther)
 {
     AddLine(Folder.get(), LabourNumber);

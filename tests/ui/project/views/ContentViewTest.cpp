@@ -119,6 +119,38 @@ TEST_F(ContentViewTest, AProductWithoutAssembliesIsMountedAsTheUserChooses)
     EXPECT_NE(Project->FindLocalSubject(CableProduct), nullptr);
 }
 
+// A project's own product under a catalogue number: a number with a code offers each product's
+// assembly of that code, and the choice becomes the line's subject.
+TEST_F(ContentViewTest, AnAmbiguousNumberWithACodeOffersEachProductsAssemblyOfThatCode)
+{
+    auto Probe = InstantCreate<TLine>();
+    Probe->SetProject(Project.get());
+    Probe->SetNumber(MountedProduct + u"01"_s);
+    TInstantPtr<TAssembly> Catalogue(InstantCast<TAssembly>(Probe->Subject()));
+    ASSERT_NE(Catalogue, nullptr);
+    auto Local = InstantCreate<TProduct>();
+    Local->SetNumber(MountedProduct);
+    Local->SetText(Catalogue->Element()->GetText());
+    Project->AddSubject(Local.get());
+    for (const QString& Code : {u"01"_s, u"02"_s}) {
+        auto Assembly = InstantCreate<TAssembly>();
+        Assembly->SetAssemblyCode(Code);
+        Local->AddAssembly(Assembly);
+    }
+    const auto Text = [](TSubject* Subject) -> QString {
+        return Subject->GetDisplayNumber() + u' ' + Subject->Caption();
+    };
+    Show(Folder.get());
+    User.AnswerText(Text(Catalogue.get()));
+    TypeNewNumber(MountedProduct + u"01"_s);
+    EXPECT_EQ(Questions(),
+              QStringList{u"choose: Vælg emne: Vælg emne for \"%1\" [%2|%3]"_s.arg(
+                  MountedProduct + u"01"_s, Text(Local->FindAssembly(u"01"_s)), Text(Catalogue.get()))});
+    auto* Line = InstantCast<TLine>(Page->CurrentNode());
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Line->Subject(), Catalogue.get());
+}
+
 TEST_F(ContentViewTest, CancellingTheMissingAssemblyKeepsTheRowOpen)
 {
     Show(Folder.get());
@@ -129,6 +161,11 @@ TEST_F(ContentViewTest, CancellingTheMissingAssemblyKeepsTheRowOpen)
     ASSERT_NE(Line, nullptr);
     EXPECT_EQ(Line->Subject(), nullptr);
     EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Insert);
+    // The number stays in its editor as it was typed.
+    auto* Editor = qobject_cast<QLineEdit*>(Grid()->Editor());
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->text(), CableProduct);
+    EXPECT_EQ(Grid()->currentIndex().column(), Section(u"Number"_s));
 }
 
 // ---- display
