@@ -1,4 +1,5 @@
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/files/ProjectFile.h"
 #include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/files/ProjectSaveFile.h"
 #include "Common/Model/files/ProjectValidator.h"
@@ -212,6 +213,18 @@ TEST_F(ProjectFiles, AFailedRotationReachesTheCallerAndLeavesTheNewFileWithoutAS
     EXPECT_EQ(Content(FFile), StreamOf(FProject.get()));
     for (const auto& [Name, Data] : Files())
         EXPECT_FALSE(Name.endsWith(u'~')) << Name.toStdString();
+}
+
+TEST_F(ProjectFiles, ANameNearTheFileSystemsLimitIsSavedWithItsBackups)
+{
+    SetGenerations(2);
+    // 125 two-byte letters and the extension: 254 of the 255 bytes a name may have.
+    const QString Long = PathOf(QString(125, u'æ') + u".prj"_s);
+    FProject->SaveToFile(Long);
+    FProject->SetText(u"Ændret"_s);
+    FProject->SaveToFile(QString());
+    EXPECT_EQ(Content(Long), StreamOf(FProject.get()));
+    EXPECT_TRUE(QFile::exists(ChangeFileExtension(Long, u".bk1"_s)));
 }
 
 TEST_F(ProjectFiles, ANewFileGetsThePermissionsTheUmaskLeaves)

@@ -59,8 +59,9 @@ QFileDevice::Permissions NewFilePermissions()
     const mode_t Mode = 0666 & ~Mask;
     QFileDevice::Permissions Permissions;
     const std::pair<mode_t, QFileDevice::Permission> Bits[] = {
-        {S_IRUSR, QFileDevice::ReadOwner}, {S_IWUSR, QFileDevice::WriteOwner}, {S_IRGRP, QFileDevice::ReadGroup},
-        {S_IWGRP, QFileDevice::WriteGroup}, {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther}};
+        {S_IRUSR, QFileDevice::ReadOwner}, {S_IWUSR, QFileDevice::WriteOwner},
+        {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup},
+        {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther}};
     for (const auto& [Bit, Permission] : Bits)
         if (Mode & Bit)
             Permissions |= Permission;
@@ -88,8 +89,20 @@ TProjectSaveFault& ProjectSaveFault()
     return Fault;
 }
 
+namespace {
+
+// The temporary file lies beside the target under a name no longer than a short part of the
+// target's, so that a name near the file system's limit can still be saved.
+QString TemporaryTemplate(const QString& Target)
+{
+    const QFileInfo Info(Target);
+    return Info.absolutePath() + u'/' + Info.fileName().left(32) + u".XXXXXX"_s;
+}
+
+} // namespace
+
 TProjectSaveFile::TProjectSaveFile(const QString& Target, int Generations)
-    : QTemporaryFile(QFileInfo(Target).absoluteFilePath() + u".XXXXXX"_s)
+    : QTemporaryFile(TemporaryTemplate(Target))
     , FTarget(QFileInfo(Target).absoluteFilePath())
     , FGenerations(Generations)
 {
