@@ -67,6 +67,9 @@ TEST_F(ExtraWorkTest, ADelegateShowsAndWritesTheCommonValues)
     EXPECT_EQ(Delegate->GetPrecision(), 0.01);
     Delegate->AddFolder(B);
     EXPECT_EQ(Delegate->GetPrecision(), 0) << "the precisions differ";
+    Delegate->ApplyToFolders();
+    EXPECT_EQ(FFolder->GetPrecision(), 0.01) << "precisions that differ stay as they were";
+    EXPECT_EQ(B->GetPrecision(), 1.0);
 
     Delegate->SetFolderKind(TFolder::fkOffer);
     EXPECT_EQ(Delegate->GetPrecision(), 1.0) << "the precision of an offer folder";

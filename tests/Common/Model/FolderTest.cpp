@@ -94,6 +94,29 @@ TEST_F(FolderTest, AFixedCostFolderIsSpreadOverTheLinesOfItsParent)
     EXPECT_EQ(FFolder->Price().Article().Cost(), 2000) << "both lines count again";
 }
 
+// Fixed costs that are emptied or taken away leave no surcharge on the other lines.
+TEST_F(FolderTest, FixedCostsThatAreEmptiedOrRemovedLeaveNoSurcharge)
+{
+    AddLine(FFolder, nullptr, 1)->SetArticleValue(1000);
+    TFolder* Fixed = AddFolder(FFolder, u"Faste"_s);
+    TLine* Cost = AddLine(Fixed, nullptr, 1);
+    Cost->SetArticleValue(1000);
+    Fixed->SetFolderKind(TFolder::fkFixedCosts);
+    ASSERT_NEAR(FFolder->Price().Article().Cost(), 2000, 1e-9);
+
+    Cost->DetachFromParent();
+    FFolder->Refresh();
+    EXPECT_NEAR(FFolder->Price().Article().Cost(), 1000, 1e-9) << "emptied";
+
+    AddLine(Fixed, nullptr, 1)->SetArticleValue(1000);
+    FFolder->Refresh();
+    ASSERT_NEAR(FFolder->Price().Article().Cost(), 2000, 1e-9);
+    TInstantPtr<TAbacusNode> Removed = Fixed->DetachFromParent();
+    FFolder->Refresh();
+    EXPECT_NEAR(FFolder->Price().Article().Cost(), 1000, 1e-9) << "removed";
+    EXPECT_EQ(FFolder->FindFactorFor(FFolder, scArticle, false, lvCost), nullptr);
+}
+
 TEST_F(FolderTest, SolvingTheQuadratic)
 {
     struct Case

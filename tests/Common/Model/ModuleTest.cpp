@@ -43,9 +43,12 @@ TEST_F(Module, ItsPricesAreItsContents)
     EXPECT_EQ(ValueOf(FModule->GetContent(), u"UnitName"_s), u"rum"_s);
     EXPECT_EQ(FModule->GetUnitName(), u"rum"_s);
     EXPECT_EQ(FModule->Units(), 2.0);
+    EXPECT_DOUBLE_EQ(FModule->ArticlePrice(), 30) << "the price of one unit of the two";
+    EXPECT_DOUBLE_EQ(FModule->LabourPrice(), 5);
     EXPECT_EQ(FModule->GetContent()->Description(), u"To stikkontakter"_s);
     FModule->SetUnits(0);
     EXPECT_EQ(FModule->Units(), 1.0) << "no units read as one";
+    EXPECT_DOUBLE_EQ(FModule->ArticlePrice(), 60);
 }
 
 // A line of the module shows a copy of the content and calculates through it.

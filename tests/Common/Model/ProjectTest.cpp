@@ -56,6 +56,9 @@ TEST_F(ProjectTest, ThePasswordIsStoredScrambledAndChecked)
     EXPECT_NE(Stored, u"Ærø-æøå 7"_s);
     EXPECT_EQ(Project->Password(), u"Ærø-æøå 7"_s) << "every scrambled byte kept as it was";
     Project->CheckPassword(u"Ærø-æøå 7"_s);
+    // Letters the stored code page lacks are checked as they were stored.
+    Project->SetPassword(u"Łódź 1"_s);
+    Project->CheckPassword(u"Łódź 1"_s);
 
     AddFolder(Project.get(), u"A"_s);
     EXPECT_EQ(ErrorMessage([&] { Project->CheckPassword(u"ærø-æøå 7"_s); }), u"Ugyldig adgangskode."_s);

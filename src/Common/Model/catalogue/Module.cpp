@@ -27,7 +27,12 @@ double TModule::Units()
 
 void TModule::SetUnits(double Value)
 {
-    SetContentUnits(*GetContent(), Value);
+    TAbacusFolder* Content = GetContent();
+    const double Before = ContentUnits(*Content);
+    SetContentUnits(*Content, Value);
+    // The content's price is per unit: it is calculated again.
+    if (ContentUnits(*Content) != Before)
+        Content->SetIsDirty(true);
 }
 
 QString TModule::GetSubjectTypeName()

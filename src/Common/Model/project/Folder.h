@@ -117,6 +117,9 @@ public:
     // The Cost factors of article and labour get the detail "Faste omkostninger" that spreads
     // the price of the direct fixed-cost child folders over the lines the factors govern.
     void UpdateFixedCostFactors();
+    // Removes the fixed-cost detail from this folder's own Cost factors, and a factor that then
+    // equals the inherited one.
+    void ClearFixedCostDetails();
     bool HasFixedCostFolder();
     // The base labour hours and the hours with the time factor, at 2 decimals while rounding.
     double GetBaseLabourHours();

@@ -130,8 +130,12 @@ bool TFolder::HasFixedCostFolder()
 
 void TFolder::UpdateFixedCostFactors()
 {
-    if (!HasFixedCostFolder())
+    // Fixed costs that were deleted, moved away or turned into an ordinary folder leave no
+    // surcharge behind.
+    if (!HasFixedCostFolder()) {
+        ClearFixedCostDetails();
         return;
+    }
     TAbacusCombo FixedCosts;
     for (int Index = 0; Index < GetNodeCount(); ++Index)
         if (auto* Child = AbacusCast<TFolder>(GetNodes(Index));
@@ -143,8 +147,26 @@ void TFolder::UpdateFixedCostFactors()
     for (int Index = 0; Index < 2; ++Index) {
         const double Fixed = FixedCosts.GetValues(Scopes[Index])->Net();
         const double Net = Governed[Index].GetValues(Scopes[Index])->Net();
-        if (Factors[Index] && Fixed != 0 && Net != 0)
+        if (!Factors[Index])
+            continue;
+        if (Fixed != 0 && Net != 0)
             SetFixedCostDetail(*Factors[Index], Fixed / Net);
+        else if (TAbacusFactorDetail* Detail = Factors[Index]->FindDetail(SFixedCosts.toString()))
+            // Empty fixed costs, or nothing to spread them over, add nothing.
+            Detail->SetValue(0);
+    }
+}
+
+void TFolder::ClearFixedCostDetails()
+{
+    for (TAbacusScope Scope : Scopes) {
+        TAbacusFactor* Own = FindFactorFor(this, Scope, false, lvCost);
+        TAbacusFactorDetail* Detail = Own ? Own->FindDetail(SFixedCosts.toString()) : nullptr;
+        if (!Detail)
+            continue;
+        Own->RemoveDetail(Detail);
+        if (Own->IsInheritedUnchanged())
+            RemoveFactor(Own);
     }
 }
 
@@ -154,15 +176,7 @@ void TFolder::UpdateFixedCosts()
     if (!Parent)
         return;
     if (FKind.Value() != fkFixedCosts) {
-        for (TAbacusScope Scope : Scopes) {
-            TAbacusFactor* Own = Parent->FindFactorFor(Parent, Scope, false, lvCost);
-            if (!Own)
-                continue;
-            if (TAbacusFactorDetail* Detail = Own->FindDetail(SFixedCosts.toString()))
-                Own->RemoveDetail(Detail);
-            if (Own->IsInheritedUnchanged())
-                Parent->RemoveFactor(Own);
-        }
+        Parent->ClearFixedCostDetails();
         return;
     }
     for (TAbacusScope Scope : Scopes)

@@ -18,7 +18,8 @@ void TFolderDelegate::ApplyToFolders()
 {
     for (const TInstantPtr<TFolder>& Each : FFolders) {
         Each->SetFolderKind(FolderKind());
-        if (FolderKind() != fkFixedCosts)
+        // A precision on which the folders differ (shown as 0) leaves each its own.
+        if (FolderKind() != fkFixedCosts && GetPrecision() != 0)
             Each->SetPrecision(GetPrecision());
     }
 }

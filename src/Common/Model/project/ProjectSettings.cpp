@@ -51,7 +51,9 @@ void TProject::SetPassword(const QString& Value)
 
 void TProject::CheckPassword(const QString& Text)
 {
-    if (!HasPassword() || Text == Password())
+    // The password is stored in Windows-1252, which has no place for some letters: the text
+    // typed is compared as it would have been stored.
+    if (!HasPassword() || AnsiToString(StringToAnsi(Text)) == Password())
         return;
     Reset();
     throw Exception(u"Ugyldig adgangskode."_s);
