@@ -132,11 +132,12 @@ void TFactorTotalItem::SetAmount(TAbacusScope Scope, double Value)
     TAbacusCombo Governed;
     if (auto* Business = AbacusCast<TFactor>(Factor.get()))
         Business->ApplyToNodes(Folder, &Governed);
-    const double Quantity = Folder->GetQuantity() == 0 ? 1 : Folder->GetQuantity();
+    // The amounts shown are the folder's price, its lines' totals for one of its units.
+    const double Units = Folder->Units();
     const TAbacusValues* Part = Governed.GetValues(Scope);
-    const double Below = Part->GetLevelValue(TAbacusLevel(FLevel - 1)) / Quantity;
+    const double Below = Part->GetLevelValue(TAbacusLevel(FLevel - 1)) / Units;
     if (Below != 0) {
-        Factor->SetValue((Value - (FAmount[Scope] - Part->GetLevelValue(FLevel) / Quantity)) / Below);
+        Factor->SetValue((Value - (FAmount[Scope] - Part->GetLevelValue(FLevel) / Units)) / Below);
         return;
     }
     if (FLevel < lvCost) {

@@ -73,7 +73,8 @@ TInstantPtr<TSupplier> SubjectSupplier(TSubject* Subject)
 {
     if (auto* Product = AbacusCast<TProduct>(Subject))
         return TInstantPtr<TSupplier>(Product->GetSupplier());
-    if (!AbacusIsA<TElement>(Subject))
+    // Elements and assemblies name their data provider.
+    if (!AbacusIsA<TElement>(Subject) && !AbacusIsA<TAssembly>(Subject))
         return nullptr;
     const QString Provider = Subject->AttributeByName(u"DataProvider"_s).As<TInstantReference>().ObjectId();
     if (Provider.isEmpty())

@@ -232,6 +232,23 @@ TEST_F(FactorTotalsTest, ALevelTotalEditSetsTheFactorValue)
     EXPECT_EQ(FFolder->Price().Labour().Gross(), 600) << "the labour part takes the sum's rest";
 }
 
+// The amounts are the folder's price for one unit, whatever its quantity.
+TEST_F(FactorTotalsTest, ALevelTotalEditReachesTheAmountForAnyQuantityAndUnits)
+{
+    const struct
+    {
+        double Quantity, Units;
+    } Cases[] = {{3, 1}, {1, 2}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "quantity " << Case.Quantity << ", units " << Case.Units);
+        FFolder->SetQuantity(Case.Quantity);
+        FFolder->SetUnits(Case.Units);
+        TFactorTotalItems Items(FFolder);
+        RowOf(Items, u"Kost"_s, lvCost)->SetArticleAmount(300);
+        EXPECT_NEAR(FFolder->Price().Article().Cost(), 300, 1e-9);
+    }
+}
+
 TEST_F(FactorTotalsTest, AnAmountEditOverNoPriceBelowIsRefused)
 {
     TFolder* Work = AddFolder(FProject.get(), u"D"_s);

@@ -1,3 +1,4 @@
+#include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/Labour.h"
 #include "Common/Model/catalogue/SubjectErrors.h"
 #include "Common/Model/data/GlobalObjects.h"
@@ -150,6 +151,23 @@ TEST_F(SummaryKinds, LabourByProviderAndTheHourPriceAdjustment)
     ASSERT_EQ(Provider->Count(), 1);
     EXPECT_EQ(static_cast<TScopeSummaryEntry*>(Provider->Entry(0))->GetKey(), Work.get());
     EXPECT_EQ(Top(Summary<TLabourSummary>().get())->BasePrice(), 100);
+}
+
+TEST_F(SummaryKinds, ACatalogueAssemblysLabourCountsForItsDataProvider)
+{
+    Sub->SetLabourHourPrice(60);
+    TInstantPtr<TAssembly> Mounting = InstantCreate<TAssembly>();
+    Mounting->SetAssemblyCode(u"01"_s);
+    Mounting->SetFixedLabourPrice(100);
+    Mounting->AttributeByName(u"DataProvider"_s)
+        .As<TInstantReference>()
+        .ReferenceObject(u"TDataProvider"_s, A->Id());
+    P1->AddAssembly(Mounting);
+    AddLine(Sub.get(), Mounting.get(), 1);
+    TInstantPtr<TLabourProviderSummary> ByProvider = Summary<TLabourProviderSummary>();
+    ASSERT_EQ(ByProvider->Count(), 1);
+    EXPECT_EQ(Top(ByProvider.get())->GetKey(), A.get());
+    EXPECT_NEAR(Top(ByProvider.get())->ListPrice(), 100, 1e-9);
 }
 
 TEST_F(SummaryKinds, ReplacingAProductByItsNumber)
