@@ -6,6 +6,7 @@
 #include "ui/project/document/ShortcutBar.h"
 
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Trenqo/Controls/RunGuarded.h"
 #include "foundation/AppValues.h"
 #include "foundation/Preferences.h"
 
@@ -29,8 +30,10 @@ QString TDocumentForm::ShortcutsKey()
 void TDocumentForm::CreateShortcutBar()
 {
     FShortcutBar->Load(ShortcutsKey());
+    // Reached from the bar's own signals as well as from its commands: a failed save is
+    // shown, never thrown through Qt.
     FShortcutBar->OnChanged = [this] {
-        SaveShortcuts();
+        RunGuarded([this] { SaveShortcuts(); });
     };
     FShortcutBar->OnOpen = [this](const QString& FileName, bool InNewWindow) {
         OpenFile(FileName, InNewWindow);

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QListWidget>
@@ -203,6 +204,12 @@ bool TShortcutBar::eventFilter(QObject* Watched, QEvent* Event)
     return QToolBox::eventFilter(Watched, Event);
 }
 
+void TShortcutBar::contextMenuEvent(QContextMenuEvent* Event)
+{
+    FGroupMenu->popup(Event->globalPos());
+    Event->accept();
+}
+
 void TShortcutBar::AddGroupActionExecute()
 {
     AddGroup(SNewGroup.toString());
@@ -307,23 +314,23 @@ void TShortcutBar::Load(const QString& Key)
 
 void TShortcutBar::Save(const QString& Key) const
 {
+    // Every key is opened from the root, so that nothing is written before the one flush at
+    // the end: a failed write leaves the stored layout as it was.
+    const QString Root = u'\\' + Key;
     TRegistry Registry;
-    Registry.DeleteKey(Key);
-    OpenForWriting(Registry, Key);
+    Registry.DeleteKey(Root);
+    OpenForWriting(Registry, Root);
     Registry.WriteInteger(u"ActiveGroup"_s, currentIndex());
-    Registry.CloseKey();
     for (int Index = 0; Index < count(); ++Index) {
-        const QString GroupKey = Key + u"\\Group"_s + QString::number(Index + 1);
+        const QString GroupKey = Root + u"\\Group"_s + QString::number(Index + 1);
         OpenForWriting(Registry, GroupKey);
         Registry.WriteString(u"Caption"_s, itemText(Index));
         Registry.WriteBool(u"LargeIcons"_s, LargeIcons(Index));
-        Registry.CloseKey();
         const QListWidget* List = Group(Index);
         for (int Row = 0; Row < List->count(); ++Row) {
             OpenForWriting(Registry, GroupKey + u"\\Item"_s + QString::number(Row + 1));
             Registry.WriteString(u"Caption"_s, List->item(Row)->text());
             Registry.WriteString(u"FileName"_s, FileNameOf(List->item(Row)));
-            Registry.CloseKey();
         }
     }
     if (!Registry.Flush())

@@ -71,6 +71,9 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // Outside the groups' lists (on a group's caption, or on a bar without groups) the group
+    // menu: the only way back to a group once the last one was removed.
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
     void CreateMenus();

@@ -9,6 +9,9 @@
 #include "platform/registry/Registry.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -114,6 +117,46 @@ TEST_F(ShortcutBarTest, AGroupWithShortcutsGoesOnlyWhenTheUserAgrees)
     EXPECT_TRUE(Bar.AddGroupAction->isEnabled());
     for (QAction* Action : {Bar.RemoveGroupAction, Bar.RenameGroupAction, Bar.NewShortcutAction})
         EXPECT_FALSE(Action->isEnabled()) << Action->text().toStdString();
+}
+
+TEST_F(ShortcutBarTest, ABarWithoutGroupsStillOffersTheGroupMenu)
+{
+    TShortcutBar& Bar = *First->ShortcutBar();
+    Bar.RemoveGroupActionExecute();
+    ASSERT_EQ(Bar.count(), 0);
+    First->show();
+    QContextMenuEvent Event(QContextMenuEvent::Mouse, QPoint(5, 5), Bar.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&Bar, &Event);
+    EXPECT_TRUE(Bar.GroupMenu()->isVisible());
+    EXPECT_TRUE(Bar.AddGroupAction->isEnabled());
+    EXPECT_FALSE(Bar.NewShortcutAction->isEnabled());
+    Bar.GroupMenu()->hide();
+}
+
+// A registry that cannot be written: its lock file cannot be made.
+TEST_F(ShortcutBarTest, AFailedSaveIsShownOnceAndKeepsTheStoredLayout)
+{
+    TShortcutBar& Bar = *First->ShortcutBar();
+    AddShortcut(u"/projekter/A.prj"_s);
+    User.AnswerText(u"Tilbud"_s);
+    Bar.AddGroupActionExecute();
+    ASSERT_EQ(Bar.currentIndex(), 1);
+    const QString Blocker = TRegistry::StoreFileName(TRegistryRoot::CurrentUser) + u".lock"_s;
+    ASSERT_TRUE(QDir().mkdir(Blocker));
+    QFile Store(TRegistry::StoreFileName(TRegistryRoot::CurrentUser));
+    ASSERT_TRUE(Store.open(QIODevice::ReadOnly));
+    const QByteArray Stored = Store.readAll();
+    Store.close();
+
+    User.Log.clear();
+    Bar.setCurrentIndex(0);
+    Bar.Group(0)->item(0)->setText(u"Omdøbt"_s);
+    QDir().rmdir(Blocker);
+    const QStringList Errors = User.Log.filter(u"error: "_s);
+    ASSERT_EQ(Errors.size(), 2) << User.Log.join(u'\n').toStdString();
+    EXPECT_TRUE(Errors[0].contains(u"kan ikke gemmes"_s)) << Errors[0].toStdString();
+    ASSERT_TRUE(Store.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Store.readAll(), Stored);
 }
 
 TEST_F(ShortcutBarTest, AClickedShortcutOpensItsFileAndTheMouseShowsItsName)
