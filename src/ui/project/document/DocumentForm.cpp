@@ -145,6 +145,8 @@ bool TDocumentForm::IsModified() const
 void TDocumentForm::HoldProject(TInstantPtr<TProject> Project)
 {
     if (!Project) {
+        // The view's actions go with it: the window's menus and tool bars get their own back.
+        ReturnLentActions();
         delete std::exchange(FProjectView, nullptr);
         return;
     }
@@ -186,14 +188,36 @@ void TDocumentForm::HookAction(const QString& Name, QAction* Replacement, bool H
         return;
     QAction* From = Hook ? Own : Replacement;
     QAction* To = Hook ? Replacement : Own;
+    if (Hook)
+        FLentActions[Own] = Replacement;
+    else if (FLentActions.value(Own) == Replacement)
+        FLentActions.remove(Own);
     for (QWidget* Holder : findChildren<QWidget*>()) {
         if (!qobject_cast<QMenu*>(Holder) && !qobject_cast<QToolBar*>(Holder))
             continue;
-        if (!Holder->actions().contains(From))
+        // The view's own menus hold its actions for good.
+        if (!Holder->actions().contains(From) || InsideProjectView(Holder))
             continue;
         Holder->insertAction(From, To);
         Holder->removeAction(From);
     }
+}
+
+bool TDocumentForm::InsideProjectView(const QObject* Object) const
+{
+    // By parents, not by widgets: a menu is a window of its own.
+    for (; Object; Object = Object->parent())
+        if (Object == FProjectView)
+            return true;
+    return false;
+}
+
+void TDocumentForm::ReturnLentActions()
+{
+    const auto Lent = std::exchange(FLentActions, {});
+    for (auto It = Lent.begin(); It != Lent.end(); ++It)
+        if (It.value())
+            HookAction(It.key()->objectName(), It.value(), false);
 }
 
 QString TDocumentForm::ProjectFileName() const

@@ -3,6 +3,7 @@
 #include "platform/persistence/InstantTypes.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -123,6 +124,9 @@ private:
     // At most one: another user edits the file, it is read-only, or it is of an older format.
     void ShowLoadNotice(const TProject& Project);
     void CreateShortcutBar();
+    bool InsideProjectView(const QObject* Object) const;
+    // Every action the view lent is taken back.
+    void ReturnLentActions();
 
     // The name a new project shows until it is saved.
     QString FDefaultName;
@@ -142,6 +146,8 @@ private:
     // A catalogue subject changed: every page shows it again.
     std::unique_ptr<TAbacusSubjectView> FSubjectListener;
     bool FRefreshPending = false;
+    // The window's actions that are lent out, and to which action of the view.
+    QHash<QAction*, QPointer<QAction>> FLentActions;
 };
 
 // A new document window, its actions in place.

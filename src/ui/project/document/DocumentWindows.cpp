@@ -8,6 +8,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/utils/Utility.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -15,9 +16,10 @@ namespace {
 TDocumentForm* Active = nullptr;
 int NewProjectCounter = 0;
 
+// The full, clean path: names differing only in case are two files here.
 QString Expanded(const QString& FileName)
 {
-    return QFileInfo(FileName).absoluteFilePath();
+    return QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
 }
 
 } // namespace
@@ -47,8 +49,7 @@ TDocumentForm* FindDocumentWindow(const QString& FileName)
 {
     const QString Wanted = Expanded(FileName);
     for (TDocumentForm* Window : DocumentWindows()) {
-        if (!Window->IsUnnamed() &&
-            Expanded(Window->ProjectFileName()).compare(Wanted, Qt::CaseInsensitive) == 0)
+        if (!Window->IsUnnamed() && Expanded(Window->ProjectFileName()) == Wanted)
             return Window;
     }
     return nullptr;

@@ -13,7 +13,7 @@ TDocumentForm* ActiveDocumentWindow();
 void SetActiveDocumentWindow(TDocumentForm* Window);
 // The next number of a new project's default name, counted for the whole run.
 int NextNewProjectNumber();
-// The first window whose project's file is FileName (full paths, without regard to case).
+// The first window whose project's file is FileName (full, clean paths, case counts).
 TDocumentForm* FindDocumentWindow(const QString& FileName);
 // Restores and raises the window showing FileName; false when none does.
 bool ActivateWindowShowing(const QString& FileName);

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -183,9 +184,10 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
 
 bool TNodeContentViewForm::eventFilter(QObject* Watched, QEvent* Event)
 {
-    // While the grid has the focus the window's Edit menu uses the page's actions.
+    // While the grid has the focus the window's Edit menu uses the page's actions; a menu that
+    // opens takes the focus only for as long as it is open.
     if (Watched == FGrid && (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut) &&
-        OnHookAction) {
+        static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason && OnHookAction) {
         const bool Hook = Event->type() == QEvent::FocusIn;
         const std::pair<const char*, QAction*> Hooked[] = {{"EditCopyAction", EditCopyAction()},
                                                            {"EditCutAction", EditCutAction()},

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -360,7 +361,9 @@ void TProjectViewForm::UpdateTitle()
 
 bool TProjectViewForm::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == FExplorer && (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut))
+    // A menu that opens takes the focus only for as long as it is open: the actions stay lent.
+    if (Watched == FExplorer && (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut) &&
+        static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason)
         HookEditActions(Event->type() == QEvent::FocusIn);
     // Ctrl keys belong to the commands: a key whose command is disabled does nothing, rather
     // than the tree's own meaning (Ctrl+C would put the caption on the desktop's clipboard).

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -187,10 +188,47 @@ TEST_F(DocumentFormTest, TheExplorerLendsItsEditingActionsToTheWindowWhileItHasT
     EXPECT_FALSE(Edit->actions().contains(Own));
     EXPECT_TRUE(Window->Actions().MainToolBar->actions().contains(Explorers));
 
+    // A menu that opens takes the focus for a moment only.
+    QFocusEvent ToMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(Window->ProjectView()->Explorer(), &ToMenu);
+    EXPECT_TRUE(Edit->actions().contains(Explorers));
+
     Window->ProjectView()->DetailPages()->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(Edit->actions().contains(Own));
     EXPECT_FALSE(Edit->actions().contains(Explorers));
+    // The explorer's own menu keeps its action.
+    EXPECT_TRUE(Window->ProjectView()->ExplorerMenu()->actions().contains(Explorers));
+    EXPECT_FALSE(Window->ProjectView()->ExplorerMenu()->actions().contains(Own));
+}
+
+TEST_F(DocumentFormTest, AClosedProjectGivesTheLentActionsBack)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    QApplication::setActiveWindow(Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    QMenu* Edit = Window->menuBar()->actions().at(1)->menu();
+    const QList<QWidget*> Holders{Edit, Window->Actions().MainToolBar};
+    const QList<QAction*> Own{Window->Actions().EditCutAction, Window->Actions().EditCopyAction,
+                              Window->Actions().EditPasteAction, Window->Actions().EditDeleteAction};
+    for (int Round = 0; Round < 2; ++Round) {
+        SCOPED_TRACE(Round);
+        Window->NewProject();
+        Window->ProjectView()->Explorer()->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(Edit->actions().contains(Window->ProjectView()->EditCutAction));
+        Window->FileCloseActionExecute();
+        QApplication::processEvents();
+        for (const QWidget* Holder : Holders)
+            for (QAction* Action : Own)
+                EXPECT_TRUE(Holder->actions().contains(Action))
+                    << Holder->objectName().toStdString() << " " << Action->objectName().toStdString();
+    }
+    Window->NewProject();
+    QApplication::processEvents();
+    for (const QWidget* Holder : Holders)
+        EXPECT_TRUE(Holder->actions().contains(Window->ProjectView()->EditCutAction));
 }
 
 } // namespace
@@ -373,6 +411,20 @@ TEST_F(DocumentFormTest, AChangedSubjectShowsOnEveryPageOfEveryWindow)
     QCoreApplication::processEvents();
     for (TDocumentForm* Window : DocumentWindows())
         EXPECT_TRUE(Window->ProjectView()->ActiveView()->Valid());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, AWindowShowsOnlyTheFileOfExactlyItsName)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->NewProject();
+    Window->SaveProjectAs(PathOf(u"Hus.prj"_s), DefaultProjectFiler());
+    EXPECT_EQ(FindDocumentWindow(PathOf(u"Hus.prj"_s)), Window);
+    EXPECT_EQ(FindDocumentWindow(Folder.path() + u"/ny/../Hus.prj"_s), Window);
+    EXPECT_EQ(FindDocumentWindow(PathOf(u"hus.prj"_s)), nullptr);
 }
 
 } // namespace
