@@ -26,6 +26,8 @@ int main(int argc, char** argv)
     // Freezing, transfers between projects, upgrades and automatic extras walk through these.
     InstallProjectAgents();
     RegisterFolderEditForms();
+    // File names on the command line mean the folder the program was started in.
+    const QStringList Arguments = AbsoluteArguments(Application.arguments().mid(1));
     QDir::setCurrent(ExeFolder());
     Application.setApplicationName(QStringLiteral("Quorva"));
     // The document windows end the program: the last one that is destroyed quits.
@@ -33,7 +35,7 @@ int main(int argc, char** argv)
     TGuiServices GuiServices;
     int Result = 1;
     {
-        TMainForm MainForm(Application.arguments().mid(1));
+        TMainForm MainForm(Arguments);
         if (MainForm.Start())
             Result = Application.exec();
     }

@@ -69,6 +69,11 @@ void TScriptedInteraction::ShowMessage(const QString& Msg)
     Log << QStringLiteral("message: ") + Msg;
 }
 
+void TScriptedInteraction::ShowWarning(const QString& Msg)
+{
+    Log << QStringLiteral("warning: ") + Msg;
+}
+
 void TScriptedInteraction::ShowError(const QString& Msg)
 {
     Log << QStringLiteral("error: ") + Msg;

@@ -32,6 +32,7 @@ public:
                 QString& Choice) override;
     bool Input(const QString& Caption, const QString& Prompt, QString& Value, bool Password) override;
     void ShowMessage(const QString& Msg) override;
+    void ShowWarning(const QString& Msg) override;
     void ShowError(const QString& Msg) override;
     bool Progress(const QString& Caption, int Percent) override;
 

@@ -23,6 +23,8 @@ public:
     // One line of text; Password hides what is typed.
     virtual bool Input(const QString& Caption, const QString& Prompt, QString& Value, bool Password) = 0;
     virtual void ShowMessage(const QString& Msg) = 0;
+    // A message that warns; where no warning can be shown, a plain message.
+    virtual void ShowWarning(const QString& Msg) { ShowMessage(Msg); }
     virtual void ShowError(const QString& Msg) = 0;
     // Progress of a long operation in percent; false when the user asked to stop.
     virtual bool Progress(const QString& Caption, int Percent) = 0;

@@ -48,6 +48,11 @@ void TGuiInteraction::ShowMessage(const QString& Msg)
         ->exec();
 }
 
+void TGuiInteraction::ShowWarning(const QString& Msg)
+{
+    CreateMessageDialog(Msg, QMessageBox::Warning, QMessageBox::Ok, QApplication::activeWindow())->exec();
+}
+
 void TGuiInteraction::ShowError(const QString& Msg)
 {
     CreateMessageDialog(Msg, QMessageBox::Critical, QMessageBox::Ok, QApplication::activeWindow())->exec();

@@ -23,6 +23,7 @@ public:
                 QString& Choice) override;
     bool Input(const QString& Caption, const QString& Prompt, QString& Value, bool Password) override;
     void ShowMessage(const QString& Msg) override;
+    void ShowWarning(const QString& Msg) override;
     void ShowError(const QString& Msg) override;
     // The window opens with the first call and closes at 100 percent.
     bool Progress(const QString& Caption, int Percent) override;

@@ -171,7 +171,7 @@ void TDocumentForm::ShowLoadNotice(const TProject& Project)
     else if (Project.OpenedReadOnly())
         UserInteraction().ShowMessage(SProjectReadOnly.toString());
     else if (Project.LoadedFromOlderFormat())
-        UserInteraction().ShowMessage(SOlderFileFormat.toString());
+        UserInteraction().ShowWarning(SOlderFileFormat.toString());
 }
 
 void TDocumentForm::ProjectLoaded(TInstantPtr<TProject> Project)

@@ -16,8 +16,23 @@
 #include "foundation/WinUtils.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+QStringList AbsoluteArguments(const QStringList& Arguments)
+{
+    QStringList Absolute;
+    for (const QString& Argument : Arguments)
+        Absolute << (Argument.isEmpty() ? Argument : QFileInfo(Argument).absoluteFilePath());
+    return Absolute;
+}
+
+bool IsSwitch(const QString& Argument)
+{
+    // Every full path begins with "/" here: a switch is one word after it, and no file.
+    return Argument.startsWith(u'/') && !Argument.mid(1).contains(u'/') && !QFileInfo::exists(Argument);
+}
 
 TMainForm::TMainForm(QStringList Arguments)
     : FArguments(std::move(Arguments))
@@ -87,7 +102,7 @@ TDocumentForm* TMainForm::OpenFirstWindow()
     Window->showMaximized();
     FreeSplash();
     const QString First = FArguments.value(0);
-    if (!FArguments.isEmpty() && !First.startsWith(u'/'))
+    if (!FArguments.isEmpty() && !IsSwitch(First))
         RunGuarded([Window, &First] { Window->OpenProject(First); });
     else if (GlobalObjects().GetStartWizard())
         RunGuarded([Window] { Window->RunProjectWizard(); });

@@ -8,6 +8,12 @@
 class TDocumentForm;
 class TSplashForm;
 
+// The command line with every file name made full from the current folder: the program
+// works in its own folder once it has started.
+QStringList AbsoluteArguments(const QStringList& Arguments);
+// A switch of the command line ("/nosystemupdate"), not the name of a file.
+bool IsSwitch(const QString& Argument);
+
 // The program's invisible start-up form: Start runs the start-up sequence before any window
 // shows and opens the first document window; its destruction is the program's shutdown.
 class TMainForm : public QWidget
@@ -24,8 +30,8 @@ public:
     // Every step in order; a failure is shown (a silent abort is not), the application state
     // and the splash go, and the answer is false.
     bool StartUp();
-    // The first document window, maximised; it opens the first argument unless that begins
-    // with "/", and otherwise starts a project when the preferences ask for it.
+    // The first document window, maximised; it opens the first argument unless that is a
+    // switch, and otherwise starts a project when the preferences ask for it.
     TDocumentForm* OpenFirstWindow();
     // The application state's progress while it opens the databases, on the splash.
     void ShowProgress(const QString& Text, double Value);

@@ -141,7 +141,7 @@ TEST_F(LoadPhasesTest, AFileInAnOlderFormatSaysSoWhenItOpens)
         Project->Add(Line.get());
         Project->SaveToFile(Old, DefaultProjectFiler());
     }
-    const QString Notice = u"message: "_s + SOlderFileFormat.toString();
+    const QString Notice = u"warning: "_s + SOlderFileFormat.toString();
 
     TDocumentForm* Window = CreateDocumentForm();
     Window->OpenFile(Old, false);

@@ -7,10 +7,13 @@
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
+#include "Common/Model/files/ProjectFiler.h"
 #include "foundation/AppUtils.h"
 #include "foundation/Preferences.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -50,10 +53,33 @@ TEST_F(MainFormTest, TheFirstWindowOpensMaximisedAndOpensOnlyAnArgumentThatIsNoS
         EXPECT_EQ(Window->IsEmpty(), !Case.Opened);
         const QStringList Errors = User.Log.filter(u"error: "_s);
         EXPECT_EQ(Errors.size(), Case.Opened ? 1 : 0);
-        if (Case.Opened)
+        if (Case.Opened) {
             EXPECT_TRUE(Errors[0].contains(u"Filen er muligvis beskadiget"_s)) << Errors[0].toStdString();
+        }
         delete Window;
     }
+}
+
+TEST_F(MainFormTest, AProjectNamedByItsFullPathOpensAndRelativeNamesMeanTheStartingFolder)
+{
+    QTemporaryDir Folder;
+    const QString FileName = Folder.filePath(u"Hus.prj"_s);
+    TDocumentForm* Saver = CreateDocumentForm();
+    Saver->NewProject();
+    Saver->SaveProjectAs(FileName, DefaultProjectFiler());
+    delete Saver;
+
+    GlobalObjects().GetPreferences().SetOptionStartWizard(false);
+    User.Log.clear();
+    TMainForm Main({FileName});
+    TDocumentForm* Window = Main.OpenFirstWindow();
+    EXPECT_FALSE(Window->IsEmpty());
+    EXPECT_EQ(Window->ProjectFileName(), FileName);
+    EXPECT_TRUE(User.Log.filter(u"error: "_s).isEmpty()) << User.Log.join(u'\n').toStdString();
+
+    EXPECT_EQ(AbsoluteArguments({u"Hus.prj"_s, u"/nosystemupdate"_s, u"../a/b.prj"_s}),
+              (QStringList{QDir::current().filePath(u"Hus.prj"_s), u"/nosystemupdate"_s,
+                           QDir::cleanPath(QDir::current().filePath(u"../a/b.prj"_s))}));
 }
 
 TEST_F(MainFormTest, WithTheStartWizardOnTheFirstWindowStartsABlankProject)
