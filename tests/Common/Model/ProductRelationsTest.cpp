@@ -380,6 +380,23 @@ TEST_F(ProductRelations, TheTradeGroupIsThatOfTheCodeAndALinkedProductShowsItsTa
     EXPECT_EQ(Local->GetTradeGroup()->Text(), u"Belysning"_s) << "the target's code copied in";
 }
 
+// A linked product prices with its target's taxes; its own are set as one combined tax.
+TEST_F(ProductRelations, ALinkedProductCarriesItsTargetsTaxes)
+{
+    P1->SetArticleTax(1.5);
+    EXPECT_EQ(P1->ArticleTax(), 1.5);
+    TInstantPtr<TProduct> Local = InstantCreate<TProduct>();
+    Local->SetNumber(P1->Id());
+    Local->SetLinkedToCatalogue(true);
+    EXPECT_EQ(Local->ArticleTax(), 1.5);
+    Local->SetArticleTax(7);
+    EXPECT_EQ(Local->ArticleTax(), 1.5) << "ignored while linked";
+    TInstantPtr<TAssembly> Mounting = InstantCreate<TAssembly>();
+    Mounting->SetAssemblyCode(u"01"_s);
+    Local->AddAssembly(Mounting);
+    EXPECT_EQ(Mounting->ArticleTax(), 1.5) << "an assembly of the linked product";
+}
+
 // A local product that leaves its provider takes copies of the provider's assemblies whose
 // lines, in sub-folders too, use the project's copies of their subjects, made as the
 // localizer's conflict action says for a number the project already uses.

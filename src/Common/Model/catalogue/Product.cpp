@@ -149,8 +149,19 @@ void TProduct::SetArticlePriceValue(double Value)
 
 double TProduct::GetArticleTaxValue()
 {
+    // A linked product carries its target's taxes, as it does its articles.
+    if (TProduct* Target = LinkedTarget())
+        return Target->GetArticleTaxValue();
     const auto* Taxes = InstantCast<TTaxes>(FTaxes.Peek());
     return Taxes ? Taxes->Total() : 0;
+}
+
+void TProduct::SetArticleTaxValue(double Value)
+{
+    if (HasTargetProduct())
+        return;
+    if (auto* Taxes = InstantCast<TTaxes>(FTaxes.Value()))
+        Taxes->SetCombined(Value);
 }
 
 TSupplier* TProduct::GetSupplier()

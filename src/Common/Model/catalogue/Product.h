@@ -153,6 +153,8 @@ public:
     void SetArticlePriceValue(double Value) override;
     // The total of the product's taxes per unit; 0 without taxes.
     double GetArticleTaxValue() override;
+    // The taxes combined into one; ignored while linked to a target.
+    void SetArticleTaxValue(double Value) override;
     // The current article's supplier; without one the defaults' supplier.
     TSupplier* GetSupplier();
     // The current article's discount group; without a current article the default group of
