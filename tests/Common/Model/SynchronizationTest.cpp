@@ -162,6 +162,20 @@ TEST_F(SynchronizationTest, AFirstStartCopiesEveryProviderWithItsGroupsAtNoDisco
     EXPECT_EQ(Progress, QList<double>{-1.0});
 }
 
+// A first build cut off (or a crash during it) leaves an empty file: the next start builds the
+// database again instead of failing on its missing tables.
+TEST_F(SynchronizationTest, AnEmptyUserDatabaseFileIsBuiltAgain)
+{
+    AddProvider(u"0000001"_s, u"11 11 11 11"_s, {{u"1"_s, u"Kabler"_s}});
+    {
+        QFile Empty(UserDatabase());
+        ASSERT_TRUE(Empty.open(QIODevice::WriteOnly));
+    }
+    Start();
+    EXPECT_EQ(SupplierIds(), QStringList{u"0000001"_s});
+    EXPECT_TRUE(State().FindSupplier(u"0000001"_s)->FindDiscountGroup(u"1"_s));
+}
+
 TEST_F(SynchronizationTest, ACatalogueChangeReachesOnlyTheSuppliersTheUserLeftAsTheyWere)
 {
     AddProvider(u"1100017"_s, u"70 20 11 40"_s, {{u"10"_s, u"Kabler"_s}});

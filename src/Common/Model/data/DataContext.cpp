@@ -209,6 +209,15 @@ bool TUserDataContext::IsPristine()
                 .toBool();
 }
 
+bool TUserDataContext::HasTables()
+{
+    TDataCommander Sql(Connector());
+    return Sql
+        .SelectValue(u"SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?)"_s,
+                     {TInstantModel::Instance().ClassByName(u"TSupplier"_s).StorageName()})
+        .toBool();
+}
+
 void TUserDataContext::AdjustSchema(TInstantSchema& Schema)
 {
     if (TInstantTableSchema* Table = Schema.FindTable(u"ArticlePricing"_s))

@@ -113,6 +113,9 @@ public:
     // of them the standard supplier "0000001" and every one customised (a first fill that
     // stopped half-way leaves such a database).
     bool IsPristine();
+    // Whether the database has its tables: a file left empty by a first build that was cut
+    // off, or by a crash during it, has none.
+    bool HasTables();
 
     static bool IsUserClass(const QString& ClassName);
 

@@ -59,7 +59,7 @@ void TGlobalObjects::SynchronizeData()
     User.Connect();
     if (User.Created())
         FillUserDatabase();
-    else if (User.IsPristine())
+    else if (!User.HasTables() || User.IsPristine())
         RebuildUserDatabase();
     else if (!IsUserDatabaseManaged())
         UpdateSuppliers();
