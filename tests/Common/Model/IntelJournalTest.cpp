@@ -71,7 +71,7 @@ TEST_F(IntelJournalTest, ASavedJournalReadsBackWithItsVersionAndOrder)
 }
 
 // The state's journal: an empty file is an empty journal, an unreadable one is replaced by a
-// new one, silently.
+// new one, silently, and kept aside.
 TEST_F(IntelJournalTest, TheStatesJournalStartsNewFromAnEmptyOrBrokenFile)
 {
     for (const QByteArray& Content : {QByteArray(), QByteArray("<IntelJournal><ElementMap")}) {
@@ -88,5 +88,11 @@ TEST_F(IntelJournalTest, TheStatesJournalStartsNewFromAnEmptyOrBrokenFile)
         TGlobalObjects State(PathOf(u"."_s));
         EXPECT_EQ(Pairs(State.GetJournal()), QStringList{u"1>2"_s}) << "saved when the state was freed";
     }
-    QFile::remove(TGlobalObjects(PathOf(u"."_s)).GetJournalFileName());
+    const QString FileName = TGlobalObjects(PathOf(u"."_s)).GetJournalFileName();
+    QFile Broken(FileName + u".bak1"_s);
+    ASSERT_TRUE(Broken.open(QIODevice::ReadOnly)) << "the broken journal is kept aside";
+    EXPECT_EQ(Broken.readAll(), QByteArray("<IntelJournal><ElementMap"));
+    EXPECT_FALSE(QFile::exists(FileName + u".bak2"_s)) << "an empty file is no loss";
+    QFile::remove(FileName);
+    QFile::remove(FileName + u".bak1"_s);
 }

@@ -182,12 +182,17 @@ TClipBoard& TGlobalObjects::GetClipboard()
 TIntelJournal& TGlobalObjects::GetJournal()
 {
     if (!FJournal) {
+        const QString FileName = GetJournalFileName();
         try {
-            FJournal = TIntelJournal::LoadFromFile(GetJournalFileName());
+            FJournal = TIntelJournal::LoadFromFile(FileName);
         } catch (const Exception&) {
             FJournal = nullptr;
         }
         if (!FJournal || FJournal->JournalVersion() < 1) {
+            // A journal that cannot be read is moved aside rather than overwritten by the new
+            // one at the end: the mappings it holds may still be recovered.
+            if (QFileInfo(FileName).size() > 0)
+                QFile::rename(FileName, FreeBackupName(FileName));
             TIntelJournal::RegisterClasses();
             FJournal = InstantCreate<TIntelJournal>();
             FJournal->SetJournalVersion(1);

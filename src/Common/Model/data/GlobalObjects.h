@@ -114,6 +114,8 @@ public:
     // number not taken, never over an earlier one; answers the name used, empty when there was
     // no file. Raises when it cannot be moved.
     QString BackupUserDatabase();
+    // "<Path>.bak1", or the first number not taken.
+    static QString FreeBackupName(const QString& Path);
 
     TInstantPtr<TSupplier> FindSupplier(const QString& Id);
     TInstantPtr<TSupplier> FindOrCreateSupplier(const QString& Id, const QString& Name);

@@ -180,16 +180,21 @@ bool TGlobalObjects::IsUserDatabaseManaged()
     return false;
 }
 
+QString TGlobalObjects::FreeBackupName(const QString& Path)
+{
+    int Number = 1;
+    while (QFile::exists(Path + u".bak"_s + QString::number(Number)))
+        ++Number;
+    return Path + u".bak"_s + QString::number(Number);
+}
+
 // The rollback journal goes along: left behind, it would be played into the new database.
 QString TGlobalObjects::BackupUserDatabase()
 {
     const QString Path = GetUserDatabasePath();
     if (!QFile::exists(Path))
         return QString();
-    int Number = 1;
-    while (QFile::exists(Path + u".bak"_s + QString::number(Number)))
-        ++Number;
-    const QString Backup = Path + u".bak"_s + QString::number(Number);
+    const QString Backup = FreeBackupName(Path);
     for (const QString& Suffix : {QString(), u"-journal"_s}) {
         QFile File(Path + Suffix);
         if (File.exists() && !File.rename(Backup + Suffix))
