@@ -380,6 +380,37 @@ TEST_F(ProductRelations, TheTradeGroupIsThatOfTheCodeAndALinkedProductShowsItsTa
     EXPECT_EQ(Local->GetTradeGroup()->Text(), u"Belysning"_s) << "the target's code copied in";
 }
 
+// Refreshing a copy from the catalogue keeps the assembly and article objects that lines and
+// prices refer to, with the catalogue's values, keeps what the catalogue lacks and adds the rest.
+TEST_F(ProductRelations, CopyingFromTheCatalogueKeepsTheAssemblyAndArticleObjects)
+{
+    TInstantPtr<TProduct> Source = InstantCreate<TProduct>();
+    Source->SetNumber(u"4711"_s);
+    AddAssembly(Source.get(), u"01"_s, 10);
+    AddAssembly(Source.get(), u"05"_s, 50);
+    Source->AddArticle(NewArticle(A->Id(), 20, 1));
+    Source->AddArticle(NewArticle(B->Id(), 30, 1));
+    TInstantPtr<TProduct> Copy = InstantCreate<TProduct>();
+    Copy->SetNumber(u"4711"_s);
+    TAssembly* Old01 = AddAssembly(Copy.get(), u"01"_s, 1);
+    TAssembly* Old02 = AddAssembly(Copy.get(), u"02"_s, 2);
+    Copy->AddArticle(NewArticle(A->Id().toLower(), 99, 1));
+    TInstantPtr<TInstantObject> OldArticle(Copy->FindArticle(A->Id()));
+    ASSERT_TRUE(OldArticle);
+
+    Copy->CopyFrom(Source.get());
+    ASSERT_EQ(Copy->GetAssemblyCount(), 3);
+    EXPECT_EQ(Copy->GetAssembly(0), Old01);
+    EXPECT_EQ(Old01->LabourPrice(), 10) << "the catalogue's values";
+    EXPECT_EQ(Copy->GetAssembly(1), Old02) << "kept though the catalogue lacks it";
+    EXPECT_EQ(Copy->GetAssembly(2)->AssemblyCode(), u"05"_s);
+    EXPECT_NE(Copy->GetAssembly(2), Source->GetAssembly(1)) << "a copy";
+    ASSERT_EQ(Copy->GetArticleCount(), 2);
+    EXPECT_EQ(Copy->FindArticle(A->Id()), OldArticle.get());
+    EXPECT_DOUBLE_EQ(Copy->FindArticle(A->Id())->PackagePrice(), 20);
+    EXPECT_TRUE(Copy->FindArticle(B->Id()));
+}
+
 // A linked product prices with its target's taxes; its own are set as one combined tax.
 TEST_F(ProductRelations, ALinkedProductCarriesItsTargetsTaxes)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/ChangeLog.h"
 #include "Common/Model/catalogue/Subject.h"
@@ -57,11 +59,20 @@ public:
     // Raise for a kind without assemblies.
     void AddAssembly(TInstantPtr<TAssembly> Assembly);
     void RemoveAssembly(TAssembly* Assembly);
+    // Takes over Source's data and keeps its own assembly objects, which lines may refer to:
+    // they take the values of Source's assemblies of the same code, those Source lacks stay,
+    // and Source's other assemblies are copied in.
+    void CopyFrom(TSubject* Source) override;
     // The own content (a module's), then each assembly's in turn.
     // The own content, then each assembly.
     void Upgrade(TProject* Project) override;
 
 protected:
+    // The objects of Parts, which is emptied.
+    static std::vector<TInstantPtr<TInstantObject>> TakeParts(TInstantParts& Parts);
+    // Each of Held takes the values of the object of Parts with its identifier (ignoring case),
+    // which then goes, and is added back; Parts ends sorted by identifier.
+    static void KeepIdentities(TInstantParts& Parts, const std::vector<TInstantPtr<TInstantObject>>& Held);
     // Each assembly in turn lets the crawler walk its content.
     void DoCrawlContent(TAbacusCrawler& Crawler) override;
     // Every store refreshes the update time and the keywords.

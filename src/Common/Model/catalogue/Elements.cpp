@@ -6,6 +6,8 @@
 #include "platform/persistence/InstantConnector.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 void TElement::AddChangeLogEntry(const QString& Entry, const QDateTime& When)
@@ -109,6 +111,45 @@ void TElement::AddAssembly(TInstantPtr<TAssembly> Assembly)
     if (!Parts)
         throw Exception(u"Cannot add assembly to element"_s);
     Parts->Add(std::move(Assembly));
+}
+
+void TElement::CopyFrom(TSubject* Source)
+{
+    TInstantParts* Parts = GetAssemblyParts();
+    if (!Parts) {
+        TSubject::CopyFrom(Source);
+        return;
+    }
+    const std::vector<TInstantPtr<TInstantObject>> Held = TakeParts(*Parts);
+    TSubject::CopyFrom(Source);
+    KeepIdentities(*Parts, Held);
+}
+
+std::vector<TInstantPtr<TInstantObject>> TElement::TakeParts(TInstantParts& Parts)
+{
+    std::vector<TInstantPtr<TInstantObject>> Held;
+    for (int Index = 0; Index < Parts.Count(); ++Index)
+        Held.emplace_back(Parts.Items(Index));
+    Parts.Clear();
+    return Held;
+}
+
+void TElement::KeepIdentities(TInstantParts& Parts, const std::vector<TInstantPtr<TInstantObject>>& Held)
+{
+    for (const TInstantPtr<TInstantObject>& Old : Held) {
+        for (int Index = 0; Index < Parts.Count(); ++Index)
+            if (Parts.Items(Index)->Id().compare(Old->Id(), Qt::CaseInsensitive) == 0) {
+                Old->Assign(*Parts.Items(Index));
+                Parts.Delete(Index);
+                break;
+            }
+        Parts.Add(Old);
+    }
+    std::vector<TInstantPtr<TInstantObject>> Sorted = TakeParts(Parts);
+    std::stable_sort(Sorted.begin(), Sorted.end(),
+                     [](const auto& Left, const auto& Right) { return Left->Id() < Right->Id(); });
+    for (TInstantPtr<TInstantObject>& Each : Sorted)
+        Parts.Add(std::move(Each));
 }
 
 // The lines that hold the assembly learn that it is gone.

@@ -147,6 +147,13 @@ void TProduct::SetArticlePriceValue(double Value)
         Article->SetPrice(Value);
 }
 
+void TProduct::CopyFrom(TSubject* Source)
+{
+    const std::vector<TInstantPtr<TInstantObject>> Held = TakeParts(FArticles);
+    TElement::CopyFrom(Source);
+    KeepIdentities(FArticles, Held);
+}
+
 double TProduct::GetArticleTaxValue()
 {
     // A linked product carries its target's taxes, as it does its articles.

@@ -152,6 +152,8 @@ public:
     double GetArticlePriceValue() override;
     void SetArticlePriceValue(double Value) override;
     // The total of the product's taxes per unit; 0 without taxes.
+    // Keeps its article objects as it keeps its assemblies, matched by supplier identifier.
+    void CopyFrom(TSubject* Source) override;
     double GetArticleTaxValue() override;
     // The taxes combined into one; ignored while linked to a target.
     void SetArticleTaxValue(double Value) override;
