@@ -422,5 +422,9 @@ TNodeContentViewForm* AttachContentPage(TProjectViewForm& View)
         if (InstantCast<TAbacusFolder>(Node))
             Sender.GotoNode(Node);
     };
+    // The page cuts from the folder the explorer shows selected.
+    Page->OnCut = [&View](TNodeContentViewForm&) {
+        View.SetCutSource(View.SelectedNode());
+    };
     return Page;
 }

@@ -13,7 +13,6 @@ class QSplitter;
 class QTabWidget;
 class QTreeWidgetItem;
 class TAbacusNode;
-class TClipBoard;
 class TFolder;
 class TNodeViewForm;
 class TProject;
@@ -86,6 +85,8 @@ public:
     void EditDeleteActionExecute();
     void NodeRenameActionExecute();
     void EditCutActionExecute();
+    // The branch of Node, which the clipboard's cut nodes leave, is rebuilt once they are pasted.
+    void SetCutSource(TAbacusNode* Node);
     void EditCopyActionExecute();
     void EditPasteActionExecute();
     void ExpandAllActionExecute();
@@ -156,7 +157,7 @@ private:
     void HookEditActions(bool Hook);
     void PlaceNewFolder(TAbacusNode* Container, int Index);
     // The application clipboard emptied and given Node in Mode (cut or copy).
-    TClipBoard& PutOnClipboard(TAbacusNode* Node, int Mode);
+    void PutOnClipboard(TAbacusNode* Node, int Mode);
     bool IsSingle() const;
     // The folders among the selected tree nodes.
     std::vector<TFolder*> SelectedFolders() const;

@@ -227,14 +227,13 @@ void TProjectViewForm::ExplorerEdited(QTreeWidgetItem* TreeNode)
     InvalidateViews(false);
 }
 
-TClipBoard& TProjectViewForm::PutOnClipboard(TAbacusNode* Node, int Mode)
+void TProjectViewForm::PutOnClipboard(TAbacusNode* Node, int Mode)
 {
     TClipBoard& Clipboard = GlobalObjects().GetClipboard();
     Clipboard.Clear();
     Clipboard.SetMode(Mode);
     Clipboard.Add(Node);
     Clipboard.SetSource(this);
-    return Clipboard;
 }
 
 void TProjectViewForm::EditCutActionExecute()
@@ -242,10 +241,16 @@ void TProjectViewForm::EditCutActionExecute()
     TAbacusNode* Node = SelectedNode();
     if (!Node || !Node->GetParent())
         return;
-    TClipBoard& Clipboard = PutOnClipboard(Node, TAbacusClipboard::cmCut);
+    PutOnClipboard(Node, TAbacusClipboard::cmCut);
+    SetCutSource(Node->GetParent());
+}
+
+void TProjectViewForm::SetCutSource(TAbacusNode* Node)
+{
     // Once the cut nodes are pasted elsewhere, the folder they left shows them gone.
-    TInstantPtr<TAbacusNode> Source(Node->GetParent());
-    Clipboard.OnChange = [View = QPointer<TProjectViewForm>(this), Source](TAbacusClipboard&) {
+    TInstantPtr<TAbacusNode> Source(Node);
+    GlobalObjects().GetClipboard().OnChange = [View = QPointer<TProjectViewForm>(this),
+                                               Source](TAbacusClipboard&) {
         if (!View)
             return;
         if (QTreeWidgetItem* TreeNode = View->TreeNodeOf(Source.get()))
@@ -308,8 +313,14 @@ void TProjectViewForm::NodePropertiesActionExecute()
         if (!TCustomEditForm::EditObject(Delegate.get(), true))
             return;
         Delegate->ApplyToFolders();
+        // A branch rebuilt replaces the tree nodes below it: each is looked up again, and one
+        // that is gone was refreshed with its parent.
+        std::vector<TAbacusNode*> Branches;
         for (QTreeWidgetItem* TreeNode : FExplorer->selectedItems())
-            RefreshTreeNode(true, TreeNode);
+            Branches.push_back(NodeOf(TreeNode));
+        for (TAbacusNode* Branch : Branches)
+            if (QTreeWidgetItem* TreeNode = TreeNodeOf(Branch))
+                RefreshTreeNode(true, TreeNode);
         FExplorer->viewport()->update();
     } else if (!Folders.empty()) {
         QTreeWidgetItem* TreeNode = TreeNodeOf(Folders.front());
@@ -334,8 +345,10 @@ void TProjectViewForm::NodeConvertToModulesActionExecute()
         THourglass Hourglass;
         TChangeFoldersToModulesAgent(Node).Execute();
     }
+    // The rebuilt tree selects its root without telling the pages.
     BuildTree();
     InvalidateViews(false);
+    ShowSelectedNode();
 }
 
 void TProjectViewForm::ExpandAllActionExecute()

@@ -149,6 +149,18 @@ TEST_F(ProjectViewTest, ACutFolderMovesWithItsLinesAndACopyPastesAsOftenAsWanted
     EXPECT_NE(Project->GetNodes(1), Project->GetNodes(2));
 }
 
+TEST_F(ProjectViewTest, AFolderCutOnTheContentPageLeavesItsBranchWhenPastedElsewhere)
+{
+    TNodeContentViewForm* Content = AttachContentPage(*View);
+    Select(Folder.get());
+    Content->GoToNode(A1.get());
+    Content->EditCutActionExecute();
+    Select(B.get());
+    View->EditPasteActionExecute();
+    EXPECT_EQ(A1->GetParent(), B.get());
+    EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  A"_s, u"  B"_s, u"    A1"_s}));
+}
+
 TEST_F(ProjectViewTest, ARenamedTreeNodeRenamesItsFolder)
 {
     QTreeWidgetItem* TreeNode = View->TreeNodeOf(B.get());
@@ -350,6 +362,17 @@ protected:
         RegisterFolderEditForms();
         TFactorCalculationAgent::Install();
     }
+    // The next form edits several folders together and makes them all offers.
+    static void ConfirmOfferKindForAll()
+    {
+        WhenModal([](QWidget& Modal) {
+            auto* Form = qobject_cast<TFolderDelegateEditForm*>(&Modal);
+            ASSERT_TRUE(Form);
+            Form->FolderKindEdit->setCurrentIndex(TFolder::fkOffer);
+            Q_EMIT Form->FolderKindEdit->activated(TFolder::fkOffer);
+            Form->OkButton()->click();
+        });
+    }
 };
 
 TEST_F(ExplorerPropertiesTest, OneFolderOpensInItsFormAndTheExplorerShowsTheChange)
@@ -374,17 +397,23 @@ TEST_F(ExplorerPropertiesTest, SeveralFoldersAreEditedTogetherAndTakeTheNewKind)
     View->Explorer()->setCurrentItem(View->TreeNodeOf(Folder.get()));
     View->TreeNodeOf(B.get())->setSelected(true);
     ASSERT_EQ(View->Explorer()->selectedItems().size(), 2);
-    WhenModal([](QWidget& Modal) {
-        auto* Form = qobject_cast<TFolderDelegateEditForm*>(&Modal);
-        ASSERT_TRUE(Form);
-        Form->FolderKindEdit->setCurrentIndex(TFolder::fkOffer);
-        Q_EMIT Form->FolderKindEdit->activated(TFolder::fkOffer);
-        Form->OkButton()->click();
-    });
+    ConfirmOfferKindForAll();
     View->NodePropertiesActionExecute();
     EXPECT_EQ(Folder->FolderKind(), TFolder::fkOffer);
     EXPECT_EQ(B->FolderKind(), TFolder::fkOffer);
     EXPECT_EQ(A1->FolderKind(), TFolder::fkStandard);
+}
+
+TEST_F(ExplorerPropertiesTest, AFolderEditedTogetherWithItsChildKeepsTheExplorerWhole)
+{
+    // The parent's branch is rebuilt first: the child's tree node it held is gone by then.
+    View->Explorer()->setCurrentItem(View->TreeNodeOf(Folder.get()));
+    View->TreeNodeOf(A1.get())->setSelected(true);
+    ConfirmOfferKindForAll();
+    View->NodePropertiesActionExecute();
+    EXPECT_EQ(A1->FolderKind(), TFolder::fkOffer);
+    EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  A"_s, u"    A1"_s, u"  B"_s}));
+    EXPECT_EQ(View->TreeNodeOf(A1.get())->data(0, TProjectViewForm::ImageIndexRole).toInt(), 4);
 }
 
 } // namespace
@@ -505,6 +534,21 @@ TEST_F(ProjectViewTest, FoldersNumberedAsStoredModulesBecomeLinesOfThemWhenTheUs
     // The project calculates as it goes, so the explorer shows the module's line.
     EXPECT_EQ(Tree(),
               (QStringList{u"Tilbud"_s, u"  A"_s, u"    "_s + Folder->GetNodes(0)->Caption(), u"  B"_s}));
+}
+
+TEST_F(ProjectViewTest, AfterConvertingTheContentPageShowsTheRebuiltTreesSelection)
+{
+    const TDemoCatalogueState Catalogue;
+    TNodeContentViewForm* Content = AttachContentPage(*View);
+    A1->SetNumber(u"860000000001"_s);
+    Select(Folder.get());
+    ASSERT_EQ(Content->Node(), Folder.get());
+    User.AnswerConfirm(true);
+    View->NodeConvertToModulesAction->trigger();
+    ASSERT_EQ(View->SelectedNode(), Project.get());
+    EXPECT_EQ(Content->Node(), Project.get());
+    EXPECT_TRUE(Content->Valid());
+    EXPECT_EQ(Content->ContentExposer().RecordCount(), 2);
 }
 
 } // namespace
