@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -47,6 +48,14 @@ private:
     TPreferences& FPreferences;
     bool FSaved;
 };
+
+// Visit for TreeNode and every tree node below it.
+void ForEachInBranch(QTreeWidgetItem* TreeNode, const std::function<void(QTreeWidgetItem*)>& Visit)
+{
+    Visit(TreeNode);
+    for (int Index = 0; Index < TreeNode->childCount(); ++Index)
+        ForEachInBranch(TreeNode->child(Index), Visit);
+}
 
 } // namespace
 
@@ -336,11 +345,19 @@ void TProjectViewForm::RefreshTreeNode(bool Children, QTreeWidgetItem* TreeNode)
     TAbacusNode* Selected = SelectedNode();
     FillTreeNode(TreeNode, Node);
     if (Children) {
-        const bool Expanded = TreeNode->isExpanded();
+        // The new tree nodes open where the old ones of the same model nodes were open.
+        QSet<const TAbacusNode*> Expanded;
+        ForEachInBranch(TreeNode, [&](QTreeWidgetItem* Each) {
+            if (Each->isExpanded())
+                Expanded.insert(NodeOf(Each));
+        });
         qDeleteAll(TreeNode->takeChildren());
         if (InstantCast<TFolder>(Node))
             AddChildTreeNodes(TreeNode, Node);
-        TreeNode->setExpanded(Expanded);
+        ForEachInBranch(TreeNode, [&](QTreeWidgetItem* Each) {
+            if (Expanded.contains(NodeOf(Each)))
+                Each->setExpanded(true);
+        });
     }
     if (SelectedNode() != Selected)
         if (QTreeWidgetItem* Again = TreeNodeOf(Selected))

@@ -10,7 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
+#include <QSet>
 
 #include <utility>
 #include <vector>
@@ -21,7 +21,19 @@ namespace {
 
 QString FileNameOf(const QString& Text)
 {
-    return MakeValidFileName(Text).replace(u'"', u'_');
+    // An empty text would give a hidden file with the extension as its name.
+    const QString Name = MakeValidFileName(Text).replace(u'"', u'_');
+    return Name.isEmpty() ? SNewFolder.toString() : Name;
+}
+
+// Base, or the first of "Base(2)", "Base(3)", ... that is not among Taken, which then holds it.
+QString FreeName(const QString& Base, QSet<QString>& Taken)
+{
+    QString Name = Base;
+    for (int Count = 2; Taken.contains(Name); ++Count)
+        Name = Format(u"%s(%d)", Base, Count);
+    Taken.insert(Name);
+    return Name;
 }
 
 } // namespace
@@ -32,15 +44,13 @@ QStringList SaveSubfoldersAsProjects(TAbacusNode& Folder, const QString& Directo
     if (!Filer)
         throw Exception(Format(SUnknownFileFormat, Directory));
     std::vector<std::pair<TFolder*, QString>> Targets;
-    QHash<QString, int> Taken;
+    QSet<QString> Taken;
     int Existing = 0;
     for (int Index = 0; Index < Folder.GetNodeCount(); ++Index) {
         auto* Child = InstantCast<TFolder>(Folder.GetNodes(Index));
         if (!Child)
             continue;
-        const QString Base = FileNameOf(Child->GetText());
-        const int Count = ++Taken[Base];
-        const QString Name = Count == 1 ? Base : Format(u"%s(%d)", Base, Count);
+        const QString Name = FreeName(FileNameOf(Child->GetText()), Taken);
         const QString Path = QDir(Directory).filePath(Format(u"%s.%s", Name, SExtProject));
         Existing += QFileInfo::exists(Path) ? 1 : 0;
         Targets.emplace_back(Child, Path);

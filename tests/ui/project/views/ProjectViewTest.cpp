@@ -161,6 +161,24 @@ TEST_F(ProjectViewTest, AFolderCutOnTheContentPageLeavesItsBranchWhenPastedElsew
     EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  A"_s, u"  B"_s, u"    A1"_s}));
 }
 
+TEST_F(ProjectViewTest, ARebuiltBranchOpensTheFoldersBelowItThatWereOpen)
+{
+    for (TFolder* Parent : {A1.get(), B.get()}) {
+        TInstantPtr<TFolder> Child = InstantCreate<TFolder>();
+        Child->SetText(Parent->GetText() + u"x"_s);
+        Parent->Add(Child.get());
+    }
+    View->BuildTree();
+    View->TreeNodeOf(Folder.get())->setExpanded(true);
+    View->TreeNodeOf(A1.get())->setExpanded(true);
+    View->RefreshTreeNode(true, View->TreeNodeOf(Project.get()));
+    for (const auto& [Node, Open] : {std::pair<TAbacusNode*, bool>{Project.get(), true},
+                                     {Folder.get(), true},
+                                     {A1.get(), true},
+                                     {B.get(), false}})
+        EXPECT_EQ(View->TreeNodeOf(Node)->isExpanded(), Open) << Node->Caption().toStdString();
+}
+
 TEST_F(ProjectViewTest, ARenamedTreeNodeRenamesItsFolder)
 {
     QTreeWidgetItem* TreeNode = View->TreeNodeOf(B.get());

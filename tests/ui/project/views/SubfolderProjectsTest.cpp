@@ -51,6 +51,18 @@ TEST_F(SubfolderProjectsTest, EqualTextsCountOnAndEachFileHoldsItsFolder)
     EXPECT_EQ(Loaded->GetNodes(0)->GetText(), u"Lamper"_s);
 }
 
+TEST_F(SubfolderProjectsTest, ACountedNameTakenByASiblingCountsOnAndAnEmptyTextIsANewFolder)
+{
+    for (const QString& Text : {u"Stue(2)"_s, QString()}) {
+        auto Other = InstantCreate<TFolder>();
+        Other->SetText(Text);
+        Project->Add(Other.get());
+    }
+    EXPECT_EQ(SaveSubfoldersAsProjects(*Project, Target.path()).size(), 5);
+    EXPECT_EQ(Files(), (QStringList{u"Bad_Vask.prj"_s, u"Ny mappe.prj"_s, u"Stue(2)(2).prj"_s,
+                                    u"Stue(2).prj"_s, u"Stue.prj"_s}));
+}
+
 TEST_F(SubfolderProjectsTest, ExistingFilesAreOverwrittenOnlyWhenTheUserAgreesOnce)
 {
     SaveSubfoldersAsProjects(*Project, Target.path());
