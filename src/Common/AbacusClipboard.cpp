@@ -52,18 +52,22 @@ bool TAbacusClipboard::CanPasteNodes() const
     return HasNodes() && !SystemClipboard().HasFormats();
 }
 
-void TAbacusClipboard::CheckDestination(TAbacusNode* Target, TPasteMode PasteMode) const
+bool TAbacusClipboard::CanPasteAt(TAbacusNode* Target, TPasteMode PasteMode) const
 {
     TAbacusNode* Container = PasteMode == pmInto ? Target : Target->GetParent();
-    bool Valid = Container->CanHoldNodes();
-    if (Valid && FMode == cmCut) {
-        // A cut node that receives itself, or lands next to itself, would leave the tree.
-        Valid = std::none_of(FNodes.begin(), FNodes.end(), [&](const TInstantPtr<TAbacusNode>& Node) {
-            return Node.get() == Container || Node->IsAncestorOf(Container) ||
-                   (PasteMode != pmInto && Node.get() == Target);
-        });
-    }
-    if (!Valid)
+    if (!Container || !Container->CanHoldNodes())
+        return false;
+    // A cut node that receives itself, or lands next to itself, would leave the tree.
+    return FMode != cmCut ||
+           std::none_of(FNodes.begin(), FNodes.end(), [&](const TInstantPtr<TAbacusNode>& Node) {
+               return Node.get() == Container || Node->IsAncestorOf(Container) ||
+                      (PasteMode != pmInto && Node.get() == Target);
+           });
+}
+
+void TAbacusClipboard::CheckDestination(TAbacusNode* Target, TPasteMode PasteMode) const
+{
+    if (!CanPasteAt(Target, PasteMode))
         throw Exception(Target->ClassName() + u": Unable to transfer node. Invalid destination"_s);
 }
 

@@ -35,6 +35,8 @@ public:
     // node into itself or its own subtree, or next to a node that is itself being moved, and any
     // paste into a node that holds no children, is refused before anything changes.
     void Paste(TAbacusNode* Target, TPasteMode PasteMode);
+    // Whether Paste would take the nodes there.
+    bool CanPasteAt(TAbacusNode* Target, TPasteMode PasteMode) const;
     void Changed();
 
     int Mode() const { return FMode; }

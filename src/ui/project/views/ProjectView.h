@@ -159,6 +159,8 @@ private:
     // The application clipboard emptied and given Node in Mode (cut or copy).
     void PutOnClipboard(TAbacusNode* Node, int Mode);
     bool IsSingle() const;
+    // What the clipboard holds may be pasted into Node.
+    bool CanPasteInto(TAbacusNode* Node) const;
     // The folders among the selected tree nodes.
     std::vector<TFolder*> SelectedFolders() const;
     bool IsRootSelected() const;

@@ -12,7 +12,6 @@
 #include "Common/Model/project/FolderDelegate.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
-#include "Common/Trenqo/SystemClipboard.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/forms/CustomEdit.h"
 #include "foundation/utils/UserTexts.h"
@@ -141,7 +140,7 @@ void TProjectViewForm::UpdateActions()
     EditCutAction->setEnabled(Single && !Root && Writable && Clipboard.GetIsActive());
     EditCopyAction->setEnabled(Single && Clipboard.GetIsActive());
     EditDeleteAction->setEnabled(Single && !Root && Writable && !IsEditingCaption());
-    EditPasteAction->setEnabled(Single && Writable && Clipboard.CanPaste());
+    EditPasteAction->setEnabled(Single && Writable && CanPasteInto(SelectedNode()));
     NodeRenameAction->setEnabled(Single && Writable);
     NodeReplaceAction->setEnabled(Single && Writable && OnReplace);
     NodeFindAction->setEnabled(Single && OnFind);
@@ -156,6 +155,16 @@ void TProjectViewForm::UpdateActions()
     for (QAction* Action :
          {NodeFreezeAction, NodeCleanUpAction, NodePublishAction, NodeSendToWebAction, NodeSendToFileAction})
         Action->setEnabled(false);
+}
+
+bool TProjectViewForm::CanPasteInto(TAbacusNode* Node) const
+{
+    if (!Node || !Node->CanHoldNodes())
+        return false;
+    // Text on the desktop's clipboard is for the folder import into the node.
+    const TClipBoard& Clipboard = GlobalObjects().GetClipboard();
+    return Clipboard.CanPasteNodes() ? Clipboard.CanPasteAt(Node, TAbacusClipboard::pmInto)
+                                     : Clipboard.CanPaste();
 }
 
 void TProjectViewForm::PlaceNewFolder(TAbacusNode* Container, int Index)
@@ -196,6 +205,8 @@ void TProjectViewForm::EditDeleteActionExecute()
         return;
     for (TNodeViewForm* View : FViews)
         View->SetNode(nullptr);
+    // A deleted node is not pasted back.
+    GlobalObjects().GetClipboard().RemoveTree(Node);
     QTreeWidgetItem* TreeNode = FExplorer->currentItem();
     QTreeWidgetItem* ParentTreeNode = TreeNode->parent();
     {
@@ -269,7 +280,7 @@ void TProjectViewForm::EditPasteActionExecute()
     TAbacusNode* Node = SelectedNode();
     TClipBoard& Clipboard = GlobalObjects().GetClipboard();
     // Text on the desktop's clipboard is for the folder import, which this edition lacks.
-    if (!Node || SystemClipboard().HasFormats() || !Clipboard.HasNodes())
+    if (!Node || !Clipboard.CanPasteNodes() || !Clipboard.CanPasteAt(Node, TAbacusClipboard::pmInto))
         return;
     {
         THourglass Hourglass;

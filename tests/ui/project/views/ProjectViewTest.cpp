@@ -179,6 +179,38 @@ TEST_F(ProjectViewTest, ARebuiltBranchOpensTheFoldersBelowItThatWereOpen)
         EXPECT_EQ(View->TreeNodeOf(Node)->isExpanded(), Open) << Node->Caption().toStdString();
 }
 
+TEST_F(ProjectViewTest, ACutFolderIsPastedNeitherIntoItselfNorBelowItself)
+{
+    Select(Folder.get());
+    View->EditCutActionExecute();
+    for (const auto& [Target, Possible] : {std::pair<TAbacusNode*, bool>{Folder.get(), false},
+                                           {A1.get(), false},
+                                           {Project.get(), true},
+                                           {B.get(), true}}) {
+        Select(Target);
+        View->UpdateActions();
+        EXPECT_EQ(View->EditPasteAction->isEnabled(), Possible) << Target->Caption().toStdString();
+    }
+    Select(A1.get());
+    View->EditPasteActionExecute();
+    EXPECT_EQ(Folder->GetParent(), Project.get());
+    EXPECT_EQ(A1->GetParent(), Folder.get());
+}
+
+TEST_F(ProjectViewTest, ADeletedFolderLeavesTheClipboard)
+{
+    Select(Folder.get());
+    View->EditCutActionExecute();
+    User.AnswerConfirm(true);
+    View->EditDeleteActionExecute();
+    Select(B.get());
+    View->UpdateActions();
+    EXPECT_FALSE(View->EditPasteAction->isEnabled());
+    View->EditPasteActionExecute();
+    EXPECT_EQ(B->GetNodeCount(), 0);
+    EXPECT_EQ(Tree(), (QStringList{u"Tilbud"_s, u"  B"_s}));
+}
+
 TEST_F(ProjectViewTest, ARenamedTreeNodeRenamesItsFolder)
 {
     QTreeWidgetItem* TreeNode = View->TreeNodeOf(B.get());
@@ -525,10 +557,13 @@ TEST_F(ProjectViewTest, ModuleLinesShowInTheExplorerOnlyWhileTheProjectCalculate
     // Like a folder, the line opens on the pages; it holds no folders of its own.
     auto* Page = new THostedView;
     View->AttachView(Page, u"Indhold"_s);
+    Select(Folder.get());
+    View->EditCopyActionExecute();
     Select(Module.get());
     EXPECT_EQ(Page->Node(), Module.get());
     View->UpdateActions();
     EXPECT_FALSE(View->FolderAddAction->isEnabled());
+    EXPECT_FALSE(View->EditPasteAction->isEnabled());
     EXPECT_TRUE(View->FolderInsertAction->isEnabled());
 }
 
