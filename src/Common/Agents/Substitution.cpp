@@ -284,7 +284,8 @@ bool TSubstitutionItem::SubstituteNode(TAbacusSubjectNode* Node, TAbacusSubject*
     }
     const TNumberParts From = SplitNumber(FromSubject, FromNumber());
     const TNumberParts Own = SplitNumber(NodeSubject, Node->GetNumber());
-    if (IsElementOrAssembly(ToSubject) && !From.Element.isEmpty() && Own.Element == From.Element) {
+    if (IsElementOrAssembly(ToSubject) && !From.Element.isEmpty() && Own.Element == From.Element &&
+        (From.Code.isEmpty() || Own.Code == From.Code)) {
         TAbacusSubject* Replacement = ToSubject;
         auto* NodeAssembly = InstantCast<TAssembly>(NodeSubject);
         if (!Own.Code.isEmpty() && SplitNumber(ToSubject, ToNumber()).Code.isEmpty() && NodeAssembly &&
@@ -294,7 +295,7 @@ bool TSubstitutionItem::SubstituteNode(TAbacusSubjectNode* Node, TAbacusSubject*
             Replacement =
                 Found || Trial ? Found : AssemblyFor(Element, NodeAssembly, InstantCast<TProject>(Context));
         }
-        if (Replacement && (From.Code.isEmpty() || Own.Code == From.Code)) {
+        if (Replacement) {
             if (!Trial)
                 PutReplacement(Node, Replacement);
             ToSubject = Replacement;

@@ -168,19 +168,14 @@ bool TSubstitutionAgent::Substitute(TAbacusSubjectNode* Node, TAbacusSubject*& R
         return true;
     }
     TAbacusSubject* Subject = Node->GetSubject();
-    auto* Line = InstantCast<TLine>(Node);
-    TAbacusNode* Below = nullptr;
-    if (Subject && Node->HasContent() && Subject->GetContent()) {
-        Below = Subject->GetContent();
+    if (Subject && Node->HasContent() && Subject->GetContent() && SubstituteBelow(Subject->GetContent()))
         Message = u"Nyt indhold"_s;
-    } else if (Line && Line->Extras() && Line->Extras()->GetNodeCount() > 0) {
-        Below = Line->Extras();
+    auto* Line = InstantCast<TLine>(Node);
+    TFolder* Extras = Line ? Line->ExistingExtras() : nullptr;
+    if (Extras && Extras->GetNodeCount() > 0 && SubstituteBelow(Extras))
         Message = u"Nye tillæg"_s;
-    }
-    if (!Below || !SubstituteBelow(Below)) {
-        Message.clear();
+    if (Message.isEmpty())
         return false;
-    }
     if (!IsTrialRun())
         Node->SetIsDirty(true);
     StoreChangedSubject(Subject);

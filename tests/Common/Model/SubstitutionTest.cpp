@@ -172,6 +172,25 @@ TEST_F(Substitution, ATrialRunReportsAndChangesNothing)
     EXPECT_FALSE(FModule->IsChanged());
 }
 
+// The extras of a line are substituted beside its subject's content, in a trial run only
+// reported.
+TEST_F(Substitution, TheExtrasOfAnAssemblyLineAreSubstituted)
+{
+    TLine* Line = AddLine(FC->FindAssembly(u"03"_s));
+    TInstantPtr<TLine> Extra = InstantCreate<TLine>();
+    Extra->SetSubject(FA.get());
+    Line->Extras()->Add(Extra.get());
+    TInstantPtr<TSubstitution> List = InstantCreate<TSubstitution>();
+    List->AddSubjectItem(FA.get(), FB.get());
+    for (const int Options : {int(soTrialRun), 0}) {
+        auto Agent = Run(*List, Options);
+        ASSERT_EQ(Agent->ResultCount(), 1) << Options;
+        EXPECT_EQ(Agent->Message(0), u"Nye tillæg"_s);
+        EXPECT_EQ(Describe(Line->Subject()), u"3000000000003/03"_s);
+        EXPECT_EQ(Extra->Subject(), Options == soTrialRun ? FA.get() : FB.get()) << Options;
+    }
+}
+
 // The module that holds A in its content becomes local once the user agreed, and its copy's
 // content is substituted; declining ends the run before anything changed.
 TEST_F(Substitution, CatalogueContentIsLocalizedAfterConfirmation)
@@ -225,6 +244,21 @@ TEST_F(Substitution, WithoutAProjectTheCatalogueIsChangedAndStored)
     EXPECT_EQ(FModule->GetContent()->GetNodes(0)->GetNumber(), FB->GetNumber());
     EXPECT_FALSE(FModule->IsChanged());
     EXPECT_TRUE(LocalizeOptions.isEmpty());
+}
+
+// An item for one assembly leaves the element's other assemblies alone, and makes no
+// assembly for them in the new product.
+TEST_F(Substitution, AnItemForOneAssemblyLeavesTheOthers)
+{
+    TLine* Line = AddLine(FA->FindAssembly(u"01"_s));
+    TInstantPtr<TSubstitution> List = InstantCreate<TSubstitution>();
+    List->AddSubjectItem(FA->FindAssembly(u"03"_s), FC.get());
+    for (const int Options : {int(soTrialRun), 0}) {
+        EXPECT_EQ(Run(*List, Options)->ResultCount(), 0) << Options;
+        EXPECT_EQ(Describe(Line->Subject()), u"1000000000001/01"_s);
+        EXPECT_EQ(FC->FindAssembly(u"01"_s), nullptr);
+        EXPECT_EQ(FProject->GetSubjectCount(), 0);
+    }
 }
 
 // An item without replacement only marks its lines: they go at the end of a run that allows

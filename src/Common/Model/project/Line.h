@@ -44,6 +44,8 @@ public:
     // A different code resets the subject reference first.
     void SetAssemblyCode(const QString& Value);
     TFolder* Extras() { return static_cast<TFolder*>(FExtras.Value()); }
+    // The extras folder when the line has one; builds none.
+    TFolder* ExistingExtras() const { return static_cast<TFolder*>(FExtras.Peek()); }
     // Whether some extra line has a quantity above 0; builds no extras folder.
     bool HasExtras();
     bool ExtrasDone() const { return FExtrasDone.Value(); }
