@@ -200,6 +200,8 @@ void TNodeContentViewForm::EditPasteActionExecute()
     {
         THourglass Hourglass;
         DoPostEdits();
+        if (!CanPasteAtCursor())
+            return;
         // At the end (no rows, or past the last) the nodes go into the folder, else before the row.
         if (TAbacusNode* Current = CurrentNode())
             Clipboard.Paste(Current, TAbacusClipboard::pmBefore);
@@ -213,6 +215,16 @@ void TNodeContentViewForm::EditPasteActionExecute()
             Other->ContentExposer().Refresh();
     ForgetSelection();
     DoChanged();
+}
+
+bool TNodeContentViewForm::CanPasteAtCursor() const
+{
+    const TClipBoard& Clipboard = GlobalObjects().GetClipboard();
+    if (!FContainer || !Clipboard.CanPasteNodes())
+        return false;
+    TAbacusNode* Current = CurrentNode();
+    return Current ? Clipboard.CanPasteAt(Current, TAbacusClipboard::pmBefore)
+                   : Clipboard.CanPasteAt(FContainer.get(), TAbacusClipboard::pmInto);
 }
 
 void TNodeContentViewForm::EditDeleteActionExecute()
@@ -311,8 +323,7 @@ void TNodeContentViewForm::UpdateNodeActions()
     EditCutAction()->setEnabled(Modifiable);
     EditDeleteAction()->setEnabled(Modifiable && MayChangeRows());
     EditCopyAction()->setEnabled(Current != nullptr);
-    EditPasteAction()->setEnabled(GlobalObjects().GetClipboard().CanPasteNodes() && !Locked &&
-                                  MayChangeRows());
+    EditPasteAction()->setEnabled(CanPasteAtCursor() && !Locked && MayChangeRows());
     FNodeInsertAction->setEnabled(!Locked && FContainer && MayChangeRows());
     FNodeMoveUpAction->setEnabled(Modifiable && Current->GetPreviousSibling());
     FNodeMoveDownAction->setEnabled(Modifiable && Current->GetNextSibling());

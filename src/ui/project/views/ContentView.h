@@ -213,6 +213,8 @@ private:
     void UpdateNodeActions();
     void UpdateToggleActions();
     void PutSelectionOnClipboard(int Mode);
+    // The clipboard's nodes may go before the current row, or into the shown folder at its end.
+    bool CanPasteAtCursor() const;
     // Asks Question (one node) or ManyQuestion (several) unless empty; runs Action on each
     // node that passes Filter; the number of nodes processed.
     int ForEachSelected(const std::function<bool(TAbacusNode*)>& Filter,

@@ -300,6 +300,20 @@ TEST_F(ContentViewTest, CutAndPasteMoveRowsBeforeARowOrIntoTheFolderAtItsEnd)
     EXPECT_EQ(Folder->GetNodes(0), Bath);
     EXPECT_EQ(Folder->GetNodes(1), Labour);
 
+    // A cut row goes nowhere next to itself, nor into its own content: Paste is not offered.
+    Focus(2, u"Text"_s);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    Page->UpdateActions();
+    EXPECT_FALSE(Page->EditPasteAction()->isEnabled());
+    TScriptedInteraction Quiet;
+    Page->EditPasteActionExecute();
+    EXPECT_TRUE(Quiet.Log.filter(u"error"_s).isEmpty()) << Quiet.Log.join(u'|').toStdString();
+    EXPECT_EQ(Folder->GetNodes(2), Kitchen);
+    Show(Kitchen);
+    Page->UpdateActions();
+    EXPECT_FALSE(Page->EditPasteAction()->isEnabled());
+    Show(Folder.get());
+
     // Copied into an empty folder, the nodes go inside it.
     Focus(1, u"Text"_s);
     Key(Qt::Key_C, Qt::ControlModifier);
