@@ -196,15 +196,16 @@ void TFreezer::FreezeLine(TLine* Line, TSubject* Subject)
         Conflict->SetResolved();
         return;
     }
+    // A conflict stands for an element and its assemblies: the resolved subject is the one of
+    // the conflict's first line, either of them.
     TSubject* Resolved = Conflict->ResolvedSubject();
+    auto* ResolvedAssembly = InstantCast<TAssembly>(Resolved);
     auto* Assembly = InstantCast<TAssembly>(Subject);
     if (!Assembly) {
-        Line->RelinkSubject(Resolved);
+        Line->RelinkSubject(ResolvedAssembly ? ResolvedAssembly->Element() : Resolved);
         return;
     }
-    auto* Element = InstantCast<TElement>(Resolved);
-    if (auto* ResolvedAssembly = InstantCast<TAssembly>(Resolved))
-        Element = ResolvedAssembly->Element();
+    TElement* Element = ResolvedAssembly ? ResolvedAssembly->Element() : InstantCast<TElement>(Resolved);
     if (!Element)
         return;
     TAssembly* Same = Element->FindAssembly(Assembly->AssemblyCode());

@@ -183,6 +183,28 @@ TEST_F(Freezing, AnAssemblyOfAResolvedConflictIsTakenFromTheResolvedElement)
     EXPECT_EQ(FProject->GetSubjectCount(), 2);
 }
 
+// The conflict's first line uses an assembly: a later line of the plain element gets the
+// resolved element, not its assembly.
+TEST_F(Freezing, APlainLineOfAResolvedAssemblyConflictGetsTheElement)
+{
+    TInstantPtr<TPricedElement> Global = NewElement(u"E1"_s, u"Dåse"_s);
+    AddAssembly(Global.get(), u"03"_s);
+    AddLocalElement(FProject.get(), u"E1"_s, u"Gammel dåse"_s);
+    TLine* OnAssembly = AddLine(FFolder, Global->FindAssembly(u"03"_s), 1);
+    TLine* Plain = AddLine(FFolder, Global.get(), 1);
+
+    TFreezer Freezer(FProject.get(), FProject.get());
+    Freezer.CollectConflicts();
+    ASSERT_EQ(Freezer.GetConflicts().size(), 1u);
+    Freezer.GetConflicts().front()->ActionIndex = 2;
+    Freezer.Apply();
+
+    auto* Element = InstantCast<TPricedElement>(LocalSubjectOf(Plain));
+    ASSERT_TRUE(Element);
+    EXPECT_EQ(Element->GetNumber(), u"E1"_s);
+    EXPECT_EQ(LocalSubjectOf(OnAssembly), Element->FindAssembly(u"03"_s));
+}
+
 TEST_F(Freezing, LocalizingTheProjectPointsItsLinesAtLocalCopies)
 {
     TInstantPtr<TPricedElement> Socket = NewElement(u"S1"_s, u"Stikkontakt"_s);
