@@ -8,6 +8,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# The readers that tests open written files with: spreadsheets (xlrd, openpyxl, LibreOffice
+# headless) and compound files (olefile).
+test_packages=(python3-olefile python3-xlrd python3-openpyxl libreoffice-calc-nogui)
+missing=()
+for p in "${test_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
