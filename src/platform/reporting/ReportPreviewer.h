@@ -11,6 +11,8 @@ public:
     virtual ~TReportPreview() = default;
     // The built pages; until then the preview shows that it is busy.
     virtual void SetDocument(std::shared_ptr<const TReportDocument> Document) = 0;
+    // The pages could not be built: the window closes.
+    virtual void Cancel() = 0;
 };
 
 // Shows report previews; the program installs its preview window at start and removes it at
