@@ -171,6 +171,7 @@ void TDataImporter::ReadRows(TDataReader& Reader)
 {
     FRowCount = 0;
     FAcceptedCount = 0;
+    FAborted = false;
     bool Continue = true;
     bool Abort = false;
     while (Reader.ReadNext() && Continue) {
@@ -184,8 +185,10 @@ void TDataImporter::ReadRows(TDataReader& Reader)
             throw Exception(u"Import error at record %1: %2"_s.arg(FRowCount).arg(E.Message()));
         }
         DoProgress(FTotalRows > 0 ? int(qint64(FRowCount) * 100 / FTotalRows) : Reader.Progress(), Abort);
-        if (Abort)
+        if (Abort) {
+            FAborted = true;
             break;
+        }
     }
 }
 

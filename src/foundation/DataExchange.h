@@ -82,6 +82,8 @@ public:
     int AcceptedCount() const { return FAcceptedCount; }
     int RowCount() const { return FRowCount; }
     int TotalRows() const { return FTotalRows; }
+    // Whether the last reading of rows was stopped by the progress handler.
+    bool Aborted() const { return FAborted; }
     const QString& TempFileName() const { return FTempFileName; }
 
     TNotifyEvent OnAfterImport;
@@ -121,6 +123,7 @@ private:
     QDate FFileDate;
     int FAcceptedCount = 0;
     int FRowCount = 0;
+    bool FAborted = false;
     QString FTempFileName;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
 
+class TInstantSQLiteConnector;
 class TWebLink;
 
 // A postal address, part of a contact or a supplier.
@@ -164,6 +165,15 @@ public:
     // afterwards, so that nothing stale stays in its cache.
     void DeleteArticlePricings();
     void DeleteDiscountGroups();
+    // Deletes the own rows of ClassName ("TArticlePricing" or "TDiscountGroup") inside the
+    // transaction that the caller holds open on the user database: those loaded are disposed
+    // of, the rest go with one statement, and nothing is connected again, so that a rollback
+    // brings back rows and objects alike. After a commit the caller drops what the connector
+    // keeps with ConnectOwnDatabaseAgain.
+    void DeleteOwnRowsInTransaction(const QString& ClassName);
+    // Connects the user database again, taking back the suppliers loaded before; raises while
+    // a transaction is open.
+    void ConnectOwnDatabaseAgain();
     // Deletes the own prices and groups; the supplier is customised and stored.
     void ClearOwnData();
     // Deletes the own data and takes the groups of the catalogue's data provider of its number,
@@ -178,6 +188,8 @@ protected:
     void Finalize() override;
 
 private:
+    TInstantSQLiteConnector& OwnDatabase();
+    void DisposeLoadedOwnRows(TInstantSQLiteConnector& Database, const QString& ClassName);
     void DeleteOwnRows(const QString& ClassName);
 
     TInstantPtr<TDiscountGroup> FDefaultDiscountGroup;

@@ -126,27 +126,38 @@ void TSupplier::DeleteDiscountGroups()
     DeleteOwnRows(u"TDiscountGroup"_s);
 }
 
-void TSupplier::DeleteOwnRows(const QString& ClassName)
+TInstantSQLiteConnector& TSupplier::OwnDatabase()
 {
-    THourglass Busy;
     auto* Database = dynamic_cast<TInstantSQLiteConnector*>(OwnConnector());
     if (!Database)
         throw Exception(u"Supplier %1 is not in the user database"_s.arg(Id()));
-    TDataCommander Commander(Database);
+    return *Database;
+}
+
+void TSupplier::DisposeLoadedOwnRows(TInstantSQLiteConnector& Database, const QString& ClassName)
+{
     std::vector<TInstantPtr<TInstantObject>> Loaded;
-    for (const TInstantPtr<TInstantObject>& Object : Database->LoadedObjects(ClassName)) {
+    for (const TInstantPtr<TInstantObject>& Object : Database.LoadedObjects(ClassName)) {
         const auto& Supplier = Object->AttributeByName(u"Supplier"_s).As<TInstantReference>();
         if (Supplier.ObjectId() == Id())
             Loaded.push_back(Object);
     }
     for (const TInstantPtr<TInstantObject>& Object : Loaded)
         Object->Dispose();
+}
+
+void TSupplier::DeleteOwnRows(const QString& ClassName)
+{
+    THourglass Busy;
+    TInstantSQLiteConnector& Database = OwnDatabase();
+    TDataCommander Commander(&Database);
+    DisposeLoadedOwnRows(Database, ClassName);
     const QString Table = OwnRowTable(ClassName);
     const QString Sql =
         u"DELETE FROM \"%1\" WHERE Id IN (SELECT Id FROM \"%1\" WHERE SupplierId = ? ORDER BY Id LIMIT %2)"_s
             .arg(Table)
             .arg(DeleteBatchSize);
-    const std::vector<TInstantPtr<TInstantObject>> Suppliers = Database->LoadedObjects(u"TSupplier"_s);
+    const std::vector<TInstantPtr<TInstantObject>> Suppliers = Database.LoadedObjects(u"TSupplier"_s);
     try {
         for (;;) {
             Commander.StartTransaction();
@@ -162,10 +173,30 @@ void TSupplier::DeleteOwnRows(const QString& ClassName)
                 break;
         }
     } catch (...) {
-        Reconnect(*Database, Suppliers);
+        Reconnect(Database, Suppliers);
         throw;
     }
-    Reconnect(*Database, Suppliers);
+    Reconnect(Database, Suppliers);
+}
+
+void TSupplier::DeleteOwnRowsInTransaction(const QString& ClassName)
+{
+    THourglass Busy;
+    TInstantSQLiteConnector& Database = OwnDatabase();
+    if (!Database.InTransaction())
+        throw Exception(u"Supplier %1: no transaction is open for the delete"_s.arg(Id()));
+    const QString Table = OwnRowTable(ClassName);
+    DisposeLoadedOwnRows(Database, ClassName);
+    // One statement: batches would gain nothing inside one transaction.
+    Database.ExecSQL(u"DELETE FROM \"%1\" WHERE SupplierId = ?"_s.arg(Table), {Id()});
+}
+
+void TSupplier::ConnectOwnDatabaseAgain()
+{
+    TInstantSQLiteConnector& Database = OwnDatabase();
+    if (Database.InTransaction())
+        throw Exception(u"Supplier %1: the user database is still in a transaction"_s.arg(Id()));
+    Reconnect(Database, Database.LoadedObjects(u"TSupplier"_s));
 }
 
 void TSupplier::ClearOwnData()

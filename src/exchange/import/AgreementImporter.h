@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Common/Model/suppliers/Contacts.h"
+#include "exchange/import/AgreementReplacement.h"
+
+#include <memory>
+#include <utility>
+
+// An importer (TBase, a TDataImporter) that replaces its supplier's agreement with the file's:
+// the old rows go and the new ones are stored in one transaction, committed only when the
+// reading ends normally; an error or a cancel leaves the user database as it was.
+template <class TBase>
+class TAgreementImporter : public TBase
+{
+public:
+    TSupplier* Supplier() const { return FSupplier.get(); }
+
+protected:
+    template <class... TArgs>
+    explicit TAgreementImporter(TSupplier* Supplier, TArgs&&... Args)
+        : TBase(std::forward<TArgs>(Args)...)
+        , FSupplier(Supplier)
+    {
+    }
+
+    // What the file replaces.
+    virtual TAgreementReplacement::TScope ReplacedScope() const = 0;
+    // The replacement of the running import.
+    TAgreementReplacement& Replacement() { return *FReplacement; }
+
+    void DoExecute() override
+    {
+        // However the reading ends, an uncommitted replacement is rolled back here.
+        struct TEnd
+        {
+            std::unique_ptr<TAgreementReplacement>& Replacement;
+            ~TEnd() { Replacement.reset(); }
+        } End{FReplacement};
+        TBase::DoExecute();
+    }
+    void DoBeforeImport() override
+    {
+        TBase::DoBeforeImport();
+        FReplacement = std::make_unique<TAgreementReplacement>(*FSupplier, ReplacedScope());
+    }
+    void DoAfterImport() override
+    {
+        TBase::DoAfterImport();
+        if (!this->Aborted())
+            FReplacement->Commit();
+        FReplacement.reset();
+    }
+
+private:
+    TInstantPtr<TSupplier> FSupplier;
+    std::unique_ptr<TAgreementReplacement> FReplacement;
+};

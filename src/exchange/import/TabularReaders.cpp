@@ -1,0 +1,147 @@
+#include "exchange/import/TabularReaders.h"
+
+#include "exchange/import/TabularPreview.h"
+#include "exchange/import/TabularProfile.h"
+#include "foundation/Csv.h"
+#include "foundation/FileUtils.h"
+#include "foundation/ShellUtils.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+[[noreturn]] void RaiseFileError(const QFile& File)
+{
+    throw Exception(u"Kan ikke læse filen %1: %2"_s.arg(File.fileName(), File.errorString()));
+}
+
+} // namespace
+
+TTabularReader::TTabularReader(const TTabularProfile& Profile, unsigned char Options)
+    : FProfile(Profile)
+    , FOptions(Options)
+{
+}
+
+TTabularCsvFileReader::TTabularCsvFileReader(const TTabularProfile& Profile, unsigned char Options,
+                                             QString FileName, QChar Delimiter, bool SkipFirstLine)
+    : TTabularReader(Profile, Options)
+    , FFileName(std::move(FileName))
+    , FDelimiter(Delimiter)
+    , FSkipFirstLine(SkipFirstLine)
+{
+    if (HasUtf8Bom(FFileName)) {
+        FTempFileName = CreateTempFile();
+        try {
+            ConvertUtf8FileToAnsi(FFileName, FTempFileName, 0);
+        } catch (...) {
+            QFile::remove(FTempFileName);
+            throw;
+        }
+    }
+}
+
+TTabularCsvFileReader::~TTabularCsvFileReader()
+{
+    FFile.reset();
+    if (!FTempFileName.isEmpty())
+        QFile::remove(FTempFileName);
+}
+
+void TTabularCsvFileReader::OpenFile()
+{
+    FFile = std::make_unique<QFile>(FTempFileName.isEmpty() ? FFileName : FTempFileName);
+    if (!FFile->open(QIODevice::ReadOnly))
+        RaiseFileError(*FFile);
+}
+
+void TTabularCsvFileReader::ReadRow()
+{
+    if (FFile->atEnd()) {
+        FEof = true;
+        FFields.clear();
+        return;
+    }
+    QByteArray Line = FFile->readLine();
+    if (Line.isEmpty() && FFile->error() != QFileDevice::NoError)
+        RaiseFileError(*FFile);
+    while (Line.endsWith('\n') || Line.endsWith('\r'))
+        Line.chop(1);
+    SplitCsvText(AnsiToString(Line), FDelimiter, FFields);
+    FEof = false;
+}
+
+void TTabularCsvFileReader::First()
+{
+    OpenFile();
+    if (FSkipFirstLine && !FFile->atEnd())
+        FFile->readLine();
+    ReadRow();
+}
+
+void TTabularCsvFileReader::Next()
+{
+    ReadRow();
+}
+
+int TTabularCsvFileReader::RecordCount()
+{
+    QFile Counter(FTempFileName.isEmpty() ? FFileName : FTempFileName);
+    if (!Counter.open(QIODevice::ReadOnly))
+        RaiseFileError(Counter);
+    int Count = 0;
+    while (!Counter.atEnd()) {
+        Counter.readLine();
+        ++Count;
+    }
+    return Count;
+}
+
+QString TTabularCsvFileReader::GetValue(const QString& FieldName)
+{
+    QString Value;
+    const TTabularMappingCollection& Mappings = Profile().Mappings();
+    for (int I = 0; I < Mappings.Count(); ++I) {
+        const TTabularMapping& Mapping = Mappings.Items(I);
+        if (Mapping.FieldName != FieldName)
+            continue;
+        if (Mapping.ColumnNumber >= 1 && Mapping.ColumnNumber <= FFields.size())
+            Value += FFields[Mapping.ColumnNumber - 1];
+        if (!JoinsColumns())
+            break;
+    }
+    return Value;
+}
+
+TTabularDataSetReader::TTabularDataSetReader(const TTabularProfile& Profile, unsigned char Options,
+                                             const TTabularPreview& Preview)
+    : TTabularReader(Profile, Options)
+    , FPreview(Preview)
+{
+}
+
+int TTabularDataSetReader::RecordCount()
+{
+    return FPreview.RecordCount();
+}
+
+bool TTabularDataSetReader::Eof() const
+{
+    return FRecord >= FPreview.RecordCount();
+}
+
+QString TTabularDataSetReader::GetValue(const QString& FieldName)
+{
+    QStringList Values;
+    for (int Field = 0; Field < FPreview.FieldCount(); ++Field) {
+        const TTabularColumn* Column = Profile().ColumnOfField(FPreview, Field);
+        if (!Column || Column->FieldName != FieldName)
+            continue;
+        Values.append(FPreview.Value(FRecord, Field));
+        if (!JoinsColumns())
+            break;
+    }
+    return Values.join(u' ');
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QChar>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TTabularPreview;
+class TTabularProfile;
+
+// Delivers the mapped values of one input row at a time.
+class TTabularReader
+{
+public:
+    // Option bit 0: join the values of every input column mapped to the same field.
+    static constexpr unsigned char JoinMappedColumns = 1;
+
+    TTabularReader(const TTabularProfile& Profile, unsigned char Options);
+    virtual ~TTabularReader() = default;
+    TTabularReader(const TTabularReader&) = delete;
+    TTabularReader& operator=(const TTabularReader&) = delete;
+
+    const TTabularProfile& Profile() const { return FProfile; }
+    unsigned char Options() const { return FOptions; }
+    bool JoinsColumns() const { return FOptions & JoinMappedColumns; }
+
+    virtual void First() = 0;
+    virtual int RecordCount() = 0;
+    // The value of the current row for the target field; empty when no column feeds it.
+    virtual QString GetValue(const QString& FieldName) = 0;
+    virtual void Next() = 0;
+    virtual bool Eof() const = 0;
+
+private:
+    const TTabularProfile& FProfile;
+    unsigned char FOptions;
+};
+
+// A delimited text file read line by line; a UTF-8 file (with the byte-order mark) is read
+// through an ANSI copy in the private temporary folder, which goes with the reader.
+class TTabularCsvFileReader : public TTabularReader
+{
+public:
+    // Raises the file errors, the UTF-8 error included, leaving no copy behind.
+    TTabularCsvFileReader(const TTabularProfile& Profile, unsigned char Options, QString FileName,
+                          QChar Delimiter, bool SkipFirstLine);
+    ~TTabularCsvFileReader() override;
+
+    void First() override;
+    // Every line of the file, a skipped header line included.
+    int RecordCount() override;
+    // The values of the mapped columns joined with nothing between them.
+    QString GetValue(const QString& FieldName) override;
+    void Next() override;
+    bool Eof() const override { return FEof; }
+
+private:
+    void OpenFile();
+    void ReadRow();
+
+    QString FFileName;
+    QChar FDelimiter;
+    bool FSkipFirstLine;
+    QString FTempFileName;
+    std::unique_ptr<QFile> FFile;
+    QStringList FFields;
+    bool FEof = true;
+};
+
+// The records of a preview, in their order.
+class TTabularDataSetReader : public TTabularReader
+{
+public:
+    TTabularDataSetReader(const TTabularProfile& Profile, unsigned char Options,
+                          const TTabularPreview& Preview);
+
+    void First() override { FRecord = 0; }
+    int RecordCount() override;
+    // The values of the fields mapped to FieldName, in field order, joined with one blank.
+    QString GetValue(const QString& FieldName) override;
+    void Next() override { ++FRecord; }
+    bool Eof() const override;
+
+private:
+    const TTabularPreview& FPreview;
+    int FRecord = 0;
+};
