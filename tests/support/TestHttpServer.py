@@ -7,7 +7,7 @@ Listens on 127.0.0.1 at a port of the system's choice, which it prints as the fi
 standard output, and serves the files below ROOT. Every request is appended to LOG as one JSON
 line: {"method", "target", "proxy", "headers"}. A few targets act:
 
-    /cut/NAME          NAME with its full Content-Length, but only half of the body
+    NAME, where only NAME.cut exists: NAME.cut's full Content-Length, but half of its body
     /redirect?to=URL   a 302 to URL
     anything missing   404
 
@@ -56,10 +56,10 @@ class Handler(BaseHTTPRequestHandler):
             target = urllib.parse.parse_qs(url.query).get("to", [""])[0]
             self.send_body(302, b"", extra=[("Location", target)])
             return
-        cut = path.startswith("/cut/")
-        if cut:
-            path = path[len("/cut"):]
         file = os.path.normpath(os.path.join(ROOT, path.lstrip("/")))
+        cut = not os.path.isfile(file) and os.path.isfile(file + ".cut")
+        if cut:
+            file += ".cut"
         if not file.startswith(os.path.abspath(ROOT)) or not os.path.isfile(file):
             self.send_body(404, b"not found")
             return

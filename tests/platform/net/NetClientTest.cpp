@@ -14,7 +14,11 @@ namespace {
 class NetClientTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { Server.AddFile(u"list.upd"_s, Body); }
+    void SetUp() override
+    {
+        Server.AddFile(u"list.upd"_s, Body);
+        Server.AddFile(u"cut.upd.cut"_s, Body);
+    }
 
     QByteArray Fetch(TNetRequest Request)
     {
@@ -64,7 +68,7 @@ TEST_F(NetClientTest, FailuresAreErrors)
     }
     // A body shorter than its announced length, a redirect to plain http, a body over the
     // limit, and a cancel.
-    EXPECT_THROW(Fetch(Request(u"/cut/list.upd"_s)), ENetError);
+    EXPECT_THROW(Fetch(Request(u"/cut.upd"_s)), ENetError);
     EXPECT_THROW(Fetch(Request(u"/redirect?to="_s + Server.Url(u"/list.upd"_s))), ENetError);
     TNetRequest Limited = Request(u"/list.upd"_s);
     Limited.MaxBytes = 1000;
