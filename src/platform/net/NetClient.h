@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/rtl/Exceptions.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+// A proxy named by the program's settings; an empty host means none. The environment's proxy
+// variables are never used: the settings decide alone.
+struct TNetProxy
+{
+    QString Host;
+    int Port = 80;
+    QString UserName;
+    QString Password;
+};
+
+// Progress of one transfer: the bytes moved so far and the bytes expected (0 while unknown).
+// Returning false cancels the transfer.
+using TNetProgress = std::function<bool(qint64 Done, qint64 Total)>;
+
+// What one transfer needs besides its data.
+struct TNetRequest
+{
+    QString Url;
+    TNetProxy Proxy;
+    // Extra header lines, "Name: value".
+    QList<QByteArray> Headers;
+    QByteArray UserAgent;
+    // A body longer than this fails the transfer; negative for no limit.
+    qint64 MaxBytes = -1;
+    TNetProgress Progress;
+    int ConnectTimeoutSeconds = 30;
+};
+
+// A transfer that failed: the server's answer (Status, the HTTP status), the connection or the
+// place the data went to. The message is for the user.
+class ENetError : public Exception
+{
+public:
+    explicit ENetError(QString Message, int Status = 0);
+    int Status() const { return FStatus; }
+
+private:
+    int FStatus;
+};
+
+// A transfer that its progress callback cancelled.
+class ENetCancelled : public ENetError
+{
+public:
+    ENetCancelled();
+};
+
+// Transfers over libcurl with the rules every caller shares: certificates and host names are
+// verified, redirects are followed only to https addresses, a proxy comes only from the
+// request, an HTTP status of 400 or more and a body shorter than announced are errors.
+class TNetClient
+{
+public:
+    // GET of Request.Url (http or https) into Sink, which gets the body only; raises ENetError.
+    static void Get(const TNetRequest& Request, QIODevice& Sink);
+};

@@ -1,0 +1,65 @@
+#include "updates/PatchClient.h"
+
+#include "foundation/ShellUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+TPatchClient::TPatchClient(QString ServiceUrl, QString ProgramPath, QString DatabaseFileName)
+    : FServiceUrl(std::move(ServiceUrl))
+    , FProgramPath(std::move(ProgramPath))
+    , FDatabaseFileName(std::move(DatabaseFileName))
+{
+}
+
+int TPatchClient::Run(const QStringList& Operation, bool Printed) const
+{
+    QProcess Process;
+    Process.setProgram(FProgramPath);
+    Process.setArguments(QStringList{u"/u="_s + FServiceUrl, u"/x=Henter;Sender;Udpakker;Opdaterer"_s,
+                                     u"/f="_s + FDatabaseFileName} +
+                         Operation);
+    Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Process.start();
+    if (!Process.waitForStarted(-1))
+        throw Exception(Format(u"Unable to execute %s", FProgramPath));
+    Process.waitForFinished(-1);
+    if (Process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    if (Printed) {
+        bool Ok = false;
+        const int Answer = Process.readAllStandardOutput().trimmed().split('\n').last().trimmed().toInt(&Ok);
+        if (Ok)
+            return Answer;
+    }
+    return Process.exitCode();
+}
+
+int TPatchClient::GetFirstPatchId() const
+{
+    return Run({u"/o=GetFirstPatchId"_s}, true);
+}
+
+int TPatchClient::GetLastPatchId() const
+{
+    return Run({u"/o=GetLastPatchId"_s}, true);
+}
+
+bool TPatchClient::DownloadFile(const QString& TargetPath) const
+{
+    return Run({u"/o=DownloadFile"_s, u"/t="_s + TargetPath}) == 0;
+}
+
+bool TPatchClient::DownloadAndApplyPatch(int Id, const QString& TargetPath) const
+{
+    return Run({u"/o=DownloadAndApplyPatch"_s, u"/i="_s + QString::number(Id), u"/p="_s + PatchFileName(),
+                u"/t="_s + TargetPath}) == 0;
+}
+
+QString TPatchClient::PatchFileName() const
+{
+    return GetTempFolder() + FDatabaseFileName + u".patch"_s;
+}

@@ -1,0 +1,151 @@
+#include "updates/UpdateList.h"
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The sections of an ini text, keys in file order, the first of a repeated key kept.
+struct TSection
+{
+    QList<std::pair<QString, QString>> Entries;
+    void Add(const QString& Key, const QString& Value)
+    {
+        for (const auto& Entry : Entries)
+            if (Entry.first == Key)
+                return;
+        Entries.append({Key, Value});
+    }
+};
+
+QString DecodeLine(const QByteArray& Line)
+{
+    QStringDecoder Utf8(QStringDecoder::Utf8);
+    const QString Text = Utf8(Line);
+    return Utf8.hasError() ? AnsiToString(Line) : Text;
+}
+
+QHash<QString, TSection> ReadSections(const QByteArray& Text)
+{
+    QHash<QString, TSection> Sections;
+    TSection* Current = nullptr;
+    for (const QByteArray& Raw : Text.split('\n')) {
+        const QString Line = DecodeLine(Raw).trimmed();
+        if (Line.isEmpty() || Line.startsWith(u';'))
+            continue;
+        if (Line.startsWith(u'[') && Line.endsWith(u']')) {
+            Current = &Sections[Line.mid(1, Line.size() - 2).trimmed().toLower()];
+            continue;
+        }
+        const qsizetype Equals = Line.indexOf(u'=');
+        if (Current && Equals > 0)
+            Current->Add(Line.left(Equals).trimmed(), Line.mid(Equals + 1).trimmed());
+    }
+    return Sections;
+}
+
+void AddFiles(TUpdateCollection& List, const TSection& Section)
+{
+    for (const auto& [Name, Value] : Section.Entries) {
+        const qsizetype Semicolon = Value.indexOf(u';');
+        TUpdate Update;
+        Update.Name = Name;
+        Update.FileName = (Semicolon < 0 ? Value : Value.left(Semicolon)).trimmed();
+        bool Ok = false;
+        const int Version = Semicolon < 0 ? 0 : Value.mid(Semicolon + 1).trimmed().toInt(&Ok);
+        Update.Version = Ok ? Version : 0;
+        List.Add(Update);
+    }
+}
+
+bool ParseVersion(const QString& Text, TFileVersion& Version)
+{
+    const QStringList Parts = Text.split(u'.');
+    if (Parts.size() != 4)
+        return false;
+    for (int Index = 0; Index < 4; ++Index) {
+        bool Ok = false;
+        Version[Index] = Parts[Index].trimmed().toInt(&Ok);
+        if (!Ok || Version[Index] < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString UpdateStateText(int State)
+{
+    static const QString Texts[] = {u"Klar"_s,        u"Henter"_s,      u"Hentet"_s,
+                                    u"Installerer"_s, u"Installeret"_s, u"Fejl"_s};
+    return State >= usReady && State <= usFailed ? Texts[State] : QString();
+}
+
+int TUpdateCollection::IndexOf(const QString& Name) const
+{
+    for (int Index = 0; Index < Count(); ++Index)
+        if (FItems[Index].Name == Name)
+            return Index;
+    return -1;
+}
+
+void TUpdateCollection::Add(const TUpdate& Update)
+{
+    if (IndexOf(Update.Name) < 0)
+        FItems.append(Update);
+}
+
+void TUpdateCollection::RemoveInstalled(const TUpdateCollection& Installed)
+{
+    for (int Index = Count() - 1; Index >= 0; --Index) {
+        const int Found = Installed.IndexOf(FItems[Index].Name);
+        if (Found >= 0 && Installed[Found].Version >= FItems[Index].Version)
+            Delete(Index);
+    }
+}
+
+TFileVersion ProgramFileVersion()
+{
+    return {QUORVA_VERSION_MAJOR, QUORVA_VERSION_MINOR, QUORVA_VERSION_PATCH, 0};
+}
+
+TUpdateCollection ReadUpdateList(const QByteArray& Text, const TFileVersion& Program)
+{
+    const QHash<QString, TSection> Sections = ReadSections(Text);
+    TUpdateCollection List;
+    AddFiles(List, Sections.value(u"files"_s));
+    for (const auto& [Section, VersionText] : Sections.value(u"addons"_s).Entries) {
+        TFileVersion Needed{};
+        if (ParseVersion(VersionText, Needed) && Program >= Needed)
+            AddFiles(List, Sections.value(Section.toLower()));
+    }
+    return List;
+}
+
+TUpdateCollection ReadUpdateListFile(const QString& FileName, const TFileVersion& Program)
+{
+    QFile File(FileName);
+    if (!File.exists())
+        return {};
+    if (!File.open(QIODevice::ReadOnly))
+        throw Exception(
+            Format(u"Opdateringslisten \"%s\" kan ikke læses: %s", FileName, File.errorString()));
+    if (File.size() > MaxUpdateListSize)
+        throw Exception(Format(u"Opdateringslisten \"%s\" er for stor", FileName));
+    return ReadUpdateList(File.read(MaxUpdateListSize), Program);
+}
+
+bool IsPlainFileName(const QString& Name)
+{
+    if (Name.isEmpty() || Name.contains(u'/') || Name.contains(u'\\') || Name.contains(u".."_s))
+        return false;
+    return std::none_of(Name.begin(), Name.end(),
+                        [](QChar Char) { return Char.unicode() < 0x20 || Char == u'\x7f'; });
+}

@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""A small HTTP server for the tests of the network and update code.
+
+    TestHttpServer.py ROOT LOG
+
+Listens on 127.0.0.1 at a port of the system's choice, which it prints as the first line on
+standard output, and serves the files below ROOT. Every request is appended to LOG as one JSON
+line: {"method", "target", "proxy", "headers"}. A few targets act:
+
+    NAME, where only NAME.cut exists: NAME.cut's full Content-Length, but half of its body
+    /redirect?to=URL   a 302 to URL
+    anything missing   404
+
+A request in proxy form (an absolute address as its target) is recorded with "proxy": true
+and answered from ROOT by the address's path, so that one server stands in for a proxy.
+"""
+
+import json
+import os
+import sys
+import threading
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+ROOT, LOG = sys.argv[1], sys.argv[2]
+LOG_LOCK = threading.Lock()
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def record(self, proxy):
+        entry = {"method": self.command, "target": self.path, "proxy": proxy,
+                 "headers": {k: v for k, v in self.headers.items()}}
+        with LOG_LOCK, open(LOG, "a", encoding="utf-8") as log:
+            log.write(json.dumps(entry) + "\n")
+
+    def send_body(self, status, body, length=None, extra=()):
+        self.send_response(status)
+        self.send_header("Content-Length", str(len(body) if length is None else length))
+        for name, value in extra:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+        self.wfile.flush()
+
+    def do_GET(self):
+        proxy = not self.path.startswith("/")
+        self.record(proxy)
+        url = urllib.parse.urlsplit(self.path)
+        path = urllib.parse.unquote(url.path)
+        if path == "/redirect":
+            target = urllib.parse.parse_qs(url.query).get("to", [""])[0]
+            self.send_body(302, b"", extra=[("Location", target)])
+            return
+        file = os.path.normpath(os.path.join(ROOT, path.lstrip("/")))
+        cut = not os.path.isfile(file) and os.path.isfile(file + ".cut")
+        if cut:
+            file += ".cut"
+        if not file.startswith(os.path.abspath(ROOT)) or not os.path.isfile(file):
+            self.send_body(404, b"not found")
+            return
+        with open(file, "rb") as f:
+            body = f.read()
+        if cut:
+            self.send_body(200, body[: len(body) // 2], length=len(body))
+            self.close_connection = True
+        else:
+            self.send_body(200, body)
+
+
+server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+print(server.server_address[1], flush=True)
+server.serve_forever()

@@ -1,0 +1,167 @@
+#include "updates/SystemUpdate.h"
+
+#include "foundation/AppValues.h"
+#include "foundation/DBProfile.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const qint64 Day = 24 * 3600;
+const qint64 Base = 1700000000;
+
+// A file below Root with Content and the modification time Seconds (whole seconds), through
+// utimensat.
+void Put(const QString& Root, const QString& Name, const QByteArray& Content, qint64 Seconds, long Nanos = 0)
+{
+    const QString Path = QDir(Root).filePath(Name);
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Content);
+    File.close();
+    const struct timespec Times[2] = {{Seconds, Nanos}, {Seconds, Nanos}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Path).constData(), Times, 0), 0);
+}
+
+QByteArray Read(const QString& Root, const QString& Name)
+{
+    QFile File(QDir(Root).filePath(Name));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
+}
+
+QStringList Describe(const TFileSyncTaskCollection& Tasks)
+{
+    static const char* Operations[] = {"none", "create", "update", "delete"};
+    QStringList Lines;
+    for (const auto& Task : Tasks)
+        Lines << QString::fromLatin1(Operations[Task->Operation()]) + u' ' + Task->RelativeName();
+    Lines.sort();
+    return Lines;
+}
+
+std::vector<const TFileSyncTask*> All(const TFileSyncTaskCollection& Tasks)
+{
+    std::vector<const TFileSyncTask*> Result;
+    for (const auto& Task : Tasks)
+        Result.push_back(Task.get());
+    return Result;
+}
+
+class SystemUpdateTest : public ::testing::Test
+{
+protected:
+    QString Local() const { return LocalDir.path(); }
+    QString Master() const { return MasterDir.path(); }
+
+    QTemporaryDir LocalDir;
+    QTemporaryDir MasterDir;
+};
+
+TEST_F(SystemUpdateTest, TheMastersCopiesDecideWhatIsOffered)
+{
+    Put(Local(), u"same.sch"_s, "same", Base);
+    Put(Master(), u"same.sch"_s, "same", Base, 900000000); // the same whole second
+    Put(Local(), u"newer.sch"_s, "local", Base + Day);
+    Put(Master(), u"newer.sch"_s, "master", Base);
+    Put(Local(), u"older.DEF"_s, "local", Base);
+    Put(Master(), u"older.DEF"_s, "master", Base + Day);
+    Put(Local(), u"gone.sch"_s, "local only", Base);
+    Put(Master(), u"sub/deep/new.sch"_s, "new", Base);
+    Put(Master(), u"other.txt"_s, "no mask", Base);
+    Put(Master(), u".hidden.sch"_s, "dot", Base);
+    QFile::link(Master(), Master() + u"/loop"_s);
+    QFile::link(u"/etc"_s, Master() + u"/etc.sch"_s);
+
+    TSystemUpdate Update(Master(), u"\"*.sch\"; *.def"_s, nullptr, Local(), Local() + u"/Quorva.bin"_s);
+    EXPECT_EQ(Describe(Update.Agent().Tasks()),
+              (QStringList{u"create sub/deep/new.sch"_s, u"delete gone.sch"_s, u"update newer.sch"_s,
+                           u"update older.DEF"_s}));
+    const QStringList Failures = Update.Perform(All(Update.Agent().Tasks()), {});
+    EXPECT_TRUE(Failures.isEmpty()) << Failures.join(u'\n').toStdString();
+    EXPECT_EQ(Read(Local(), u"newer.sch"_s), "master");
+    EXPECT_EQ(Read(Local(), u"older.DEF"_s), "master");
+    EXPECT_EQ(Read(Local(), u"sub/deep/new.sch"_s), "new");
+    EXPECT_FALSE(QFile::exists(Local() + u"/gone.sch"_s));
+    // The copies carry the master's times: the next start finds nothing to do.
+    EXPECT_FALSE(
+        TSystemUpdate(Master(), u"*.sch;*.def"_s, nullptr, Local(), Local() + u"/Quorva.bin"_s).HasTasks());
+}
+
+TEST_F(SystemUpdateTest, ADeleteRemovesEmptyFoldersUpToTheRootAndAFailedCopyIsListed)
+{
+    Put(Local(), u"a/b/only.sch"_s, "x", Base);
+    Put(Local(), u"a/keep.txt"_s, "x", Base);
+    Put(Master(), u"c/new.sch"_s, "x", Base);
+    Put(Local(), u"c"_s, "a file where the master has a folder", Base);
+    TSystemUpdate Update(Master(), u"*.sch"_s, nullptr, Local(), Local() + u"/Quorva.bin"_s);
+    const QStringList Failures = Update.Perform(All(Update.Agent().Tasks()), {});
+    ASSERT_EQ(Failures.size(), 1);
+    EXPECT_TRUE(Failures[0].startsWith(u"c/new.sch: "_s)) << Failures[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Local() + u"/a/b"_s));
+    EXPECT_TRUE(QFileInfo::exists(Local() + u"/a/keep.txt"_s));
+    EXPECT_TRUE(QFileInfo(Local()).isDir());
+}
+
+TEST_F(SystemUpdateTest, TheRunningProgramIsLeftAsItsReplacement)
+{
+    Put(Local(), u"Quorva.bin"_s, "running", Base);
+    Put(Master(), u"Quorva.bin"_s, "newer", Base + Day);
+    // A master copy under another case is another file here: its delete of the running
+    // program is passed over too.
+    Put(Master(), u"QUORVA.BIN"_s, "other", Base);
+    TSystemUpdate Update(Master(), u"*.bin"_s, nullptr, Local(), Local() + u"/Quorva.bin"_s);
+    EXPECT_EQ(Describe(Update.Agent().Tasks()),
+              (QStringList{u"create QUORVA.BIN"_s, u"update Quorva.bin"_s}));
+    int Seen = 0;
+    Update.Perform(All(Update.Agent().Tasks()), [&Seen](const TFileSyncTask&, int) { ++Seen; });
+    EXPECT_EQ(Seen, 2);
+    EXPECT_EQ(Read(Local(), u"Quorva.bin"_s), "running");
+    EXPECT_FALSE(QFile::exists(Local() + u"/QUORVA.BIN"_s));
+    EXPECT_EQ(Update.PendingReplacement(), QDir(Master()).filePath(u"Quorva.bin"_s));
+}
+
+TEST_F(SystemUpdateTest, TheDatabaseFollowsTheMastersWhenItIsNewer)
+{
+    EXPECT_THROW(TSystemUpdate(Master() + u"/none"_s, u"*.sch"_s, nullptr, Local()), Exception);
+    TDatabaseProfile Profile;
+    Profile.SetName(u"Firma"_s);
+    Profile.setProperty("DatabasePath", QString(Local() + u"/Quorva.qdb"_s));
+    EXPECT_THROW(TSystemUpdate(Master(), u"*.sch"_s, &Profile, Local()), Exception); // no local database
+    Put(Local(), u"Quorva.qdb"_s, "local db", Base);
+    try {
+        TSystemUpdate(Master(), u"*.sch"_s, &Profile, Local());
+        FAIL() << "a master without database passed";
+    } catch (const Exception& Error) {
+        EXPECT_TRUE(Error.Message().startsWith(u"Master databasen \""_s)) << Error.what();
+    }
+    const QString MasterDb = QDir(Master()).filePath(DefaultDatabaseFileName());
+    Put(Master(), DefaultDatabaseFileName(), "master db", Base);
+    EXPECT_FALSE(TSystemUpdate(Master(), u"*.sch"_s, &Profile, Local()).HasTasks());
+    Put(Master(), DefaultDatabaseFileName(), "master db", Base + Day);
+    TSystemUpdate Update(Master(), u"*.sch"_s, &Profile, Local());
+    EXPECT_EQ(Describe(Update.Agent().Tasks()), QStringList{u"update <Firma>"_s});
+    EXPECT_TRUE(Update.Perform(All(Update.Agent().Tasks()), {}).isEmpty());
+    EXPECT_EQ(Read(Local(), u"Quorva.qdb"_s), "master db");
+    EXPECT_EQ(QFileInfo(Local() + u"/Quorva.qdb"_s).lastModified().toSecsSinceEpoch(), Base + Day);
+}
+
+TEST(FileMask, WildcardsAndSetsIgnoreCase)
+{
+    EXPECT_TRUE(MatchesFileMask(u"Quorva.SCH"_s, u"*.sch"_s));
+    EXPECT_TRUE(MatchesFileMask(u"a1.def"_s, u"a?.def"_s));
+    EXPECT_TRUE(MatchesFileMask(u"b.rep"_s, u"[ab].rep"_s));
+    EXPECT_FALSE(MatchesFileMask(u"c.rep"_s, u"[ab].rep"_s));
+    EXPECT_FALSE(MatchesFileMask(u"a.sch.bak"_s, u"*.sch"_s));
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "updates/UpdateList.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Describe(const TUpdateCollection& List)
+{
+    QStringList Parts;
+    for (int Index = 0; Index < List.Count(); ++Index)
+        Parts << List[Index].Name + u'=' + List[Index].FileName + u';' +
+                     QString::number(List[Index].Version);
+    return Parts.join(u' ');
+}
+
+TEST(UpdateList, ReadsFilesAndTheAddonsTheProgramReaches)
+{
+    struct TCase
+    {
+        QByteArray Text;
+        QString Expected;
+    } Cases[] = {
+        {"[Files]\nA=a.zip;3\nB=b.zip\nC=c.zip;x\n", u"A=a.zip;3 B=b.zip;0 C=c.zip;0"_s},
+        // Unknown lines and sections are ignored, a repeated name counts once, names keep case.
+        {"junk\n[Files]\nA=a.zip;1\nnoequals\nA=other.zip;9\na=small.zip;2\n[Other]\nZ=z.zip;1\n",
+         u"A=a.zip;1 a=small.zip;2"_s},
+        {"[Files]\r\nA = a.zip ; 4 \r\n", u"A=a.zip;4"_s},
+        {"[Files]\nA=a.zip;1\n[Addons]\nNew=1.6.0.0\nLater=1.6.0.1\nBad=1.x\nShort=1.0\n"
+         "[New]\nN=n.zip;1\n[Later]\nL=l.zip;1\n[Bad]\nX=x.zip;1\n[Short]\nS=s.zip;1\n",
+         u"A=a.zip;1 N=n.zip;1"_s},
+        {"[Addons]\nOld=1.5.9.9\n[old]\nO=o.zip;2\n", u"O=o.zip;2"_s},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Text.toStdString());
+        EXPECT_EQ(Describe(ReadUpdateList(Case.Text, {1, 6, 0, 0})), Case.Expected);
+    }
+}
+
+TEST(UpdateList, OnlyNewOrNewerPackagesRemain)
+{
+    TUpdateCollection Installed = ReadUpdateList("[Files]\nA=a.zip;3\n");
+    TUpdateCollection Server = ReadUpdateList("[Files]\nA=a.zip;3\nB=b.zip;1\n");
+    Server.RemoveInstalled(Installed);
+    EXPECT_EQ(Describe(Server), u"B=b.zip;1"_s);
+    Server = ReadUpdateList("[Files]\nA=a.zip;4\nB=b.zip;1\n");
+    Server.RemoveInstalled(Installed);
+    EXPECT_EQ(Describe(Server), u"A=a.zip;4 B=b.zip;1"_s);
+}
+
+TEST(UpdateList, AListOverOneMebibyteIsRefusedAndAMissingOneIsEmpty)
+{
+    QTemporaryDir Dir;
+    const QString Big = Dir.filePath(u"big.upd"_s);
+    QFile File(Big);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("[Files]\nA=a.zip;1\n" + QByteArray(MaxUpdateListSize, ';'));
+    File.close();
+    EXPECT_THROW(ReadUpdateListFile(Big), Exception);
+    EXPECT_TRUE(ReadUpdateListFile(Dir.filePath(u"none.upd"_s)).IsEmpty());
+}
+
+TEST(UpdateList, PlainFileNames)
+{
+    for (const QString& Name : {u"a.zip"_s, u"Pakke 1.zip"_s})
+        EXPECT_TRUE(IsPlainFileName(Name)) << Name.toStdString();
+    for (const QString& Name :
+         {QString(), u"../x"_s, u"/x"_s, u"a\\b.zip"_s, u".."_s, u"a\nb"_s, u"sub/a.zip"_s})
+        EXPECT_FALSE(IsPlainFileName(Name)) << Name.toStdString();
+}
+
+} // namespace
