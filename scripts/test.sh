@@ -2,7 +2,9 @@
 # Installs what is needed and runs the whole suite twice: in the test build (AddressSanitizer
 # and UndefinedBehaviorSanitizer; any report fails the run) and in a Release build without
 # sanitizers, which runs the code as users get it (the object pool active, assertions off).
-# Between them a ThreadSanitizer build runs the project validator's test.
+# Between them a ThreadSanitizer build runs the project validator's test. Last, the fuzz
+# programs are compiled with clang as the README's fuzz command builds them (not run here:
+# their corpora replay in the two builds as tests).
 # The Release build also builds the benchmarks and compiles every header on its own. The two
 # builds keep separate folders; CMAKE_BUILD_PARALLEL_LEVEL limits the compile jobs.
 set -euo pipefail
@@ -44,3 +46,8 @@ release=${QUORVA_RELEASE_BUILD:-build-rel}
 cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$release" --target all all_verify_interface_header_sets
 ctest --test-dir "$release" --output-on-failure -j "$jobs"
+
+# Only the fuzz programs and what they link: the rest of the tree is not built with clang here.
+fuzz=${QUORVA_FUZZ_BUILD:-build-fuzz}
+CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DQUORVA_FUZZ=ON -DQUORVA_BUILD_TESTS=OFF -DQUORVA_BUILD_BENCH=OFF
+cmake --build "$fuzz" --target all_fuzzers

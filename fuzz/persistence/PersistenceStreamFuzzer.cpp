@@ -4,6 +4,7 @@
 #include "platform/persistence/InstantStream.h"
 
 #include "platform/persistence/TestModel.h"
+#include "support/FuzzSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -56,8 +57,7 @@ void WriteSeeds(const QString& Folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* Folder = std::getenv("QUORVA_FUZZ_SEEDS"))
-        WriteSeeds(QString::fromLocal8Bit(Folder));
+    WriteFuzzSeedsWhenAsked(WriteSeeds);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,3 +27,6 @@ inline QByteArray FuzzInput(const uint8_t* Data, size_t Size)
 
 // Creates the run's QCoreApplication once (Qt's plugins and locale need one).
 void EnsureFuzzApplication();
+// Calls Write with the folder that QUORVA_FUZZ_SEEDS names, for a target that writes the seeds
+// of a new corpus; nothing without the variable.
+void WriteFuzzSeedsWhenAsked(void (*Write)(const QString& Folder));

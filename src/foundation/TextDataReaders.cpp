@@ -2,6 +2,7 @@
 
 #include "foundation/TextSchemes.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QIODevice>
 
@@ -39,7 +40,7 @@ QVariant TTextCsvReader::GetValue(const QString& Name)
 {
     const int Index = IndexOfField(Name);
     if (Index < 0)
-        return QVariant();
+        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(Index));
     return Index < FValues.Count() ? FValues.Values(Index) : QString();
 }
 

@@ -2,6 +2,7 @@
 #include "foundation/FixedFiles.h"
 #include "foundation/ShellUtils.h"
 #include "foundation/TextDataReaders.h"
+#include "support/ErrorMessage.h"
 
 #include "platform/rtl/Exceptions.h"
 
@@ -38,8 +39,11 @@ protected:
         if (RowCount() == FailAt)
             throw EConvertError(u"'x' is not a valid floating point value"_s);
         Rows.push_back({Reader.GetValue(u"Varenr"_s).toString(), Reader.GetValue(u"Pris"_s).toString(),
-                        Reader.GetValue(u"Tekst"_s).toString(), Reader.GetValue(u"Enhed"_s).toString()});
+                        Reader.GetValueDef(u"Tekst"_s, {}).toString(),
+                        Reader.GetValueDef(u"Enhed"_s, {}).toString()});
         EXPECT_TRUE(Reader.IsNull(u"Enhed"_s));
+        EXPECT_EQ(ErrorMessage([&] { Reader.GetValue(u"Enhed"_s); }), u"List index out of bounds (-1)"_s)
+            << "a name that is not a header column";
         return TCsvImporter::AcceptRecord(Reader, Continue) && !Rows.back()[0].isEmpty();
     }
 };

@@ -254,7 +254,8 @@ TEST(Json, DeepNestingIsRefused)
         return u"{\"Count\":1,\"Deep\":"_s + Open.toString().repeated(Depth) + u"1"_s +
                Close.toString().repeated(Depth) + u"}"_s;
     };
-    for (const auto& [Open, Close] : {std::pair(u"{\"a\":", u"}"), std::pair(u"[", u"]")}) {
+    for (const auto& Brackets : {std::pair(u"{\"a\":", u"}"), std::pair(u"[", u"]")}) {
+        const QStringView Open = Brackets.first, Close = Brackets.second;
         TJsonItem Item;
         EXPECT_EQ(ErrorMessage([&] { ReadJsonObject(&Item, Nested(32000, Open, Close)); }),
                   u"JSON-teksten er indlejret i mere end 256 niveauer"_s);

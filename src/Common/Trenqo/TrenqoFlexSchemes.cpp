@@ -36,6 +36,23 @@ bool TTrenqoFlexScheme::Add(TTrenqoFlexSchemeField Field)
     return true;
 }
 
+namespace {
+
+// No record is this long; the limit keeps the column arithmetic in range.
+constexpr int MaxSchemeColumn = 65535;
+
+// A position below 1 would read and write before the record, a negative length copy backwards.
+void CheckColumns(const TTrenqoFlexSchemeRow& Row)
+{
+    const qint64 End = qint64(Row.Position) + Row.Length - 1;
+    if (Row.Position < 1 || Row.Length < 0 || End > MaxSchemeColumn)
+        throw Exception(u"Field %1.%2: position %3 with length %4 lies outside columns 1 to %5"_s.arg(
+            Row.RecordType, Row.FieldName, QString::number(Row.Position), QString::number(Row.Length),
+            QString::number(MaxSchemeColumn)));
+}
+
+} // namespace
+
 std::unique_ptr<TTrenqoFlexSchemes> TTrenqoFlexSchemes::FromLines(const QStringList& Lines,
                                                                   QString& DuplicateField)
 {
@@ -74,6 +91,7 @@ TTrenqoFlexSchemes::FromRows(const std::vector<TTrenqoFlexSchemeRow>& Rows, bool
                     break;
                 continue;
             }
+            CheckColumns(Row);
             const QChar Type = Row.FieldType.isEmpty() ? QChar() : Row.FieldType[0];
             if (!Scheme->Add(
                     {Row.FieldName, Type, Row.FieldNumber, Row.Position, Row.Length, Row.Decimals})) {

@@ -57,7 +57,8 @@ public:
     // Lines RecordType;FieldName;Type;Position;Length;Decimals. A new scheme starts at every
     // line whose record type differs from the line before, and takes every line of its type.
     // Raises EConvertError for numbers that cannot be read; DuplicateField names a field that
-    // a record type defines twice (then the result is empty).
+    // a record type defines twice (then the result is empty). A field at a position below 1,
+    // with a negative length or reaching beyond column 65535 raises an error naming it.
     static std::unique_ptr<TTrenqoFlexSchemes> FromLines(const QStringList& Lines, QString& DuplicateField);
     static std::unique_ptr<TTrenqoFlexSchemes> FromRows(const std::vector<TTrenqoFlexSchemeRow>& Rows,
                                                         QString& DuplicateField);

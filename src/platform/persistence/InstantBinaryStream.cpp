@@ -3,6 +3,7 @@
 #include "platform/persistence/InstantObject.h"
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
+#include "platform/persistence/InstantStreamPolicy.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -80,8 +81,9 @@ void TInstantBinaryWriter::WriteObjectBody(TInstantObject* Object)
     const TInstantClassMetadata& Class = Object->ClassMetadata();
     WriteSymbol(Class.Name(), &Class);
     WriteString(Object->Id());
+    const auto Always = InstantStreamedAlways(Class);
     for (const TInstantAttributeMetadata& Metadata : Class.Attributes())
-        if (!Object->AttributeAt(Metadata.Index).IsDefault())
+        if ((*Always)[size_t(Metadata.Index)] || !Object->AttributeAt(Metadata.Index).IsDefault())
             WriteAttribute(Object, Metadata);
     WriteVarint(0);
     ReportProgress(Object);
@@ -297,7 +299,10 @@ void TInstantBinaryReader::Load()
         FOrigin = FPosition = Buffer->pos();
     } else {
         FDeviceStart = FDevice->isSequential() ? 0 : FDevice->pos();
-        FData = FDevice->readAll();
+        // The mark first: whatever else a device holds is read only when it is an object stream.
+        FData = FDevice->read(sizeof(Magic) + 2);
+        if (FData.size() == sizeof(Magic) + 2 && std::memcmp(FData.constData(), Magic, sizeof(Magic)) == 0)
+            FData += FDevice->readAll();
     }
     FLoaded = true;
 }

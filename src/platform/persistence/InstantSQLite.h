@@ -7,6 +7,7 @@
 #include "platform/persistence/InstantStream.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
@@ -45,6 +46,12 @@ public:
     // for data of one user; otherwise the umask decides, as for a file an installation shares.
     void SetPrivateFile(bool Private) { FPrivateFile = Private; }
 
+    // A statement that runs longer than Milliseconds without giving a row is stopped with an
+    // error; 0, the default, lets it run. Cancel, when set, is asked while a statement runs and
+    // stops it when it answers true.
+    void SetStatementTimeLimit(int Milliseconds) { FStatementTimeLimit = Milliseconds; }
+    void SetCancelCheck(std::function<bool()> Cancel) { FCancel = std::move(Cancel); }
+
     // Whether Connect adds the tables and columns of the model that the file lacks (a database
     // written by an earlier version); off by default.
     void SetAddMissingSchema(bool Add) { FAddMissingSchema = Add; }
@@ -52,7 +59,8 @@ public:
     bool IsConnected() const override;
     // The connections open in this process, so that a check can see every database closed.
     static int OpenConnections();
-    // Raises EInstantError when the file does not exist or cannot be opened. A read-only
+    // Raises EInstantError when the file does not exist or cannot be opened, or when one of the
+    // model's table names is something else in it (a view over an endless query). A read-only
     // connection first rolls back what a writer that ended mid-transaction left.
     void Connect() override;
     // Objects still held leave the connector: they keep their values and count as unsaved,
@@ -145,6 +153,8 @@ private:
     void AwaitReadable();
     void UseReadSettings();
     void AddMissingTablesAndColumns();
+    void CheckModelTables();
+    static int StatementProgress(void* Connector);
     void RequireConnected() const;
     void RequireWritable() const;
     void RequireTransactionIntact() const;
@@ -188,6 +198,11 @@ private:
     // SQLite ended the open transaction by itself; it waits for the caller's rollback or commit.
     bool FTransactionLost = false;
     sqlite3* FHandle = nullptr;
+    int FStatementTimeLimit = 0;
+    std::function<bool()> FCancel;
+    QElapsedTimer FStatementClock;
+    // Why the progress handler stopped the running statement.
+    QString FStopReason;
     bool FModelSet = false;
     std::vector<const TInstantClassMetadata*> FModel;
     std::vector<std::unique_ptr<TTable>> FTables;

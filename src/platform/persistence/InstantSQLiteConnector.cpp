@@ -5,9 +5,11 @@
 #include "platform/persistence/InstantSQLiteStatement.h"
 #include "platform/persistence/InstantStream.h"
 #include "platform/persistence/InstantTextCompare.h"
+#include "platform/rtl/FileErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <QThread>
 
@@ -188,14 +190,42 @@ void TInstantSQLiteConnector::Connect()
     if (!DatabaseExists())
         throw EInstantError(u"Database %1 does not exist"_s.arg(FDatabaseName));
     Open(false);
-    if (FAddMissingSchema && !FReadOnly) {
-        try {
+    try {
+        CheckModelTables();
+        if (FAddMissingSchema && !FReadOnly)
             AddMissingTablesAndColumns();
-        } catch (...) {
-            Disconnect();
-            throw;
-        }
+    } catch (...) {
+        Disconnect();
+        throw;
     }
+}
+
+// Every read goes to the model's tables by name: a view or another object under such a name
+// would run whatever query it holds (a crafted file's endless one) at the first read.
+void TInstantSQLiteConnector::CheckModelTables()
+{
+    QSet<QString> Names;
+    for (const TInstantClassMetadata* Class : Model())
+        Names.insert(TInstantSchema::TableOf(*Class).Name.toCaseFolded());
+    TInstantSQLiteStatement Query(FHandle, u"SELECT name FROM sqlite_master WHERE type = 'view'"_s);
+    while (Next(Query))
+        if (Names.contains(Query.Text(0).toCaseFolded()))
+            throw EInstantError(u"%1 in %2 is a view, not a table"_s.arg(Query.Text(0), FDatabaseName));
+}
+
+int TInstantSQLiteConnector::StatementProgress(void* Connector)
+{
+    auto* Self = static_cast<TInstantSQLiteConnector*>(Connector);
+    if (Self->FCancel && Self->FCancel())
+        Self->FStopReason = u"Afbrudt af brugeren"_s;
+    else if (Self->FStatementTimeLimit > 0 && Self->FStatementClock.isValid() &&
+             Self->FStatementClock.hasExpired(Self->FStatementTimeLimit))
+        Self->FStopReason = u"Databasen \"%1\" har ikke svaret i %2 sekunder; forespørgslen er afbrudt"_s
+                                .arg(Self->FDatabaseName)
+                                .arg(Self->FStatementTimeLimit / 1000.0);
+    else
+        return 0;
+    return 1;
 }
 
 // A later version may add stored classes or attributes; a database of an earlier one gets the
@@ -245,6 +275,7 @@ void TInstantSQLiteConnector::Open(bool Create)
     ++GOpenConnections;
     sqlite3_extended_result_codes(FHandle, 1);
     sqlite3_busy_timeout(FHandle, 5000);
+    sqlite3_progress_handler(FHandle, 10000, &StatementProgress, this);
     try {
         RegisterTextFunctions();
         if (ReadOnly)
@@ -466,7 +497,10 @@ void TInstantSQLiteConnector::Run(TInstantSQLiteStatement& Statement)
 
 bool TInstantSQLiteConnector::Next(TInstantSQLiteStatement& Statement)
 {
+    FStatementClock.start();
+    FStopReason.clear();
     const int Result = Statement.Step();
+    FStatementClock.invalidate();
     if (Result == SQLITE_ROW)
         return true;
     if (Result != SQLITE_DONE)
@@ -476,7 +510,18 @@ bool TInstantSQLiteConnector::Next(TInstantSQLiteStatement& Statement)
 
 void TInstantSQLiteConnector::RaiseSqlError(int Result, const QString& Sql)
 {
-    const QString Message = QString::fromUtf8(sqlite3_errmsg(FHandle)) + u"\r"_s + Sql;
+    QString Reason = QString::fromUtf8(sqlite3_errmsg(FHandle));
+    const int Kind = Result & 0xFF;
+    const int System = sqlite3_system_errno(FHandle);
+    if (Kind == SQLITE_INTERRUPT && !FStopReason.isEmpty())
+        Reason = FStopReason;
+    else if (Kind == SQLITE_FULL)
+        Reason = u"Databasen \"%1\" kan ikke skrives: Disken er fuld"_s.arg(FDatabaseName);
+    else if ((Kind == SQLITE_IOERR || Kind == SQLITE_CANTOPEN || Kind == SQLITE_READONLY ||
+              Kind == SQLITE_PERM) &&
+             System != 0)
+        Reason = u"Databasen \"%1\" kan ikke skrives: %2"_s.arg(FDatabaseName, FileErrorText(System));
+    const QString Message = Reason + u"\r"_s + Sql;
     NoteLostTransaction();
     if (Result == SQLITE_CONSTRAINT_PRIMARYKEY || Result == SQLITE_CONSTRAINT_UNIQUE)
         throw EInstantKeyViolation(Message);

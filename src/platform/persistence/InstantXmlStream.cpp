@@ -3,6 +3,7 @@
 #include "platform/persistence/InstantObject.h"
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
+#include "platform/persistence/InstantStreamPolicy.h"
 
 #include <QIODevice>
 #include <QXmlStreamReader>
@@ -90,8 +91,9 @@ void TInstantXmlWriter::WriteObjectElement(TInstantObject* Object)
     FWriter->writeStartElement(FNames.ElementOf ? FNames.ElementOf(Class.Name()) : Class.Name());
     if (!Object->Id().isEmpty())
         WriteTextAttribute(*FWriter, IdName, Object->Id());
+    const auto Always = InstantStreamedAlways(Class);
     for (const TInstantAttributeMetadata& Metadata : Class.Attributes())
-        if (!Object->AttributeAt(Metadata.Index).IsDefault())
+        if ((*Always)[size_t(Metadata.Index)] || !Object->AttributeAt(Metadata.Index).IsDefault())
             WriteAttribute(Object, Metadata);
     FWriter->writeEndElement();
     if (FProgress) {

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 using namespace Qt::StringLiterals;
 
@@ -146,6 +147,16 @@ void TIniFile::Load()
     if (!File.open(QIODevice::ReadOnly))
         return;
     QByteArray Bytes = File.readAll();
+    if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
+        FEncoding = Bytes.startsWith("\xFF\xFE") ? TEncoding::Utf16LE : TEncoding::Utf16BE;
+        QStringDecoder Utf16(FEncoding == TEncoding::Utf16LE ? QStringDecoder::Utf16LE
+                                                             : QStringDecoder::Utf16BE);
+        const QString Text = Utf16.decode(QByteArrayView(Bytes).sliced(2));
+        FUndecodable = Utf16.hasError() || Bytes.size() % 2 != 0;
+        if (!FUndecodable)
+            Parse(Text);
+        return;
+    }
     if (Bytes.startsWith("\xEF\xBB\xBF"))
         Bytes.remove(0, 3);
     // Line by line: a file the Windows program wrote in Windows-1252 and that was later saved
@@ -374,6 +385,15 @@ QString TIniFile::Text() const
     return Out;
 }
 
+QByteArray TIniFile::Encoded() const
+{
+    if (FEncoding == TEncoding::Utf8)
+        return Text().toUtf8();
+    QStringEncoder Utf16(FEncoding == TEncoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                         QStringEncoder::Flag::WriteBom);
+    return Utf16.encode(Text());
+}
+
 void TIniFile::UpdateFile()
 {
     if (FFileName.isEmpty())
@@ -393,10 +413,14 @@ void TIniFile::UpdateFile()
         else
             Current.ApplyErase(Change.Section);
     }
+    if (Current.FUndecodable)
+        throw Exception(
+            u"Filen \"%1\" kan ikke gemmes: den kan ikke læses som UTF-16, og den ville gå tabt"_s.arg(
+                FFileName));
     QSaveFile File(FFileName);
     const bool Opened = File.open(QIODevice::WriteOnly);
     if (!Opened || (FOwnerOnly && !File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
-        File.write(Current.Text().toUtf8()) < 0 || !File.commit())
+        File.write(Current.Encoded()) < 0 || !File.commit())
         throw Exception(u"Filen \"%1\" kan ikke gemmes: %2"_s.arg(FFileName, File.errorString()));
     FPreamble = std::move(Current.FPreamble);
     FSections = std::move(Current.FSections);

@@ -63,7 +63,10 @@ class TIniFile : public TCustomIniFile
 {
 public:
     // Reads FileName when it exists, each line as UTF-8 when it is valid UTF-8, else as
-    // Windows-1252 as the Windows program wrote it. Written back as UTF-8.
+    // Windows-1252 as the Windows program wrote it; written back as UTF-8. A file that begins
+    // with a UTF-16 byte-order mark (little or big endian), as Windows reads them, is read and
+    // written back in that encoding; one that is not valid UTF-16 is read as empty and never
+    // written.
     explicit TIniFile(const QString& FileName);
     // An ini text held in memory only (UpdateFile raises).
     static TIniFile FromText(const QString& Text);
@@ -112,6 +115,7 @@ private:
 
     TIniFile() = default;
     void Load();
+    QByteArray Encoded() const;
     void Parse(const QString& Text);
     static void CheckStorable(const QString& Section, const QString& Key, const QString& Value);
     static QString UnquotedValue(const QString& Text);
@@ -128,6 +132,10 @@ private:
     std::vector<TSection> FSections;
     std::vector<TChange> FJournal;
     QString FLineEnd = QStringLiteral("\n");
+    enum class TEncoding { Utf8, Utf16LE, Utf16BE };
+    TEncoding FEncoding = TEncoding::Utf8;
+    // The file is not valid in the encoding its byte-order mark names.
+    bool FUndecodable = false;
     bool FModified = false;
     bool FOwnerOnly = false;
 };

@@ -67,7 +67,7 @@ TEST_F(SummaryEngine, ManyKeysKeepTheOrderTheyWereMetIn)
     // Many products: each line finds its own entry again, in first-seen order.
     std::vector<TInstantPtr<TProduct>> Products;
     for (int Index = 0; Index < 20; ++Index) {
-        Products.push_back(StoredProduct(u"57000000001%1"_s.arg(Index, 2, 10, u'0'), {A->Id()}));
+        Products.push_back(StoredProduct(u"57000000001%1"_s.arg(Index, 2, 10, QChar(u'0')), {A->Id()}));
         AddLine(Sub.get(), Products.back().get(), 1);
     }
     for (int Index = 19; Index >= 0; --Index)

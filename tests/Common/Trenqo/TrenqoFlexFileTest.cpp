@@ -237,6 +237,17 @@ TEST_F(FlexFileTest, SchemesAndOpeningErrors)
     EXPECT_EQ(ErrorMessage([&] { FFile.Open(); }), Message(u"Duplicate field name: 0.name"_s));
     FFile.SetSchemeList({u"0;Record type;A;1;x;0"_s});
     EXPECT_THROW(FFile.Open(), EConvertError);
+    // A field before the record, one copying backwards and one beyond any record are refused
+    // when the scheme is read, naming the field.
+    for (const auto& [Line, Position, Length] :
+         {std::tuple{u"0;Name;A;0;3;0"_s, 0, 3}, std::tuple{u"0;Name;A;-5;3;0"_s, -5, 3},
+          std::tuple{u"0;Name;A;2;-2;0"_s, 2, -2}, std::tuple{u"0;Name;A;65535;2;0"_s, 65535, 2}}) {
+        FFile.SetSchemeList({u"0;Record type;A;1;1;0"_s, Line});
+        EXPECT_EQ(
+            ErrorMessage([&] { FFile.Open(); }),
+            u"Field 0.Name: position %1 with length %2 lies outside columns 1 to 65535"_s.arg(Position).arg(
+                Length));
+    }
     FFile.SetSchemeList(Scheme);
     EXPECT_EQ(ErrorMessage([&] { FFile.Open(); }), Message(u"Unable to open file"_s));
     FFile.FileName.clear();

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <map>
@@ -36,6 +37,13 @@ void WriteContent(const QString& FileName, const QByteArray& Data)
     QFile File(FileName);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write(Data);
+}
+
+void SetModified(const QString& FileName, const QDateTime& When)
+{
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::Append));
+    ASSERT_TRUE(File.setFileTime(When, QFileDevice::FileModificationTime));
 }
 
 // Makes writes beyond Size bytes fail as on a full disk, for the life of the object.
@@ -119,7 +127,7 @@ TEST_F(ProjectFiles, LoadingAndSavingOwnAndLockTheFile)
     EXPECT_EQ(StreamOf(Read.get()), StreamOf(FProject.get()));
     EXPECT_EQ(Read->FileName(), FFile);
     EXPECT_TRUE(Read->OwnsFile());
-    EXPECT_TRUE(Read->HoldsLock());
+    EXPECT_FALSE(Read->HoldsLock()) << "a read-only viewer holds nothing that stops the writer";
     EXPECT_TRUE(Read->OpenedReadOnly()) << "the saving project holds the file";
     EXPECT_TRUE(Read->LockedByAnother());
 
@@ -200,19 +208,148 @@ TEST_F(ProjectFiles, TheRotationStopsAtAGapAndABackupSavedAsItselfKeepsTheNewCon
     }
 }
 
-TEST_F(ProjectFiles, AFailedRotationReachesTheCallerAndLeavesTheNewFileWithoutAStrayCopy)
+// A rotation that fails once the new file is in place: the project is saved, the message says
+// so and which backup could not be kept, and the previous content stays under its kept name
+// until the next save makes it the first backup.
+TEST_F(ProjectFiles, AFailedRotationReportsTheSaveAndKeepsThePreviousContent)
 {
     SetGenerations(2);
-    SavedWithBackups();
+    const std::map<QString, QByteArray> Before = SavedWithBackups();
     ProjectSaveFault() = [](TProjectSaveStep Step) {
         if (Step == TProjectSaveStep::Rotate)
             throw Exception(u"Injiceret fejl"_s);
     };
     FProject->SetText(u"Ændret"_s);
-    EXPECT_EQ(ErrorMessage([&] { FProject->SaveToFile(QString()); }), u"Injiceret fejl"_s);
+    const QString Message = ErrorMessage([&] { FProject->SaveToFile(QString()); });
+    EXPECT_TRUE(
+        Message.startsWith(u"Projektet er gemt i \"%1\", men den hidtidige udgave kunne ikke gemmes som "
+                           u"\"%2\": Injiceret fejl\rDen ligger som \""_s.arg(FFile, PathOf(u"p.bk1"_s))))
+        << Message.toStdString();
     EXPECT_EQ(Content(FFile), StreamOf(FProject.get()));
+    EXPECT_FALSE(FProject->IsChanged()) << "the save stands";
+    EXPECT_TRUE(FProject->HoldsLock());
+    QStringList Kept;
     for (const auto& [Name, Data] : Files())
-        EXPECT_FALSE(Name.endsWith(u'~')) << Name.toStdString();
+        if (Name.endsWith(u'~')) {
+            Kept << Name;
+            EXPECT_EQ(Data, Before.at(u"p.prj"_s));
+        }
+    ASSERT_EQ(Kept.size(), 1);
+    EXPECT_TRUE(Message.contains(Kept.first()));
+
+    ProjectSaveFault() = nullptr;
+    // As after real saves, the first backup is older than the content kept since.
+    SetModified(PathOf(u"p.bk1"_s), QDateTime::currentDateTime().addDays(-1));
+    const QByteArray Second = Content(FFile);
+    FProject->SetText(u"Igen"_s);
+    FProject->SaveToFile(QString());
+    const std::map<QString, QByteArray> After = Files();
+    EXPECT_EQ(After.at(u"p.bk1"_s), Second);
+    EXPECT_EQ(After.at(u"p.bk2"_s), Before.at(u"p.prj"_s)) << "no generation is skipped";
+    EXPECT_FALSE(After.contains(Kept.first()));
+}
+
+// Copies that a killed save left beside the file go at the next save; previous content it kept
+// that is newer than the first backup becomes the first backup on the way.
+TEST_F(ProjectFiles, TheLeftoversOfAKilledSaveAreRemovedWithoutLosingAGeneration)
+{
+    SetGenerations(3);
+    FProject->SaveToFile(FFile);
+    const QByteArray First = Content(FFile);
+    FProject->SetText(u"Anden"_s);
+    FProject->SaveToFile(QString());
+    const QByteArray Second = Content(FFile);
+    const QString Prefix = TProjectSaveFile::TemporaryPrefix(FFile);
+    // Killed after the new file took the name: the previous content is only under its kept name.
+    WriteContent(PathOf(Prefix + u"Ab12Cd"_s), "half written");
+    WriteContent(PathOf(Prefix + u"Ef34Gh~"_s), "kept by the killed save");
+    // Killed before: a link to the file as it still is, and an older kept copy.
+    ASSERT_EQ(::link(QFile::encodeName(FFile).constData(),
+                     QFile::encodeName(PathOf(Prefix + u"Ij56Kl~"_s)).constData()),
+              0);
+    WriteContent(PathOf(Prefix + u"Mn78Op~"_s), "older than the first backup");
+    SetModified(PathOf(Prefix + u"Mn78Op~"_s), QDateTime::currentDateTime().addDays(-10));
+    SetModified(PathOf(u"p.bk1"_s), QDateTime::currentDateTime().addDays(-1));
+    WriteContent(PathOf(u"other.prj.Ab12Cd"_s), "not ours");
+
+    FProject->SetText(u"Tredje"_s);
+    FProject->SaveToFile(QString());
+    const std::map<QString, QByteArray> After = Files();
+    EXPECT_EQ(After.at(u"p.prj"_s), StreamOf(FProject.get()));
+    EXPECT_EQ(After.at(u"p.bk1"_s), Second);
+    EXPECT_EQ(After.at(u"p.bk2"_s), "kept by the killed save");
+    EXPECT_EQ(After.at(u"p.bk3"_s), First);
+    for (const auto& [Name, Data] : After)
+        EXPECT_FALSE(Name.startsWith(Prefix)) << Name.toStdString();
+    EXPECT_TRUE(After.contains(u"other.prj.Ab12Cd"_s));
+}
+
+// A read-only window of a project holds no lock: the owner saves while it is open.
+TEST_F(ProjectFiles, AViewerOpenWhileTheOwnerSavesStopsNothing)
+{
+    SetGenerations(1);
+    FProject->SaveToFile(FFile);
+    auto Viewer = InstantCreate<TProject>();
+    Viewer->LoadFromFile(true, FFile);
+    ASSERT_TRUE(Viewer->OpenedReadOnly());
+    FProject->SetText(u"Ændret af ejeren"_s);
+    FProject->SaveToFile(QString());
+    EXPECT_EQ(Content(FFile), StreamOf(FProject.get()));
+    EXPECT_TRUE(ErrorMessage([&] { Viewer->SaveToFile(QString()); }).endsWith(u"er skrivebeskyttet"_s));
+}
+
+// Saving through a symbolic link saves the file it points to, with the backups beside that.
+TEST_F(ProjectFiles, ASaveThroughALinkUpdatesTheRealFile)
+{
+    SetGenerations(2);
+    ASSERT_TRUE(QDir(PathOf(QString())).mkdir(u"rigtig"_s));
+    const QString Real = PathOf(u"rigtig/p.prj"_s);
+    FProject->SaveToFile(Real);
+    const QByteArray Old = Content(Real);
+    const QString Link = PathOf(u"genvej.prj"_s);
+    ASSERT_TRUE(QFile::link(Real, Link));
+    auto Linked = InstantCreate<TProject>();
+    FProject.reset();
+    Linked->LoadFromFile(true, Link);
+    Linked->SetText(u"Gemt gennem genvejen"_s);
+    Linked->SaveToFile(QString());
+    EXPECT_TRUE(QFileInfo(Link).isSymLink());
+    EXPECT_EQ(Content(Real), StreamOf(Linked.get()));
+    EXPECT_EQ(Content(PathOf(u"rigtig/p.bk1"_s)), Old);
+    EXPECT_FALSE(QFileInfo::exists(PathOf(u"genvej.bk1"_s)));
+    for (const QString& Name : QDir(PathOf(QString())).entryList(QDir::Files | QDir::System))
+        EXPECT_TRUE(Name == u"genvej.prj"_s || Name.startsWith(u"Quorva."_s)) << Name.toStdString();
+}
+
+// Only a regular file of a project's size is read: a FIFO, a device, a folder and a huge file
+// are refused at once, naming them.
+TEST_F(ProjectFiles, AFifoADeviceAFolderOrAHugeFileIsRefusedAtOnce)
+{
+    const QString Fifo = PathOf(u"rør.prj"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(PathOf(QString())).mkdir(u"mappe.prj"_s));
+    const QString Huge = PathOf(u"stor.prj"_s);
+    {
+        QFile File(Huge);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(File.resize((qint64(1) << 30) + 1)); // sparse: no disk is filled
+    }
+    const struct
+    {
+        QString FileName;
+        QString Message;
+    } Cases[] = {
+        {Fifo, u"\"%1\" er ikke en almindelig fil og kan ikke være et projekt"_s.arg(Fifo)},
+        {u"/dev/zero"_s, u"\"/dev/zero\" er ikke en almindelig fil og kan ikke være et projekt"_s},
+        {PathOf(u"mappe.prj"_s), u"\"%1\" er en mappe, ikke et projekt"_s.arg(PathOf(u"mappe.prj"_s))},
+        {Huge, u"Filen \"%1\" er for stor til at være et projekt (1024 MB)"_s.arg(Huge)},
+    };
+    for (const auto& Case : Cases) {
+        auto Read = InstantCreate<TProject>();
+        EXPECT_EQ(ErrorMessage([&] { Read->LoadFromFile(true, Case.FileName, u".prj"_s); }), Case.Message);
+        EXPECT_THROW(Read->SaveToFile(Case.FileName, DefaultProjectFiler()), Exception)
+            << Case.FileName.toStdString();
+    }
 }
 
 TEST_F(ProjectFiles, ANameNearTheFileSystemsLimitIsSavedWithItsBackups)
@@ -262,7 +399,8 @@ TEST_F(ProjectFiles, AFailedOrCancelledSaveLeavesTheFileAndItsBackupsAsTheyWere)
 
     {
         const TFileSizeLimit Full(rlim_t(Before.at(u"p.prj"_s).size() / 2));
-        EXPECT_TRUE(ErrorMessage([&] { FProject->SaveToFile(QString()); }).contains(u"p.prj"_s));
+        EXPECT_EQ(ErrorMessage([&] { FProject->SaveToFile(QString()); }),
+                  u"Filen \"%1\" kan ikke gemmes: Filen er for stor"_s.arg(FFile));
     }
     ExpectUntouched("full disk");
 
@@ -314,13 +452,16 @@ TEST_F(ProjectFiles, ASecondOpenOfAHeldFileIsReadOnly)
     EXPECT_TRUE(Second->LockedByAnother());
     EXPECT_EQ(ErrorMessage([&] { Second->SaveToFile(QString()); }),
               u"Filen \"%1\" er skrivebeskyttet"_s.arg(FFile));
-    EXPECT_TRUE(Second->HoldsLock());
+    EXPECT_FALSE(Second->HoldsLock());
 
     // Save as elsewhere works; over the held file another instance's lock refuses it.
     Second->SaveToFile(PathOf(u"kopi.prj"_s));
     EXPECT_FALSE(Second->OpenedReadOnly());
     auto Third = InstantCreate<TProject>();
-    EXPECT_EQ(ErrorMessage([&] { Third->SaveToFile(FFile); }), u"Sharing Violation"_s);
+    EXPECT_EQ(
+        ErrorMessage([&] { Third->SaveToFile(FFile); }),
+        u"Filen \"%1\" kan ikke gemmes: den er åben i et andet vindue eller en anden Quorva. Luk den dér, "
+        u"eller gem under et andet navn."_s.arg(FFile));
     EXPECT_EQ(Content(FFile), StreamOf(FProject.get()));
 
     // Once the holder has gone, the file opens for writing again.
@@ -342,7 +483,13 @@ TEST_F(ProjectFiles, AFileThatMayNotBeWrittenIsOpenedReadOnlyAndRefusedForSaving
     EXPECT_TRUE(Read->OpenedReadOnly());
     EXPECT_FALSE(Read->LockedByAnother());
     auto Other = InstantCreate<TProject>();
-    EXPECT_EQ(ErrorMessage([&] { Other->SaveToFile(FFile); }), u"Access Denied"_s);
+    EXPECT_EQ(ErrorMessage([&] { Other->SaveToFile(FFile); }),
+              u"Filen \"%1\" kan ikke gemmes: Adgang nægtet"_s.arg(FFile));
+
+    // One that may not be read either is named, not called damaged.
+    QFile::setPermissions(FFile, QFileDevice::WriteOwner);
+    EXPECT_EQ(ErrorMessage([&] { Other->LoadFromFile(true, FFile); }),
+              u"Filen \"%1\" kan ikke læses: Adgang nægtet"_s.arg(FFile));
 }
 
 TEST_F(ProjectFiles, TheSafetyCopyIsWrittenBesideTheFileOrForAnUnnamedProjectInTheApplicationData)
@@ -350,6 +497,14 @@ TEST_F(ProjectFiles, TheSafetyCopyIsWrittenBesideTheFileOrForAnUnnamedProjectInT
     auto Unnamed = SampleProject();
     Unnamed->SaveSafetyCopy();
     const QString Copy = Unnamed->SafetyCopyFileName();
+    // It holds the project's password: the user's alone.
+    struct stat Info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(Copy).constData(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(AppDataFolder()).constData(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0700u);
     EXPECT_TRUE(Copy.startsWith(AppDataFolder()));
     EXPECT_TRUE(Copy.endsWith(u".bk$"_s));
     EXPECT_EQ(Content(Copy), StreamOf(Unnamed.get()));

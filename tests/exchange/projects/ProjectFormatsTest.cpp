@@ -2,6 +2,7 @@
 #include "exchange/projects/NativeProjectFiler.h"
 #include "exchange/projects/XMLProjectFiler.h"
 #include "foundation/AppValues.h"
+#include "platform/persistence/InstantStreamPolicy.h"
 
 #include "exchange/projects/ProjectSample.h"
 #include "support/ErrorMessage.h"
@@ -196,4 +197,55 @@ TEST_F(ProjectFormats, PreloadingFetchesTheSubjectsOfManyLinesInBatchesAndMisses
     for (size_t I = 0; I < Lines.size(); ++I)
         ASSERT_TRUE(Lines[I]->SubjectReference().HasValue()) << "line " << I;
     EXPECT_EQ(PricesOf(Read.get()), PricesOf(Project.get()));
+}
+
+// A folder starts at quantity 1 and a project at precision 1 when read: the values a user gets by
+// clearing them, their defaults, come back as they were saved, in both formats, the safety copy
+// and the validator's private project.
+TEST_F(ProjectFormats, AQuantityOfZeroAndTheOtherStartingValuesComeBackAsSaved)
+{
+    const auto Project = SampleProject();
+    Project->SetPrecision(0);
+    auto Cleared = InstantCreate<TFolder>();
+    Cleared->SetText(u"Nul"_s);
+    SetValueOf(Cleared.get(), u"Quantity"_s, 0.0);
+    Project->Add(Cleared.get());
+    auto Plain = InstantCreate<TFolder>();
+    Project->Add(Plain.get());
+    for (const auto& [Name, Row] : {std::pair{u"nul.prj"_s, TProjectFilerRow::Standard},
+                                    std::pair{u"nul.prx"_s, TProjectFilerRow::Open}}) {
+        Save(Project.get(), Name, Row);
+        const auto Read = Load(Name);
+        ASSERT_EQ(Read->GetNodeCount(), Project->GetNodeCount()) << Name.toStdString();
+        EXPECT_EQ(ValueOf(Read->GetNodes(Read->GetNodeCount() - 2), u"Quantity"_s).toDouble(), 0)
+            << Name.toStdString();
+        EXPECT_EQ(ValueOf(Read->GetNodes(Read->GetNodeCount() - 1), u"Quantity"_s).toDouble(), 1)
+            << Name.toStdString();
+        EXPECT_EQ(ValueOf(Read.get(), u"Precision"_s).toDouble(), 0) << Name.toStdString();
+        EXPECT_EQ(StreamOf(Read.get()), StreamOf(Project.get())) << Name.toStdString();
+    }
+    // A new object read from the stream (as the validator reads) starts with Initialize's values.
+    const QByteArray Stream = StreamOf(Project.get());
+    QBuffer Buffer;
+    Buffer.setData(Stream);
+    Buffer.open(QIODevice::ReadOnly);
+    const TInstantPtr<TInstantObject> Again = InstantReadObject(&Buffer, TInstantStreamFormat::Binary);
+    EXPECT_EQ(StreamOf(Again.get()), Stream);
+}
+
+// Whatever a new object of a class starts with that differs from an attribute's default (set by
+// its constructor or Initialize) is what a reader gives for a missing attribute: the streams
+// must write such an attribute always.
+TEST_F(ProjectFormats, EveryAttributeThatANewObjectSetsIsStreamedAlways)
+{
+    for (const TInstantClassMetadata* Class : TInstantModel::Instance().Classes()) {
+        if (Class->IsAbstract())
+            continue;
+        const TInstantPtr<TInstantObject> Object(Class->CreateObject());
+        const auto Always = InstantStreamedAlways(*Class);
+        for (const TInstantAttributeMetadata& Metadata : Class->Attributes())
+            if (!Object->AttributeAt(Metadata.Index).IsDefault())
+                EXPECT_TRUE((*Always)[size_t(Metadata.Index)])
+                    << Class->Name().toStdString() << '.' << Metadata.Name.toStdString();
+    }
 }

@@ -430,7 +430,9 @@ TEST_F(InstantSQLiteTest, AFullDatabaseIsAnErrorAndWhatItRolledBackCountsAsUnsav
     Connector->ExecSQL(u"PRAGMA max_page_count = 1"_s); // no more pages than it has
     TInstantPtr<TTestItem> Big = NewItem(u"big"_s, u"b"_s);
     Big->FNote.Value()->SetText(QString(200000, u'x'));
-    EXPECT_THROW(Big->Store(), EInstantError);
+    EXPECT_TRUE(ErrorMessage([&] {
+                    Big->Store();
+                }).startsWith(u"Databasen \"%1\" kan ikke skrives: Disken er fuld\r"_s.arg(FileName)));
     EXPECT_FALSE(Connector->InTransaction());
     EXPECT_FALSE(Big->IsPersistent());
 
@@ -870,3 +872,32 @@ TEST_F(InstantQueryTest, LongFlatConditionsRunAndDeepNestingIsRefusedPlainly)
 }
 
 } // namespace
+
+// A crafted file's view under a table's name would run its endless query at the first read: it
+// is refused at connect, and a statement that runs too long is stopped by the time limit or by
+// the caller's cancel, each with its reason.
+TEST_F(InstantSQLiteTest, AViewInPlaceOfATableIsRefusedAndEndlessStatementsAreStopped)
+{
+    const QString Endless =
+        u"WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N) SELECT count(*) FROM N"_s;
+    Connector->SetStatementTimeLimit(200);
+    EXPECT_TRUE(ErrorMessage([&] {
+                    Connector->SelectValue(Endless);
+                }).startsWith(u"Databasen \"%1\" har ikke svaret i 0.2 sekunder"_s.arg(FileName)));
+    Connector->SetStatementTimeLimit(0);
+    int Asked = 0;
+    Connector->SetCancelCheck([&] { return ++Asked == 3; });
+    EXPECT_TRUE(ErrorMessage([&] { Connector->SelectValue(Endless); }).startsWith(u"Afbrudt af brugeren"_s));
+    Connector->SetCancelCheck({});
+    EXPECT_EQ(Connector->SelectValue(u"SELECT count(*) FROM TestItem"_s).toInt(), 0)
+        << "the next statement runs";
+
+    Connector->ExecSQL(u"DROP TABLE TestItem"_s);
+    Connector->ExecSQL(
+        u"CREATE VIEW testitem AS WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N) "
+        u"SELECT 'TTestItem' AS Class, X AS Id, '' AS Name FROM N"_s);
+    Connector->Disconnect();
+    EXPECT_EQ(ErrorMessage([&] { Connector->Connect(); }),
+              u"testitem in %1 is a view, not a table"_s.arg(FileName));
+    EXPECT_FALSE(Connector->IsConnected());
+}

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -263,4 +264,36 @@ TEST(TrenqoOverlayIniFile, ChangesToAReadOnlyInstallationGoToTheUsersOverlay)
     EXPECT_EQ(Reread.ReadString(u"Settings"_s, u"LegacyHourPrice"_s, {}), u"160"_s);
     EXPECT_EQ(Reread.ReadString(u"Settings"_s, u"UpdatePath"_s, {}), u"/srv/other"_s);
     EXPECT_FALSE(ReadFile(Overlay).contains(u"UpdatePath"_s));
+}
+
+// Windows reads ini files with a UTF-16 byte-order mark: they are read, and written back in the
+// encoding they came in; a file that is not valid UTF-16 is never overwritten.
+TEST(TrenqoIniFile, UnicodeFilesOfWindowsAreReadAndWrittenBackInTheirEncoding)
+{
+    QTemporaryDir Folder;
+    const QString Name = Folder.filePath(u"Quorva.ini"_s);
+    for (const auto Encoding : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE}) {
+        SCOPED_TRACE(int(Encoding));
+        QStringEncoder Encoder(Encoding, QStringEncoder::Flag::WriteBom);
+        WriteFile(Name, Encoder.encode(u"[Connection]\r\nDatabasePath=.\\Kø.qdb\r\n"_s));
+        TIniFile Ini(Name);
+        EXPECT_EQ(Ini.ReadString(u"Connection"_s, u"DatabasePath"_s, {}), u".\\Kø.qdb"_s);
+        Ini.WriteString(u"Settings"_s, u"Navn"_s, u"Åse"_s);
+        Ini.UpdateFile();
+        QFile File(Name);
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        QStringEncoder Again(Encoding, QStringEncoder::Flag::WriteBom);
+        EXPECT_EQ(File.readAll(),
+                  QByteArray(Again.encode(
+                      u"[Connection]\r\nDatabasePath=.\\Kø.qdb\r\n[Settings]\r\nNavn=Åse\r\n"_s)));
+    }
+    const QByteArray Odd("\xFF\xFE[\0S\0]\0x", 9);
+    WriteFile(Name, Odd);
+    TIniFile Broken(Name);
+    EXPECT_TRUE(Broken.ReadSections().isEmpty());
+    Broken.WriteString(u"S"_s, u"K"_s, u"V"_s);
+    EXPECT_THROW(Broken.UpdateFile(), Exception);
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), Odd);
 }

@@ -1,5 +1,7 @@
 #include "Common/Model/data/DataContext.h"
 
+#include "Common/Model/data/CatalogueCheck.h"
+
 #include "Common/Model/data/DataCommander.h"
 #include "Common/Model/data/DataConnection.h"
 #include "Common/Model/data/System.h"
@@ -95,6 +97,8 @@ TPublicDataContext::TPublicDataContext(QObject* Owner, const QString& DatabasePa
                                        bool LogSql)
     : TDataContext(Owner, DatabasePath, ReadOnly, LogSql)
 {
+    // A catalogue comes from outside: no single read of it may hold the start for ever.
+    Connector()->SetStatementTimeLimit(CatalogueStatementLimit);
     // A catalogue made before it is connected (the application state makes its own on first
     // use) does not take the place of one that is connected; it does once it connects.
     const TInstantConnector* Default = TInstantConnector::DefaultConnector();

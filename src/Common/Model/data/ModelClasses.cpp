@@ -16,6 +16,9 @@
 #include "Common/Model/project/SubjectContent.h"
 #include "Common/Model/suppliers/Contacts.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
+#include "platform/persistence/InstantStreamPolicy.h"
+
+using namespace Qt::StringLiterals;
 
 void RegisterModelClasses()
 {
@@ -41,7 +44,9 @@ void RegisterModelClasses()
     InstantRegisterClass<TEnvironmentType>(Stored);
     InstantRegisterClass<TExtraWorkItem>();
     InstantRegisterClass<TFactor>();
-    InstantRegisterClass<TFolder>();
+    // A folder starts with quantity 1, a project with precision 1, the program's product name
+    // and the current version: other values, the defaults included, must come back as written.
+    InstantSetStreamedAlways(InstantRegisterClass<TFolder>(), u"Quantity"_s);
     InstantRegisterClass<TFolderDelegate>();
     InstantRegisterClass<TFolderFactor>();
     InstantRegisterClass<TImageLink>(Stored);
@@ -54,7 +59,9 @@ void RegisterModelClasses()
     InstantRegisterClass<TProduct>(Stored);
     InstantRegisterClass<TProductFactor>();
     InstantRegisterClass<TProductGroup>(Stored);
-    InstantRegisterClass<TProject>();
+    TInstantClassMetadata& Project = InstantRegisterClass<TProject>();
+    for (const QString& Name : {u"Precision"_s, u"ProductName"_s, u"ProjectVersion"_s})
+        InstantSetStreamedAlways(Project, Name);
     InstantRegisterClass<TPseudoProduct>();
     InstantRegisterClass<TSpecialDiscount>();
     InstantRegisterClass<TSubject>();

@@ -1,6 +1,7 @@
 #include "Common/Model/files/ProjectFileLock.h"
 
 #include "Common/Model/files/ProjectFile.h"
+#include "platform/rtl/FileErrors.h"
 
 #include <QFile>
 
@@ -8,28 +9,65 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-[[noreturn]] void RaiseOpenError(const QString& FileName, int Error)
+// Far beyond any project a user prices: a larger file is a mistake (or a device), and would be
+// read into memory whole.
+constexpr qint64 MaxProjectSize = qint64(1) << 30;
+
+[[noreturn]] void RaiseOpenError(const QString& FileName, int Error, bool ForWriting)
 {
-    if (Error == EACCES || Error == EPERM || Error == EROFS)
-        throw EAccessDenied();
-    throw Exception(
-        u"Filen \"%1\" kan ikke åbnes: %2"_s.arg(FileName, QString::fromLocal8Bit(std::strerror(Error))));
+    if (Error == EACCES || Error == EPERM || Error == EROFS) {
+        if (ForWriting)
+            throw EAccessDenied();
+        throw EOpenError(u"Filen \"%1\" kan ikke læses: %2"_s.arg(FileName, FileErrorText(Error)));
+    }
+    throw Exception(u"Filen \"%1\" kan ikke åbnes: %2"_s.arg(FileName, FileErrorText(Error)));
+}
+
+// Only a regular file is a project: a FIFO would hold the open (it is opened without waiting
+// for a writer), a device or a folder would be read without end or not at all.
+void RequireProjectFile(const QString& FileName, int Handle)
+{
+    struct stat Info
+    {
+    };
+    if (::fstat(Handle, &Info) != 0)
+        return;
+    QString Fault;
+    if (S_ISDIR(Info.st_mode))
+        Fault = u"\"%1\" er en mappe, ikke et projekt"_s.arg(FileName);
+    else if (!S_ISREG(Info.st_mode))
+        Fault = u"\"%1\" er ikke en almindelig fil og kan ikke være et projekt"_s.arg(FileName);
+    else if (Info.st_size > MaxProjectSize)
+        Fault = u"Filen \"%1\" er for stor til at være et projekt (%2 MB)"_s.arg(FileName).arg(
+            Info.st_size >> 20);
+    if (Fault.isEmpty()) {
+        ::fcntl(Handle, F_SETFL, ::fcntl(Handle, F_GETFL) & ~O_NONBLOCK);
+        return;
+    }
+    ::close(Handle);
+    throw EOpenError(Fault);
 }
 
 int OpenHandle(const QString& FileName, int Flags)
 {
     int Handle;
     do
-        Handle = ::open(QFile::encodeName(FileName).constData(), Flags | O_CLOEXEC);
+        Handle = ::open(QFile::encodeName(FileName).constData(), Flags | O_CLOEXEC | O_NONBLOCK);
     while (Handle < 0 && errno == EINTR);
-    if (Handle < 0)
-        RaiseOpenError(FileName, errno);
+    if (Handle < 0) {
+        const int Error = errno;
+        if (Error == EISDIR)
+            throw EOpenError(u"\"%1\" er en mappe, ikke et projekt"_s.arg(FileName));
+        RaiseOpenError(FileName, Error, (Flags & O_ACCMODE) != O_RDONLY);
+    }
+    RequireProjectFile(FileName, Handle);
     return Handle;
 }
 
@@ -63,7 +101,7 @@ std::unique_ptr<QFile> Locked(const QString& FileName, int Flags, short Probe, s
         ::close(Handle);
         if (Error == EAGAIN || Error == EACCES)
             throw ESharingViolation();
-        RaiseOpenError(FileName, Error);
+        RaiseOpenError(FileName, Error, true);
     }
     return Opened(FileName, Handle, Mode);
 }

@@ -7,12 +7,14 @@
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantMetadata.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileErrors.h"
 #include "platform/rtl/Format.h"
 
 #include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <map>
 #include <unordered_set>
@@ -132,8 +134,17 @@ void TProjectFiler::WriteWithProgress(QIODevice& Stream, const QByteArray& Data)
     for (qsizetype Done = 0; Done < Data.size();) {
         ReportProgress(Done, Data.size());
         const qsizetype Portion = qMin(WritePortion, Data.size() - Done);
-        if (Stream.write(Data.constData() + Done, Portion) != Portion)
-            throw Exception(u"Filen kan ikke skrives: %1"_s.arg(Stream.errorString()));
+        errno = 0;
+        if (Stream.write(Data.constData() + Done, Portion) != Portion) {
+            const int Error = errno;
+            const auto* File = qobject_cast<const QFileDevice*>(&Stream);
+            const auto* Saved = dynamic_cast<const TProjectSaveFile*>(&Stream);
+            throw Exception(u"Filen \"%1\" kan ikke gemmes: %2"_s.arg(Saved  ? Saved->Target()
+                                                                      : File ? File->fileName()
+                                                                             : QString(),
+                                                                      Error ? FileErrorText(Error)
+                                                                            : Stream.errorString()));
+        }
         Done += Portion;
     }
 }

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -126,7 +128,8 @@ void TProject::LoadFromFile(bool PreloadSubjects, const QString& FileName, const
     FFile.OwnsFile = true;
     Unchanged();
     AfterLoad();
-    AcquireLock();
+    if (!FFile.OpenedReadOnly)
+        AcquireLock();
 }
 
 void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
@@ -137,11 +140,16 @@ void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
     TProjectFiler& Format = Filer ? *Filer : GetProjectFiler(Target, TProjectFilerOperation::Save);
     ReleaseLock();
     BeforeSave();
+    std::optional<EBackupNotKept> BackupFailure;
     try {
         {
             const TInstantNotificationSuspender Quiet;
             const TAttachedFiler Attached(Format, this);
-            Format.SaveToFile(Target);
+            try {
+                Format.SaveToFile(Target);
+            } catch (const EBackupNotKept& Error) {
+                BackupFailure = Error;
+            }
         }
         SetFileName(Target);
         FFile.OwnsFile = true;
@@ -149,7 +157,7 @@ void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
             TProjectValidator::Start(FFile.FileName);
     } catch (...) {
         AfterSave();
-        if (!FFile.FileName.isEmpty())
+        if (!FFile.FileName.isEmpty() && !FFile.OpenedReadOnly)
             try {
                 AcquireLock();
             } catch (const Exception&) {
@@ -161,6 +169,8 @@ void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
     Unchanged();
     if (!FFile.SafetyCopyName.isEmpty())
         QFile::remove(std::exchange(FFile.SafetyCopyName, QString()));
+    if (BackupFailure)
+        throw *BackupFailure;
 }
 
 QString TProject::SafetyCopyFileName()
@@ -168,7 +178,10 @@ QString TProject::SafetyCopyFileName()
     if (!FFile.FileName.isEmpty())
         return ChangeFileExtension(FFile.FileName, u".bk$"_s);
     if (FFile.SafetyCopyName.isEmpty()) {
+        // The copy holds the project's password: the folder is the user's alone.
         QDir().mkpath(AppDataFolder());
+        QFile::setPermissions(AppDataFolder(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         FFile.SafetyCopyName = AppDataFileName(QUuid::createUuid().toString(QUuid::Id128) + u".bk$"_s);
     }
     return FFile.SafetyCopyName;
@@ -184,6 +197,11 @@ void TProject::SaveSafetyCopy()
     {
         const TAttachedFiler Attached(*Filer, this);
         TProjectSaveFile Stream(Name, 0);
+        // Readable by whom the project is: the copy holds its password.
+        if (FFile.FileName.isEmpty() || !QFileInfo::exists(FFile.FileName))
+            Stream.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        else
+            Stream.setPermissions(QFile::permissions(FFile.FileName));
         Filer->SaveToStream(Stream);
         Stream.Commit();
     }

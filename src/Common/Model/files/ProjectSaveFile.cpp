@@ -3,10 +3,13 @@
 #include "Common/Model/files/ProjectFile.h"
 #include "Common/Model/files/ProjectFileLock.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileErrors.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -22,7 +25,7 @@ namespace {
 
 QString SystemError(int Error)
 {
-    return QString::fromLocal8Bit(std::strerror(Error));
+    return FileErrorText(Error);
 }
 
 [[noreturn]] void RaiseSaveError(const QString& FileName, const QString& Reason)
@@ -91,25 +94,73 @@ TProjectSaveFault& ProjectSaveFault()
 
 namespace {
 
-// The temporary file lies beside the target under a name no longer than a short part of the
-// target's, so that a name near the file system's limit can still be saved.
 QString TemporaryTemplate(const QString& Target)
 {
+    return QFileInfo(Target).absolutePath() + u'/' + TProjectSaveFile::TemporaryPrefix(Target) + u"XXXXXX"_s;
+}
+
+// The file a save of Target writes: a link's target, also one that does not exist yet.
+QString ResolvedTarget(const QString& Target)
+{
     const QFileInfo Info(Target);
-    return Info.absolutePath() + u'/' + Info.fileName().left(32) + u".XXXXXX"_s;
+    if (const QString Canonical = Info.canonicalFilePath(); !Canonical.isEmpty())
+        return Canonical;
+    if (Info.isSymLink())
+        return QFileInfo(QDir(Info.absolutePath()), Info.symLinkTarget()).absoluteFilePath();
+    return Info.absoluteFilePath();
+}
+
+bool SameContent(const QString& A, const QString& B)
+{
+    struct stat StatA
+    {
+    };
+    struct stat StatB
+    {
+    };
+    if (::stat(QFile::encodeName(A).constData(), &StatA) != 0 ||
+        ::stat(QFile::encodeName(B).constData(), &StatB) != 0)
+        return false;
+    if (StatA.st_ino == StatB.st_ino && StatA.st_dev == StatB.st_dev)
+        return true;
+    if (StatA.st_size != StatB.st_size)
+        return false;
+    QFile FileA(A), FileB(B);
+    return FileA.open(QIODevice::ReadOnly) && FileB.open(QIODevice::ReadOnly) &&
+           FileA.readAll() == FileB.readAll();
 }
 
 } // namespace
 
+// The temporary file lies beside the target under a name no longer than a short part of the
+// target's, so that a name near the file system's limit can still be saved; a hash of the whole
+// name tells the leftovers of targets that begin alike apart.
+QString TProjectSaveFile::TemporaryPrefix(const QString& Target)
+{
+    const QString Name = QFileInfo(Target).fileName();
+    const QByteArray Hash =
+        QCryptographicHash::hash(Name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return Name.left(24) + u'-' + QString::fromLatin1(Hash) + u'.';
+}
+
 TProjectSaveFile::TProjectSaveFile(const QString& Target, int Generations)
-    : QTemporaryFile(TemporaryTemplate(Target))
-    , FTarget(QFileInfo(Target).absoluteFilePath())
+    : FTarget(ResolvedTarget(Target))
     , FGenerations(Generations)
 {
-    if (QFileInfo::exists(FTarget))
-        FHeld = ProjectFileLock::OpenForReplace(FTarget);
+    setFileTemplate(TemporaryTemplate(FTarget));
+    if (QFileInfo::exists(FTarget)) {
+        try {
+            FHeld = ProjectFileLock::OpenForReplace(FTarget);
+        } catch (const ESharingViolation&) {
+            throw Exception(u"Filen \"%1\" kan ikke gemmes: den er åben i et andet vindue eller en "
+                            u"anden Quorva. Luk den dér, eller gem under et andet navn."_s.arg(FTarget));
+        } catch (const EAccessDenied&) {
+            throw Exception(u"Filen \"%1\" kan ikke gemmes: Adgang nægtet"_s.arg(FTarget));
+        }
+        RemoveLeftovers();
+    }
     if (!open())
-        RaiseSaveError(Target, errorString());
+        RaiseSaveError(FTarget, errorString());
     setPermissions(FHeld ? FHeld->permissions() : NewFilePermissions());
 }
 
@@ -117,8 +168,9 @@ TProjectSaveFile::~TProjectSaveFile() = default;
 
 void TProjectSaveFile::Commit()
 {
+    errno = 0;
     if (!flush())
-        RaiseSaveError(FTarget, errorString());
+        RaiseSaveError(FTarget, errno ? SystemError(errno) : errorString());
     if (::fsync(handle()) != 0)
         RaiseSaveError(FTarget, SystemError(errno));
     const QString Kept = fileName() + u'~';
@@ -139,10 +191,13 @@ void TProjectSaveFile::Commit()
     if (KeepsOld)
         try {
             Rotate(Kept);
-        } catch (...) {
-            // The new file is in place; what the rotation could not move leaves no stray copy.
-            QFile::remove(Kept);
-            throw;
+        } catch (const Exception& Error) {
+            // The new file is in place: the save stands, and the previous content stays under
+            // the name it was kept as (the next save makes it the first backup).
+            FHeld.reset();
+            throw EBackupNotKept(
+                u"Projektet er gemt i \"%1\", men den hidtidige udgave kunne ikke gemmes som "
+                u"\"%2\": %3\rDen ligger som \"%4\"."_s.arg(FTarget, Generation(1), Error.Message(), Kept));
         }
     SyncFolder(FTarget);
     FHeld.reset();
@@ -182,4 +237,38 @@ void TProjectSaveFile::Rotate(const QString& Kept)
     for (int Number = Free - 1; Number >= 1; --Number)
         RenameFile(Generation(Number), Generation(Number + 1));
     RenameFile(Kept, Generation(1));
+}
+
+void TProjectSaveFile::RemoveLeftovers()
+{
+    const QFileInfo Info(FTarget);
+    const QString Prefix = TemporaryPrefix(FTarget);
+    const QRegularExpression Leftover(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(Prefix) + u"[A-Za-z0-9]{6}(~?)"_s));
+    QFileInfoList Kept;
+    QDir Folder = Info.absoluteDir();
+    for (const QFileInfo& Candidate :
+         Folder.entryInfoList({Prefix + u'*'}, QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed)) {
+        const QRegularExpressionMatch Match = Leftover.match(Candidate.fileName());
+        if (!Match.hasMatch())
+            continue;
+        if (Match.capturedLength(1) > 0 && FGenerations > 0 && !IsOwnBackup())
+            Kept.append(Candidate);
+        else
+            QFile::remove(Candidate.absoluteFilePath());
+    }
+    // Oldest first: the newest kept content ends as the first backup.
+    for (const QFileInfo& Candidate : Kept) {
+        const QString Name = Candidate.absoluteFilePath();
+        const QFileInfo First(Generation(1));
+        if (SameContent(Name, FTarget) ||
+            (First.exists() && Candidate.lastModified() <= First.lastModified()))
+            QFile::remove(Name);
+        else
+            try {
+                Rotate(Name);
+            } catch (const Exception&) {
+                // It stays for the next save; this one goes on.
+            }
+    }
 }

@@ -113,6 +113,9 @@ void TDocumentForm::LoadPhases(TInstantPtr<TProject>& Project, const QString& Fi
     GlobalObjects().LogEntry(u"--- LOADING PROJECT ---"_s);
     try {
         Project->LoadFromFile(true, FileName);
+    } catch (const EOpenError&) {
+        // Nothing was read: the file is not damaged, it cannot be opened (the message says why).
+        throw;
     } catch (const Exception& Error) {
         UserInteraction().ShowError(Error.Message() + DamagedHint);
     }

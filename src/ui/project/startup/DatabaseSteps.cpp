@@ -1,5 +1,6 @@
 #include "ui/project/startup/DatabaseSteps.h"
 
+#include "Common/Model/data/CatalogueCheck.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/AppUtils.h"
@@ -71,7 +72,16 @@ void ReplaceDatabase(const QString& Db, const QString& Received, const QString& 
     }
     if (!HadCurrent)
         return;
+    // The backup is the last catalogue known to be whole: it gives way only to one that is.
     QFile OldBackup(Bak);
+    if (OldBackup.exists()) {
+        if (const QString Fault = CatalogueFault(Spare); !Fault.isEmpty()) {
+            UserInteraction().ShowError(Format(u"Den nye database er taget i brug. Den hidtidige kan ikke "
+                                               u"bruges (%s) og ligger som \"%s\"; \"%s\" er bevaret.",
+                                               Fault, Spare, Bak));
+            return;
+        }
+    }
     QString Reason;
     if (OldBackup.exists() && !OldBackup.remove())
         Reason = OldBackup.errorString();
@@ -125,6 +135,15 @@ bool UseReceivedDatabase(const QString& DatabasePath, const TMoveFile& Move)
     const QString Received = WithExtension(DatabasePath, u".dbr"_s);
     if (!QFileInfo::exists(Received))
         return false;
+    // Nothing is renamed for a file that would not open as a catalogue; the user removes it.
+    if (const QString Fault = CatalogueFault(Received); !Fault.isEmpty()) {
+        UserInteraction().ShowError(
+            Format(u"Den modtagne database \"%s\" kan ikke tages i brug: %s.\r"
+                   u"Den hidtidige database bruges fortsat. Slet filen, eller erstat "
+                   u"den med en hel kopi.",
+                   Received, Fault));
+        return false;
+    }
     if (!UserInteraction().Confirm(SNewLocalDatabase.toString(), true)) {
         QFile Refused(Received);
         if (!Refused.remove())

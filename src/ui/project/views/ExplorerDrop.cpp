@@ -22,9 +22,9 @@ void TProjectViewForm::CreateDropMenu()
     const std::pair<QAction*, TDropChoice> Choices[] = {{DropCopyAction, TDropChoice::Copy},
                                                         {DropMoveAction, TDropChoice::Move},
                                                         {DropCancelAction, TDropChoice::Cancel}};
-    for (const auto& [Action, Choice] : Choices)
-        connect(Action, &QAction::triggered, this,
-                [this, Choice] { RunCommand([this, Choice] { FinishDrop(Choice); }); });
+    for (const auto& Entry : Choices)
+        connect(Entry.first, &QAction::triggered, this,
+                [this, Choice = Entry.second] { RunCommand([this, Choice] { FinishDrop(Choice); }); });
     // A menu closed without a choice cancels; a choice arrives after the menu has closed.
     connect(FDropMenu, &QMenu::aboutToHide, this, [this] {
         QTimer::singleShot(0, this, [this] { RunCommand([this] { FinishDrop(TDropChoice::Cancel); }); });
