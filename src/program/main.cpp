@@ -6,6 +6,7 @@
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Summaries/SummaryClasses.h"
 #include "exchange/projects/ProjectFilers.h"
+#include "exchange/workbook/WorkBookExport.h"
 #include "foundation/AppUtils.h"
 #include "foundation/forms/GuiServices.h"
 #include "ui/project/dialogs/FolderEditForms.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     RegisterModelClasses();
     RegisterSummaryClasses();
     RegisterProjectFilers();
+    // Folders go out as spreadsheets through the workbook reports.
+    InstallWorkbookExport();
     // Folders of fixed costs spread them over their parent's factors through this agent.
     TFactorCalculationAgent::Install();
     // The summaries replace a product through this agent.

@@ -93,6 +93,8 @@ public:
     void CollapseAllActionExecute();
     // Asks for a folder and saves the selected folder's sub-folders there as projects.
     void NodeSaveSubfoldersActionExecute();
+    // The folder and its sub-folders as a spreadsheet, in a file the user names.
+    void NodeSendToFileActionExecute();
     // After asking (default Yes), the folders below the selection that are numbered as stored
     // modules become lines of those modules.
     void NodeConvertToModulesActionExecute();

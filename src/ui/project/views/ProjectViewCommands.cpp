@@ -62,7 +62,7 @@ void TProjectViewForm::CreateActions()
     NodeCleanUpAction = NewAction(u"&Ryd op..."_s, {}, nullptr);
     NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, nullptr);
     NodeSendToWebAction = NewAction(u"&El-torvet..."_s, {}, nullptr);
-    NodeSendToFileAction = NewAction(u"&Fil..."_s, {}, nullptr);
+    NodeSendToFileAction = NewAction(u"&Fil..."_s, {}, &TProjectViewForm::NodeSendToFileActionExecute);
     NodeConvertToModulesAction = NewAction(u"Udskift modul-lignende mapper med moduler..."_s, {},
                                            &TProjectViewForm::NodeConvertToModulesActionExecute);
     NodeSaveSubfoldersAction = NewAction(u"Gem undermapper som selvstændige projekter..."_s, {},
@@ -151,9 +151,9 @@ void TProjectViewForm::UpdateActions()
     NodeConvertToModulesAction->setEnabled(Single);
     FConvertMenu->menuAction()->setVisible(Single && !FHideNodeActions);
     FSendToMenu->menuAction()->setVisible(Single && !FHideNodeActions);
-    // The dialogs, the workbook export and the portal upload are not part of this edition yet.
-    for (QAction* Action :
-         {NodeFreezeAction, NodeCleanUpAction, NodePublishAction, NodeSendToWebAction, NodeSendToFileAction})
+    NodeSendToFileAction->setEnabled(Single && SelectedFolder() != nullptr);
+    // The dialogs and the portal upload are not part of this edition yet.
+    for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction, NodeSendToWebAction})
         Action->setEnabled(false);
 }
 
@@ -300,6 +300,22 @@ void TProjectViewForm::NodeSaveSubfoldersActionExecute()
     const QString Directory = QFileDialog::getExistingDirectory(this, SSelectFolder.toString());
     if (!Directory.isEmpty())
         SaveSubfoldersAsProjects(*Node, Directory);
+}
+
+void TProjectViewForm::NodeSendToFileActionExecute()
+{
+    TFolder* Folder = SelectedFolder();
+    if (!Folder)
+        return;
+    QFileDialog Dialog(this);
+    Dialog.setAcceptMode(QFileDialog::AcceptSave);
+    Dialog.setNameFilter(SDescXls.toString() + u" (*."_s + SExtXls.toString() + u')');
+    Dialog.setDefaultSuffix(SExtXls.toString());
+    Dialog.selectFile(MakeValidFileName(Folder->GetText()));
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return;
+    THourglass Hourglass;
+    Folder->ExportToXls(Dialog.selectedFiles().first());
 }
 
 std::vector<TFolder*> TProjectViewForm::SelectedFolders() const

@@ -1,0 +1,88 @@
+#include "ui/project/views/ViewFixture.h"
+
+#include "ui/project/views/ProjectView.h"
+
+#include "Common/Model/project/Line.h"
+#include "Common/Summaries/SummaryClasses.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "exchange/workbook/WorkBookExport.h"
+#include "support/ScriptedInteraction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The folder "Stue" with a line and the sub-folder "Lys".
+class SendToFileTest : public ViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        RegisterSummaryClasses();
+        InstallWorkbookExport();
+        Folder->SetText(u"Stue"_s);
+        auto Line = InstantCreate<TLine>();
+        Line->SetQuantity(2);
+        Folder->Add(Line.get());
+        auto Light = InstantCreate<TFolder>();
+        Light->SetText(u"Lys"_s);
+        Folder->Add(Light.get());
+        View = std::make_unique<TProjectViewForm>();
+        View->SetProject(Project);
+        View->show();
+        View->Explorer()->setCurrentItem(View->TreeNodeOf(Folder.get()));
+    }
+    void TearDown() override
+    {
+        View.reset();
+        ViewFixture::TearDown();
+    }
+
+    std::unique_ptr<TProjectViewForm> View;
+    TScriptedInteraction User;
+};
+
+TEST_F(SendToFileTest, TheSaveDialogProposesTheFolderAndTheWorkbookOpensInXlrd)
+{
+    QTemporaryDir Target;
+    View->UpdateActions();
+    ASSERT_TRUE(View->NodeSendToFileAction->isEnabled());
+    QString Proposed;
+    QString Filter;
+    QTimer::singleShot(100, View.get(), [&] {
+        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Filter = Dialog->selectedNameFilter();
+        Proposed = Dialog->selectedFiles().value(0);
+        Dialog->setDirectory(Target.path());
+        Dialog->selectFile(u"stue"_s);
+        QMetaObject::invokeMethod(Dialog, "accept");
+    });
+    View->NodeSendToFileAction->trigger();
+    EXPECT_EQ(QDir(Target.path()).entryList(QDir::Files), QStringList{u"stue.xls"_s})
+        << User.Log.join(u'|').toStdString();
+    EXPECT_TRUE(Proposed.endsWith(u"/Stue.xls"_s)) << Proposed.toStdString();
+    EXPECT_EQ(Filter, u"Excel 1997-2003 (*.xls)"_s);
+    QProcess Python;
+    Python.start(
+        u"/usr/bin/python3"_s,
+        {u"-c"_s,
+         u"import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); "
+         "s = b.sheet_by_index(0); "
+         "print(b.sheet_names(), [c.value for r in range(s.nrows) for c in s.row(r)].count('Nummer'))"_s,
+         Target.filePath(u"stue.xls"_s)});
+    ASSERT_TRUE(Python.waitForFinished(60000));
+    EXPECT_EQ(Python.readAllStandardOutput().trimmed().toStdString(), "['Stue', 'Lys'] 1")
+        << Python.readAllStandardError().toStdString();
+}
+
+} // namespace
