@@ -2,6 +2,9 @@
 
 #include "Common/Model/suppliers/Contacts.h"
 #include "exchange/import/AgreementReplacement.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QStringList>
 
 #include <memory>
 #include <utility>
@@ -41,6 +44,12 @@ protected:
     void DoBeforeImport() override
     {
         TBase::DoBeforeImport();
+        // A file without the columns the import needs would empty the agreement and fill in nothing.
+        if (!this->IsValid()) {
+            QStringList Report;
+            this->GetFieldReport(Report);
+            throw Exception(QStringLiteral("Filen kan ikke indlæses:\n") + Report.join(u'\n'));
+        }
         FReplacement = std::make_unique<TAgreementReplacement>(*FSupplier, ReplacedScope());
     }
     void DoAfterImport() override

@@ -123,6 +123,9 @@ TEST_F(CsvImport, AGroupFileWithoutRequiredColumnsIsInvalid)
     EXPECT_EQ(Report.value(2), u"Tekst (Text): Mangler"_s);
     EXPECT_EQ(Report.value(3), u"Rabat (Discount): Ikke oplyst"_s);
     EXPECT_FALSE(Import->IsValid());
+    const std::vector<QVariantList> Before = Dump(Ravnsborg);
+    EXPECT_TRUE(ErrorMessage([&] { Import->Execute(); }).contains(u"Tekst (Text): Mangler"_s));
+    EXPECT_EQ(Dump(Ravnsborg), Before) << "nothing is deleted";
 }
 
 TEST_F(CsvImport, APricingFileReplacesGroupsAndPricings)

@@ -1,3 +1,4 @@
+#include "Common/Model/data/ModelClasses.h"
 #include "exchange/import/FolderRowsImport.h"
 #include "exchange/import/ImportColumns.h"
 #include "exchange/import/SubjectLocalImport.h"
@@ -219,6 +220,7 @@ TEST(FolderRows, OutlineNumbersMakeTheNumberColumn)
 
 TEST(FolderRows, EachRowIsANewFolder)
 {
+    RegisterModelClasses();
     QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
     TFolderTabularProfile Profile;
     TTabularPreview Preview;
