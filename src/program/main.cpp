@@ -9,7 +9,9 @@
 #include "exchange/workbook/WorkBookExport.h"
 #include "foundation/AppUtils.h"
 #include "foundation/forms/GuiServices.h"
+#include "platform/rtl/Halt.h"
 #include "ui/project/dialogs/FolderEditForms.h"
+#include "updates/forms/StartupUpdateSteps.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,11 +38,17 @@ int main(int argc, char** argv)
     // The document windows end the program: the last one that is destroyed quits.
     Application.setQuitOnLastWindowClosed(false);
     TGuiServices GuiServices;
+    TStartupUpdateSteps UpdateSteps;
+    SetUpdateSteps(&UpdateSteps);
     int Result = 1;
-    {
+    try {
         TMainForm MainForm(Arguments);
         if (MainForm.Start())
             Result = Application.exec();
+    } catch (const THaltProgram&) {
+        // An update left a new copy of the program, or the user declined the catalogue's download.
+        Result = ExitCode();
     }
+    SetUpdateSteps(nullptr);
     return Result;
 }

@@ -58,7 +58,46 @@ QString CheckedRelativePath(const QString& Name, QString& Reason)
     return Reason.isEmpty() ? Clean : QString();
 }
 
+QString SystemError()
+{
+    return QString::fromLocal8Bit(strerror(errno));
+}
+
 } // namespace
+
+void TPackageArchive::WriteEntry(zip_file_t* Entry, const QString& Target, unsigned Mode,
+                                 const QString& Name) const
+{
+    const QByteArray TargetBytes = QFile::encodeName(Target);
+    // A name that exists already is an earlier package's copy: the later one wins.
+    ::unlink(TargetBytes.constData());
+    const int Out =
+        ::open(TargetBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, Mode);
+    if (Out < 0)
+        throw Exception(Format(u"Filen \"%s\" kan ikke oprettes: %s", Target, SystemError()));
+    char Buffer[64 * 1024];
+    QString Failure;
+    for (;;) {
+        // libzip checks the entry's CRC when its last byte has been read.
+        const zip_int64_t Read = zip_fread(Entry, Buffer, sizeof Buffer);
+        if (Read < 0) {
+            Failure = Format(u"Opdateringspakken \"%s\" er beskadiget ved \"%s\": %s", FFileName, Name,
+                             QString::fromUtf8(zip_file_strerror(Entry)));
+            break;
+        }
+        if (Read == 0)
+            break;
+        if (::write(Out, Buffer, size_t(Read)) != Read) {
+            Failure = Format(u"Filen \"%s\" kan ikke skrives: %s", Target, SystemError());
+            break;
+        }
+    }
+    ::fchmod(Out, Mode);
+    if (::close(Out) != 0 && Failure.isEmpty())
+        Failure = Format(u"Filen \"%s\" kan ikke skrives: %s", Target, SystemError());
+    if (!Failure.isEmpty())
+        throw Exception(Failure);
+}
 
 QString PackageEntryName(const QByteArray& RawName, bool Utf8Flagged)
 {
@@ -142,37 +181,7 @@ QString TPackageArchive::ExtractTo(const QString& Folder, const QString& Program
         if (!Entry)
             throw Exception(Format(u"Opdateringspakken \"%s\" er beskadiget ved \"%s\": %s", FFileName, Name,
                                    QString::fromUtf8(zip_strerror(Archive))));
-        const QByteArray TargetBytes = QFile::encodeName(Target);
-        // A name that exists already is an earlier package's copy: the later one wins.
-        ::unlink(TargetBytes.constData());
-        const int Out =
-            ::open(TargetBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, Mode);
-        if (Out < 0)
-            throw Exception(Format(u"Filen \"%s\" kan ikke oprettes: %s", Target,
-                                   QString::fromLocal8Bit(strerror(errno))));
-        char Buffer[64 * 1024];
-        QString Failure;
-        for (;;) {
-            const zip_int64_t Read = zip_fread(Entry.get(), Buffer, sizeof Buffer);
-            if (Read < 0) {
-                Failure = Format(u"Opdateringspakken \"%s\" er beskadiget ved \"%s\": %s", FFileName, Name,
-                                 QString::fromUtf8(zip_file_strerror(Entry.get())));
-                break;
-            }
-            if (Read == 0)
-                break;
-            if (::write(Out, Buffer, size_t(Read)) != Read) {
-                Failure = Format(u"Filen \"%s\" kan ikke skrives: %s", Target,
-                                 QString::fromLocal8Bit(strerror(errno)));
-                break;
-            }
-        }
-        ::fchmod(Out, Mode);
-        if (::close(Out) != 0 && Failure.isEmpty())
-            Failure = Format(u"Filen \"%s\" kan ikke skrives: %s", Target,
-                             QString::fromLocal8Bit(strerror(errno)));
-        if (!Failure.isEmpty())
-            throw Exception(Failure);
+        WriteEntry(Entry.get(), Target, Mode, Name);
         if (Progress)
             Progress(Index + 1, Count);
     }

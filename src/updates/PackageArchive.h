@@ -7,6 +7,7 @@
 #include <memory>
 
 struct zip;
+struct zip_file;
 
 // The name an archive entry gets on disk: a name flagged as UTF-8 as it stands, any other
 // read as code page 850, turned into Windows-1252 with the byte 0xB0 made 0xF8 (as the
@@ -32,6 +33,8 @@ public:
                       const std::function<void(int Done, int Count)>& Progress = {});
 
 private:
+    void WriteEntry(zip_file* Entry, const QString& Target, unsigned Mode, const QString& Name) const;
+
     QString FFileName;
     std::unique_ptr<zip, int (*)(zip*)> FArchive;
 };

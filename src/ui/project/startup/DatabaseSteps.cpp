@@ -9,6 +9,8 @@
 #include "foundation/utils/UserTexts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Halt.h"
+#include "ui/project/startup/UpdateSteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,8 +108,17 @@ bool IsDefaultDatabase(const QString& Path)
 void CheckDatabaseInstalled()
 {
     const QString Path = GlobalObjects().GetPublicDatabasePath();
-    if (IsDefaultDatabase(Path) && !QFileInfo::exists(Path))
+    if (!IsDefaultDatabase(Path) || QFileInfo::exists(Path))
+        return;
+    if (!UpdateSteps() || !UpdateSteps()->CanDownloadDatabase())
         throw Exception(u"Filen findes ikke: "_s + Path);
+    if (!UserInteraction().Confirm(
+            u"Der er ikke installeret nogen database.\r\rKlik på OK for at hente en aktuel "
+            u"database via internettet."_s,
+            true))
+        HaltProgram();
+    if (!UpdateSteps()->DownloadFullDatabase())
+        throw Exception(u"Databasen kunne ikke hentes via internettet: "_s + Path);
 }
 
 void PrepareCatalogueDatabase()
@@ -122,6 +133,7 @@ void PrepareCatalogueDatabase()
         }
     }
     RequireDatabaseFile(Path);
+    CheckCatalogueUpdates();
 }
 
 QString MoveFile(const QString& From, const QString& To)

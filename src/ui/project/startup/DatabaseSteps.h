@@ -8,11 +8,11 @@
 
 // Whether Path is the default catalogue in the program folder or the system profile's file.
 bool IsDefaultDatabase(const QString& Path);
-// A missing default catalogue cannot be fetched by this edition: the start-up ends, naming the
-// file.
+// A missing default catalogue is fetched through the patch service when the user agrees (Cancel
+// ends the program); without a patch service the start-up ends, naming the file.
 void CheckDatabaseInstalled();
 // A received replacement (".dbr" beside the catalogue) is taken into use when the user wants
-// it, the catalogue kept as ".bak"; and the catalogue file must exist.
+// it, the catalogue kept as ".bak"; the catalogue file must exist; then its patches.
 void PrepareCatalogueDatabase();
 // True when the received file is now the catalogue. Each rename is checked: the current catalogue stays in
 // place until the new one has taken its name, and a failure is rolled back and reported, so that no step

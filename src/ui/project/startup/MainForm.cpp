@@ -14,6 +14,8 @@
 #include "foundation/Preferences.h"
 #include "foundation/SettingsMigration.h"
 #include "foundation/WinUtils.h"
+#include "platform/rtl/Halt.h"
+#include "ui/project/startup/UpdateSteps.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -70,11 +72,22 @@ bool TMainForm::StartUp()
 {
     DisableWindowsGhosting();
     QApplication::setApplicationDisplayName(GetProductName());
-    const bool Done = RunGuarded([this] { RunSteps(); });
+    // A halt unwinds to the program's entry, past the handler that shows errors.
+    bool Halted = false;
+    const bool Done = RunGuarded([this, &Halted] {
+                          try {
+                              RunSteps();
+                          } catch (const THaltProgram&) {
+                              Halted = true;
+                          }
+                      }) &&
+                      !Halted;
     if (!Done) {
         RunGuarded([] { ReleaseGlobalObjects(); });
         FreeSplash();
     }
+    if (Halted)
+        HaltProgram();
     return Done;
 }
 
@@ -88,7 +101,9 @@ void TMainForm::RunSteps()
     ApplyStartupOptions();
     ShowNewsletter();
     CheckDatabaseInstalled();
+    RunWebUpdate();
     StartExtensionBridge();
+    RunSystemUpdate(FArguments);
     PrepareCatalogueDatabase();
     GetSplash()->show();
     QApplication::processEvents();
@@ -102,7 +117,8 @@ TDocumentForm* TMainForm::OpenFirstWindow()
     Window->showMaximized();
     FreeSplash();
     const QString First = FArguments.value(0);
-    if (!FArguments.isEmpty() && !IsSwitch(First))
+    // The launcher always passes one argument, empty when it got none: that opens nothing.
+    if (!First.isEmpty() && !IsSwitch(First))
         RunGuarded([Window, &First] { Window->OpenProject(First); });
     else if (GlobalObjects().GetStartWizard())
         RunGuarded([Window] { Window->RunProjectWizard(); });

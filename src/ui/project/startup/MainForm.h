@@ -28,7 +28,7 @@ public:
     // StartUp, then OpenFirstWindow when it ran to its end; false when the program must end.
     bool Start();
     // Every step in order; a failure is shown (a silent abort is not), the application state
-    // and the splash go, and the answer is false.
+    // and the splash go, and the answer is false. A halt (HaltProgram) goes on to the entry.
     bool StartUp();
     // The first document window, maximised; it opens the first argument unless that is a
     // switch, and otherwise starts a project when the preferences ask for it.

@@ -40,6 +40,8 @@ TEST_F(MainFormTest, TheFirstWindowOpensMaximisedAndOpensOnlyAnArgumentThatIsNoS
         bool Opened;
     } Cases[] = {
         {{}, false},
+        // The launcher's argument when it got none.
+        {{QString()}, false},
         {{u"/nosystemupdate"_s}, false},
         {{u"/NOSYSTEMUPDATE"_s, u"x.prj"_s}, false},
         {{u"x.prj"_s}, true},

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringList>
+
+// The start-up steps that the program's updates carry out. The updates lie in a layer above
+// the start-up, so the program installs them; without them these steps do nothing, as when
+// no update is configured.
+class IUpdateSteps
+{
+public:
+    virtual ~IUpdateSteps() = default;
+
+    // Whether a patch service is set, through which a missing catalogue can be fetched.
+    virtual bool CanDownloadDatabase() = 0;
+    // The whole catalogue through the patch program; false when that failed.
+    virtual bool DownloadFullDatabase() = 0;
+    // The program's own update from the update server; failures are reported.
+    virtual void RunWebUpdate() = 0;
+    // The update from the master installation; failures are reported.
+    virtual void RunSystemUpdate() = 0;
+    // The catalogue's patches up to the service's last level.
+    virtual void UpdateCatalogues() = 0;
+};
+
+// The installed steps, or none.
+IUpdateSteps* UpdateSteps();
+// Installs Steps (not owned; nullptr for none) and returns the previous ones.
+IUpdateSteps* SetUpdateSteps(IUpdateSteps* Steps);
+
+// The start-up's update steps under their conditions (the [Options] switch AllowUpdate, the
+// internet, the command line and the preferences), each handing over to the installed steps.
+void RunWebUpdate();
+// Skipped when the first argument is exactly "/nosystemupdate".
+void RunSystemUpdate(const QStringList& Arguments);
+void CheckCatalogueUpdates();

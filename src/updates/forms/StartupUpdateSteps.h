@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/project/startup/UpdateSteps.h"
+
+// The start-up's update steps as the program carries them out: the web update's dialog, the
+// system update's wizard and the patch client, with their settings and their reports.
+class TStartupUpdateSteps : public IUpdateSteps
+{
+public:
+    bool CanDownloadDatabase() override;
+    bool DownloadFullDatabase() override;
+    void RunWebUpdate() override;
+    void RunSystemUpdate() override;
+    void UpdateCatalogues() override;
+};

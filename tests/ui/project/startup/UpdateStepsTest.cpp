@@ -1,0 +1,58 @@
+#include "ui/project/startup/UpdateSteps.h"
+
+#include "Common/Model/data/GlobalObjects.h"
+#include "foundation/Preferences.h"
+#include "ui/project/startup/StartupSteps.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TRecordingSteps : public IUpdateSteps
+{
+public:
+    bool CanDownloadDatabase() override { return true; }
+    bool DownloadFullDatabase() override
+    {
+        Calls << u"download"_s;
+        return true;
+    }
+    void RunWebUpdate() override { Calls << u"web"_s; }
+    void RunSystemUpdate() override { Calls << u"system"_s; }
+    void UpdateCatalogues() override { Calls << u"patches"_s; }
+
+    QStringList Calls;
+};
+
+TEST(UpdateSteps, RunUnderTheirSwitchesAndOnlyWhenInstalled)
+{
+    const TStartupSwitches Saved = StartupSwitches();
+    StartupSwitches().IgnoreInternetConnection = true;
+    GlobalObjects().GetPreferences().SetAutoUpdate(true);
+    RunWebUpdate();
+    RunSystemUpdate({});
+
+    TRecordingSteps Steps;
+    SetUpdateSteps(&Steps);
+    RunWebUpdate();
+    RunSystemUpdate({u"/nosystemupdate"_s});
+    RunSystemUpdate({u"/NOSYSTEMUPDATE"_s});
+    RunSystemUpdate({});
+    CheckCatalogueUpdates();
+    EXPECT_EQ(Steps.Calls, (QStringList{u"web"_s, u"system"_s, u"system"_s, u"patches"_s}));
+
+    Steps.Calls.clear();
+    GlobalObjects().GetPreferences().SetAutoUpdate(false);
+    RunSystemUpdate({});
+    StartupSwitches().AllowUpdate = false;
+    RunWebUpdate();
+    CheckCatalogueUpdates();
+    EXPECT_TRUE(Steps.Calls.isEmpty());
+
+    SetUpdateSteps(nullptr);
+    StartupSwitches() = Saved;
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "updates/forms/FileSyncViewForm.h"
+#include "updates/forms/SystemUpdateWizardForm.h"
+#include "updates/forms/WebUpdateForm.h"
+
+#include "support/ScriptedInteraction.h"
+#include "support/TestHttpServer.h"
+#include "updates/SystemUpdate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void Put(const QString& Path, const QByteArray& Content)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Content);
+}
+
+// Presses Button of the dialog that is open when the event loop next runs.
+void PressLater(std::function<QAbstractButton*()> Button)
+{
+    QTimer::singleShot(0, [Button] {
+        if (QAbstractButton* Pressed = Button())
+            Pressed->click();
+    });
+}
+
+TEST(WebUpdateForm, CancelDownloadsNothingAndOkInstallsThenCloses)
+{
+    TScriptedInteraction User;
+    TTestHttpServer Server;
+    QTemporaryDir Program;
+    Put(Program.filePath(u"Quorva.upd"_s), "[Files]\nA=a.zip;1\n");
+    Server.AddFile(u"_Packages.upd"_s, "[Files]\nA=a.zip;2\n");
+    {
+        auto Form = CreateForm<TWebUpdateForm>(Server.Url(), Program.filePath(u"Quorva.upd"_s));
+        PressLater([&Form] { return Form->CancelButton(); });
+        EXPECT_FALSE(Form->Execute());
+        ASSERT_EQ(Form->UpdateView()->topLevelItemCount(), 1);
+        EXPECT_EQ(Form->UpdateView()->topLevelItem(0)->text(1), u"Klar"_s);
+    }
+    EXPECT_EQ(Server.Targets(), QStringList{u"/_Packages.upd"_s});
+    EXPECT_FALSE(QFile::exists(Program.filePath(u"Quorva.upd$"_s)));
+
+    // The archive is missing: the update fails in the open dialog, which says so.
+    auto Form = CreateForm<TWebUpdateForm>(Server.Url(), Program.filePath(u"Quorva.upd"_s));
+    QTimer::singleShot(0, [&Form] {
+        Form->OkButton()->click();
+        EXPECT_EQ(Form->Result(), 2);
+        EXPECT_EQ(Form->HintLabel()->text(), u"Opdatering mislykkedes. Klik på Afslut for at fortsætte."_s);
+        EXPECT_EQ(Form->OkButton()->text(), u"Afslut"_s);
+        EXPECT_FALSE(Form->CancelButton()->isEnabled());
+        EXPECT_EQ(Form->UpdateView()->topLevelItem(0)->text(1), u"Fejl"_s);
+        Form->OkButton()->click();
+    });
+    EXPECT_TRUE(Form->Execute());
+    ASSERT_EQ(User.Log.size(), 1);
+    EXPECT_TRUE(User.Log[0].startsWith(u"error: "_s)) << User.Log[0].toStdString();
+    EXPECT_EQ(QFile(Program.filePath(u"Quorva.upd"_s)).size(),
+              qint64(QByteArray("[Files]\nA=a.zip;1\n").size()));
+}
+
+TEST(SystemUpdateWizard, OffersTheTasksAndRunsTheCheckedOnes)
+{
+    QTemporaryDir Local;
+    QTemporaryDir Master;
+    Put(Master.filePath(u"new.sch"_s), "new");
+    Put(Local.filePath(u"gone.sch"_s), "old");
+    TSystemUpdate Update(Master.path(), u"*.sch"_s, nullptr, Local.path(), Local.filePath(u"Quorva.bin"_s));
+    auto Wizard = CreateForm<TSystemUpdateWizardForm>(Update);
+    QTreeWidget* View = Wizard->SyncView()->View();
+    ASSERT_EQ(View->topLevelItemCount(), 2);
+    QStringList Rows;
+    for (int Index = 0; Index < 2; ++Index)
+        Rows << View->topLevelItem(Index)->text(0) + u' ' + View->topLevelItem(Index)->text(1) + u' ' +
+                    (View->topLevelItem(Index)->checkState(0) == Qt::Checked ? u"x"_s : u"-"_s);
+    Rows.sort();
+    EXPECT_EQ(Rows, (QStringList{u"gone.sch Slet -"_s, u"new.sch Opret x"_s}));
+
+    Wizard->Next();
+    EXPECT_EQ(Wizard->GetActivePage()->Caption(), u"Synkronisering"_s);
+    for (int Index = 0; Index < 2; ++Index)
+        View->topLevelItem(Index)->setCheckState(0, Qt::Unchecked);
+    Wizard->UpdateActions();
+    EXPECT_FALSE(Wizard->OkButton()->isEnabled());
+    for (int Index = 0; Index < 2; ++Index)
+        View->topLevelItem(Index)->setCheckState(0, Qt::Checked);
+    Wizard->UpdateActions();
+    EXPECT_TRUE(Wizard->OkButton()->isEnabled());
+    Wizard->Next();
+    EXPECT_EQ(Wizard->GetActivePage()->Caption(), u"Klar til udførelse"_s);
+    EXPECT_EQ(Wizard->ToDoText(), u"1 fil slettes\r1 fil oprettes"_s);
+    EXPECT_EQ(Wizard->OkButton()->text(), u"&Udfør"_s);
+    Wizard->Next();
+    EXPECT_EQ(Wizard->GetActivePage()->Caption(), u"Færdig"_s);
+    EXPECT_EQ(Wizard->DoneLabel()->text(), u"Din Quorva er nu blevet opdateret."_s);
+    EXPECT_TRUE(QFile::exists(Local.filePath(u"new.sch"_s)));
+    EXPECT_FALSE(QFile::exists(Local.filePath(u"gone.sch"_s)));
+}
+
+} // namespace
