@@ -8,6 +8,7 @@
 #include "exchange/projects/ProjectFilers.h"
 #include "foundation/AppUtils.h"
 #include "foundation/forms/GuiServices.h"
+#include "ui/catalogue/PrintPreviewForm.h"
 #include "ui/project/dialogs/FolderEditForms.h"
 
 #include <QApplication>
@@ -33,11 +34,15 @@ int main(int argc, char** argv)
     // The document windows end the program: the last one that is destroyed quits.
     Application.setQuitOnLastWindowClosed(false);
     TGuiServices GuiServices;
+    // Every report preview shows in the program's own window.
+    TPrintPreviewer Previewer;
+    SetReportPreviewer(&Previewer);
     int Result = 1;
     {
         TMainForm MainForm(Arguments);
         if (MainForm.Start())
             Result = Application.exec();
     }
+    SetReportPreviewer(nullptr);
     return Result;
 }

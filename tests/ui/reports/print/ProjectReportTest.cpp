@@ -168,3 +168,14 @@ TEST_F(ProjectReport, NoActiveLayoutPrintsNothing)
     Form->SetNode(Sub.get());
     EXPECT_EQ(ErrorMessage([&] { Form->Generate(); }), u"TProjectReportAgent: Layout unassigned"_s);
 }
+
+TEST_F(ProjectReport, TheShippedLayoutsPrintAtOnce)
+{
+    TProjectReportForm Shipped(QStringLiteral(TEST_BIN_DIR "/Quorva.rep"));
+    ASSERT_TRUE(Shipped.ActiveLayout());
+    EXPECT_EQ(Shipped.ActiveLayout()->Name, u"Standard"_s);
+    EXPECT_TRUE(Shipped.ActiveLayout()->IsProtected);
+    Shipped.SetNode(Sub.get());
+    const auto Document = Shipped.Generate();
+    EXPECT_TRUE(AllTexts(*Document).contains(u"Nummer"_s));
+}
