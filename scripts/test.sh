@@ -11,8 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 # The readers that tests open written files with: spreadsheets (xlrd, openpyxl, LibreOffice
-# headless) and compound files (olefile).
-test_packages=(python3-olefile python3-xlrd python3-openpyxl libreoffice-calc-nogui)
+# headless), compound files (olefile) and printed PDF files (poppler's pdfinfo, pdftotext).
+test_packages=(python3-olefile python3-xlrd python3-openpyxl libreoffice-calc-nogui poppler-utils)
 missing=()
 for p in "${test_packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

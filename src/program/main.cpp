@@ -10,6 +10,7 @@
 #include "foundation/AppUtils.h"
 #include "foundation/forms/GuiServices.h"
 #include "platform/rtl/Halt.h"
+#include "ui/catalogue/PrintPreviewForm.h"
 #include "ui/project/dialogs/FolderEditForms.h"
 #include "updates/forms/StartupUpdateSteps.h"
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
     TGuiServices GuiServices;
     TStartupUpdateSteps UpdateSteps;
     SetUpdateSteps(&UpdateSteps);
+    // Every report preview shows in the program's own window.
+    TPrintPreviewer Previewer;
+    SetReportPreviewer(&Previewer);
     int Result = 1;
     try {
         TMainForm MainForm(Arguments);
@@ -50,5 +54,6 @@ int main(int argc, char** argv)
         Result = ExitCode();
     }
     SetUpdateSteps(nullptr);
+    SetReportPreviewer(nullptr);
     return Result;
 }

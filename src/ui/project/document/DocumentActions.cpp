@@ -94,7 +94,9 @@ void TDocumentActions::CreateActions()
     FileExitAction = NewAction("FileExitAction", u"&Afslut"_s);
     On(FileExitAction, [&W] { W.close(); });
     PrintAction = NewAction("PrintAction", u"&Udskriv..."_s, QKeySequence(Qt::CTRL | Qt::Key_P));
+    On(PrintAction, [&W] { W.ProjectView()->Print(); });
     PrintPreviewAction = NewAction("PrintPreviewAction", u"&Vis udskrift"_s);
+    On(PrintPreviewAction, [&W] { W.ProjectView()->PrintPreview(); });
     EditCutAction = NewAction("EditCutAction", u"&Klip"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
     EditCopyAction = NewAction("EditCopyAction", u"K&opier"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
     EditPasteAction = NewAction("EditPasteAction", u"&Sæt ind"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -245,10 +247,10 @@ void TDocumentActions::UpdateActions()
     ProjectCalculateAction->setVisible(!GlobalObjects().GetPreferences().OptionAutoCalc());
     ProjectCalculateAction->setEnabled(HasProject && FWindow.Project()->GetIsDirty());
     ProjectResetAction->setEnabled(HasProject);
+    PrintAction->setEnabled(HasProject);
+    PrintPreviewAction->setEnabled(HasProject);
     // The windows and dialogs behind these commands are not part of this edition yet.
-    for (QAction* Action : {PrintAction,
-                            PrintPreviewAction,
-                            EditCutAction,
+    for (QAction* Action : {EditCutAction,
                             EditCopyAction,
                             EditPasteAction,
                             EditDeleteAction,

@@ -43,6 +43,12 @@ public:
     // Recalculates the project; with Force every page is invalidated and the shown one refreshed.
     void Calculate(bool Force);
     void ResetPrices();
+    // Before printing: calculates the project, or asks to when it is not calculated; false when
+    // the user cancels.
+    bool EnsureCalculated();
+    // The project report of the selected folder, through its print dialog or in a preview.
+    void Print();
+    void PrintPreview();
     void InvalidateViews(bool RefreshActive);
     void RefreshViews();
     // Places View on a new page captioned Caption and wires its notifications to this form.

@@ -48,7 +48,7 @@ public:
     QLineEdit* TitleEdit;
     QCheckBox* BarcodesCheckBox;
     QTableWidget* CustomColumnsGrid;
-    QPushButton* OkButton;
+    QPushButton* OkButton = nullptr;
     QPushButton* CancelButton;
 
     // The check box of a switch by its name; none for the switches without one.
