@@ -51,7 +51,7 @@ std::unique_ptr<TSubstitutionAgent> TSubstitutionAgent::CreateChildAgent(TAbacus
     return Child;
 }
 
-void TSubstitutionAgent::DoNotify(const TSubjectList& Subjects, bool& Confirmed)
+void TSubstitutionAgent::DoNotify(TSubjectList& Subjects, bool& Confirmed)
 {
     if (FOnConfirm)
         FOnConfirm(*this, Subjects, Confirmed);

@@ -16,9 +16,10 @@ class TSubstitutionAgent : public TAbacusSubstitutionAgent
 {
 public:
     // Sender, the catalogue subjects that are to become local, and whether to go on (true on
-    // entry).
+    // entry). The handler may drop subjects from the list: they stay in the catalogue, and
+    // the substitution changes them there.
     using TConfirmEvent =
-        std::function<void(TSubstitutionAgent& Sender, const TSubjectList& Subjects, bool& Confirmed)>;
+        std::function<void(TSubstitutionAgent& Sender, TSubjectList& Subjects, bool& Confirmed)>;
 
     TSubstitutionAgent(TAbacusNode* Root, int Options = 0);
 
@@ -30,7 +31,7 @@ public:
 protected:
     // An agent over Root with these options, project and substitution (shared).
     virtual std::unique_ptr<TSubstitutionAgent> CreateChildAgent(TAbacusNode* Root);
-    virtual void DoNotify(const TSubjectList& Subjects, bool& Confirmed);
+    virtual void DoNotify(TSubjectList& Subjects, bool& Confirmed);
 
     void Before() override;
     bool CanEnter(TAbacusNode* Node) override;

@@ -4,10 +4,12 @@
 #include "Common/Model/project/Project.h"
 #include "Common/Model/project/ProjectAgents.h"
 #include "Common/Model/project/Upgrader.h"
+#include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 using namespace Qt::StringLiterals;
 
@@ -87,7 +89,17 @@ TInstantPtr<TModule> TFolder::SaveAsModule(const QString& Number, TInstantConnec
     TProject* Project = GetProject();
     if (!Project)
         return nullptr;
-    TInstantPtr<TModule> Module = InstantCreate<TModule>();
+    // A line finds its local subject by number, the first one: a local module of the number is
+    // refilled in place, as a catalogue module is, and its lines follow.
+    TSubject* Existing = Project->FindLocalSubject(Number);
+    if (Existing && !InstantCast<TModule>(Existing))
+        throw Exception(Format(SSubjectExists, Number));
+    TInstantPtr<TModule> Module(InstantCast<TModule>(Existing));
+    if (Module) {
+        FillModule(*Module, *this, Number);
+        return Module;
+    }
+    Module = InstantCreate<TModule>();
     FillModule(*Module, *this, Number);
     Project->AddSubject(Module.get());
     return Module;

@@ -1,0 +1,120 @@
+#include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/dialogs/EnvironmentTypePicker.h"
+#include "ui/project/dialogs/ProjectWizardForm.h"
+
+#include "support/ScriptedInteraction.h"
+
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/data/System.h"
+#include "Common/Model/project/Project.h"
+#include "platform/binding/InstantExposer.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProjectWizardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Wizard = CreateForm<TProjectWizardForm>();
+        Wizard->show();
+    }
+    // As the user presses "Næste >" once the form has updated its buttons.
+    void Next()
+    {
+        Wizard->UpdateActions();
+        Wizard->OkButton()->click();
+    }
+    void AddFolder(const QString& Text, const QString& Number)
+    {
+        TInstantExposer& Folders = *Wizard->FolderExposer;
+        Folders.CheckBrowseMode();
+        // The page starts with a blank row to type into.
+        auto* LastRow = Folders.RecordCount() > 0
+                            ? InstantCast<TAbacusNode>(Folders.ObjectAt(Folders.RecordCount() - 1))
+                            : nullptr;
+        if (LastRow && LastRow->GetText().isEmpty())
+            Folders.Last();
+        else
+            Folders.Append();
+        Folders.FieldByName(u"Text"_s).SetAsString(Text);
+        Folders.FieldByName(u"Number"_s).SetAsString(Number);
+        Folders.Post();
+    }
+
+    TScriptedInteraction User;
+    TDemoCatalogueState State;
+    std::unique_ptr<TProjectWizardForm> Wizard;
+};
+
+TEST_F(ProjectWizardTest, OpenAndBlankCloseTheWizardAtOnce)
+{
+    EXPECT_TRUE(Wizard->StartNewProjectRadioButton->isChecked());
+    EXPECT_EQ(Wizard->Choice(), TProjectWizardForm::pcWizard);
+    const std::pair<QRadioButton*, int> Cases[] = {
+        {Wizard->StartOpenProjectRadioButton, TProjectWizardForm::pcOpen},
+        {Wizard->StartBlankProjectRadioButton, TProjectWizardForm::pcBlank}};
+    for (const auto& [Button, Choice] : Cases) {
+        Wizard->SetPageIndex(0);
+        Wizard->show();
+        Button->setChecked(true);
+        Next();
+        EXPECT_FALSE(Wizard->isVisible());
+        EXPECT_EQ(Wizard->result(), mrOk);
+        EXPECT_EQ(Wizard->Choice(), Choice);
+    }
+}
+
+TEST_F(ProjectWizardTest, TheProjectPageNeedsANameAndAType)
+{
+    Next();
+    ASSERT_EQ(Wizard->GetActivePage(), Wizard->ProjectInfoSheet);
+    EXPECT_TRUE(Wizard->EnvironmentTypePicker->EnvironmentTypeLabel->font().bold());
+    EXPECT_FALSE(Wizard->CanGoNext());
+    QTest::keyClicks(Wizard->ProjectTextEdit, u"Villa Hansen"_s);
+    EXPECT_FALSE(Wizard->CanGoNext());
+    Wizard->EnvironmentTypePicker->EnvironmentTypeEdit->setCurrentIndex(2);
+    Q_EMIT Wizard->EnvironmentTypePicker->EnvironmentTypeEdit->activated(2);
+    EXPECT_TRUE(Wizard->CanGoNext());
+    ASSERT_NE(Wizard->Project()->GetEnvironmentType(), nullptr);
+    EXPECT_EQ(Wizard->Project()->GetEnvironmentType()->Id(), u"2"_s);
+    EXPECT_EQ(Wizard->Project()->GetText(), u"Villa Hansen"_s);
+}
+
+TEST_F(ProjectWizardTest, TheTypedFoldersBecomeTheFirstLevelInTheirOrder)
+{
+    Next();
+    QTest::keyClicks(Wizard->ProjectTextEdit, u"Villa"_s);
+    Wizard->EnvironmentTypePicker->EnvironmentTypeEdit->setCurrentIndex(1);
+    Q_EMIT Wizard->EnvironmentTypePicker->EnvironmentTypeEdit->activated(1);
+    Next();
+    ASSERT_EQ(Wizard->GetActivePage(), Wizard->FoldersSheet);
+    AddFolder(u"Stue"_s, u"1"_s);
+    AddFolder(u"Køkken"_s, u"2"_s);
+    AddFolder(u"Bad"_s, {});
+    // A row left blank makes no folder.
+    Wizard->FolderExposer->Append();
+    Wizard->FolderExposer->Post();
+    Next();
+    ASSERT_EQ(Wizard->GetActivePage(), Wizard->FinishSheet);
+    Next();
+    EXPECT_EQ(Wizard->result(), mrOk);
+    TProject* Project = Wizard->Project();
+    QStringList Folders;
+    for (int I = 0; I < Project->GetNodeCount(); ++I)
+        Folders << Project->GetNodes(I)->GetText() + u'/' + Project->GetNodes(I)->GetNumber();
+    EXPECT_EQ(Folders, (QStringList{u"Stue/1"_s, u"Køkken/2"_s, u"Bad/"_s}));
+    EXPECT_EQ(Project->DatabaseLevel(), GlobalObjects().GetPublicDataContext().GetSystem()->DatabaseLevel());
+}
+
+} // namespace
