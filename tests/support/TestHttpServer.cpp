@@ -1,6 +1,7 @@
 #include "support/TestHttpServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -14,10 +15,13 @@ TTestHttpServer::TTestHttpServer()
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcess.start(u"python3"_s, {QStringLiteral(QUORVA_TEST_HTTP_SERVER), FRoot.path(),
                                   FLogDir.filePath(u"requests.log"_s)});
-    if (!FProcess.waitForStarted(10000))
+    // A busy machine may take a while to start python.
+    if (!FProcess.waitForStarted(60000))
         throw std::runtime_error("the test HTTP server did not start");
-    while (!FProcess.canReadLine() && FProcess.waitForReadyRead(10000)) {
-    }
+    QElapsedTimer Waited;
+    Waited.start();
+    while (!FProcess.canReadLine() && FProcess.state() == QProcess::Running && Waited.elapsed() < 60000)
+        FProcess.waitForReadyRead(1000);
     bool Ok = false;
     FPort = QString::fromLatin1(FProcess.readLine()).trimmed().toInt(&Ok);
     if (!Ok)
