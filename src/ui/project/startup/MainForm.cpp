@@ -103,7 +103,8 @@ TDocumentForm* TMainForm::OpenFirstWindow()
     FreeSplash();
     const QString First = FArguments.value(0);
     if (!FArguments.isEmpty() && !IsSwitch(First))
-        RunGuarded([Window, &First] { Window->OpenProject(First); });
+        // A file that is not there is told as such, once, and the window stays empty.
+        RunGuarded([Window, &First] { Window->OpenFile(First, false); });
     else if (GlobalObjects().GetStartWizard())
         RunGuarded([Window] { Window->RunProjectWizard(); });
     return Window;
@@ -118,7 +119,7 @@ void TMainForm::ShowProgress(const QString& Text, double Value)
 TSplashForm* TMainForm::GetSplash()
 {
     if (!FSplash)
-        FSplash = std::make_unique<TSplashForm>(GetProductName());
+        FSplash = std::make_unique<TSplashForm>(GetProductName(), GlobalObjects().GetProgramVersionText());
     return FSplash.get();
 }
 
