@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the program and starts it on the bundled demo catalogue.
+# Without a desktop (neither DISPLAY nor WAYLAND_DISPLAY set) it starts under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+# Only what a run needs: the program, the extension bridge it starts, the demo databases.
+cmake --build build --target Quorva.bin Quorva.Bridge DemoCatalogue
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No desktop (DISPLAY and WAYLAND_DISPLAY are not set): starting Quorva under Xvfb (xvfb-run)." >&2
+    exec xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/Quorva.bin "$@"
+fi
 exec build/bin/Quorva.bin "$@"

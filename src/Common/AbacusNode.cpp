@@ -8,8 +8,8 @@
 #include "foundation/utils/Utility.h"
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TypedNumber.h"
 
-#include <QLocale>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -180,19 +180,12 @@ void TAbacusNode::SetDisplayLabourMinutesLevel1(double Value)
 
 void TAbacusNode::SetDisplayQuantity(const QString& Text)
 {
-    if (Text.isEmpty()) {
-        SetQuantity(0);
+    // The text shown, taken back unchanged (a "-" of an ignored quantity too), changes nothing.
+    if (Text == GetDisplayQuantity())
         return;
-    }
-    // The first thousands separator is dropped, so that a typed 1.234,5 reads on a Danish
-    // system; it is the locale's own, so that a point-decimal locale keeps its decimals.
-    const QLocale Locale;
-    QString Number = Text;
-    if (const qsizetype Group = Number.indexOf(Locale.groupSeparator()); Group >= 0)
-        Number.remove(Group, Locale.groupSeparator().size());
-    bool Ok = false;
-    const double Value = Locale.toDouble(Number, &Ok);
-    SetQuantity(Ok ? Value : 0);
+    // Read strictly as the user's locale writes decimals: with the other separator taken for a
+    // thousands separator, a typed 2.5 or 2,5 would become 25.
+    SetQuantity(TypedFloat(Text));
 }
 
 void TAbacusNode::SetIsDirty(bool Dirty)

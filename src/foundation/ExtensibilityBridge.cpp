@@ -5,23 +5,43 @@
 #include "foundation/ShellUtils.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <cerrno>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString BridgePipePrefix = u"Quorva.Extensibility.Bridge."_s;
 
 QStringList SplitList(const QString& Text)
 {
     return Text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+// The sockets of bridges whose programs have ended: a killed bridge cannot remove its own.
+void RemoveStaleBridgePipes()
+{
+    const QDir Folder(PipeFolder());
+    for (const QFileInfo& Entry :
+         Folder.entryInfoList({BridgePipePrefix + u'*'}, QDir::Files | QDir::System | QDir::Hidden)) {
+        bool Ok = false;
+        const qint64 Pid = Entry.fileName().mid(BridgePipePrefix.size()).toLongLong(&Ok);
+        if (Ok && Pid > 0 && kill(pid_t(Pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(Entry.filePath());
+    }
+}
+
 } // namespace
 
 QString BridgePipeName()
 {
-    return u"Quorva.Extensibility.Bridge."_s + QString::number(QCoreApplication::applicationPid());
+    return BridgePipePrefix + QString::number(QCoreApplication::applicationPid());
 }
 
 TExtensibilityBridge& ExtensibilityBridge()
@@ -77,8 +97,11 @@ void TExtensibilityBridge::Start()
 
 void TExtensibilityBridge::Stop()
 {
-    if (FProcess)
+    if (FProcess) {
         KillProcess(FProcess);
+        // The killed bridge left its socket behind: no socket outlives the run.
+        QFile::remove(FPipeClient.GetPipePath());
+    }
     FStarted = false;
 }
 
@@ -89,6 +112,8 @@ bool TExtensibilityBridge::ProcessRunning() const
 
 void TExtensibilityBridge::StartIfNeeded()
 {
+    // Sockets of bridges of programs that ended without a word.
+    RemoveStaleBridgePipes();
     if (!FPipeClient.WaitForServer(0))
         Start();
 }

@@ -1,4 +1,5 @@
 #include "ui/project/startup/MainForm.h"
+#include "ui/project/startup/QtTranslation.h"
 
 #include "Common/Agents/AgentsInstall.h"
 #include "Common/Agents/FactorCalculationAgent.h"
@@ -20,6 +21,7 @@
 int main(int argc, char** argv)
 {
     QApplication Application(argc, argv);
+    InstallQtTranslation();
     RegisterModelClasses();
     RegisterSummaryClasses();
     RegisterProjectFilers();

@@ -86,7 +86,7 @@ void TCustomEditForm::SetSubject(TInstantObject* Object)
         FSubjectExposer->SetObjectClass(InstantInstanceOf(Object).MetaObject);
     FSubjectExposer->SetSubject(Object);
     FSubjectExposer->Open();
-    if (Object)
+    if (Object && ChangesBeforeApply())
         FSubjectExposer->RememberState();
 }
 

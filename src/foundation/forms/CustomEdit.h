@@ -35,7 +35,8 @@ public:
     // Returns the subject to the state remembered when it was set.
     virtual void CancelChanges();
     virtual TInstantObject* DoGetSubject();
-    // The exposer's subject; an assigned object's state is remembered for CancelChanges.
+    // The exposer's subject; an assigned object's state is remembered for CancelChanges when
+    // the form changes its subject before OK.
     virtual void SetSubject(TInstantObject* Object);
     // Posts the exposer's pending edits into the subject.
     virtual void ApplyChanges();
@@ -72,12 +73,20 @@ public:
     // The form class for an object class: the nearest class wins, among forms for one class
     // the first registered. Raises Exception "No edit form registered for " + the class name.
     static const QMetaObject* FindEditFormClass(const QMetaObject* ObjectClass);
-    static bool HasEditForm(const QMetaObject* ObjectClass) { return FindRegistration(ObjectClass) != nullptr; }
+    static bool HasEditForm(const QMetaObject* ObjectClass)
+    {
+        return FindRegistration(ObjectClass) != nullptr;
+    }
     static std::unique_ptr<TCustomEditForm> CreateEditForm(TInstantObject* Object, QWidget* Owner = nullptr);
     // 0 for no object; otherwise the form's modal result.
     static int ShowEditForm(TInstantObject* Object, bool Editable, bool AutoApply);
     static bool EditObject(TInstantObject* Object, bool AutoApply);
     static int ViewObject(TInstantObject* Object);
+
+protected:
+    // A form that writes its subject only on OK has nothing to undo: its subject keeps every
+    // part it holds, rather than being given copies of them back on Cancel.
+    virtual bool ChangesBeforeApply() const { return true; }
 
 private:
     using TFactory = std::unique_ptr<TCustomEditForm> (*)();

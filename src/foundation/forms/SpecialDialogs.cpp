@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,23 @@ QWidget* DialogParent()
     return QApplication::activeWindow();
 }
 
+// A message box is as wide as its text, however long its title: a short text would leave the
+// title bar room for a few letters of the caption and the program's name.
+void MakeRoomForTitle(QMessageBox& Box)
+{
+    auto* Grid = qobject_cast<QGridLayout*>(Box.layout());
+    if (!Grid)
+        return;
+    const QString Title =
+        QGuiApplication::applicationDisplayName().isEmpty()
+            ? Box.windowTitle()
+            : Box.windowTitle() + u" \u2014 "_s + QGuiApplication::applicationDisplayName();
+    // The title bar's icon and buttons take about as much as the text.
+    const int Width = 2 * Box.fontMetrics().horizontalAdvance(Title) + 100;
+    Grid->addItem(new QSpacerItem(Width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), Grid->rowCount(), 0,
+                  1, Grid->columnCount());
+}
+
 void CentreOnScreen(QWidget& Form)
 {
     if (const QScreen* Screen = QGuiApplication::primaryScreen())
@@ -84,6 +102,7 @@ std::unique_ptr<QMessageBox> CreateMessageDialog(const QString& Msg, QMessageBox
             Button->setText(QString::fromUtf16(Standard.Text));
         SetModalResult(Button, Standard.Result, false);
     }
+    MakeRoomForTitle(*Box);
     return Box;
 }
 

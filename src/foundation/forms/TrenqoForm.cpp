@@ -35,6 +35,10 @@ TTrenqoForm::TTrenqoForm(QWidget* Parent)
 
 void TTrenqoForm::reject()
 {
+    // A form placed in another window is one of its pages: Escape cancels an edit or closes a
+    // dialog, and never hides a page.
+    if (!isWindow())
+        return;
     if (FCancelButton && FCancelButton->isVisible() && FCancelButton->isEnabled())
         FCancelButton->click();
     else

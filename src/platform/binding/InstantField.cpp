@@ -5,6 +5,7 @@
 #include "platform/persistence/InstantObject.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TypedNumber.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -169,22 +170,10 @@ QVariant TInstantField::ValueFromText(const QString& Text) const
     switch (FKind) {
     case TInstantFieldKind::Text:
         return Text;
-    case TInstantFieldKind::Integer: {
-        if (Trimmed.isEmpty())
-            return qlonglong(0);
-        const qlonglong Value = QLocale().toLongLong(Trimmed, &Ok);
-        if (!Ok)
-            RaiseConvertError("\"%1\" er ikke et gyldigt heltal", Text);
-        return Value;
-    }
-    case TInstantFieldKind::Float: {
-        if (Trimmed.isEmpty())
-            return 0.0;
-        const double Value = QLocale().toDouble(Trimmed, &Ok);
-        if (!Ok)
-            RaiseConvertError("\"%1\" er ikke et gyldigt tal", Text);
-        return Value;
-    }
+    case TInstantFieldKind::Integer:
+        return TypedInteger(Text);
+    case TInstantFieldKind::Float:
+        return TypedFloat(Text);
     case TInstantFieldKind::Boolean:
         if (Trimmed.compare(u"True"_s, Qt::CaseInsensitive) == 0 || Trimmed == u"1"_s)
             return true;

@@ -128,3 +128,15 @@ TEST(SpecialDialogs, LabelsCompareWithoutCaseOfTheLettersAToZOnly)
 }
 
 } // namespace
+
+TEST(SpecialDialogs, AShortMessageLeavesItsTitleRoom)
+{
+    QApplication::setApplicationDisplayName(u"Quorva"_s);
+    const auto Box =
+        CreateMessageDialog(u"Ok?"_s, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, nullptr);
+    const int Title = Box->fontMetrics().horizontalAdvance(u"Bekræft \u2014 Quorva"_s);
+    Box->show();
+    EXPECT_GT(Box->width(), 2 * Title);
+    Box->hide();
+    QApplication::setApplicationDisplayName({});
+}

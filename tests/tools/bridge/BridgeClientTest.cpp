@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -314,4 +315,35 @@ TEST_F(BridgeClient, MissingBridgeProgramIsReportedAndNothingStarts)
     }
     EXPECT_FALSE(ExtensibilityBridge().Started());
     EXPECT_THROW(LoadExtensions(), Exception);
+}
+
+TEST_F(BridgeClient, NoSocketOutlivesItsBridgeAndThoseOfEndedProgramsGo)
+{
+    const QDir Folder(PipeFolder());
+    StartExtensionBridge();
+    ASSERT_TRUE(ExtensibilityBridge().Started());
+    ASSERT_TRUE(ExtensibilityBridge().PipeClient().WaitForServer(10000));
+    const QString Own = ExtensibilityBridge().PipeClient().GetPipePath();
+    EXPECT_TRUE(QFileInfo::exists(Own));
+    StopExtensionBridge();
+    EXPECT_FALSE(QFileInfo::exists(Own)) << "the killed bridge's socket stayed";
+
+    // A socket named for a process that has ended goes at the next start, a file of a running
+    // process stays.
+    QProcess Ended;
+    Ended.start(u"true"_s, {});
+    ASSERT_TRUE(Ended.waitForStarted());
+    const qint64 EndedPid = Ended.processId();
+    ASSERT_TRUE(Ended.waitForFinished());
+    const QString Stale = Folder.filePath(u"Quorva.Extensibility.Bridge.%1"_s.arg(EndedPid));
+    const QString Live = Folder.filePath(u"Quorva.Extensibility.Bridge.1"_s);
+    for (const QString& Path : {Stale, Live}) {
+        QFile File(Path);
+        if (!File.exists())
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    }
+    StartExtensionBridge();
+    EXPECT_FALSE(QFileInfo::exists(Stale));
+    EXPECT_TRUE(QFileInfo::exists(Live));
+    QFile::remove(Live);
 }

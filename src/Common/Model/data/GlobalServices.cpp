@@ -66,7 +66,8 @@ bool TGlobalObjects::IsDatabaseReadOnly()
 
 std::array<int, 4> TGlobalObjects::GetProgramVersion() const
 {
-    return {QUORVA_VERSION_MAJOR, QUORVA_VERSION_MINOR, QUORVA_VERSION_PATCH, 0};
+    // The build number is the build's own (QUORVA_BUILD_NUMBER when configuring).
+    return {QUORVA_VERSION_MAJOR, QUORVA_VERSION_MINOR, QUORVA_VERSION_PATCH, QUORVA_VERSION_BUILD};
 }
 
 QString TGlobalObjects::GetProgramVersionText() const

@@ -52,6 +52,11 @@ public:
     QLabel* CategoryLabel;
     QLineEdit* CategoryEdit;
 
+protected:
+    // The edits reach the folder on OK alone: Cancel leaves the folder, its lines and their
+    // prices as they were, and the project unchanged.
+    bool ChangesBeforeApply() const override { return false; }
+
 private:
     void FillEnvironmentTypes();
     // The text edits and the fields they show.

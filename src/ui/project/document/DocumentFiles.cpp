@@ -1,6 +1,7 @@
 // TDocumentForm's opening, saving and safety copies (ui/project/document/DocumentForm.h).
 #include "ui/project/document/DocumentForm.h"
 
+#include "ui/project/dialogs/ProjectFolders.h"
 #include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/document/DocumentWindows.h"
 #include "ui/project/document/OpenFilter.h"
@@ -19,6 +20,7 @@
 #include "foundation/forms/SpecialDialogs.h"
 #include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
+#include "platform/persistence/InstantTypes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
@@ -39,6 +41,7 @@ const QString DamagedHint = u"\r\rFilen er muligvis beskadiget. Projektet bør g
 const QString LiftedExtrasNotice =
     u"Projektet er blevet opdateret med standard antal på enhedsrelaterede tillægsydelser"_s;
 const QString LiftedNotice = u"Projektet er blevet opgraderet"_s;
+const QString SProjectUnreadable = u"Projektet i filen \"%s\" kan ikke læses helt."_s;
 
 } // namespace
 
@@ -116,6 +119,9 @@ void TDocumentForm::LoadPhases(TInstantPtr<TProject>& Project, const QString& Fi
     } catch (const EOpenError&) {
         // Nothing was read: the file is not damaged, it cannot be opened (the message says why).
         throw;
+    } catch (const EInstantStreamError&) {
+        // The stream's own words (a position in English) tell a user nothing.
+        UserInteraction().ShowError(Format(SProjectUnreadable, FileName) + DamagedHint);
     } catch (const Exception& Error) {
         UserInteraction().ShowError(Error.Message() + DamagedHint);
     }
@@ -193,7 +199,7 @@ void TDocumentForm::ProjectViewProgress(int Position)
 
 QString TDocumentForm::PickProjectFile()
 {
-    QFileDialog Dialog(this, {}, GlobalObjects().GetPreferences().PathProject());
+    QFileDialog Dialog(this, {}, ProjectDialogFolder());
     Dialog.setFileMode(QFileDialog::ExistingFile);
     Dialog.setNameFilters(QtFileFilters(BuildOpenFilter(ProjectFilers())));
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
@@ -224,7 +230,7 @@ void TDocumentForm::FileSaveAsActionExecute()
     const TFilers::TFilerList Writers = ProjectWriters();
     if (!Shown || Writers.empty())
         throw Exception(Format(SUnknownFileFormat, ProjectFileName()));
-    QFileDialog Dialog(this, {}, GlobalObjects().GetPreferences().PathProject());
+    QFileDialog Dialog(this, {}, ProjectDialogFolder());
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
     Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     const QStringList Filters = QtFileFilters(ProjectDialogFilter(Writers));

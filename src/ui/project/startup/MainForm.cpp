@@ -117,9 +117,10 @@ TDocumentForm* TMainForm::OpenFirstWindow()
     Window->showMaximized();
     FreeSplash();
     const QString First = FArguments.value(0);
-    // The launcher always passes one argument, empty when it got none: that opens nothing.
+    // The launcher always passes one argument, empty when it got none: that opens nothing. A
+    // file that is not there is told as such, once, and the window stays empty.
     if (!First.isEmpty() && !IsSwitch(First))
-        RunGuarded([Window, &First] { Window->OpenProject(First); });
+        RunGuarded([Window, &First] { Window->OpenFile(First, false); });
     else if (GlobalObjects().GetStartWizard())
         RunGuarded([Window] { Window->RunProjectWizard(); });
     return Window;
@@ -134,7 +135,7 @@ void TMainForm::ShowProgress(const QString& Text, double Value)
 TSplashForm* TMainForm::GetSplash()
 {
     if (!FSplash)
-        FSplash = std::make_unique<TSplashForm>(GetProductName());
+        FSplash = std::make_unique<TSplashForm>(GetProductName(), GlobalObjects().GetProgramVersionText());
     return FSplash.get();
 }
 

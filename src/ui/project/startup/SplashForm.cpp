@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-TSplashForm::TSplashForm(const QString& ProductName)
+TSplashForm::TSplashForm(const QString& ProductName, const QString& Version)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("SplashForm"));
@@ -19,6 +19,10 @@ TSplashForm::TSplashForm(const QString& ProductName)
     Title->setFont(Font);
     Title->setAlignment(Qt::AlignCenter);
     Layout->addWidget(Title, 1);
+    FVersion = new QLabel(QStringLiteral("Version ") + Version, this);
+    FVersion->setObjectName(QStringLiteral("VersionLabel"));
+    FVersion->setAlignment(Qt::AlignCenter);
+    Layout->addWidget(FVersion);
     FText = new QLabel(this);
     Layout->addWidget(FText);
     FBar = new QProgressBar(this);

@@ -158,16 +158,7 @@ bool TNodeContentViewForm::ChooseCandidate(TAbacusSubjectNode& Node, const ESubj
 void TNodeContentViewForm::ReopenNumberEditor(const QString& Number)
 {
     // The editor is closing while the number is posted; it opens again once that is over.
-    QTimer::singleShot(0, this, [this, Number] {
-        const QModelIndex Cell =
-            FGrid->NodeOfRecord(FExposer.RecNo(), FGrid->SectionOf(Column(u"Number"_s)));
-        if (!Cell.isValid())
-            return;
-        FGrid->setCurrentIndex(Cell);
-        FGrid->edit(Cell);
-        if (auto* Editor = qobject_cast<QLineEdit*>(FGrid->Editor()))
-            Editor->setText(Number);
-    });
+    FGrid->ReopenEditor(FGrid->SectionOf(Column(u"Number"_s)), Number);
 }
 
 void TNodeContentViewForm::CancelRowLater()

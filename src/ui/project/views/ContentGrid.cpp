@@ -1,6 +1,7 @@
 #include "ui/project/views/ContentGrid.h"
 
 #include "Common/Trenqo/Controls/RunGuarded.h"
+#include "platform/binding/InstantExposer.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -106,17 +107,50 @@ void TContentGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHi
     // Enter and Tab both end the edit and move on, the page knows where to; Escape reverts, and
     // leaving the editor otherwise only ends it.
     const bool Revert = Hint == QAbstractItemDelegate::RevertModelCache;
+    // After a dialog that the posted text opened, the window is not active again yet: the
+    // editor is still its focus, though it has none, and the grid takes it over.
+    const bool HadFocus = Editor && Editor->window()->focusWidget() == Editor;
     TTrenqoDBGrid::closeEditor(Editor, Revert ? Hint : QAbstractItemDelegate::NoHint);
+    if (HadFocus && !hasFocus())
+        setFocus();
     Raise(OnEditorChanged);
+    if (std::exchange(FCommitRefused, false)) {
+        ReopenEditor(currentIndex().column(), FCommittedText);
+        return;
+    }
     if (Hint == QAbstractItemDelegate::EditNextItem || Hint == QAbstractItemDelegate::SubmitModelCache)
         Raise(OnMoveOn);
 }
 
 void TContentGrid::commitData(QWidget* Editor)
 {
-    if (auto* Line = qobject_cast<QLineEdit*>(Editor))
+    auto* Line = qobject_cast<QLineEdit*>(Editor);
+    if (Line)
         FCommittedText = Line->text();
+    // A field that cannot take the text says so (the user has been told by then).
+    bool Refused = false;
+    QMetaObject::Connection Watch;
+    if (auto* DataSet = qobject_cast<TInstantExposer*>(model()))
+        Watch = connect(DataSet, &TInstantExposer::FieldErrorRaised, this, [&Refused] { Refused = true; });
     TTrenqoDBGrid::commitData(Editor);
+    disconnect(Watch);
+    FCommitRefused = Refused && Line;
+}
+
+void TContentGrid::ReopenEditor(int Section, const QString& Text)
+{
+    QTimer::singleShot(0, this, [this, Section, Text] {
+        const QModelIndex Cell = currentIndex().siblingAtColumn(Section);
+        if (!Cell.isValid() || IsEditorOpen())
+            return;
+        setCurrentIndex(Cell);
+        setFocus();
+        edit(Cell);
+        if (auto* Line = qobject_cast<QLineEdit*>(Editor())) {
+            Line->setText(Text);
+            Line->setFocus();
+        }
+    });
 }
 
 void TContentGrid::mousePressEvent(QMouseEvent* Event)

@@ -22,6 +22,9 @@ public:
     QWidget* Editor() const;
     // What the last editor held when its text went to the row.
     const QString& CommittedText() const { return FCommittedText; }
+    // Once the editor that is closing has gone, the editor of the current row's cell in
+    // Section opens again with Text, the keyboard's focus in it.
+    void ReopenEditor(int Section, const QString& Text);
 
     // A cell that gets the focus opens its editor at once.
     bool ImmediateEditor() const { return FImmediateEditor; }
@@ -57,5 +60,7 @@ private:
     bool FImmediateEditor = false;
     bool FVerticalWrapThrough = false;
     bool FEditorOpened = false;
+    // The row refused the text last committed: the cell stays in edit rather than moving on.
+    bool FCommitRefused = false;
     QString FCommittedText;
 };

@@ -173,6 +173,10 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
     };
     connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ForgetSelection(); });
+    // Rows read anew lose their selection without a word of it, and may let go of the nodes
+    // they showed: the snapshot of them goes too.
+    connect(&FExposer, &QAbstractItemModel::modelReset, this, [this] { ForgetSelection(); });
+    connect(&FExposer, &QAbstractItemModel::rowsRemoved, this, [this] { ForgetSelection(); });
     connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (FocusedNode() != FRowAsNew)
             FRowAsNew = nullptr;

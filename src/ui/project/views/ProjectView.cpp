@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -73,6 +74,10 @@ TProjectViewForm::TProjectViewForm(QWidget* Parent)
     FExplorer->setHeaderHidden(true);
     // Every node is one line beside a picture of one size: the rows are measured once.
     FExplorer->setUniformRowHeights(true);
+    // A deep or long name widens the column rather than being cut: the explorer scrolls.
+    FExplorer->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FExplorer->header()->setStretchLastSection(false);
+    FExplorer->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FExplorer->SetMultiSelect(true);
     FExplorer->installEventFilter(this);
     auto* DetailPanel = new QWidget(FSplitter);

@@ -1,6 +1,7 @@
 // TProjectViewForm's folder commands (ui/project/views/ProjectView.h).
 #include "ui/project/views/ProjectView.h"
 
+#include "ui/project/dialogs/ProjectFolders.h"
 #include "ui/project/views/NodeView.h"
 #include "ui/project/views/SubfolderProjects.h"
 
@@ -26,6 +27,12 @@
 #include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString SFolderNameMissing = u"En mappe skal have et navn. Den beholder sit hidtidige navn."_s;
+
+} // namespace
 
 QAction* TProjectViewForm::NewAction(const QString& Caption, const QKeySequence& Shortcut,
                                      void (TProjectViewForm::*Handler)())
@@ -232,6 +239,12 @@ void TProjectViewForm::ExplorerEdited(QTreeWidgetItem* TreeNode)
     TAbacusNode* Node = NodeOf(TreeNode);
     if (!Node)
         return;
+    if (TreeNode->text(0).trimmed().isEmpty()) {
+        // A folder without a name could not be told apart in the explorer: it keeps its own.
+        FillTreeNode(TreeNode, Node);
+        UserInteraction().ShowError(SFolderNameMissing);
+        return;
+    }
     Node->SetText(TreeNode->text(0));
     FillTreeNode(TreeNode, Node);
     UpdateTitle();
@@ -297,7 +310,8 @@ void TProjectViewForm::NodeSaveSubfoldersActionExecute()
     TAbacusNode* Node = SelectedNode();
     if (!Node)
         return;
-    const QString Directory = QFileDialog::getExistingDirectory(this, SSelectFolder.toString());
+    const QString Directory =
+        QFileDialog::getExistingDirectory(this, SSelectFolder.toString(), ProjectDialogFolder());
     if (!Directory.isEmpty())
         SaveSubfoldersAsProjects(*Node, Directory);
 }

@@ -65,6 +65,9 @@ QStringList SaveSubfoldersAsProjects(TAbacusNode& Folder, const QString& Directo
     for (const auto& [Child, Path] : Targets) {
         TInstantPtr<TProject> Project = InstantCreate<TProject>();
         Project->Assign(*Child);
+        // The lines still use the local subjects of the project they came from: the new project
+        // takes copies of them, to be saved with it.
+        Project->AfterTransfer();
         Project->SaveToFile(Path, Filer);
         Written << Path;
     }

@@ -1,4 +1,6 @@
 #include "ui/project/startup/MainForm.h"
+#include "ui/project/startup/QtTranslation.h"
+#include "ui/project/startup/SplashForm.h"
 
 #include "ui/project/document/WindowsFixture.h"
 
@@ -9,10 +11,12 @@
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/files/ProjectFiler.h"
 #include "foundation/AppUtils.h"
+#include "foundation/AppValues.h"
 #include "foundation/Preferences.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,8 +40,9 @@ TEST_F(MainFormTest, TheFirstWindowOpensMaximisedAndOpensOnlyAnArgumentThatIsNoS
     struct TCase
     {
         QStringList Arguments;
-        // Whether the first argument was opened: a missing file gives an error and an empty project.
-        bool Opened;
+        // Whether the first argument was taken for a file: one that is missing is told once,
+        // and the window stays empty.
+        bool Named;
     } Cases[] = {
         {{}, false},
         // The launcher's argument when it got none.
@@ -52,12 +57,15 @@ TEST_F(MainFormTest, TheFirstWindowOpensMaximisedAndOpensOnlyAnArgumentThatIsNoS
         TMainForm Main(Case.Arguments);
         TDocumentForm* Window = Main.OpenFirstWindow();
         EXPECT_TRUE(Window->isMaximized());
-        EXPECT_EQ(Window->IsEmpty(), !Case.Opened);
-        const QStringList Errors = User.Log.filter(u"error: "_s);
-        EXPECT_EQ(Errors.size(), Case.Opened ? 1 : 0);
-        if (Case.Opened) {
-            EXPECT_TRUE(Errors[0].contains(u"Filen er muligvis beskadiget"_s)) << Errors[0].toStdString();
-        }
+        EXPECT_TRUE(Window->IsEmpty());
+        EXPECT_FALSE(Window->IsModified());
+        QStringList Told;
+        for (const QString& Entry : User.Log)
+            if (!Entry.startsWith(u"busy"_s) && !Entry.startsWith(u"idle"_s) &&
+                !Entry.startsWith(u"process"_s))
+                Told << Entry;
+        EXPECT_EQ(Told, Case.Named ? QStringList{u"error: Filen \"x.prj\" findes ikke"_s} : QStringList())
+            << User.Log.join(u'\n').toStdString();
         delete Window;
     }
 }
@@ -92,6 +100,35 @@ TEST_F(MainFormTest, WithTheStartWizardOnTheFirstWindowStartsABlankProject)
     EXPECT_FALSE(Window->IsEmpty());
     EXPECT_TRUE(Window->ProjectFileName().startsWith(u"Projekt"_s));
     EXPECT_TRUE(Window->IsUnnamed());
+}
+
+} // namespace
+
+namespace {
+
+// The texts Qt draws itself (the buttons of its dialogs, the editor's menu) are Danish.
+TEST(QtTranslation, QtsOwnTextsAreDanish)
+{
+    ASSERT_TRUE(InstallQtTranslation()) << "Qt's Danish translation is not installed";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Annuller"_s);
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), u"Kig i:"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The version is the build's: its project version and the build number it was given, shown on
+// the splash.
+TEST_F(MainFormTest, TheVersionIsTheBuildsAndTheSplashShowsIt)
+{
+    const std::array<int, 4> Version = GlobalObjects().GetProgramVersion();
+    EXPECT_EQ(Version, (std::array<int, 4>{QUORVA_VERSION_MAJOR, QUORVA_VERSION_MINOR, QUORVA_VERSION_PATCH,
+                                           QUORVA_VERSION_BUILD}));
+    const QString Text = GlobalObjects().GetProgramVersionText();
+    EXPECT_EQ(Text, u"%1.%2.%3.%4"_s.arg(Version[0]).arg(Version[1]).arg(Version[2]).arg(Version[3]));
+    const TSplashForm Splash(GetProductName(), Text);
+    EXPECT_EQ(Splash.VersionLabel()->text(), u"Version "_s + Text);
 }
 
 } // namespace

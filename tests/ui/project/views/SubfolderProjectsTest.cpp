@@ -4,6 +4,9 @@
 
 #include "support/ScriptedInteraction.h"
 
+#include "Common/Agents/AgentsInstall.h"
+#include "Common/Model/catalogue/Labour.h"
+#include "Common/Model/project/Line.h"
 #include "exchange/projects/ProjectFilers.h"
 
 #include <QDir>
@@ -49,6 +52,38 @@ TEST_F(SubfolderProjectsTest, EqualTextsCountOnAndEachFileHoldsItsFolder)
     Loaded->LoadFromFile(false, Target.filePath(u"Stue.prj"_s));
     ASSERT_EQ(Loaded->GetNodeCount(), 1);
     EXPECT_EQ(Loaded->GetNodes(0)->GetText(), u"Lamper"_s);
+}
+
+TEST_F(SubfolderProjectsTest, EachProjectTakesTheLocalSubjectsItsLinesUse)
+{
+    InstallProjectAgents();
+    TInstantPtr<TLabour> Work = InstantCreate<TLabour>();
+    Work->SetId(u"lokal1"_s);
+    Work->SetText(u"Ophængning"_s);
+    Work->SetLabourPrice(42);
+    Project->AddSubject(Work.get());
+    auto Line = InstantCreate<TLine>();
+    Folder->GetNodes(0)->Add(Line.get());
+    Line->SetIsLocal(true);
+    Line->SetSubject(Work.get());
+    Line->SetQuantity(2);
+    SaveSubfoldersAsProjects(*Project, Target.path());
+    // The project the folder came from keeps its own subject.
+    EXPECT_EQ(Line->Subject(), Work.get());
+
+    auto Loaded = InstantCreate<TProject>();
+    Loaded->LoadFromFile(true, Target.filePath(u"Stue.prj"_s));
+    ASSERT_EQ(Loaded->GetSubjectCount(), 1);
+    EXPECT_EQ(Loaded->GetSubjects(0)->GetText(), u"Ophængning"_s);
+    auto* Read = InstantCast<TLine>(Loaded->GetNodes(0)->GetNodes(0));
+    ASSERT_NE(Read, nullptr);
+    ASSERT_NE(Read->Subject(), nullptr) << "the line lost its subject";
+    EXPECT_EQ(Read->Subject(), Loaded->GetSubjects(0));
+    EXPECT_EQ(Read->Subject()->LabourPrice(), 42);
+    // A project without such lines takes none.
+    auto Other = InstantCreate<TProject>();
+    Other->LoadFromFile(true, Target.filePath(u"Bad_Vask.prj"_s));
+    EXPECT_EQ(Other->GetSubjectCount(), 0);
 }
 
 TEST_F(SubfolderProjectsTest, ACountedNameTakenByASiblingCountsOnAndAnEmptyTextIsANewFolder)
