@@ -51,6 +51,8 @@ public:
     int MessageCount() const { return static_cast<int>(FMessages.size()); }
     // Empty outside the range.
     QString Message(int Index) const { return FMessages.value(Index); }
+    // Whether the walk goes into the content of assemblies and modules as well.
+    void SetDescendIntoSubjectNodes(bool Value) { FDescendIntoSubjectNodes = Value; }
 
 protected:
     virtual void AddResult(TAbacusNode* Node);

@@ -27,3 +27,16 @@ bool IsInternetConnected()
     }
     return false;
 }
+
+TInternetSwitches& InternetSwitches()
+{
+    static TInternetSwitches Switches;
+    return Switches;
+}
+
+bool IsInternetAvailable()
+{
+    if (InternetSwitches().AvoidInternetConnection)
+        return false;
+    return InternetSwitches().IgnoreInternetConnection || IsInternetConnected();
+}

@@ -5,7 +5,7 @@
 #include "ui/project/document/DocumentWindows.h"
 #include "ui/project/document/ShortcutArbiter.h"
 #include "ui/project/document/ShortcutBar.h"
-#include "ui/project/views/ContentView.h"
+#include "ui/project/views/ProjectPages.h"
 #include "ui/project/views/ProjectView.h"
 
 #include "Common/AbacusSubjectNotifiers.h"
@@ -164,7 +164,7 @@ void TDocumentForm::HoldProject(TInstantPtr<TProject> Project)
             GlobalObjects().GetPreferences().GetViewSettings().FProjectExplorerWidth = Width;
         };
         FClientPanel->addWidget(FProjectView);
-        AttachContentPage(*FProjectView);
+        AttachProjectPages(*FProjectView);
     }
     FProjectView->SetProject(std::move(Project));
 }

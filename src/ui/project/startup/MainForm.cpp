@@ -5,6 +5,7 @@
 #include "ui/project/startup/DatabaseSteps.h"
 #include "ui/project/startup/SplashForm.h"
 #include "ui/project/startup/StartupSteps.h"
+#include "ui/project/views/ProductInformation.h"
 
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/files/ProjectValidator.h"
@@ -108,6 +109,7 @@ void TMainForm::RunSteps()
     GetSplash()->show();
     QApplication::processEvents();
     InitializeExtensions();
+    InitProductInformation();
     OpenApplicationState([this](const QString& Text, double Position) { ShowProgress(Text, Position); });
 }
 

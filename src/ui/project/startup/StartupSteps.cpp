@@ -186,10 +186,10 @@ TStartupSwitches ReadDebugOptions(const TCustomIniFile& Ini)
     TStartupSwitches Switches;
     Switches.Debug = Ini.ReadBool(OptionsSection, u"Debug"_s, Defaults.Debug);
     Switches.DisplayNews = Ini.ReadBool(OptionsSection, u"DisplayNews"_s, Defaults.DisplayNews);
-    Switches.IgnoreInternetConnection =
-        Ini.ReadBool(OptionsSection, u"IgnoreInternetConnection"_s, Defaults.IgnoreInternetConnection);
-    Switches.AvoidInternetConnection =
-        Ini.ReadBool(OptionsSection, u"AvoidInternetConnection"_s, Defaults.AvoidInternetConnection);
+    Switches.Internet.IgnoreInternetConnection = Ini.ReadBool(OptionsSection, u"IgnoreInternetConnection"_s,
+                                                              Defaults.Internet.IgnoreInternetConnection);
+    Switches.Internet.AvoidInternetConnection = Ini.ReadBool(OptionsSection, u"AvoidInternetConnection"_s,
+                                                             Defaults.Internet.AvoidInternetConnection);
     Switches.AllowUpdate = Ini.ReadBool(OptionsSection, u"AllowUpdate"_s, Defaults.AllowUpdate);
     Switches.SimulateProjectSaveError =
         Ini.ReadBool(OptionsSection, u"SimulateProjectSaveError"_s, Defaults.SimulateProjectSaveError);
@@ -201,15 +201,9 @@ void ApplyStartupOptions()
     TGlobalObjects& Globals = GlobalObjects();
     AbacusSettings().SetRounding(Globals.UseRounding());
     StartupSwitches() = ReadDebugOptions(TOverlayIniFile(IniFileName()));
+    InternetSwitches() = StartupSwitches().Internet;
     Globals.Debug = StartupSwitches().Debug;
     Globals.SimulateProjectSaveError = StartupSwitches().SimulateProjectSaveError;
-}
-
-bool IsInternetAvailable()
-{
-    if (StartupSwitches().AvoidInternetConnection)
-        return false;
-    return StartupSwitches().IgnoreInternetConnection || IsInternetConnected();
 }
 
 void ShowNewsletter()

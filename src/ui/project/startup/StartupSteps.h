@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/NetUtils.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,8 +13,7 @@ struct TStartupSwitches
 {
     bool Debug = false;
     bool DisplayNews = true;
-    bool IgnoreInternetConnection = false;
-    bool AvoidInternetConnection = false;
+    TInternetSwitches Internet;
     bool AllowUpdate = true;
     bool SimulateProjectSaveError = false;
 };
@@ -36,11 +37,10 @@ void MigrateInfFileList(TCustomIniFile& Inf);
 // The same on the program ini and on the file list beside the program.
 void MigrateUpdateFileList();
 void MigrateInfFileList();
-// The rounding switch, the [Options] switches and the application state's logging and
-// save-error switches.
+// The rounding switch, the [Options] switches (the internet's among them) and the application
+// state's logging and save-error switches.
 void ApplyStartupOptions();
 TStartupSwitches ReadDebugOptions(const TCustomIniFile& Ini);
-bool IsInternetAvailable();
 // The news page, when it is wanted and the internet is reachable.
 void ShowNewsletter();
 // Connects the extension bridge and reads its extensions; a failure is reported and start-up

@@ -56,19 +56,22 @@ void TNodeContentViewForm::CreateActions()
                                           [this] { ConvertToLinesActionExecute(); });
     FConvertToFolderAction = NewPageAction(u"Omdan til &mappe"_s, {Qt::CTRL | Qt::Key_M},
                                            [this] { ConvertToFolderActionExecute(); });
-    // The note editor, the extras editor and the list of supplemental subjects are not there yet.
-    FNoteAction = NewPageAction(u"&Note..."_s, {Qt::CTRL | Qt::Key_N}, {});
-    FNodeExtrasAction = NewPageAction(u"Valgfri &tillæg..."_s, {Qt::CTRL | Qt::Key_T}, {});
+    FNoteAction = NewPageAction(u"&Note..."_s, {Qt::CTRL | Qt::Key_N}, [this] { NoteActionExecute(); });
+    FNodeExtrasAction = NewPageAction(u"Valgfri &tillæg..."_s, {Qt::CTRL | Qt::Key_T},
+                                      [this] { NodeExtrasActionExecute(); });
     FNodeExtrasAction->setToolTip(u"Enhedsrelaterede tillægsydelser"_s);
+    // The list of supplemental subjects is not there yet.
     FNodeSupplementalsAction = NewPageAction(u"&Supplerende emner..."_s, {Qt::CTRL | Qt::Key_G}, {});
     FNodeSupplementalsAction->setToolTip(u"Mængderelaterede tillægsydelser"_s);
     CreateFlagActions();
     FSubjectEditAction = NewPageAction(u"&Rediger emne"_s, {Qt::ALT | Qt::Key_Return},
                                        [this] { SubjectEditActionExecute(); });
-    // The show-only forms, the product pages and the data sheets are not there yet.
+    // The show-only forms are not there yet.
     FSubjectViewAction = NewPageAction(u"&Vis emne"_s, {Qt::ALT | Qt::Key_Return}, {});
-    FProductPagesAction = NewPageAction(u"&Produktsider"_s, {Qt::SHIFT | Qt::Key_Return}, {});
-    FDataSheetsAction = NewPageAction(u"&Datablade"_s, {Qt::SHIFT | Qt::CTRL | Qt::Key_Return}, {});
+    FProductPagesAction = NewPageAction(u"&Produktsider"_s, {Qt::SHIFT | Qt::Key_Return},
+                                        [this] { ProductPagesActionExecute(); });
+    FDataSheetsAction = NewPageAction(u"&Datablade"_s, {Qt::SHIFT | Qt::CTRL | Qt::Key_Return},
+                                      [this] { DataSheetsActionExecute(); });
     FDebugInspectAction = NewPageAction(u"Inspect"_s, {}, {});
 }
 

@@ -3,6 +3,7 @@
 #include "ui/project/views/ContentView.h"
 
 #include "ui/project/views/ContentGrid.h"
+#include "ui/project/views/ProductInformation.h"
 
 #include "Common/AbacusFolder.h"
 #include "Common/Model/catalogue/Assembly.h"
@@ -19,6 +20,7 @@
 #include "platform/persistence/InstantNotifiers.h"
 
 #include <QAction>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -53,14 +55,6 @@ TInstantObject* EditedObject(TAbacusNode* Node)
 bool HasEditForm(TInstantObject* Object)
 {
     return Object && TCustomEditForm::HasEditForm(InstantInstanceOf(Object).MetaObject);
-}
-
-// The product of a line's subject: the product itself, or the product an assembly mounts.
-TProduct* ProductOf(TSubject* Subject)
-{
-    if (auto* Assembly = InstantCast<TAssembly>(Subject))
-        return InstantCast<TProduct>(Assembly->Element());
-    return InstantCast<TProduct>(Subject);
 }
 
 bool IsAssemblyLine(TAbacusNode* Node)
@@ -335,9 +329,14 @@ void TNodeContentViewForm::UpdateNodeActions()
     FSubjectEditAction->setVisible(Editable);
     FSubjectEditAction->setEnabled(Editable && HasEditForm(EditedObject(Current)));
     FSubjectViewAction->setVisible(Subject && !Editable);
-    const bool Product = ProductOf(Subject) != nullptr;
+    const bool Product = ProductOfSubject(Subject) != nullptr;
     FProductPagesAction->setVisible(Product);
+    FProductPagesAction->setEnabled(Product && CanShowProductPages() && HasProductPageService());
     FDataSheetsAction->setVisible(Product);
+    FDataSheetsAction->setEnabled(Product);
+    FNoteAction->setEnabled(Modifiable);
+    FFinishButton->setEnabled(OnFinishFolder && IsFolder(Node()) && !Locked);
+    FNodeExtrasAction->setEnabled(Modifiable && Line && (Line->HasOptionalContent() || Line->HasExtras()));
 }
 
 void TNodeContentViewForm::SubjectEditActionExecute()

@@ -3,6 +3,8 @@
 #include "ui/project/views/ContentView.h"
 
 #include "ui/project/views/ContentGrid.h"
+#include "ui/project/views/ExtrasEditForm.h"
+#include "ui/project/views/NoteEditForm.h"
 
 #include "Common/Agents/ExtrasCandidate.h"
 #include "Common/Model/project/Line.h"
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 bool TNodeContentViewForm::TextIconClick(const QModelIndex& Index, const QPoint& Position)
 {
@@ -22,10 +26,14 @@ bool TNodeContentViewForm::TextIconClick(const QModelIndex& Index, const QPoint&
     for (std::size_t Slot = 0; Slot < Icons.size(); ++Slot) {
         if (!TextIconRect(Cell, int(Slot)).contains(Position))
             continue;
-        // The note editor and the choice of supplemental subjects are not there yet: their
-        // icons take the click and open nothing.
-        if (Icons[Slot] == tiExtras)
+        // The choice of supplemental subjects is not there yet: its icon takes the click and
+        // opens nothing.
+        if (Icons[Slot] == tiNote && EditNote(Row->Note())) {
+            RefreshView();
+            DoChanged();
+        } else if (Icons[Slot] == tiExtras)
             OfferExtras({Row}, false);
+        FGrid->viewport()->update();
         return true;
     }
     return false;
@@ -40,14 +48,21 @@ bool TNodeContentViewForm::OfferExtras(const std::vector<TAbacusNode*>& Nodes, b
             if (Candidate->HasCandidates())
                 Offered.push_back(std::move(Candidate));
         }
-    // Extras that every assembly imposes apply at once, with their quantities; the others wait
-    // for the extras editor, which is not there yet.
-    const bool Imposed = KeepQuantities && !Offered.empty() &&
-                         std::all_of(Offered.begin(), Offered.end(), [](const auto& Candidate) {
-                             return Candidate->GetIsAssemblyExtrasImposed();
-                         });
-    if (!Imposed)
+    if (Offered.empty())
         return false;
+    // Extras that every assembly imposes apply at once, with their quantities.
+    const bool Imposed = std::all_of(Offered.begin(), Offered.end(), [](const auto& Candidate) {
+        return Candidate->GetIsAssemblyExtrasImposed();
+    });
+    if (!KeepQuantities || !Imposed) {
+        auto Editor = CreateForm<TNodeExtrasEditForm>();
+        Editor->setWindowTitle(u"Enhedsrelaterede tillægsydelser"_s);
+        for (const auto& Candidate : Offered)
+            Editor->AddCandidate(Candidate.get());
+        Editor->UpdateActions();
+        if (Editor->exec() != mrOk)
+            return false;
+    }
     for (const auto& Candidate : Offered)
         Candidate->Apply();
     RefreshView();

@@ -1,6 +1,7 @@
 #include "ui/project/views/ContentView.h"
 
 #include "ui/project/views/ContentGrid.h"
+#include "ui/project/views/FolderFinishing.h"
 #include "ui/project/views/ProjectView.h"
 
 #include "Common/AbacusFolder.h"
@@ -109,10 +110,10 @@ TNodeContentViewForm::TNodeContentViewForm(QWidget* Parent)
     FInfoLabel->setObjectName(u"InfoLabel"_s);
     FInfoLabel->setWordWrap(true);
     Info->addWidget(FInfoLabel, 1);
-    // Finishing a folder into a module needs the module dialog, which this edition lacks.
     FFinishButton = new QPushButton(u"Færdiggør"_s, FInfoPanel);
     FFinishButton->setObjectName(u"FinishButton"_s);
-    FFinishButton->setEnabled(false);
+    connect(FFinishButton, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { FinishButtonClick(); }); });
     Info->addWidget(FFinishButton);
     FInfoPanel->hide();
     Layout->addWidget(FInfoPanel);
@@ -429,6 +430,10 @@ TNodeContentViewForm* AttachContentPage(TProjectViewForm& View)
     // The page cuts from the folder the explorer shows selected.
     Page->OnCut = [&View](TNodeContentViewForm&) {
         View.SetCutSource(View.SelectedNode());
+    };
+    Page->OnFinishFolder = [&View](TNodeContentViewForm&, TFolder* Folder, const QString& Number,
+                                   bool ReplaceSimilar) {
+        FinishFolder(View, Folder, Number, ReplaceSimilar);
     };
     return Page;
 }

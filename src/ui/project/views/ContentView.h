@@ -15,6 +15,7 @@ class QPushButton;
 class TAbacusFolder;
 class TAbacusSubjectNode;
 class TContentGrid;
+class TFolder;
 struct TTrenqoCellDraw;
 class TLine;
 class TProjectViewForm;
@@ -137,6 +138,11 @@ public:
     std::function<void(TNodeContentViewForm& Sender)> OnCut;
     // Enter on the last row after its editor was open: the editors that host the page move on.
     std::function<void(TNodeContentViewForm& Sender)> OnLastRowEntered;
+    // The host turns the shown folder into a module numbered Number (the finish button is
+    // offered only with a host).
+    std::function<void(TNodeContentViewForm& Sender, TFolder* Folder, const QString& Number,
+                       bool ReplaceSimilar)>
+        OnFinishFolder;
 
     // The commands.
     void EditCutActionExecute();
@@ -152,6 +158,12 @@ public:
     void FlagActionExecute(int Family, int Which);
     // The edit form of the folder, or of the line's subject.
     void SubjectEditActionExecute();
+    // ContentEditors.cpp: the note, the optional extras, finishing, product pages, data sheets.
+    void NoteActionExecute();
+    void NodeExtrasActionExecute();
+    void FinishButtonClick();
+    void ProductPagesActionExecute();
+    void DataSheetsActionExecute();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

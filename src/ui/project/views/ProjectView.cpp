@@ -31,6 +31,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The captions of the pages in the order their tabs show.
+const QStringList PageOrder = {u"Overblik"_s, u"Indhold"_s,        u"Akkordberegning"_s,
+                               u"Grundlag"_s, u"Sammenstilling"_s, u"Beskrivelse"_s};
+
 // Restores the previous value on leaving the scope.
 class TAutoCalcOn
 {
@@ -179,13 +183,24 @@ void TProjectViewForm::AttachView(TNodeViewForm* View, const QString& Caption)
 {
     auto* Page = new QWidget(FDetailPages);
     View->HostIn(Page);
-    FDetailPages->addTab(Page, Caption);
+    // The tabs keep their fixed order whatever order the pages come in; other pages go last.
+    const auto Rank = [](const QString& Text) {
+        const qsizetype Found = PageOrder.indexOf(Text);
+        return Found < 0 ? PageOrder.size() : Found;
+    };
+    int Index = 0;
+    while (Index < FDetailPages->count() && Rank(FDetailPages->tabText(Index)) <= Rank(Caption))
+        ++Index;
     FViews.push_back(View);
+    FDetailPages->insertTab(Index, Page, Caption);
     View->OnChanged = [this](TNodeViewForm&) {
         RefreshTreeNode(true);
     };
     View->OnGotoNode = [this](TNodeViewForm&, TAbacusNode* Node) {
         SelectNode(Node);
+    };
+    View->OnNodeUpdated = [this](TNodeViewForm&) {
+        RefreshTreeNode(false);
     };
     View->OnInvalidateAllRequested = [this](TNodeViewForm&) {
         InvalidateViews(false);
@@ -207,16 +222,32 @@ void TProjectViewForm::AttachView(TNodeViewForm* View, const QString& Caption)
     };
     if (FReadOnly)
         View->SetReadOnly(true);
+    // The first page is the one shown when the window opens (browse mode shows its own).
     if (FBrowseMode)
         BrowseModeChanged();
+    else
+        FDetailPages->setCurrentIndex(0);
     if (FHideNodeActions)
         UpdateNodeActions();
 }
 
 TNodeViewForm* TProjectViewForm::ActiveView() const
 {
-    const int Index = FDetailPages->currentIndex();
-    return Index >= 0 && Index < int(FViews.size()) ? FViews[size_t(Index)] : nullptr;
+    return ViewOnPage(FDetailPages->currentIndex());
+}
+
+TNodeViewForm* TProjectViewForm::ViewOnPage(int Index) const
+{
+    const QWidget* Page = FDetailPages->widget(Index);
+    for (TNodeViewForm* View : FViews)
+        if (Page && View->parentWidget() == Page)
+            return View;
+    return nullptr;
+}
+
+int TProjectViewForm::PageOf(const TNodeViewForm* View) const
+{
+    return View ? FDetailPages->indexOf(View->parentWidget()) : -1;
 }
 
 void TProjectViewForm::ShowSelectedNode()
@@ -231,10 +262,9 @@ void TProjectViewForm::ShowSelectedNode()
 void TProjectViewForm::DetailPagesChange()
 {
     // The page that was shown may keep the user (the tab goes back, and so comes here again).
-    const int Shown = std::exchange(FShownPage, FDetailPages->currentIndex());
-    if (Shown >= 0 && Shown < int(FViews.size()) && Shown != FShownPage &&
-        !FViews[size_t(Shown)]->CanLeave()) {
-        FDetailPages->setCurrentIndex(Shown);
+    TNodeViewForm* Shown = std::exchange(FShownView, ActiveView());
+    if (Shown && Shown != FShownView && !Shown->CanLeave()) {
+        FDetailPages->setCurrentIndex(PageOf(Shown));
         return;
     }
     ShowSelectedNode();

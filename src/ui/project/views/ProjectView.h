@@ -51,9 +51,17 @@ public:
     void PrintPreview();
     void InvalidateViews(bool RefreshActive);
     void RefreshViews();
-    // Places View on a new page captioned Caption and wires its notifications to this form.
+    // Places View on a new page captioned Caption, at its place in the fixed order of the pages
+    // ("Overblik", "Indhold", "Akkordberegning", "Grundlag", "Sammenstilling", "Beskrivelse";
+    // others last), wires its notifications to this form and shows the first page.
     void AttachView(TNodeViewForm* View, const QString& Caption);
     TNodeViewForm* ActiveView() const;
+    // The view on the page of tab Index; none for another page.
+    TNodeViewForm* ViewOnPage(int Index) const;
+    // The tab index of View's page, -1 when it is not attached.
+    int PageOf(const TNodeViewForm* View) const;
+    // The attached views in the order they were attached.
+    const std::vector<TNodeViewForm*>& Views() const { return FViews; }
     // Selects the deepest folder above Node (or Node itself) in the explorer, shows it on the
     // content page, which becomes active, and places the page's cursor on Node; false when
     // Node is not in the explorer's project.
@@ -198,6 +206,6 @@ private:
     bool FHideNodeActions = false;
     bool FReadOnly = false;
     bool FBrowseMode = false;
-    // The page last shown, asked before another one shows.
-    int FShownPage = -1;
+    // The view last shown, asked before another page shows.
+    TNodeViewForm* FShownView = nullptr;
 };

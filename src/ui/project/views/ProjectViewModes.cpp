@@ -3,6 +3,7 @@
 #include "ui/project/views/ProjectView.h"
 
 #include "ui/project/views/ContentView.h"
+#include "ui/project/views/DescriptionView.h"
 
 #include "Common/Model/project/Folder.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
@@ -59,18 +60,19 @@ void TProjectViewForm::SetBrowseMode(bool Value)
 void TProjectViewForm::BrowseModeChanged()
 {
     FTitleLabel->setVisible(!FBrowseMode);
-    int ContentIndex = -1;
-    for (int Index = 0; Index < int(FViews.size()); ++Index) {
-        auto* Content = qobject_cast<TNodeContentViewForm*>(FViews[size_t(Index)]);
-        FDetailPages->setTabVisible(Index, !FBrowseMode || Content);
+    TNodeContentViewForm* Shown = nullptr;
+    for (TNodeViewForm* View : FViews) {
+        auto* Content = qobject_cast<TNodeContentViewForm*>(View);
+        const bool Browsed = Content || qobject_cast<TNodeDescriptionViewForm*>(View);
+        FDetailPages->setTabVisible(PageOf(View), !FBrowseMode || Browsed);
         if (!Content)
             continue;
-        ContentIndex = Index;
+        Shown = Content;
         Content->SetLayoutToolsVisible(!FBrowseMode);
         Content->SetReadOnly(FReadOnly || FBrowseMode);
     }
-    if (FBrowseMode && ContentIndex >= 0)
-        FDetailPages->setCurrentIndex(ContentIndex);
+    if (FBrowseMode && Shown)
+        FDetailPages->setCurrentIndex(PageOf(Shown));
     else if (!FBrowseMode && !FViews.empty())
         FDetailPages->setCurrentIndex(0);
     // Browsing, every node shows the plain folder.
@@ -90,9 +92,9 @@ bool TProjectViewForm::SelectNode(TAbacusNode* Node)
     for (QTreeWidgetItem* Parent = TreeNode->parent(); Parent; Parent = Parent->parent())
         Parent->setExpanded(true);
     TNodeContentViewForm* Content = nullptr;
-    for (int Index = 0; Index < int(FViews.size()) && !Content; ++Index)
-        if ((Content = qobject_cast<TNodeContentViewForm*>(FViews[size_t(Index)])))
-            FDetailPages->setCurrentIndex(Index);
+    for (auto It = FViews.begin(); It != FViews.end() && !Content; ++It)
+        if ((Content = qobject_cast<TNodeContentViewForm*>(*It)))
+            FDetailPages->setCurrentIndex(PageOf(Content));
     FExplorer->setCurrentItem(TreeNode);
     FExplorer->scrollToItem(TreeNode);
     if (Content && NodeOf(TreeNode) != Node)

@@ -3,19 +3,25 @@
 #include "foundation/forms/ModalHelper.h"
 #include "support/ScriptedInteraction.h"
 
+#include "ui/project/dialogs/DemoCatalogueState.h"
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/document/DocumentWindows.h"
+#include "ui/project/document/ShortcutArbiter.h"
 #include "ui/project/views/ContentGrid.h"
 #include "ui/project/views/ContentView.h"
 #include "ui/project/views/NodeView.h"
 #include "ui/project/views/ProjectView.h"
+#include "ui/project/views/TotalModel.h"
+#include "ui/project/views/TotalView.h"
 
 #include "Common/AbacusSubjectNotifiers.h"
+#include "Common/Agents/FactorCalculationAgent.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/project/Project.h"
+#include "Common/Summaries/SummaryClasses.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "foundation/AppUtils.h"
 #include "foundation/AppValues.h"
@@ -35,6 +41,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -262,9 +269,12 @@ TEST_F(DocumentFormTest, ASavedProjectClosesAndOpensAgainAsItWas)
     ASSERT_EQ(Window->Project()->GetNodeCount(), 1);
     EXPECT_EQ(Window->Project()->GetNodes(0)->GetText(), u"Køkken"_s);
     EXPECT_FALSE(Window->IsModified());
-    // The content page shows the node the explorer selected: the project with its folder.
+    // The window opens on the overview; the content page, once selected, shows the node the
+    // explorer selected: the project with its folder.
     const auto* Page = Window->ProjectView()->findChild<TNodeContentViewForm*>();
     ASSERT_TRUE(Page);
+    EXPECT_EQ(Window->ProjectView()->DetailPages()->currentIndex(), 0);
+    Window->ProjectView()->DetailPages()->setCurrentIndex(Window->ProjectView()->PageOf(Page));
     EXPECT_EQ(Page->Node(), Window->Project());
     EXPECT_EQ(Page->ContentGrid()->model()->rowCount(), 1);
     EXPECT_TRUE(User.Log.filter(u"error"_s).isEmpty()) << User.Log.join(u'\n').toStdString();
@@ -425,6 +435,62 @@ TEST_F(DocumentFormTest, AWindowShowsOnlyTheFileOfExactlyItsName)
     EXPECT_EQ(FindDocumentWindow(PathOf(u"Hus.prj"_s)), Window);
     EXPECT_EQ(FindDocumentWindow(Folder.path() + u"/ny/../Hus.prj"_s), Window);
     EXPECT_EQ(FindDocumentWindow(PathOf(u"hus.prj"_s)), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The keys that the explorer, the window and the pages share go to the pane with the focus.
+TEST_F(DocumentFormTest, ThePagesKeysBelongToThePageThatHasTheFocus)
+{
+    const TDemoCatalogueState Catalogue;
+    RegisterSummaryClasses();
+    TFactorCalculationAgent::Install();
+    TShortcutArbiter::Install();
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    QApplication::setActiveWindow(Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    Window->NewProject();
+    TProjectViewForm& View = *Window->ProjectView();
+    auto Folder = InstantCreate<TFolder>();
+    Window->Project()->Add(Folder.get());
+    View.BuildTree();
+    View.Explorer()->setCurrentItem(View.TreeNodeOf(Folder.get()));
+    auto* Totals = View.findChild<TNodeTotalViewForm*>();
+    ASSERT_TRUE(Totals);
+    View.DetailPages()->setCurrentIndex(View.PageOf(Totals));
+    // A rate of the folder's own on a cost row: every rate command of the page applies.
+    Totals->SetEditMode(true);
+    TFactorTotalModel& Rows = Totals->Totals();
+    int Cost = 0;
+    while (Cost < Rows.rowCount() && !(Rows.ItemAt(Cost)->Kind() == TFactorTotalItem::ikDetail &&
+                                       Rows.ItemAt(Cost)->Level() == lvCost))
+        ++Cost;
+    ASSERT_LT(Cost, Rows.rowCount());
+    ASSERT_TRUE(Rows.setData(Rows.index(Cost, TFactorTotalModel::coArticleRate), u"7"_s));
+    Totals->TotalGrid()->setCurrentIndex(Rows.index(Cost, TFactorTotalModel::coArticleRate));
+    Totals->UpdateActions();
+    View.UpdateActions();
+
+    struct TCase
+    {
+        QKeySequence Key;
+        QWidget* Focus;
+        QAction* Expected;
+    };
+    const TCase Cases[] = {
+        {Qt::Key_Insert, View.Explorer(), View.FolderInsertAction},
+        {Qt::Key_Insert, Totals->TotalGrid(), Totals->TotalAddAction()},
+        {Qt::Key_Delete, Totals->TotalGrid(), Totals->TotalRemoveAction()},
+        {Qt::CTRL | Qt::Key_Delete, View.Explorer(), View.EditDeleteAction},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Key.toString().toStdString() + " in " + Case.Focus->objectName().toStdString());
+        QAction* Found = TShortcutArbiter::ActionFor(Case.Key, Case.Focus);
+        EXPECT_EQ(Found, Case.Expected) << (Found ? Found->text().toStdString() : "none");
+    }
 }
 
 } // namespace

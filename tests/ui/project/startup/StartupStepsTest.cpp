@@ -120,20 +120,25 @@ TEST(StartupSwitchesTest, TheOptionsSectionSetsTheSwitchesAndAvoidingTheInternet
     EXPECT_TRUE(Defaults.DisplayNews);
     EXPECT_TRUE(Defaults.AllowUpdate);
     EXPECT_FALSE(Defaults.SimulateProjectSaveError);
+    EXPECT_FALSE(Defaults.Internet.IgnoreInternetConnection);
+    EXPECT_FALSE(Defaults.Internet.AvoidInternetConnection);
 
-    const TStartupSwitches Read = ReadDebugOptions(TIniFile::FromText(
-        u"[Options]\nDebug=1\nDisplayNews=0\nAllowUpdate=0\nSimulateProjectSaveError=1\n"_s));
+    const TStartupSwitches Read = ReadDebugOptions(
+        TIniFile::FromText(u"[Options]\nDebug=1\nDisplayNews=0\nAllowUpdate=0\nSimulateProjectSaveError=1\n"
+                           u"IgnoreInternetConnection=1\nAvoidInternetConnection=1\n"_s));
     EXPECT_TRUE(Read.Debug);
     EXPECT_FALSE(Read.DisplayNews);
     EXPECT_FALSE(Read.AllowUpdate);
     EXPECT_TRUE(Read.SimulateProjectSaveError);
+    EXPECT_TRUE(Read.Internet.IgnoreInternetConnection);
+    EXPECT_TRUE(Read.Internet.AvoidInternetConnection);
 
-    const TStartupSwitches Saved = StartupSwitches();
-    StartupSwitches().IgnoreInternetConnection = true;
+    const TInternetSwitches Saved = InternetSwitches();
+    InternetSwitches().IgnoreInternetConnection = true;
     EXPECT_TRUE(IsInternetAvailable());
-    StartupSwitches().AvoidInternetConnection = true;
+    InternetSwitches().AvoidInternetConnection = true;
     EXPECT_FALSE(IsInternetAvailable());
-    StartupSwitches() = Saved;
+    InternetSwitches() = Saved;
 }
 
 TEST(RequireIniFileTest, AMissingProgramIniNamesTheFile)

@@ -84,10 +84,10 @@ TEST_F(ContentViewTest, EachRowOffersTheActionsThatApplyToIt)
     AddLine(Folder.get(), LabourNumber);
     AddLine(Folder.get(), {})->SetText(u"Bemærk"_s);
     const std::pair<const char*, QString> Rows[] = {
-        {"folder", u"E---vvvEvv"_s},
-        {"assembly line", u"v-vvvvvvvv"_s},
-        {"labour line", u"v---vvvvvv"_s},
-        {"text line", u"----vvvvvv"_s},
+        {"folder", u"E---EvvEvv"_s},
+        {"assembly line", u"v-vEEvvvvv"_s},
+        {"labour line", u"v---Evvvvv"_s},
+        {"text line", u"----Evvvvv"_s},
     };
     Show(Folder.get());
     const QAction* Actions[] = {
@@ -143,7 +143,7 @@ TEST_F(ContentViewTest, TheInfoPanelShowsTheFoldersNotePropertiesAndOffersFinish
     EXPECT_TRUE(Page->InfoLabel()->isVisible());
     EXPECT_EQ(Page->InfoLabel()->text(), u"Rum: Køkken, Etage: 1"_s);
     EXPECT_TRUE(Finish->isVisible());
-    EXPECT_FALSE(Finish->isEnabled()) << "turning a folder into a module is not there yet";
+    EXPECT_FALSE(Finish->isEnabled()) << "finishing is offered only where a project view hosts the page";
     Kitchen->Note()->SetIsCompleted(true);
     Show(Folder.get());
     Show(Kitchen);

@@ -1,9 +1,17 @@
 #include "ui/project/views/ContentFixture.h"
 
+#include "ui/project/views/ExtrasEditForm.h"
+
+#include "Common/Agents/ExtrasCandidate.h"
 #include "Common/Model/catalogue/Product.h"
 #include "platform/persistence/InstantPart.h"
 
+#include "foundation/forms/ModalHelper.h"
+
+#include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
+#include <QPushButton>
 
 namespace {
 
@@ -69,7 +77,8 @@ TEST_F(ContentOffersTest, APostedLineTakesAtOnceOnlyExtrasItsAssemblyImposesWith
     };
     const TCase Cases[] = {
         {true, true, {LabourNumber + u"=2"_s}},
-        // Offered for a choice in the extras editor, or wanting their quantities typed there.
+        // Offered for a choice in the extras editor, or wanting their quantities typed there:
+        // the editor opens, and cancelled it applies nothing.
         {false, true, {}},
         {true, false, {}},
     };
@@ -84,9 +93,16 @@ TEST_F(ContentOffersTest, APostedLineTakesAtOnceOnlyExtrasItsAssemblyImposesWith
         Show(Folder.get());
         Focus(0, u"DisplayQuantity"_s);
         Type(u"3"_s);
+        QString Editor;
+        if (Case.Expected.isEmpty())
+            WhenModal([&Editor](QWidget& Modal) {
+                Editor = Modal.windowTitle();
+                static_cast<QDialog&>(Modal).reject();
+            });
         Page->PostEdits();
         EXPECT_EQ(Line->GetQuantity(), 3);
         EXPECT_EQ(Extras(Line), Case.Expected);
+        EXPECT_EQ(Editor, Case.Expected.isEmpty() ? u"Enhedsrelaterede tillægsydelser"_s : QString());
     }
 }
 
@@ -130,15 +146,75 @@ TEST_F(ContentOffersTest, TheTextShowsTheNoteExtrasAndRelatedLabourIconsWhoseCli
 
     Focus(0, u"Number"_s);
     const QRect Text = Grid()->visualRect(Cell(1, u"Text"_s));
+    // The note icon opens the note editor, the extras icon the extras editor; both are closed
+    // here without a change.
+    QStringList Opened;
     for (int Slot = 0; Slot < 3; ++Slot) {
+        if (Slot < 2)
+            WhenModal([&Opened](QWidget& Modal) {
+                Opened << Modal.windowTitle();
+                static_cast<QDialog&>(Modal).reject();
+            });
         QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
                           TNodeContentViewForm::TextIconRect(Text, Slot).center());
         EXPECT_EQ(Grid()->currentIndex().row(), 0) << "slot " << Slot;
     }
     // The extras icon offers them for a choice in the extras editor, imposed or not.
+    EXPECT_EQ(Opened, (QStringList{u"Note"_s, u"Enhedsrelaterede tillægsydelser"_s}));
     EXPECT_FALSE(Line->HasExtras());
+    EXPECT_EQ(Line->Note()->Text(), u"Husk tætning"_s);
     QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Text.topLeft() + QPoint(10, 4));
     EXPECT_EQ(Grid()->currentIndex().row(), 1) << "the text itself is an ordinary cell";
+}
+
+TEST_F(ContentOffersTest, TheExtrasEditorStepsThroughItsLinesAndEnterOnTheLastRowGoesToAfslut)
+{
+    TLine* First = AddLineOf(LocalAssembly(false, u"L1"_s));
+    TLine* Second = AddLineOf(LocalAssembly(false, u"L2"_s));
+    TExtrasCandidate One(First, true, true);
+    TExtrasCandidate Two(Second, true, false);
+    struct TCase
+    {
+        std::vector<TExtrasCandidate*> Candidates;
+        bool Selectable;
+    };
+    for (const TCase& Case : {TCase{{&One}, false}, TCase{{&One, &Two}, true}}) {
+        SCOPED_TRACE(Case.Candidates.size());
+        auto Editor = CreateForm<TNodeExtrasEditForm>();
+        for (TExtrasCandidate* Candidate : Case.Candidates)
+            Editor->AddCandidate(Candidate);
+        Editor->show();
+        QApplication::setActiveWindow(Editor.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Editor.get()));
+        Editor->UpdateActions();
+        EXPECT_EQ(Editor->CandidateSelector()->isEnabled(), Case.Selectable);
+        EXPECT_EQ(Editor->BackButton()->isVisible(), Case.Selectable);
+        EXPECT_FALSE(Editor->BackButton()->isEnabled());
+        EXPECT_EQ(Editor->ForwardButton()->isEnabled(), Case.Selectable);
+        EXPECT_EQ(Editor->OkButton()->text(), u"&Afslut"_s);
+        EXPECT_FALSE(Editor->OkButton()->isDefault());
+        EXPECT_EQ(Editor->Node(), One.GetCandidates());
+        EXPECT_TRUE(Editor->ContentView()->BrowseOnly());
+        EXPECT_TRUE(Editor->ContentView()->QuantityMode());
+        EXPECT_TRUE(Editor->ContentView()->TopPanel()->isHidden());
+
+        // Enter released on the last row goes to the next line's first row, after the last
+        // line to "Afslut".
+        TNodeContentViewForm& Page = *Editor->ContentView();
+        Page.OnLastRowEntered(Page);
+        if (Case.Selectable) {
+            EXPECT_EQ(Editor->Node(), Two.GetCandidates());
+            Editor->UpdateActions();
+            EXPECT_TRUE(Editor->BackButton()->isEnabled());
+            EXPECT_FALSE(Editor->ForwardButton()->isEnabled());
+            QTest::mouseClick(Editor->BackButton(), Qt::LeftButton);
+            EXPECT_EQ(Editor->Node(), One.GetCandidates());
+            QTest::mouseClick(Editor->ForwardButton(), Qt::LeftButton);
+            Page.OnLastRowEntered(Page);
+        }
+        EXPECT_TRUE(Editor->OkButton()->hasFocus());
+        EXPECT_TRUE(Editor->OkButton()->isEnabled());
+    }
 }
 
 } // namespace

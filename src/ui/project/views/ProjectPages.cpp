@@ -1,0 +1,21 @@
+#include "ui/project/views/ProjectPages.h"
+
+#include "ui/project/views/ContentView.h"
+#include "ui/project/views/DescriptionView.h"
+#include "ui/project/views/OverviewView.h"
+#include "ui/project/views/ProjectView.h"
+#include "ui/project/views/TotalView.h"
+
+using namespace Qt::StringLiterals;
+
+void AttachProjectPages(TProjectViewForm& View)
+{
+    auto* Overview = new TNodeOverviewViewForm;
+    Overview->OnEdit = [&View](TNodeOverviewViewForm&) {
+        View.NodePropertiesActionExecute();
+    };
+    View.AttachView(Overview, u"Overblik"_s);
+    AttachContentPage(View);
+    View.AttachView(CreateForm<TNodeTotalViewForm>().release(), u"Grundlag"_s);
+    View.AttachView(new TNodeDescriptionViewForm, u"Beskrivelse"_s);
+}
