@@ -1,6 +1,7 @@
 #include "ui/project/startup/UpdateSteps.h"
 
 #include "Common/Model/data/GlobalObjects.h"
+#include "foundation/NetUtils.h"
 #include "foundation/Preferences.h"
 #include "ui/project/startup/StartupSteps.h"
 
@@ -29,7 +30,8 @@ public:
 TEST(UpdateSteps, RunUnderTheirSwitchesAndOnlyWhenInstalled)
 {
     const TStartupSwitches Saved = StartupSwitches();
-    StartupSwitches().IgnoreInternetConnection = true;
+    const TInternetSwitches SavedInternet = InternetSwitches();
+    InternetSwitches().IgnoreInternetConnection = true;
     GlobalObjects().GetPreferences().SetAutoUpdate(true);
     RunWebUpdate();
     RunSystemUpdate({});
@@ -53,6 +55,7 @@ TEST(UpdateSteps, RunUnderTheirSwitchesAndOnlyWhenInstalled)
 
     SetUpdateSteps(nullptr);
     StartupSwitches() = Saved;
+    InternetSwitches() = SavedInternet;
 }
 
 } // namespace
