@@ -248,7 +248,6 @@ TEST_F(NodeTest, DisplayQuantityReadsTheUserLocale)
         {QLocale::Danish, u"1.234,5"_s, 1234.5},
         {QLocale::Danish, u"0,25"_s, 0.25},
         {QLocale::Danish, u""_s, 0},
-        {QLocale::Danish, u"abc"_s, 0},
         {QLocale::English, u"12.5"_s, 12.5},
         {QLocale::English, u"1,234.5"_s, 1234.5},
     };
@@ -261,6 +260,9 @@ TEST_F(NodeTest, DisplayQuantityReadsTheUserLocale)
     QLocale::setDefault(QLocale(QLocale::Danish));
     A1->SetQuantity(1234.5);
     EXPECT_EQ(A1->GetDisplayQuantity(), u"1.234,5"_s);
+    // A text that is no number is refused and the quantity stays.
+    EXPECT_THROW(A1->SetDisplayQuantity(u"abc"_s), Exception);
+    EXPECT_DOUBLE_EQ(A1->GetQuantity(), 1234.5);
     QLocale::setDefault(Saved);
 }
 

@@ -37,9 +37,10 @@ double LenientFloat(const QString& Text)
     return TryParseLocaleFloat(Text.trimmed(), QLocale(), Value) ? Value : 0;
 }
 
+// Optional columns may be missing from a file's header: they read as empty.
 QString Text(TDataReader& Reader, const QString& Name)
 {
-    return Reader.GetValue(Name).toString();
+    return Reader.GetValueDef(Name, QString()).toString();
 }
 
 TSupplier* RequireSupplier(TSupplier* Supplier)

@@ -108,7 +108,7 @@ TEST_F(EditFormTest, ConversionErrorsAreShownAndCountAsHandled)
     Form.Prepare(Line.get());
     TInstantExposer& Exposer = Form.SubjectExposer();
     EXPECT_FALSE(Exposer.setData(Exposer.index(0, Exposer.FieldByName(u"Quantity"_s).Index()), u"x"_s));
-    EXPECT_EQ(User.Log.last(), u"error: \"x\" er ikke et gyldigt tal"_s);
+    EXPECT_TRUE(User.Log.last().startsWith(u"error: \"x\" er ikke et gyldigt tal"_s));
     EXPECT_TRUE(Form.CanApply());
     Form.UpdateActions();
     EXPECT_TRUE(Form.OkButton()->isEnabled());

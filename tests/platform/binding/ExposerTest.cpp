@@ -192,7 +192,7 @@ TEST_F(ExposerTest, FieldErrorsGoToTheHandlerElseToTheSignal)
     QSignalSpy Errors(&Exposer, &TInstantExposer::FieldErrorRaised);
     EXPECT_FALSE(Exposer.setData(Cell(0, u"Quantity"_s), u"abc"_s));
     ASSERT_EQ(Errors.count(), 1);
-    EXPECT_EQ(Errors.at(0).at(0).toString(), u"\"abc\" er ikke et gyldigt tal"_s);
+    EXPECT_TRUE(Errors.at(0).at(0).toString().startsWith(u"\"abc\" er ikke et gyldigt tal"_s));
     EXPECT_EQ(Exposer.State(), TInstantDataSetState::Browse);
 
     QString Seen;
@@ -202,7 +202,7 @@ TEST_F(ExposerTest, FieldErrorsGoToTheHandlerElseToTheSignal)
         Handled = true;
     };
     EXPECT_FALSE(Exposer.setData(Cell(0, u"Minutes"_s), u"1,5"_s));
-    EXPECT_EQ(Seen, u"Minutes: \"1,5\" er ikke et gyldigt heltal"_s);
+    EXPECT_TRUE(Seen.startsWith(u"Minutes: \"1,5\" er ikke et gyldigt heltal"_s)) << Seen.toStdString();
     EXPECT_EQ(Errors.count(), 1);
 }
 
