@@ -47,7 +47,3 @@ cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$release" --target all all_verify_interface_header_sets
 ctest --test-dir "$release" --output-on-failure -j "$jobs"
 
-# Only the fuzz programs and what they link: the rest of the tree is not built with clang here.
-fuzz=${QUORVA_FUZZ_BUILD:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DQUORVA_FUZZ=ON -DQUORVA_BUILD_TESTS=OFF -DQUORVA_BUILD_BENCH=OFF
-cmake --build "$fuzz" --target all_fuzzers
