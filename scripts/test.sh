@@ -46,4 +46,3 @@ release=${QUORVA_RELEASE_BUILD:-build-rel}
 cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$release" --target all all_verify_interface_header_sets
 ctest --test-dir "$release" --output-on-failure -j "$jobs"
-
