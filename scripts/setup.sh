@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Quorva needs.
+# Installs every Debian package that building and running Quorva needs, and the packages named
+# as arguments (the test command names the readers only its tests use).
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
     libsqlite3-dev libcurl4-openssl-dev libzip-dev libxlsxwriter-dev libgsf-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     python3 fonts-liberation2 xvfb xauth
+    "$@"
 )
 
 missing=()

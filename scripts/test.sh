@@ -2,27 +2,15 @@
 # Installs what is needed and runs the whole suite twice: in the test build (AddressSanitizer
 # and UndefinedBehaviorSanitizer; any report fails the run) and in a Release build without
 # sanitizers, which runs the code as users get it (the object pool active, assertions off).
-# Between them a ThreadSanitizer build runs the project validator's test. Last, the fuzz
-# programs are compiled with clang as the README's fuzz command builds them (not run here:
-# their corpora replay in the two builds as tests).
+# Between them a ThreadSanitizer build runs the project validator's test. The fuzz targets'
+# corpora replay in the two builds as tests.
 # The Release build also builds the benchmarks and compiles every header on its own. The two
 # builds keep separate folders; CMAKE_BUILD_PARALLEL_LEVEL limits the compile jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
 # The readers that tests open written files with: spreadsheets (xlrd, openpyxl, LibreOffice
 # headless), compound files (olefile) and printed PDF files (poppler's pdfinfo, pdftotext).
-test_packages=(python3-olefile python3-xlrd python3-openpyxl libreoffice-calc-nogui poppler-utils)
-missing=()
-for p in "${test_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/setup.sh python3-olefile python3-xlrd python3-openpyxl libreoffice-calc-nogui poppler-utils
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
