@@ -64,11 +64,11 @@ TEST_F(SendToFileTest, TheSaveDialogProposesTheFolderAndTheWorkbookOpensInXlrd)
         Filter = Dialog->selectedNameFilter();
         Proposed = Dialog->selectedFiles().value(0);
         Dialog->setDirectory(Target.path());
-        Dialog->selectFile(u"stue"_s);
+        Dialog->selectFile(u"Stue"_s);
         QMetaObject::invokeMethod(Dialog, "accept");
     });
     View->NodeSendToFileAction->trigger();
-    EXPECT_EQ(QDir(Target.path()).entryList(QDir::Files), QStringList{u"stue.xls"_s})
+    EXPECT_EQ(QDir(Target.path()).entryList(QDir::Files), QStringList{u"Stue.xls"_s})
         << User.Log.join(u'|').toStdString();
     EXPECT_TRUE(Proposed.endsWith(u"/Stue.xls"_s)) << Proposed.toStdString();
     EXPECT_EQ(Filter, u"Excel 1997-2003 (*.xls)"_s);
@@ -79,7 +79,7 @@ TEST_F(SendToFileTest, TheSaveDialogProposesTheFolderAndTheWorkbookOpensInXlrd)
          u"import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); "
          "s = b.sheet_by_index(0); "
          "print(b.sheet_names(), [c.value for r in range(s.nrows) for c in s.row(r)].count('Nummer'))"_s,
-         Target.filePath(u"stue.xls"_s)});
+         Target.filePath(u"Stue.xls"_s)});
     ASSERT_TRUE(Python.waitForFinished(60000));
     EXPECT_EQ(Python.readAllStandardOutput().trimmed().toStdString(), "['Stue', 'Lys'] 1")
         << Python.readAllStandardError().toStdString();
