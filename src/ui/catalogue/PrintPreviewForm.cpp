@@ -40,9 +40,10 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget* Parent)
         {ZoomWidthAction, TReportViewer::ZoomWidth},
         {Zoom100Action, TReportViewer::Zoom100},
         {Zoom500Action, TReportViewer::Zoom500}};
-    for (auto [Action, Zoom] : ZoomSteps) {
+    for (const auto& [Action, Step] : ZoomSteps) {
         Action->setCheckable(true);
         Zooms->addAction(Action);
+        const TReportViewer::TZoom Zoom = Step;
         connect(Action, &QAction::triggered, this, [this, Zoom] { FViewer->SetZoom(Zoom); });
     }
     ZoomWidthAction->setChecked(true);
