@@ -53,8 +53,9 @@ bool TNodeContentEditForm::CanApply()
 
 void TNodeContentEditForm::ApplyChanges()
 {
+    // The rows are what the dialog edits: the form's own exposer has no subject to apply, and
+    // asking it to would fail on its closed data set and keep the dialog open.
     FContentView->PostEdits();
-    TCustomEditForm::ApplyChanges();
 }
 
 void TNodeContentEditForm::SelectFirst()

@@ -23,7 +23,7 @@ public:
     QWidget* ContentPanel() const { return FContentPanel; }
 
     bool CanApply() override;
-    // The page posts what is being typed before the dialog closes with OK.
+    // The page posts what is being typed before the dialog closes with OK; that is all OK applies.
     void ApplyChanges() override;
     void SelectFirst();
     void SetQuantityMode(bool Value);

@@ -94,6 +94,15 @@ QAction* TNodeGridViewForm::NewAction(const QString& Caption, const QString& Hin
     return Action;
 }
 
+QAction* TNodeGridViewForm::NewPageAction(const QString& Caption, const QKeySequence& Shortcut,
+                                          std::function<void()> Handler)
+{
+    QAction* Action = NewAction(Caption, {}, Shortcut);
+    connect(Action, &QAction::triggered, this,
+            [this, Handler = std::move(Handler)] { RunCommand([&Handler] { Handler(); }); });
+    return Action;
+}
+
 void TNodeGridViewForm::CreateTopPanel()
 {
     auto* Layout = new QHBoxLayout(TopPanel());

@@ -2,6 +2,8 @@
 
 #include "ui/project/views/NodeView.h"
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -67,6 +69,10 @@ public:
     void DeleteViewButtonClick();
 
 protected:
+    // An action of the page whose keys hold only while the focus is inside it (the window and
+    // the explorer keep theirs elsewhere); Handler runs as a command.
+    QAction* NewPageAction(const QString& Caption, const QKeySequence& Shortcut,
+                           std::function<void()> Handler);
     void NodeChanged() override;
     virtual void CancelEdits() {}
     virtual void ApplyEdits() {}

@@ -3,6 +3,7 @@
 #include "ui/project/views/ContentView.h"
 #include "ui/project/views/DescriptionView.h"
 #include "ui/project/views/OverviewView.h"
+#include "ui/project/views/PieceworkView.h"
 #include "ui/project/views/ProjectView.h"
 #include "ui/project/views/TotalView.h"
 
@@ -17,5 +18,6 @@ void AttachProjectPages(TProjectViewForm& View)
     View.AttachView(Overview, u"Overblik"_s);
     AttachContentPage(View);
     View.AttachView(CreateForm<TNodeTotalViewForm>().release(), u"Grundlag"_s);
+    View.AttachView(CreateForm<TNodePieceworkViewForm>().release(), u"Akkordberegning"_s);
     View.AttachView(new TNodeDescriptionViewForm, u"Beskrivelse"_s);
 }

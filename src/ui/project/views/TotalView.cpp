@@ -132,16 +132,7 @@ TNodeTotalViewForm::~TNodeTotalViewForm() = default;
 QAction* TNodeTotalViewForm::NewTotalAction(const QString& Caption, const QKeySequence& Shortcut,
                                             void (TNodeTotalViewForm::*Handler)())
 {
-    auto* Action = new QAction(Caption, this);
-    Action->setToolTip(QString(Caption).remove(u'&'));
-    Action->setShortcut(Shortcut);
-    // The keys are the page's only while the focus is inside it; the window and the explorer
-    // keep theirs elsewhere.
-    Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(Action);
-    connect(Action, &QAction::triggered, this,
-            [this, Handler] { RunCommand([this, Handler] { (this->*Handler)(); }); });
-    return Action;
+    return NewPageAction(Caption, Shortcut, [this, Handler] { (this->*Handler)(); });
 }
 
 bool TNodeTotalViewForm::GetReadOnly()

@@ -217,4 +217,42 @@ TEST_F(ContentOffersTest, TheExtrasEditorStepsThroughItsLinesAndEnterOnTheLastRo
     }
 }
 
+// One line offered: Enter on its last row goes to "Afslut", a second Enter closes the editor
+// and the line takes the quantity typed there.
+TEST_F(ContentOffersTest, OneCandidateEnterOnTheLastRowThenEnterAgainAppliesTheTypedQuantity)
+{
+    GlobalObjects().GetPreferences().GetUserSettings().FOptionUseExtrasQuantity = false;
+    TLine* Line = AddLineOf(LocalAssembly(false));
+    Show(Folder.get());
+    bool Closed = false;
+    WhenModal([&Closed](QWidget& Modal) {
+        auto& Editor = static_cast<TNodeExtrasEditForm&>(Modal);
+        TContentGrid* Rows = Editor.ContentView()->ContentGrid();
+        Rows->setFocus();
+        Rows->setCurrentIndex(
+            Rows->NodeOfRecord(0, Rows->SectionOf(Editor.ContentView()->Column(u"DisplayQuantity"_s))));
+        QTest::keyClick(Rows, Qt::Key_Return);
+        auto* Typed = qobject_cast<QLineEdit*>(Rows->Editor());
+        if (!Typed) {
+            ADD_FAILURE() << "no editor opened";
+            Editor.reject();
+            return;
+        }
+        Typed->selectAll();
+        QTest::keyClicks(Typed, u"4"_s);
+        // The key goes down in the editor and comes up in the grid, which has the focus again.
+        QTest::keyPress(Typed, Qt::Key_Return);
+        QApplication::processEvents();
+        QTest::keyRelease(Rows, Qt::Key_Return);
+        EXPECT_TRUE(Editor.OkButton()->hasFocus());
+        QTest::keyClick(Editor.OkButton(), Qt::Key_Return);
+        Closed = !Editor.isVisible();
+        if (!Closed)
+            Editor.reject();
+    });
+    EXPECT_TRUE(Page->OfferExtras({Line}, false));
+    EXPECT_TRUE(Closed) << Questions().join(u'|').toStdString();
+    EXPECT_EQ(Extras(Line), QStringList{LabourNumber + u"=4"_s});
+}
+
 } // namespace

@@ -4,11 +4,19 @@
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
+#include "foundation/AppValues.h"
+#include "foundation/Extensibility.h"
+#include "foundation/ExtensibilityBridge.h"
 #include "foundation/NetUtils.h"
 #include "platform/persistence/InstantAttribute.h"
+#include "support/RegistryKeyTest.h"
+#include "tools/bridge/StandInBridge.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -103,6 +111,60 @@ TEST_F(ProductInformationTest, WithoutAnExtensionTheBuiltInViewShowsTheProductPa
     InternetSwitches().IgnoreInternetConnection = true;
     EXPECT_TRUE(CanShowProductPages());
     InternetSwitches() = Saved;
+}
+
+// The bridge stand-in with its component extensions, whose calls land as files in a drop
+// folder; the extension list is built anew without them at the end.
+class ProductPageBridgeTest : public TRegistryKeyTest
+{
+protected:
+    ProductPageBridgeTest()
+        : TRegistryKeyTest({ProgramRegistryKey() + u"\\Extensions"_s})
+    {
+    }
+    void SetUp() override
+    {
+        RegisterModelClasses();
+        ExtensibilityBridge().SetSettingsProvider([] { return TBridgeSettings(); });
+    }
+    void TearDown() override
+    {
+        InstallProductPageView({});
+        StopExtensionBridge();
+        {
+            const TStandInBridge Plain(BridgePipeName());
+            LoadExtensions();
+            InitProductInformation();
+        }
+        StopExtensionBridge();
+        ExtensibilityBridge().SetSettingsProvider({});
+        ReleaseGlobalObjects();
+        TRegistryKeyTest::TearDown();
+    }
+
+    QTemporaryDir Drop;
+};
+
+TEST_F(ProductPageBridgeTest, TheFirstComponentInformationExtensionShowsTheProductPage)
+{
+    const TStandInBridge Running(BridgePipeName(), {u"/Components"_s});
+    LoadExtensions();
+    for (int Index = 0; Index < Extensions()->Count(); ++Index)
+        Extensions()->Items(Index)->SetSettings({u"DropFolder="_s + Drop.path()});
+    InitProductInformation();
+    ASSERT_TRUE(HasProductPageService());
+    // The extension goes before the built-in view.
+    bool ViewShown = false;
+    InstallProductPageView([&ViewShown](TProduct*, bool) { ViewShown = true; });
+    auto Product = InstantCreate<TProduct>();
+    Product->SetNumber(u"5710123"_s);
+    ShowProductPage(Product.get(), true);
+    EXPECT_FALSE(ViewShown);
+    const QStringList Calls = QDir(Drop.path()).entryList(QDir::Files);
+    ASSERT_EQ(Calls.size(), 1);
+    QFile Call(Drop.filePath(Calls[0]));
+    ASSERT_TRUE(Call.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(Call.readAll()), u"Caption: Webkataloger\nText: 5710123\nFlag: true\n"_s);
 }
 
 } // namespace

@@ -119,7 +119,8 @@ TEST_F(ProjectPagesTest, TheOverviewOpensAndBrowseModeShowsTheContentAndTheDescr
         QString Active;
         QStringList Visible;
     };
-    const QStringList All = {u"Overblik"_s, u"Indhold"_s, u"Grundlag"_s, u"Beskrivelse"_s};
+    const QStringList All = {u"Overblik"_s, u"Indhold"_s, u"Akkordberegning"_s, u"Grundlag"_s,
+                             u"Beskrivelse"_s};
     const std::vector<TStep> Steps = {
         {[] {}, u"Overblik"_s, All},
         {[this] { View->SetBrowseMode(true); }, u"Indhold"_s, {u"Indhold"_s, u"Beskrivelse"_s}},

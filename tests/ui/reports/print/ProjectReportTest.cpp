@@ -1,3 +1,5 @@
+#include "Common/Model/LineBuilder.h"
+#include "Common/Model/catalogue/Module.h"
 #include "Common/Summaries/SummaryWorld.h"
 #include "platform/reporting/ReportDrawList.h"
 #include "platform/rtl/Format.h"
@@ -160,6 +162,31 @@ TEST_F(ProjectReport, ASectionOnlyForLocalFoldersAndAnEmptyCompanyName)
 
     Sub->SetFolderKind(1);
     EXPECT_FALSE(AllTexts(*Print(Sub.get())).contains(u"Sammenstilling"_s));
+}
+
+TEST_F(ProjectReport, AModuleLineAsTheNodeUsesTheModuleRow)
+{
+    auto Module = InstantCreate<TModule>();
+    Module->SetNumber(u"M1"_s);
+    Module->SetText(u"Tavle"_s);
+    Project->AddSubject(Module.get());
+    AddLine(Module->GetContent(), P1.get(), 2);
+    TLine* Line = AddLine(Project.get(), Module.get(), 1);
+    Layout->SetSwitch(pkModule, 0, 1, 1, true);
+    Layout->SetKindSection(pkModule, rsTotal, true);
+    Layout->SetSwitch(pkLocalFolder, 3, 0, 1, true);
+    struct TCase
+    {
+        TAbacusNode* Node;
+        bool Module;
+    };
+    for (const TCase& Case : {TCase{Line, true}, TCase{Sub.get(), false}}) {
+        SCOPED_TRACE(Case.Module);
+        const QStringList Texts = AllTexts(*Print(Case.Node));
+        EXPECT_EQ(Texts.contains(u"Grundlag"_s), Case.Module);
+        EXPECT_EQ(Texts.contains(u"mængdepris"_s), Case.Module);
+        EXPECT_EQ(Texts.contains(u"operation"_s), !Case.Module);
+    }
 }
 
 TEST_F(ProjectReport, NoActiveLayoutPrintsNothing)
