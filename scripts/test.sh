@@ -9,8 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The readers that tests open written files with: spreadsheets (xlrd, openpyxl, LibreOffice
-# headless), compound files (olefile) and printed PDF files (poppler's pdfinfo, pdftotext).
-bash scripts/setup.sh python3-olefile python3-xlrd python3-openpyxl libreoffice-calc-nogui poppler-utils
+# headless), compound files (olefile) and printed PDF files (poppler's pdfinfo, pdftotext); and
+# the FTP server that takes the tender uploads (pyftpdlib).
+bash scripts/setup.sh python3-olefile python3-xlrd python3-openpyxl libreoffice-calc-nogui poppler-utils \
+    python3-pyftpdlib
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

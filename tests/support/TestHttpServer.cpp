@@ -1,7 +1,8 @@
 #include "support/TestHttpServer.h"
 
+#include "support/TestServerProcess.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -12,20 +13,8 @@ using namespace Qt::StringLiterals;
 
 TTestHttpServer::TTestHttpServer()
 {
-    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProcess.start(u"python3"_s, {QStringLiteral(QUORVA_TEST_HTTP_SERVER), FRoot.path(),
-                                  FLogDir.filePath(u"requests.log"_s)});
-    // A busy machine may take a while to start python.
-    if (!FProcess.waitForStarted(60000))
-        throw std::runtime_error("the test HTTP server did not start");
-    QElapsedTimer Waited;
-    Waited.start();
-    while (!FProcess.canReadLine() && FProcess.state() == QProcess::Running && Waited.elapsed() < 60000)
-        FProcess.waitForReadyRead(1000);
-    bool Ok = false;
-    FPort = QString::fromLatin1(FProcess.readLine()).trimmed().toInt(&Ok);
-    if (!Ok)
-        throw std::runtime_error("the test HTTP server gave no port");
+    FPort = StartTestServer(FProcess, u"python3"_s, QStringLiteral(QUORVA_TEST_HTTP_SERVER),
+                            {FRoot.path(), FLogDir.filePath(u"requests.log"_s)});
 }
 
 TTestHttpServer::~TTestHttpServer()

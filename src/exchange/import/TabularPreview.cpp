@@ -1,6 +1,6 @@
 #include "exchange/import/TabularPreview.h"
 
-#include "foundation/Csv.h"
+#include "exchange/workbook/WorkBook.h"
 
 #include <algorithm>
 
@@ -11,26 +11,22 @@ void TTabularPreview::Load(const QStringList& Lines, QChar Separator)
     beginResetModel();
     FRows.clear();
     FColumns.clear();
-    std::vector<bool> Filled;
-    QStringList Cells;
-    for (const QString& Line : Lines) {
-        SplitCsvText(Line, Separator, Cells);
-        bool Any = false;
-        for (qsizetype I = 0; I < Cells.size(); ++I) {
-            Cells[I] = Cells[I].trimmed();
-            if (Cells[I].isEmpty())
-                continue;
-            Any = true;
-            if (Filled.size() <= size_t(I))
-                Filled.resize(size_t(I) + 1);
-            Filled[size_t(I)] = true;
-        }
-        if (Any)
-            FRows.push_back({int(FRows.size()) + 1, Cells});
-    }
-    for (size_t I = 0; I < Filled.size(); ++I) {
-        if (Filled[I])
-            FColumns.push_back(int(I) + 1);
+    const std::unique_ptr<TWorkBookSheet> Sheet = TWorkBookSheet::CreateFromCsv(Lines, Separator);
+    // The sheet moves the columns right of an empty one to the left: which input column each
+    // field shows is noted first. A column is gone when it is empty, and none of the others
+    // changes by that; the sheet never drops its highest column.
+    const int Highest = Sheet->ColumnCount();
+    for (int Column = 0; Column <= Highest && Sheet->RowCount() > 0; ++Column)
+        if (Column == Highest || !Sheet->IsColumnEmpty(Column))
+            FColumns.push_back(Column + 1);
+    Sheet->RemoveEmptyColumns();
+    Sheet->RemoveEmptyRows();
+    for (int Index = 0; Index < Sheet->RowCount(); ++Index) {
+        const TWorkBookRow* Row = Sheet->RowByIndex(Index);
+        QStringList Cells;
+        for (int Cell = 0; Cell < Row->CellCount(); ++Cell)
+            Cells.append(Row->CellByIndex(Cell)->AsString());
+        FRows.push_back({Index + 1, Cells});
     }
     endResetModel();
 }
@@ -42,16 +38,15 @@ QString TTabularPreview::FieldName(int Field)
 
 QString TTabularPreview::Value(int Record, int Field) const
 {
-    return FRows[size_t(Record)].Cells.value(InputColumn(Field) - 1);
+    return FRows[size_t(Record)].Cells.value(Field);
 }
 
 QStringList TTabularPreview::Cells(int Field) const
 {
     QStringList Result;
-    const qsizetype Index = InputColumn(Field) - 1;
     for (const TRow& Row : FRows) {
-        if (Index < Row.Cells.size())
-            Result.append(Row.Cells[Index]);
+        if (Field < Row.Cells.size())
+            Result.append(Row.Cells[Field]);
     }
     return Result;
 }

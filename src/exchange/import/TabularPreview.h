@@ -17,8 +17,8 @@ class TTabularPreview : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Splits each line at Separator (quoted values allowed), trims every cell and keeps the
-    // rows and columns that hold a value.
+    // The lines as a workbook sheet: split at Separator (quoted values allowed), every cell
+    // trimmed, the columns and rows without a value removed.
     void Load(const QStringList& Lines, QChar Separator);
 
     int FieldCount() const { return int(FColumns.size()); }
@@ -45,7 +45,7 @@ private:
     struct TRow
     {
         int Number;
-        QStringList Cells; // by input column, 0-based
+        QStringList Cells; // by field
     };
     std::vector<TRow> FRows;
     std::vector<int> FColumns;

@@ -32,13 +32,15 @@ void EnsureCurlReady()
         throw ENetError(u"Netværket kunne ikke startes: "_s + QString::fromUtf8(curl_easy_strerror(Ready)));
 }
 
-// What the callbacks of one transfer share: where the body goes, and why it stopped.
+// What the callbacks of one transfer share: where the data comes from or goes to, and why it
+// stopped.
 struct TTransfer
 {
-    QIODevice& Sink;
+    QIODevice& Data;
     const TNetRequest& Request;
-    qint64 Received = 0;
-    QString SinkError;
+    bool Upload = false;
+    qint64 Moved = 0;
+    QString DeviceError;
     bool TooLarge = false;
     bool Cancelled = false;
 };
@@ -47,26 +49,41 @@ size_t WriteBody(char* Data, size_t Size, size_t Count, void* User)
 {
     auto& Transfer = *static_cast<TTransfer*>(User);
     const qint64 Length = qint64(Size * Count);
-    if (Transfer.Request.MaxBytes >= 0 && Transfer.Received + Length > Transfer.Request.MaxBytes) {
+    if (Transfer.Request.MaxBytes >= 0 && Transfer.Moved + Length > Transfer.Request.MaxBytes) {
         Transfer.TooLarge = true;
         return 0;
     }
-    if (Transfer.Sink.write(Data, Length) != Length) {
-        Transfer.SinkError = Transfer.Sink.errorString();
+    if (Transfer.Data.write(Data, Length) != Length) {
+        Transfer.DeviceError = Transfer.Data.errorString();
         return 0;
     }
-    Transfer.Received += Length;
+    Transfer.Moved += Length;
     return size_t(Length);
 }
 
-int ReportProgress(void* User, curl_off_t DownTotal, curl_off_t DownNow, curl_off_t, curl_off_t)
+size_t ReadBody(char* Data, size_t Size, size_t Count, void* User)
 {
     auto& Transfer = *static_cast<TTransfer*>(User);
-    if (Transfer.Request.Progress && !Transfer.Request.Progress(qint64(DownNow), qint64(DownTotal))) {
-        Transfer.Cancelled = true;
-        return 1;
+    const qint64 Length = Transfer.Data.read(Data, qint64(Size * Count));
+    if (Length < 0) {
+        Transfer.DeviceError = Transfer.Data.errorString();
+        return CURL_READFUNC_ABORT;
     }
-    return 0;
+    Transfer.Moved += Length;
+    return size_t(Length);
+}
+
+int ReportProgress(void* User, curl_off_t DownTotal, curl_off_t DownNow, curl_off_t UpTotal,
+                   curl_off_t UpNow)
+{
+    auto& Transfer = *static_cast<TTransfer*>(User);
+    const TNetProgress& Progress = Transfer.Request.Progress;
+    const bool Go = !Progress || (Transfer.Upload ? Progress(qint64(UpNow), qint64(UpTotal))
+                                                  : Progress(qint64(DownNow), qint64(DownTotal)));
+    if (Go)
+        return 0;
+    Transfer.Cancelled = true;
+    return 1;
 }
 
 void Set(CURL* Handle, CURLoption Option, const QByteArray& Value)
@@ -91,9 +108,56 @@ void SetProxy(CURL* Handle, const TNetProxy& Proxy)
     }
 }
 
-QString Failure(const TNetRequest& Request, const char* Detail)
+// The options every transfer shares; ErrorText takes libcurl's own reason.
+void SetCommonOptions(CURL* H, TTransfer& Transfer, char* ErrorText)
 {
-    return Format(u"\"%s\" kunne ikke hentes: %s", Request.Url, QString::fromUtf8(Detail));
+    const TNetRequest& Request = Transfer.Request;
+    Set(H, CURLOPT_URL, Request.Url.toUtf8());
+    curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT, long(Request.ConnectTimeoutSeconds));
+    curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(H, CURLOPT_LOW_SPEED_TIME, long(Request.StallSeconds));
+    SetProxy(H, Request.Proxy);
+    if (!Request.UserName.isEmpty()) {
+        Set(H, CURLOPT_USERNAME, Request.UserName.toUtf8());
+        Set(H, CURLOPT_PASSWORD, Request.Password.toUtf8());
+    }
+    curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(H, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    curl_easy_setopt(H, CURLOPT_XFERINFODATA, &Transfer);
+    curl_easy_setopt(H, CURLOPT_ERRORBUFFER, ErrorText);
+}
+
+TCurlHandle StartTransfer(const TNetRequest& Request)
+{
+    EnsureCurlReady();
+    TCurlHandle Handle(curl_easy_init());
+    if (!Handle)
+        throw ENetError(Format(u"\"%s\": libcurl could not start a transfer", Request.Url));
+    return Handle;
+}
+
+// The error of a transfer that did not end well: a cancel, the local device, then the
+// server's or the connection's reason, under Failure ("... kunne ikke hentes: %s").
+[[noreturn]] void RaiseFailure(CURL* H, CURLcode Result, const TTransfer& Transfer, const char* ErrorText,
+                               QStringView Failure)
+{
+    const TNetRequest& Request = Transfer.Request;
+    if (Transfer.Cancelled)
+        throw ENetCancelled();
+    if (Transfer.TooLarge)
+        throw ENetError(Format(u"Svaret fra \"%s\" er større end %d byte", Request.Url, Request.MaxBytes));
+    if (!Transfer.DeviceError.isEmpty())
+        throw ENetError(Format(Failure, Request.Url, Transfer.DeviceError));
+    long Status = 0;
+    curl_easy_getinfo(H, CURLINFO_RESPONSE_CODE, &Status);
+    if (Result == CURLE_HTTP_RETURNED_ERROR)
+        throw ENetError(Format(u"Serveren svarede %d på \"%s\"", int(Status), Request.Url), int(Status));
+    if (Result == CURLE_LOGIN_DENIED)
+        throw ENetError(Format(u"Serveren afviste brugernavn eller adgangskode til \"%s\"", Request.Url),
+                        int(Status));
+    const QString Reason = QString::fromUtf8(ErrorText[0] ? ErrorText : curl_easy_strerror(Result));
+    throw ENetError(Format(Failure, Request.Url, Reason), int(Status));
 }
 
 } // namespace
@@ -111,27 +175,17 @@ ENetCancelled::ENetCancelled()
 
 void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink)
 {
-    EnsureCurlReady();
-    TCurlHandle Handle(curl_easy_init());
-    if (!Handle)
-        throw ENetError(Failure(Request, "libcurl could not start a transfer"));
+    TCurlHandle Handle = StartTransfer(Request);
     CURL* H = Handle.get();
-    TTransfer Transfer{Sink, Request, 0, {}, false, false};
+    TTransfer Transfer{Sink, Request};
     char ErrorText[CURL_ERROR_SIZE] = {};
-
-    Set(H, CURLOPT_URL, Request.Url.toUtf8());
+    SetCommonOptions(H, Transfer, ErrorText);
     Set(H, CURLOPT_PROTOCOLS_STR, QByteArray("http,https"));
     curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(H, CURLOPT_MAXREDIRS, 10L);
     Set(H, CURLOPT_REDIR_PROTOCOLS_STR, QByteArray("https"));
     curl_easy_setopt(H, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(H, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT, long(Request.ConnectTimeoutSeconds));
-    // A server that stops sending for a minute has gone: the transfer fails instead of hanging.
-    curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(H, CURLOPT_LOW_SPEED_TIME, 60L);
-    SetProxy(H, Request.Proxy);
     if (!Request.UserAgent.isEmpty())
         Set(H, CURLOPT_USERAGENT, Request.UserAgent);
     TCurlList Headers;
@@ -141,24 +195,29 @@ void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink)
         curl_easy_setopt(H, CURLOPT_HTTPHEADER, Headers.get());
     curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(H, CURLOPT_WRITEDATA, &Transfer);
-    curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(H, CURLOPT_XFERINFOFUNCTION, ReportProgress);
-    curl_easy_setopt(H, CURLOPT_XFERINFODATA, &Transfer);
-    curl_easy_setopt(H, CURLOPT_ERRORBUFFER, ErrorText);
     curl_easy_setopt(H, CURLOPT_FAILONERROR, 1L);
 
     const CURLcode Result = curl_easy_perform(H);
-    if (Result == CURLE_OK)
-        return;
-    if (Transfer.Cancelled)
-        throw ENetCancelled();
-    if (Transfer.TooLarge)
-        throw ENetError(Format(u"Svaret fra \"%s\" er større end %d byte", Request.Url, Request.MaxBytes));
-    if (!Transfer.SinkError.isEmpty())
-        throw ENetError(Format(u"\"%s\" kunne ikke gemmes: %s", Request.Url, Transfer.SinkError));
-    long Status = 0;
-    curl_easy_getinfo(H, CURLINFO_RESPONSE_CODE, &Status);
-    if (Result == CURLE_HTTP_RETURNED_ERROR)
-        throw ENetError(Format(u"Serveren svarede %d på \"%s\"", int(Status), Request.Url), int(Status));
-    throw ENetError(Failure(Request, ErrorText[0] ? ErrorText : curl_easy_strerror(Result)), int(Status));
+    if (Result != CURLE_OK)
+        RaiseFailure(H, Result, Transfer, ErrorText, u"\"%s\" kunne ikke hentes: %s");
+}
+
+void TNetClient::Upload(const TNetRequest& Request, QIODevice& Source)
+{
+    TCurlHandle Handle = StartTransfer(Request);
+    CURL* H = Handle.get();
+    TTransfer Transfer{Source, Request, true};
+    char ErrorText[CURL_ERROR_SIZE] = {};
+    SetCommonOptions(H, Transfer, ErrorText);
+    Set(H, CURLOPT_PROTOCOLS_STR, QByteArray("ftp"));
+    // A server that takes the connection but never answers a command has gone as well.
+    curl_easy_setopt(H, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(Request.StallSeconds));
+    curl_easy_setopt(H, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(H, CURLOPT_INFILESIZE_LARGE, curl_off_t(Source.size() - Source.pos()));
+    curl_easy_setopt(H, CURLOPT_READFUNCTION, ReadBody);
+    curl_easy_setopt(H, CURLOPT_READDATA, &Transfer);
+
+    const CURLcode Result = curl_easy_perform(H);
+    if (Result != CURLE_OK)
+        RaiseFailure(H, Result, Transfer, ErrorText, u"\"%s\" kunne ikke sendes: %s");
 }

@@ -20,14 +20,18 @@ struct TNetProxy
     QString Password;
 };
 
-// Progress of one transfer: the bytes moved so far and the bytes expected (0 while unknown).
-// Returning false cancels the transfer.
+// Progress of one transfer: the bytes moved so far (received by a download, sent by an upload)
+// and the bytes expected (0 while unknown). Returning false cancels the transfer.
 using TNetProgress = std::function<bool(qint64 Done, qint64 Total)>;
 
 // What one transfer needs besides its data.
 struct TNetRequest
 {
+    // Never carries credentials: error texts name it.
     QString Url;
+    // The login; it reaches libcurl through its options only and is never part of a text.
+    QString UserName;
+    QString Password;
     TNetProxy Proxy;
     // Extra header lines, "Name: value".
     QList<QByteArray> Headers;
@@ -36,6 +40,8 @@ struct TNetRequest
     qint64 MaxBytes = -1;
     TNetProgress Progress;
     int ConnectTimeoutSeconds = 30;
+    // A server that sends or takes nothing for this long has gone: the transfer fails.
+    int StallSeconds = 60;
 };
 
 // A transfer that failed: the server's answer (Status, the HTTP status), the connection or the
@@ -59,10 +65,15 @@ public:
 
 // Transfers over libcurl with the rules every caller shares: certificates and host names are
 // verified, redirects are followed only to https addresses, a proxy comes only from the
-// request, an HTTP status of 400 or more and a body shorter than announced are errors.
+// request, an HTTP status of 400 or more and a body shorter than announced are errors. Each
+// transfer has a connection of its own, closed when it ends however it ends.
 class TNetClient
 {
 public:
     // GET of Request.Url (http or https) into Sink, which gets the body only; raises ENetError.
     static void Get(const TNetRequest& Request, QIODevice& Sink);
+    // FTP upload of everything Source holds to Request.Url (ftp, the remote file's full
+    // address), with the request's login; raises ENetError (ENetCancelled when Progress
+    // cancelled it).
+    static void Upload(const TNetRequest& Request, QIODevice& Source);
 };

@@ -1,9 +1,16 @@
 #include "platform/net/NetClient.h"
 
+#include "support/TestFtpServer.h"
 #include "support/TestHttpServer.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +111,122 @@ TEST_F(NetClientTest, TheProxyIsTheRequestsNeverTheEnvironments)
     EXPECT_EQ(Seen[u"headers"_s].toObject()[u"Proxy-Authorization"_s].toString(),
               u"Basic "_s + QString::fromLatin1(QByteArray("user:secret").toBase64()));
     EXPECT_EQ(Server.Requests().size(), 1);
+}
+
+// A socket listening on 127.0.0.1 that never accepts: the kernel takes the connection, and
+// nothing ever answers. Closed, its port refuses connections.
+class TSilentPort
+{
+public:
+    TSilentPort()
+    {
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t Length = sizeof Address;
+        EXPECT_EQ(bind(FSocket, reinterpret_cast<sockaddr*>(&Address), Length), 0);
+        EXPECT_EQ(listen(FSocket, 4), 0);
+        getsockname(FSocket, reinterpret_cast<sockaddr*>(&Address), &Length);
+        FPort = ntohs(Address.sin_port);
+    }
+    ~TSilentPort() { Close(); }
+    int Port() const { return FPort; }
+    void Close()
+    {
+        if (FSocket >= 0)
+            close(FSocket);
+        FSocket = -1;
+    }
+
+private:
+    int FSocket = socket(AF_INET, SOCK_STREAM, 0);
+    int FPort = 0;
+};
+
+class FtpUploadTest : public ::testing::Test
+{
+protected:
+    TNetRequest Request(int Port, const QString& Password = u"abcde"_s) const
+    {
+        TNetRequest Result;
+        Result.Url = u"ftp://127.0.0.1:%1/Dovrik.20261216120000"_s.arg(Port);
+        Result.UserName = u"upload"_s;
+        Result.Password = Password;
+        Result.ConnectTimeoutSeconds = 5;
+        Result.StallSeconds = 1;
+        return Result;
+    }
+    // The failure's message, or "<none>" when the upload went through.
+    static QString Failure(const TNetRequest& Request, const QByteArray& Data)
+    {
+        QBuffer Source;
+        Source.setData(Data);
+        Source.open(QIODevice::ReadOnly);
+        try {
+            TNetClient::Upload(Request, Source);
+            return u"<none>"_s;
+        } catch (const ENetError& Error) {
+            return Error.Message();
+        }
+    }
+
+    const QByteArray Data = QByteArray(300000, 'x') + "\r\nend\r\n";
+};
+
+TEST_F(FtpUploadTest, TheFileArrivesWholeUnderItsNameWithProgressToTheEnd)
+{
+    TTestFtpServer Server(u"upload"_s, u"abcde"_s);
+    TNetRequest Upload = Request(Server.Port());
+    qint64 Last = -1;
+    qint64 Total = -1;
+    Upload.Progress = [&](qint64 Done, qint64 Expected) {
+        Last = Done;
+        Total = Expected;
+        return true;
+    };
+    EXPECT_EQ(Failure(Upload, Data), u"<none>"_s);
+    QFile Arrived(QDir(Server.Root()).filePath(u"Dovrik.20261216120000"_s));
+    ASSERT_TRUE(Arrived.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Arrived.readAll(), Data);
+    EXPECT_EQ(Last, Data.size());
+    EXPECT_EQ(Total, Data.size());
+}
+
+TEST_F(FtpUploadTest, FailuresReportWithoutTheLogin)
+{
+    const QString Password = u"qwzyx"_s;
+    TTestFtpServer Server(u"upload"_s, u"abcde"_s);
+    TTestFtpServer Cutting(u"upload"_s, Password, true);
+    TSilentPort Silent;
+    TSilentPort Closed;
+    Closed.Close();
+    struct TCase
+    {
+        const char* What;
+        TNetRequest Request;
+        QString Expected;
+    } Cases[] = {
+        {"wrong password", Request(Server.Port(), Password), u"afviste brugernavn eller adgangskode"_s},
+        {"cut connection", Request(Cutting.Port(), Password), u"kunne ikke sendes"_s},
+        {"silent server", Request(Silent.Port(), Password), u"kunne ikke sendes"_s},
+        {"closed port", Request(Closed.Port(), Password), u"kunne ikke sendes"_s},
+    };
+    for (const TCase& Case : Cases) {
+        const QString Message = Failure(Case.Request, Data);
+        EXPECT_TRUE(Message.contains(Case.Expected)) << Case.What << ": " << Message.toStdString();
+        EXPECT_TRUE(Message.contains(Case.Request.Url)) << Case.What;
+        EXPECT_FALSE(Message.contains(Password)) << Case.What;
+    }
+    EXPECT_TRUE(QDir(Server.Root()).isEmpty());
+
+    TNetRequest Cancelled = Request(Server.Port());
+    Cancelled.Progress = [](qint64 Done, qint64) {
+        return Done == 0;
+    };
+    QBuffer Source;
+    Source.setData(Data);
+    Source.open(QIODevice::ReadOnly);
+    EXPECT_THROW(TNetClient::Upload(Cancelled, Source), ENetCancelled);
 }
 
 } // namespace
