@@ -6,6 +6,7 @@
 #include "platform/persistence/InstantSQLite.h"
 #include "platform/persistence/InstantStream.h"
 #include "platform/persistence/InstantTextCompare.h"
+#include "support/BenchClock.h"
 #include "support/BenchMemory.h"
 
 #include <QBuffer>
@@ -105,28 +106,89 @@ QByteArray WriteTree(TInstantStreamFormat Format)
     return Buffer.data();
 }
 
+TInstantPtr<TInstantObject> ReadTree(const QByteArray& Data, TInstantStreamFormat Format)
+{
+    QBuffer Buffer;
+    Buffer.setData(Data);
+    Buffer.open(QIODevice::ReadOnly);
+    return InstantReadObject(&Buffer, Format);
+}
+
+// What a write or read must reproduce of the tree: its nodes and the sum of their quantities.
+struct TFingerprint
+{
+    int Nodes = 0;
+    double Quantities = 0;
+    bool operator==(const TFingerprint&) const = default;
+};
+
+void AddFingerprint(TFingerprint& Print, const TBenchNode* Node)
+{
+    ++Print.Nodes;
+    Print.Quantities += Node->FQuantity.Value();
+    for (int I = 0; I < Node->FChildren.Count(); ++I)
+        AddFingerprint(Print, Node->FChildren.Items(I));
+}
+
+TFingerprint FingerprintOf(const TInstantObject* Root)
+{
+    TFingerprint Print;
+    if (const auto* Node = dynamic_cast<const TBenchNode*>(Root))
+        AddFingerprint(Print, Node);
+    return Print;
+}
+
+// What the QDataStream baselines measured: processor seconds per iteration and what they
+// wrote or read.
+struct TBaseline
+{
+    double Seconds = 0;
+    TFingerprint Print;
+};
+TBaseline BaselineWrite, BaselineRead;
+
+using BenchClock::Seconds;
+
+void Report(benchmark::State& State, double Seconds, const TFingerprint& Print, const TBaseline& Baseline)
+{
+    if (Baseline.Seconds <= 0)
+        return;
+    if (!(Print == Baseline.Print)) {
+        State.SkipWithError("the stream holds other values than the baseline's");
+        return;
+    }
+    State.counters["ratio_to_baseline"] = Seconds / Baseline.Seconds;
+}
+
+// Binary and XML writes; the binary one carries its ratio to the QDataStream write.
 void WriteStream(benchmark::State& State, TInstantStreamFormat Format)
 {
     Tree();
-    qint64 Size = 0;
+    QByteArray Data;
+    double Total = 0;
     for (auto _ : State)
-        Size = WriteTree(Format).size();
-    State.counters["bytes"] = double(Size);
+        Total += Seconds([&] { Data = WriteTree(Format); });
+    State.counters["bytes"] = double(Data.size());
+    if (Format == TInstantStreamFormat::Binary)
+        Report(State, Total / double(State.iterations()), FingerprintOf(ReadTree(Data, Format).get()),
+               BaselineWrite);
 }
 
 void ReadStream(benchmark::State& State, TInstantStreamFormat Format)
 {
     const QByteArray Data = WriteTree(Format);
+    TFingerprint Print;
+    double Total = 0;
     for (auto _ : State) {
-        QBuffer Buffer;
-        Buffer.setData(Data);
-        Buffer.open(QIODevice::ReadOnly);
-        TInstantPtr<TInstantObject> Root = InstantReadObject(&Buffer, Format);
-        benchmark::DoNotOptimize(Root.get());
+        TInstantPtr<TInstantObject> Root;
+        Total += Seconds([&] { Root = ReadTree(Data, Format); });
         State.PauseTiming();
+        Print = FingerprintOf(Root.get());
         Root.reset();
         State.ResumeTiming();
     }
+    if (Format == TInstantStreamFormat::Binary)
+        Report(State, Total / double(State.iterations()), Print, BaselineRead);
 }
 
 void BM_BinaryWrite(benchmark::State& State)
@@ -178,27 +240,49 @@ void ReadNode(QDataStream& Stream, std::vector<TRow>& Rows)
         ReadNode(Stream, Rows);
 }
 
+TFingerprint FingerprintOf(const std::vector<TRow>& Rows)
+{
+    TFingerprint Print;
+    for (const TRow& Row : Rows) {
+        ++Print.Nodes;
+        Print.Quantities += Row.Quantity;
+    }
+    return Print;
+}
+
+std::vector<TRow> ReadBaseline(const QByteArray& Data)
+{
+    std::vector<TRow> Rows;
+    QDataStream Stream(Data);
+    ReadNode(Stream, Rows);
+    return Rows;
+}
+
 void BM_QDataStreamWrite(benchmark::State& State)
 {
     Tree();
-    qint64 Size = 0;
+    QByteArray Data;
+    double Total = 0;
     for (auto _ : State)
-        Size = WriteBaseline().size();
-    State.counters["bytes"] = double(Size);
+        Total += Seconds([&] { Data = WriteBaseline(); });
+    State.counters["bytes"] = double(Data.size());
+    BaselineWrite = {Total / double(State.iterations()), FingerprintOf(ReadBaseline(Data))};
 }
 
 void BM_QDataStreamRead(benchmark::State& State)
 {
     const QByteArray Data = WriteBaseline();
+    TFingerprint Print;
+    double Total = 0;
     for (auto _ : State) {
         std::vector<TRow> Rows;
-        QDataStream Stream(Data);
-        ReadNode(Stream, Rows);
-        benchmark::DoNotOptimize(Rows.data());
+        Total += Seconds([&] { Rows = ReadBaseline(Data); });
         State.PauseTiming();
+        Print = FingerprintOf(Rows);
         Rows.clear();
         State.ResumeTiming();
     }
+    BaselineRead = {Total / double(State.iterations()), Print};
 }
 
 // Storing N objects of the same ten attributes in one transaction, beside a raw sqlite3
@@ -411,10 +495,11 @@ void BM_ObjectFootprint(benchmark::State& State)
 }
 } // namespace
 
-BENCHMARK(BM_BinaryWrite)->Unit(benchmark::kMillisecond);
+// Each baseline runs before the figure that is measured against it.
 BENCHMARK(BM_QDataStreamWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BinaryRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QDataStreamRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreBesideRawInsert)

@@ -110,7 +110,7 @@ struct TBaseline
     double Seconds = 0;
     double Result = 0;
 };
-TBaseline PlainRead, PlainWrite;
+TBaseline PlainRead, PlainWrite, BareReads;
 
 void Report(benchmark::State& State, double Seconds, double Result, const TBaseline& Baseline)
 {
@@ -133,8 +133,9 @@ double Quantities(TProject& Project)
     return Sum;
 }
 
+// Seconds per open.
 template <class TOpen>
-void Open(benchmark::State& State, TBaseline* Measured, const TBaseline* Baseline, TOpen&& Body)
+double Open(benchmark::State& State, TBaseline* Measured, const TBaseline* Baseline, TOpen&& Body)
 {
     Setup();
     double Total = 0, Result = 0;
@@ -153,6 +154,7 @@ void Open(benchmark::State& State, TBaseline* Measured, const TBaseline* Baselin
     if (Baseline)
         Report(State, Total / Iterations, Result, *Baseline);
     State.counters["lines"] = Folders * LinesPerFolder;
+    return Total / Iterations;
 }
 
 void BM_PlainStreamRead(benchmark::State& State)
@@ -164,10 +166,14 @@ void BM_PlainStreamRead(benchmark::State& State)
     });
 }
 
+// Beside the plain read, and beside the floor of an open that makes its objects for free: the
+// plain read plus the bare reads of the rows the lines name.
 void BM_OpenWithPreload(benchmark::State& State)
 {
-    Open(State, nullptr, &PlainRead,
-         [](TProject& Project) { Project.LoadFromFile(true, Setup().FileName); });
+    const double Seconds = Open(State, nullptr, &PlainRead,
+                                [](TProject& Project) { Project.LoadFromFile(true, Setup().FileName); });
+    if (PlainRead.Seconds > 0 && BareReads.Seconds > 0 && State.counters.count("ratio_to_baseline"))
+        State.counters["ratio_to_floor"] = Seconds / (PlainRead.Seconds + BareReads.Seconds);
 }
 
 int Collate(void*, int Length1, const void* Text1, int Length2, const void* Text2)
@@ -248,7 +254,9 @@ void BM_BareRowReads(benchmark::State& State)
     sqlite3_close(Handle);
     if (Rows != Ids.size())
         State.SkipWithError("the bare reads found other rows than the lines name");
-    else if (PlainRead.Seconds > 0)
+    else
+        BareReads = {Total / Iterations, double(Rows)};
+    if (PlainRead.Seconds > 0)
         State.counters["floor_ratio"] = (PlainRead.Seconds + Total / Iterations) / PlainRead.Seconds;
     State.counters["rows"] = Rows;
 }
@@ -301,7 +309,7 @@ void BM_SaveOverItsFile(benchmark::State& State)
 } // namespace
 
 BENCHMARK(BM_PlainStreamRead)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWithPreload)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRowReads)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWithPreload)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainStreamWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOverItsFile)->UseManualTime()->Unit(benchmark::kMillisecond);
