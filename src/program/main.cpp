@@ -11,6 +11,7 @@
 #include "foundation/AppUtils.h"
 #include "foundation/forms/GuiServices.h"
 #include "platform/rtl/Halt.h"
+#include "ui/catalogue/CatalogueForms.h"
 #include "ui/catalogue/PrintPreviewForm.h"
 #include "ui/project/dialogs/FolderEditForms.h"
 #include "updates/forms/StartupUpdateSteps.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     // Freezing, transfers between projects, upgrades and automatic extras walk through these.
     InstallProjectAgents();
     RegisterFolderEditForms();
+    // The catalogue's forms, and the project windows' doors into them.
+    InstallCatalogueForms();
     // File names on the command line mean the folder the program was started in.
     const QStringList Arguments = AbsoluteArguments(Application.arguments().mid(1));
     QDir::setCurrent(ExeFolder());

@@ -1,4 +1,5 @@
 #include "platform/binding/InstantExposer.h"
+#include "platform/binding/InstantComputedField.h"
 
 #include "platform/persistence/InstantObject.h"
 
@@ -148,6 +149,12 @@ void TInstantExposer::BuildFields()
 {
     FFields.clear();
     AddCandidates(FObjectClass, QString(), 1);
+    for (const TInstantComputedField* Computed : InstantComputedFieldsOf(FObjectClass)) {
+        if (FindField(Computed->Name) || (OnIncludeField && !OnIncludeField(Computed->Name)))
+            continue;
+        FFields.push_back(
+            std::make_unique<TInstantField>(*this, FieldCount(), Computed->Name, Computed->Type, true));
+    }
 }
 
 void TInstantExposer::AddCandidates(const QMetaObject* Class, const QString& Prefix, int Depth)

@@ -1,4 +1,5 @@
 #include "platform/binding/InstantPropertyAccess.h"
+#include "platform/binding/InstantComputedField.h"
 
 #include "platform/persistence/InstantObject.h"
 
@@ -97,8 +98,11 @@ QMetaType TInstantPropertyPath::ValueType(const QMetaObject* Class) const
         return Class ? QMetaType::fromType<TInstantObject*>() : QMetaType();
     for (std::size_t I = 0; I < FSteps.size() && Class; ++I) {
         const int Index = FSteps[I].IndexIn(Class);
-        if (Index < 0)
-            return {};
+        if (Index < 0) {
+            const TInstantComputedField* Computed =
+                FSteps.size() == 1 ? InstantFindComputedField(Class, FPath) : nullptr;
+            return Computed ? Computed->Type : QMetaType();
+        }
         const QMetaType Type = Class->property(Index).metaType();
         if (I + 1 == FSteps.size())
             return Type;
@@ -137,8 +141,11 @@ QVariant TInstantPropertyPath::Read(TInstantObject* Object) const
     QVariant Holder;
     for (std::size_t I = 0;; ++I) {
         const int Index = FSteps[I].IndexIn(Instance.MetaObject);
-        if (Index < 0)
-            return {};
+        if (Index < 0) {
+            const TInstantComputedField* Computed =
+                FSteps.size() == 1 ? InstantFindComputedField(Instance.MetaObject, FPath) : nullptr;
+            return Computed ? Computed->Read(*Object) : QVariant();
+        }
         QVariant Value = ReadProperty(Instance, Instance.MetaObject->property(Index));
         if (I + 1 == FSteps.size())
             return Value;

@@ -1,4 +1,5 @@
 #include "ui/project/document/DocumentActions.h"
+#include "ui/project/dialogs/CatalogueDoors.h"
 
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentStatusBar.h"
@@ -123,6 +124,7 @@ void TDocumentActions::CreateActions()
     ViewSubjectsLocalAction =
         NewAction("ViewSubjectsLocalAction", u"&Projektemner"_s, QKeySequence(Qt::Key_F8));
     ViewSuppliersAction = NewAction("ViewSuppliersAction", u"Le&verandører"_s);
+    Connect(ViewSuppliersAction, &TDocumentActions::ViewSuppliers);
     ViewPriorityAction = NewAction("ViewPriorityAction", u"&Prioritering"_s);
     ViewNewsletterAction = NewAction("ViewNewsletterAction", u"&Nyhedsbrev"_s);
     On(ViewNewsletterAction, [&W] {
@@ -270,6 +272,8 @@ void TDocumentActions::UpdateActions()
                             DebugObjectExplorerAction,
                             DebugInspectNodeAction})
         Action->setEnabled(false);
+    // The catalogue layer opens these once it has installed its doors.
+    ViewSuppliersAction->setEnabled(bool(CatalogueDoors().BrowseSuppliers));
     FWindow.StatusPanels().ShowApplicationStatus();
 }
 

@@ -81,6 +81,8 @@ private:
     void UpdateFeatureActions();
 
     void ProjectCalculate();
+    // The supplier browser; the agreements may have changed every window's prices.
+    void ViewSuppliers();
     void HelpContents();
 
     TDocumentForm& FWindow;

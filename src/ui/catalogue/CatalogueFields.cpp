@@ -1,0 +1,43 @@
+#include "ui/catalogue/CatalogueFields.h"
+
+#include "Common/Model/catalogue/Element.h"
+#include "Common/Model/suppliers/Contacts.h"
+#include "platform/binding/InstantComputedField.h"
+#include "platform/persistence/InstantAttribute.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString StatusAttribute = u"Status"_s;
+
+} // namespace
+
+int ElementStatusOf(const TInstantObject* Object)
+{
+    if (!InstantCast<TElement>(const_cast<TInstantObject*>(Object)))
+        return 0;
+    return Object->AttributeByName(StatusAttribute).As<TInstantInteger>().Value();
+}
+
+void SetElementStatus(TInstantObject* Object, int Status)
+{
+    if (InstantCast<TElement>(Object))
+        Object->AttributeByName(StatusAttribute).As<TInstantInteger>().SetValue(Object, Status);
+}
+
+void RegisterCatalogueFields()
+{
+    InstantRegisterComputedField({&TSubject::staticMetaObject, u"Alias"_s, QMetaType::fromType<QString>(),
+                                  [](TInstantObject& Object) {
+                                      return QVariant(static_cast<TSubject&>(Object).GetAlias());
+                                  }});
+    InstantRegisterComputedField({&TSubject::staticMetaObject, u"ElementStatus"_s,
+                                  QMetaType::fromType<int>(), [](TInstantObject& Object) {
+                                      return QVariant(ElementStatusOf(&Object));
+                                  }});
+    InstantRegisterComputedField({&TSupplier::staticMetaObject, u"DisplayNumber"_s,
+                                  QMetaType::fromType<QString>(), [](TInstantObject& Object) {
+                                      return QVariant(static_cast<TSupplier&>(Object).DisplayNumber());
+                                  }});
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+class TInstantObject;
+
+// The values the catalogue's grids show that the classes do not publish: a subject's alias and
+// working status, a supplier's shown number. Registered once; repeated calls change nothing.
+void RegisterCatalogueFields();
+
+// The working status of an element (TElementStatus); 0 for any other object.
+int ElementStatusOf(const TInstantObject* Object);
+// Sets an element's working status; other objects are left alone.
+void SetElementStatus(TInstantObject* Object, int Status);

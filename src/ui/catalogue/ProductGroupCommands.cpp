@@ -1,0 +1,236 @@
+// The commands of TProductGroupNavigatorForm (declared in ProductGroupNavigator.h).
+#include "ui/catalogue/ProductGroupNavigator.h"
+#include "ui/catalogue/SubjectGroupTree.h"
+
+#include "Common/AbacusFolder.h"
+#include "Common/Agents/AssemblyBuilder.h"
+#include "Common/Model/catalogue/Product.h"
+#include "Common/Model/catalogue/SubjectGroups.h"
+#include "Common/Model/data/DataContext.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Defaults.h"
+#include "Common/Trenqo/TrenqoInteraction.h"
+#include "foundation/forms/CustomEdit.h"
+#include "foundation/utils/Utility.h"
+#include "platform/persistence/InstantAttribute.h"
+#include "platform/persistence/InstantReference.h"
+
+#include "platform/persistence/InstantSQLite.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TInstantConnector* CatalogueConnector()
+{
+    return GlobalObjects().GetPublicDataContext().Connector();
+}
+
+void SetCompleteness(TProduct& Product, int Value)
+{
+    Product.AttributeByName(u"Completeness"_s).As<TInstantInteger>().SetValue(&Product, Value);
+}
+
+int RelatedLabourCount(TProduct& Product)
+{
+    return Product.AttributeByName(u"RelatedLabours"_s).As<TInstantReferences>().Count();
+}
+
+} // namespace
+
+void TProductGroupNavigatorForm::BuildAssembliesActionExecute()
+{
+    TPseudoProduct* Pseudo = SelectedPseudoProduct();
+    TProduct* Product = Pseudo ? Pseudo->Product() : nullptr;
+    if (!Product)
+        return;
+    if (Product->HasAssemblyProvider()) {
+        UserInteraction().ShowMessage(
+            u"Materialet benytter i øjeblikket montager fra et andet materiale.\n"
+            u"Dannelse af montager kræver, at materialet benytter egne montager."_s);
+        return;
+    }
+    const int Similar = int(Product->MasterOfProducts().size());
+    if (Similar == 0) {
+        UserInteraction().ShowMessage(u"Der er ikke registreret nogen tilsvarende materialer"_s);
+        return;
+    }
+    if (!UserInteraction().Confirm(
+            AveragedAssembliesQuestion(Similar, Product->GetAssemblyCount(), RelatedLabourCount(*Product)),
+            true))
+        return;
+    TProductAssemblyAndSupplementalBuilder Builder(Product, true, QDateTime::currentDateTime(),
+                                                   GlobalObjects().GetStandardDataProvider(),
+                                                   GlobalObjects().Defaults().GetDefaultDataProvider());
+    {
+        const THourglass Busy;
+        Builder.Execute();
+        Product->Store();
+    }
+    TreeViewFrame()->RefreshSelectedNode();
+    const int Assemblies = Builder.GetAssemblyChangeCount();
+    const int Supplemental = Builder.GetSupplementalChangeCount();
+    UserInteraction().ShowMessage(
+        u"%1 %2 blev oprettet eller ændret\n%3 supplerende %4 blev tilføjet eller fjernet"_s.arg(Assemblies)
+            .arg(CountedText(Assemblies, u"montage"_s, u"montager"_s))
+            .arg(Supplemental)
+            .arg(CountedText(Supplemental, u"emne"_s, u"emner"_s)));
+}
+
+void TProductGroupNavigatorForm::ClearAssembliesActionExecute()
+{
+    TPseudoProduct* Pseudo = SelectedPseudoProduct();
+    TProduct* Product = Pseudo ? Pseudo->Product() : nullptr;
+    if (!Product)
+        return;
+    TAbacusFolder* Supplemental = Product->SupplementalContent();
+    const int SupplementalCount = Supplemental ? Supplemental->GetNodeCount() : 0;
+    if (!UserInteraction().Confirm(
+            u"Fjern %1 montager og %2 supplerende emner?"_s.arg(Product->GetAssemblyCount())
+                .arg(SupplementalCount),
+            true))
+        return;
+    while (Product->GetAssemblyCount() > 0)
+        Product->RemoveAssembly(Product->GetAssembly(Product->GetAssemblyCount() - 1));
+    if (Supplemental)
+        Supplemental->Clear();
+    SetCompleteness(*Product, 0);
+    Product->Store();
+    TreeViewFrame()->RefreshSelectedNode();
+}
+
+void TProductGroupNavigatorForm::NewPseudoProductActionExecute()
+{
+    TProductGroup* Group = SelectedProductGroup();
+    if (!Group)
+        return;
+    TInstantConnector* Catalogue = CatalogueConnector();
+    const QString Number = NextPseudoProductNumber(Group->Id(), [Catalogue](const QString& Candidate) {
+        return Catalogue->RetrieveObject(u"TProduct"_s, Candidate).get() != nullptr;
+    });
+    TInstantPtr<TProduct> Product = InstantCreate<TProduct>(Catalogue);
+    Product->SetNumber(Number);
+    TInstantPtr<TPseudoProduct> Entry = TPseudoProduct::Create(Product.get());
+    Entry->SetParentGroup(Group);
+    if (!TCustomEditForm::EditObject(Product.get(), false))
+        return;
+    Product->Store();
+    Group->AddPseudoProduct(Entry);
+    TreeViewFrame()->AddToSelectedGroup(Entry.get());
+}
+
+void TProductGroupNavigatorForm::DeletePseudoProductActionExecute()
+{
+    TPseudoProduct* Pseudo = SelectedPseudoProduct();
+    TProduct* Product = Pseudo ? Pseudo->Product() : nullptr;
+    if (!Product)
+        return;
+    if (Product->IsMaster()) {
+        UserInteraction().ShowMessage(
+            u"Tilsvarende materialer skal fjernes fra pseudomaterialet, før det kan slettes"_s);
+        return;
+    }
+    if (!UserInteraction().Confirm(u"Slet pseudomaterialet %1?"_s.arg(Product->GetDisplayNumber()), true))
+        return;
+    const TInstantPtr<TPseudoProduct> Held(Pseudo);
+    TreeViewFrame()->DeleteSelectedNode();
+    Product->Dispose();
+    Pseudo->RemoveFromGroup();
+}
+
+void TProductGroupNavigatorForm::NewProductGroupActionExecute()
+{
+    TProductGroup* Parent = SelectedProductGroup();
+    if (!Parent)
+        return;
+    TInstantPtr<TProductGroup> Group = InstantCreate<TProductGroup>(CatalogueConnector());
+    Group->SetParentGroup(Parent);
+    if (!TCustomEditForm::EditObject(Group.get(), false))
+        return;
+    Group->Store();
+    Parent->Refresh();
+    TreeViewFrame()->AddToSelectedGroup(Group.get());
+}
+
+void TProductGroupNavigatorForm::DeleteProductGroupActionExecute()
+{
+    TProductGroup* Group = SelectedProductGroup();
+    if (!Group || Group == RootGroup())
+        return;
+    // The pseudo entries are read with the group's items.
+    Group->GetItemCount();
+    if (!Group->IsEmpty()) {
+        UserInteraction().ShowMessage(u"Gruppen skal være tom, før den kan slettes"_s);
+        return;
+    }
+    if (!UserInteraction().Confirm(u"Slet gruppen \"%1\"?"_s.arg(Group->Caption()), true))
+        return;
+    const TInstantPtr<TProductGroup> Held(Group);
+    TreeViewFrame()->DeleteSelectedNode();
+    Group->Dispose();
+    if (TSubjectGroupBase* Parent = Held->GetParentGroup())
+        Parent->Refresh();
+}
+
+void TProductGroupNavigatorForm::PublishProductGroupActionExecute(bool Publish)
+{
+    TProductGroup* Group = SelectedProductGroup();
+    if (!Group)
+        return;
+    const QString Question = Publish ? u"Medtag montagegruppen og dens undergrupper i udgivelse?"_s
+                                     : u"Fjern montagegruppen og dens undergrupper fra udgivelse?"_s;
+    if (!UserInteraction().Confirm(Question, true))
+        return;
+    {
+        const THourglass Busy;
+        if (Publish)
+            Group->Publish();
+        else
+            Group->Unpublish();
+    }
+    TreeViewFrame()->RefreshSelectedNode();
+    TreeViewFrame()->InitializeAllNodes();
+}
+
+void TProductGroupNavigatorForm::RefreshActionExecute()
+{
+    RefreshNavigator();
+}
+
+void TProductGroupNavigatorForm::ShowPropertiesActionExecute()
+{
+    TSubjectGroupBase* Item = SelectedItem();
+    if (!Item || Item == RootGroup())
+        return;
+    TInstantObject* Edited = Item;
+    if (auto* Pseudo = InstantCast<TPseudoProduct>(Item))
+        Edited = Pseudo->Product();
+    if (!Edited || !TCustomEditForm::EditObject(Edited, false))
+        return;
+    Edited->Store();
+    RefreshNavigator();
+}
+
+void TProductGroupNavigatorForm::GroupDropped(TSubjectGroupBase* Target, TSubjectGroupBase* Source)
+{
+    auto* TargetGroup = InstantCast<TProductGroup>(Target);
+    if (!TargetGroup || Target == Source)
+        return;
+    if (auto* Pseudo = InstantCast<TPseudoProduct>(Source)) {
+        TSubjectGroupBase* Previous = Pseudo->GetParentGroup();
+        Pseudo->SetParentGroup(TargetGroup);
+        if (Pseudo->Product())
+            Pseudo->Product()->Store();
+        if (Previous)
+            Previous->UnloadTree();
+    } else if (auto* Group = InstantCast<TSubjectGroup>(Source)) {
+        Group->SetParentGroup(TargetGroup);
+        Group->Store();
+    } else {
+        return;
+    }
+    TargetGroup->UnloadTree();
+    RefreshNavigator();
+}

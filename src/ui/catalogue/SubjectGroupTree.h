@@ -1,0 +1,47 @@
+#pragma once
+
+#include "foundation/forms/CustomHierarchyView.h"
+
+#include <functional>
+
+class QTreeWidgetItem;
+class TSubjectGroupBase;
+
+// The tree of subject groups (labour groups, product groups with their pseudo products); each
+// branch is read when it is first opened. Nodes carry their group; the root group is held by
+// the tree's owner, which keeps it alive as long as the tree shows it.
+class TSubjectGroupTreeViewFrame : public TCustomHierarchyViewFrame
+{
+    Q_OBJECT
+
+public:
+    using TNodeEvent = std::function<void(TSubjectGroupTreeViewFrame& Sender, QTreeWidgetItem* Node)>;
+    using TGroupDroppedEvent = std::function<void(
+        TSubjectGroupTreeViewFrame& Sender, TSubjectGroupBase* TargetGroup, TSubjectGroupBase* SourceGroup)>;
+
+    explicit TSubjectGroupTreeViewFrame(QWidget* Parent = nullptr);
+
+    // The group of the selected node; none when no node is selected.
+    TSubjectGroupBase* SelectedGroup();
+    // None clears the tree.
+    void SetRootGroup(TSubjectGroupBase* Group);
+    // None for no node and for a placeholder.
+    static TSubjectGroupBase* GroupOfNode(const QTreeWidgetItem* Node);
+    // The node of Group under the selected node (added when it is not there), then selected.
+    void AddToSelectedGroup(TSubjectGroupBase* Group);
+    // Every loaded node of the tree set up again (images after a change of state).
+    void InitializeAllNodes();
+    // A node's image and its image while selected, kept under ImageRole and SelectedImageRole.
+    static constexpr int ImageRole = Qt::UserRole + 10;
+    static constexpr int SelectedImageRole = Qt::UserRole + 11;
+    static void SetNodeImage(QTreeWidgetItem* Node, int Image);
+    static int NodeImage(const QTreeWidgetItem* Node);
+
+    TNodeEvent OnInitializeNode;
+    TGroupDroppedEvent OnGroupDropped;
+
+protected:
+    void GetHierarchyItemFromObject(void* Object, THierarchyItemPtr& Item) override;
+    void InitTreeNode(QTreeWidgetItem* Node) override;
+    virtual void GroupDropped(TSubjectGroupBase* TargetGroup, TSubjectGroupBase* SourceGroup);
+};

@@ -1,0 +1,249 @@
+#include "ui/catalogue/SubjectShopperForm.h"
+
+#include "ui/catalogue/SelectorDataSet.h"
+#include "ui/catalogue/SubjectSearchView.h"
+#include "ui/project/dialogs/SubjectForms.h"
+
+#include "Common/Model/catalogue/Subject.h"
+#include "Common/Model/project/Folder.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Trenqo/Controls/TrenqoGrids.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TSubjectShopperForm::TSubjectShopperForm(QWidget* Parent)
+    : TTrenqoForm(Parent)
+    , FBasket(InstantCreate<TFolder>())
+    , FBasketExposer(new TInstantExposer(this))
+    , FBasketGrid(new TTrenqoDBGrid(this))
+    , FLookupPageControl(new QTabWidget(this))
+    , FSearchView(new TSubjectSearchBrowseForm(this))
+    , FStatusBar(new QStatusBar(this))
+{
+    setWindowTitle(u"Søg efter emner"_s);
+    setSizeGripEnabled(true);
+    FBasketAddAction = NewAction(u"&Tilføj"_s, &TSubjectShopperForm::BasketAddActionExecute);
+    FBasketRemoveAction = NewAction(u"&Fjern"_s, &TSubjectShopperForm::BasketRemoveActionExecute);
+    FBasketClearAction = NewAction(u"Tø&m"_s, &TSubjectShopperForm::BasketClearActionExecute);
+    FTransferAction = NewAction(u"&Overfør"_s, &TSubjectShopperForm::TransferActionExecute);
+    FTransferCopyAction = NewAction(u"&Kopier"_s, &TSubjectShopperForm::TransferCopyActionExecute);
+    auto* ShowSubjectAction = new QAction(u"&Vis Emne"_s, this);
+    ShowSubjectAction->setShortcut(QKeySequence(u"Alt+Return"_s));
+    connect(ShowSubjectAction, &QAction::triggered, this, [this] {
+        RunCommand([this] {
+            auto* Line = InstantCast<TLine>(FBasketExposer->CurrentObject());
+            if (auto* Subject = Line ? InstantCast<TSubject>(Line->GetSubject()) : nullptr)
+                ShowSubject(Subject);
+        });
+    });
+
+    FViews.push_back(FSearchView);
+    for (TSubjectViewForm* View : FViews) {
+        View->OnChoose = [this](TSubjectViewForm&) {
+            FBasketAddAction->trigger();
+        };
+        View->OnShowStatus = [this](TSubjectViewForm&, const QString& Text) {
+            FStatusBar->showMessage(Text);
+        };
+        FLookupPageControl->addTab(View, View->windowTitle());
+    }
+    FBasketExposer->SetObjectClass(&TAbacusNode::staticMetaObject);
+    FBasketExposer->SetMode(TInstantExposerMode::Content);
+    FBasketExposer->SetContainerName(u"Nodes"_s);
+    FBasketExposer->SetSubject(FBasket.get());
+    FBasketExposer->SetAutoApply(true);
+    FBasketGrid->SetBehaviour(TTrenqoCustomGrid::gbEditing | TTrenqoCustomGrid::gbEnterThrough);
+    FBasketGrid->AddColumn(u"DisplayNumber"_s, u"Nummer"_s)->SetReadOnly(true);
+    FBasketGrid->AddColumn(u"Caption"_s, u"Tekst"_s)->SetReadOnly(true);
+    FBasketGrid->AddColumn(u"Quantity"_s, u"Antal"_s);
+    TTrenqoGridColumn* Price = FBasketGrid->AddColumn(u"Price.Article.List"_s, u"Materialepris"_s);
+    Price->SetReadOnly(true);
+    Price->SetDisplayFormat(u",0.00;-,0.00"_s);
+    TTrenqoGridColumn* Labour = FBasketGrid->AddColumn(u"Price.Labour.List"_s, u"Op.tid (min)"_s);
+    Labour->SetVisible(false);
+    Labour->SetReadOnly(true);
+    FBasketGrid->AddColumn(u"LabourTimeText"_s, u"Operationstid"_s)->SetReadOnly(true);
+    FBasketExposer->OnIncludeField = [this](const QString& Name) {
+        return FBasketGrid->UsesField(Name);
+    };
+    FBasketGrid->SetDataSet(FBasketExposer);
+    FBasketExposer->Open();
+    auto* Menu = new QMenu(this);
+    Menu->addActions({FBasketRemoveAction, FBasketClearAction, ShowSubjectAction});
+    FBasketGrid->SetPopupMenu(Menu);
+
+    auto* Buttons = new QHBoxLayout;
+    const auto AddButton = [this, Buttons](QAction* Action) {
+        auto* Button = new QPushButton(Action->text(), this);
+        Button->setAutoDefault(false);
+        connect(Button, &QPushButton::clicked, Action, &QAction::trigger);
+        Buttons->addWidget(Button);
+        FActionButtons.emplace_back(Button, Action);
+        return Button;
+    };
+    for (QAction* Action : {FBasketAddAction, FBasketRemoveAction, FBasketClearAction})
+        AddButton(Action);
+    Buttons->addStretch(1);
+    FTransferButton = AddButton(FTransferAction);
+    FTransferCopyButton = AddButton(FTransferCopyAction);
+    auto* Close = new QPushButton(u"Luk"_s, this);
+    SetModalResult(Close, mrCancel);
+    SetCancelButton(Close);
+    Buttons->addWidget(Close);
+    FTransferButton->hide();
+    FTransferCopyButton->hide();
+
+    auto* Splitter = new QSplitter(Qt::Vertical, this);
+    Splitter->addWidget(FLookupPageControl);
+    auto* BasketPanel = new QWidget(Splitter);
+    auto* BasketLayout = new QVBoxLayout(BasketPanel);
+    BasketLayout->setContentsMargins(0, 0, 0, 0);
+    BasketLayout->addWidget(FBasketGrid, 1);
+    BasketLayout->addLayout(Buttons);
+    Splitter->addWidget(BasketPanel);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(Splitter, 1);
+    Layout->addWidget(FStatusBar);
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    resize(Screen.width() * 70 / 100, Screen.height() * 70 / 100);
+}
+
+TSubjectShopperForm::~TSubjectShopperForm()
+{
+    FBasketGrid->SetDataSet(nullptr);
+}
+
+QAction* TSubjectShopperForm::NewAction(const QString& Caption, void (TSubjectShopperForm::*Handler)())
+{
+    auto* Action = new QAction(Caption, this);
+    addAction(Action);
+    connect(Action, &QAction::triggered, this,
+            [this, Handler] { RunCommand([this, Handler] { (this->*Handler)(); }); });
+    return Action;
+}
+
+void TSubjectShopperForm::SetTransferHandler(TTransferHandler Handler)
+{
+    FTransferHandler = std::move(Handler);
+    FTransferButton->setVisible(bool(FTransferHandler));
+    FTransferCopyButton->setVisible(bool(FTransferHandler));
+}
+
+TSubjectViewForm* TSubjectShopperForm::ActiveView() const
+{
+    return qobject_cast<TSubjectViewForm*>(FLookupPageControl->currentWidget());
+}
+
+bool TSubjectShopperForm::BasketEmpty() const
+{
+    return FBasket->GetNodeCount() == 0;
+}
+
+bool TSubjectShopperForm::ExecuteSubjectShopper(int Page, const QString& SearchText,
+                                                const std::vector<TInstantPtr<TInstantObject>>* Subjects,
+                                                TProject* Project)
+{
+    FLookupPageControl->setCurrentIndex(std::clamp(Page, 0, FLookupPageControl->count() - 1));
+    FProject = Project;
+    for (TSubjectViewForm* View : FViews)
+        View->SetProject(Project);
+    if (Page == 0) {
+        if (!SearchText.isEmpty() || Subjects) {
+            for (TSubjectViewForm* View : FViews)
+                View->Reset();
+            FStatusBar->clearMessage();
+            FSearchView->SetSearchText(SearchText);
+            if (Subjects) {
+                FSearchView->DataSet().ShowObjects(*Subjects);
+                FSearchView->Grid()->setFocus();
+            } else {
+                // The search moves the focus to what it found, else selects the text for retyping.
+                RunGuarded([this] { FSearchView->SearchActionExecute(); });
+            }
+        } else {
+            FSearchView->FocusSearchText();
+        }
+    } else {
+        for (TSubjectViewForm* View : FViews)
+            View->Refresh();
+    }
+    UpdateActionsGuarded();
+    const bool Ok = exec() == mrOk;
+    if (FTransferHandler)
+        FTransferHandler(*this);
+    return Ok;
+}
+
+void TSubjectShopperForm::BasketAddActionExecute()
+{
+    TSubjectViewForm* View = ActiveView();
+    if (!View)
+        return;
+    FBasketExposer->DisableControls();
+    RunGuarded([&] { View->AddSelectionTo(FBasket.get()); });
+    FBasketExposer->EnableControls();
+    FBasketExposer->Refresh();
+    FBasketExposer->Last();
+}
+
+void TSubjectShopperForm::BasketRemoveActionExecute()
+{
+    if (!BasketEmpty() && FBasketExposer->CurrentObject())
+        FBasketExposer->Delete();
+    FBasketGrid->setFocus();
+}
+
+void TSubjectShopperForm::BasketClearActionExecute()
+{
+    FBasket->Clear();
+    FBasketExposer->Refresh();
+}
+
+void TSubjectShopperForm::TransferActionExecute()
+{
+    if (BasketEmpty())
+        BasketAddActionExecute();
+    if (BasketEmpty())
+        return;
+    FTransferMode = 1;
+    done(mrOk);
+}
+
+void TSubjectShopperForm::TransferCopyActionExecute()
+{
+    FTransferMode = 0;
+    done(mrOk);
+}
+
+void TSubjectShopperForm::TransferDone()
+{
+    if (FTransferMode == 1)
+        BasketClearActionExecute();
+}
+
+void TSubjectShopperForm::UpdateActions()
+{
+    TSubjectViewForm* View = ActiveView();
+    const bool CanAdd = View && View->HasSubjects() && View->HasSelection();
+    FBasketAddAction->setEnabled(CanAdd);
+    FBasketRemoveAction->setEnabled(!BasketEmpty());
+    FBasketClearAction->setEnabled(!BasketEmpty());
+    FTransferCopyAction->setEnabled(!BasketEmpty());
+    FTransferAction->setEnabled(CanAdd || !BasketEmpty());
+    for (const auto& [Button, Action] : FActionButtons)
+        Button->setEnabled(Action->isEnabled());
+    FTransferButton->setDefault(FTransferAction->isEnabled());
+}

@@ -1,0 +1,237 @@
+#include "ui/catalogue/SubjectViewForm.h"
+
+#include "ui/catalogue/CatalogueFields.h"
+#include "ui/catalogue/ElementStatusPicker.h"
+#include "ui/catalogue/SelectorDataSet.h"
+#include "ui/project/dialogs/SubjectForms.h"
+
+#include "Common/Model/catalogue/Subject.h"
+#include "Common/Model/project/Folder.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Trenqo/Controls/RunGuarded.h"
+#include "Common/Trenqo/Controls/TrenqoGrids.h"
+#include "Common/Trenqo/TrenqoInteraction.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TSubjectViewForm::TSubjectViewForm(QWidget* Parent)
+    : QWidget(Parent)
+{
+    setWindowTitle(u"Emner"_s);
+}
+
+void TSubjectViewForm::SetProject(TProject* Value)
+{
+    if (Value == FProject)
+        return;
+    FProject = Value;
+    ProjectChanged();
+}
+
+void TSubjectViewForm::DoChoose()
+{
+    if (OnChoose)
+        OnChoose(*this);
+}
+
+void TSubjectViewForm::DoShowStatus(const QString& Text)
+{
+    if (OnShowStatus)
+        OnShowStatus(*this, Text);
+}
+
+namespace {
+
+QAction* NewViewAction(QWidget* View, const QString& Caption, const QKeySequence& Key)
+{
+    auto* Action = new QAction(Caption, View);
+    Action->setShortcut(Key);
+    Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    View->addAction(Action);
+    return Action;
+}
+
+} // namespace
+
+TSubjectBrowseForm::TSubjectBrowseForm(QWidget* Parent)
+    : TSubjectViewForm(Parent)
+    , FGrid(new TTrenqoDBGrid(this))
+    , FDataSet(new TSelectorDataSet(&TSubject::staticMetaObject, this))
+    , FEditSubjectAction(NewViewAction(this, u"&Egenskaber..."_s, QKeySequence(u"Alt+Return"_s)))
+    , FDeleteSubjectAction(NewViewAction(this, u"&Slet emne"_s, QKeySequence(u"Ctrl+Del"_s)))
+    , FChangeStatusAction(NewViewAction(this, u"Skift status..."_s, {}))
+{
+    setWindowTitle(u"Subjects"_s);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(FGrid, 1);
+    FGrid->SetKeyFieldName(u"Id"_s);
+    FGrid->SetBehaviour(TTrenqoCustomGrid::gbAutoSearch | TTrenqoCustomGrid::gbAutoSort |
+                        TTrenqoCustomGrid::gbMultiSelect);
+    const QStringList StatusNames = {u"(Ingen)"_s, u"Udvalgt"_s,  u"Igangværende"_s,
+                                     u"Færdig"_s,  u"Kandidat"_s, u"Undersøges"_s};
+    TTrenqoGridColumn* Status = FGrid->AddColumn(u"ElementStatus"_s, QString());
+    Status->SetWidth(20);
+    Status->OnGetText = [StatusNames](TTrenqoGridColumn&, const QModelIndex& Node, const QString&) {
+        const int Value = Node.data(TInstantExposer::ValueRole).toInt();
+        return Value > 0 && Value < StatusNames.size() ? StatusNames[Value] : QString();
+    };
+    FGrid->AddColumn(u"DisplayNumber"_s, u"Nummer"_s)->SetWidth(110);
+    FGrid->AddColumn(u"Alias"_s, u"Alias"_s);
+    TTrenqoGridColumn* Text = FGrid->AddColumn(u"Caption"_s, u"Tekst"_s);
+    Text->SetWidth(300);
+    Text->OnGetText = [this](TTrenqoGridColumn&, const QModelIndex& Node, const QString& Caption) {
+        auto* Subject = InstantCast<TSubject>(FGrid->ObjectOf(Node));
+        return Subject && Subject->GetIsDiscontinued() ? u"%1 (%2)"_s.arg(Caption, u"udgået"_s) : Caption;
+    };
+    TTrenqoGridColumn* Article = FGrid->AddColumn(u"DisplayArticleValue"_s, u"Materialepris"_s);
+    Article->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TTrenqoGridColumn* Labour = FGrid->AddColumn(u"DisplayLabourValue"_s, u"Arbejdstid"_s);
+    Labour->SetVisible(false);
+    FGrid->AddColumn(u"DisplayLabourTimeText"_s, u"Operationstid"_s);
+    FGrid->OnCustomDrawCell = [](TTrenqoCustomGrid&, TTrenqoCellDraw& Draw) {
+        if (Draw.Selected) {
+            Draw.Background = QColor(QPalette().color(QPalette::Highlight));
+            Draw.TextColor = Qt::white;
+        } else if (Draw.Focused) {
+            Draw.Background = QColor(0xE0E0E0);
+            Draw.TextColor = Qt::black;
+        }
+    };
+    FDataSet->Exposer().OnIncludeField = [this](const QString& Name) {
+        return FGrid->UsesField(Name);
+    };
+    FGrid->SetDataSet(&FDataSet->Exposer());
+    auto* Menu = new QMenu(this);
+    Menu->addActions({FDeleteSubjectAction, FEditSubjectAction});
+    Menu->addSeparator();
+    Menu->addAction(FChangeStatusAction);
+    FGrid->SetPopupMenu(Menu);
+    connect(FEditSubjectAction, &QAction::triggered, this,
+            [this] { RunCommand([this] { EditSubjectActionExecute(); }); });
+    connect(FDeleteSubjectAction, &QAction::triggered, this,
+            [this] { RunCommand([this] { DeleteSubjectActionExecute(); }); });
+    connect(FChangeStatusAction, &QAction::triggered, this,
+            [this] { RunCommand([this] { ChangeStatusActionExecute(); }); });
+    connect(FGrid, &QAbstractItemView::doubleClicked, this, [this] { RunCommand([this] { DoChoose(); }); });
+}
+
+void TSubjectBrowseForm::RunCommand(const std::function<void()>& Body)
+{
+    RunGuarded(Body);
+    RunGuarded([this] { UpdateActions(); });
+}
+
+bool TSubjectBrowseForm::IsViewFocused()
+{
+    return FGrid->hasFocus();
+}
+
+bool TSubjectBrowseForm::HasSubjects()
+{
+    return FDataSet->ObjectCount() > 0;
+}
+
+bool TSubjectBrowseForm::HasSelection()
+{
+    return FGrid->model() && FGrid->model()->rowCount() > 0;
+}
+
+TInstantObject* TSubjectBrowseForm::FocusedObject()
+{
+    return FGrid->currentIndex().isValid() ? FGrid->ObjectOf(FGrid->currentIndex()) : nullptr;
+}
+
+void TSubjectBrowseForm::GetSelectedObjects(QList<TInstantObject*>& List)
+{
+    if (FGrid->SelectedCount() < 1) {
+        if (TInstantObject* Focused = FocusedObject())
+            List << Focused;
+        return;
+    }
+    List << FGrid->SelectedObjects();
+}
+
+int TSubjectBrowseForm::CommonStatus(const QList<TInstantObject*>& Objects)
+{
+    if (Objects.isEmpty())
+        return 0;
+    const int First = ElementStatusOf(Objects.front());
+    for (const TInstantObject* Object : Objects)
+        if (ElementStatusOf(Object) != First)
+            return 0;
+    return First;
+}
+
+void TSubjectBrowseForm::DoAddSelectionTo(TFolder* Folder)
+{
+    QList<TInstantObject*> Objects;
+    GetSelectedObjects(Objects);
+    for (TInstantObject* Object : Objects) {
+        TInstantPtr<TLine> Line = InstantCreate<TLine>();
+        Line->SetSubject(InstantCast<TAbacusSubject>(Object));
+        Folder->Add(Line.get());
+    }
+}
+
+void TSubjectBrowseForm::DoReset()
+{
+    FGrid->clearSelection();
+}
+
+void TSubjectBrowseForm::DoRefresh()
+{
+    if (FDataSet->Exposer().Active())
+        FDataSet->Exposer().Refresh();
+}
+
+void TSubjectBrowseForm::UpdateActions()
+{
+    auto* Subject = InstantCast<TSubject>(FocusedObject());
+    FEditSubjectAction->setVisible(CanEdit());
+    FEditSubjectAction->setEnabled(CanEdit() && Subject);
+    FDeleteSubjectAction->setVisible(CanDelete());
+    FDeleteSubjectAction->setEnabled(CanDelete() && Subject && Subject->GetIsAvailable());
+    FChangeStatusAction->setEnabled(CanEdit() && Subject);
+}
+
+void TSubjectBrowseForm::EditSubjectActionExecute()
+{
+    if (auto* Subject = InstantCast<TSubject>(FocusedObject()); Subject && EditSubject(Subject) != 0)
+        Refresh();
+}
+
+void TSubjectBrowseForm::DeleteSubjectActionExecute()
+{
+    auto* Subject = InstantCast<TSubject>(FocusedObject());
+    if (!Subject || !UserInteraction().Confirm(u"Slet \"%1\"?"_s.arg(Subject->Caption()), true))
+        return;
+    const TInstantPtr<TSubject> Held(Subject);
+    Subject->Dispose();
+    std::vector<TInstantPtr<TInstantObject>> Rest;
+    for (int I = 0; I < FDataSet->ObjectCount(); ++I)
+        if (FDataSet->Objects(I) != Subject)
+            Rest.emplace_back(FDataSet->Objects(I));
+    FDataSet->ShowObjects(Rest);
+}
+
+void TSubjectBrowseForm::ChangeStatusActionExecute()
+{
+    const QList<TInstantObject*> Objects =
+        FGrid->SelectedCount() > 0 ? FGrid->SelectedObjects() : QList<TInstantObject*>();
+    if (Objects.isEmpty())
+        return;
+    TElementStatusPickerForm Picker(this);
+    Picker.SetStatus(CommonStatus(Objects));
+    if (Picker.exec() != mrOk)
+        return;
+    for (TInstantObject* Object : Objects) {
+        SetElementStatus(Object, Picker.Status());
+        Object->Store();
+    }
+    Refresh();
+}
