@@ -87,6 +87,8 @@ void BM_Sheet_BuildAndVisitAgainstNestedMaps(benchmark::State& State)
         State.counters["ratio_to_maps_20000"] = Sheet20 / Map20;
         State.counters["ratio_to_maps_40000"] = Sheet40 / Map40;
         State.counters["ratio_40000_to_20000"] = Sheet40 / Sheet20;
+        // The maps' own growth: what the machine's caches and page faults add beyond 2.
+        State.counters["maps_40000_to_20000"] = Map40 / Map20;
     }
 }
 
@@ -132,6 +134,10 @@ void BM_FolderReport_XlsAgainstCsv(benchmark::State& State)
     }
 }
 
+// A plain write of 12 MB costs a few milliseconds of processor time, near the clock's noise
+// on a busy machine: each side writes its file several times per measurement.
+constexpr int CompoundRepeats = 10;
+
 void BM_CompoundFile_AgainstPlainFile(benchmark::State& State)
 {
     QByteArray Bytes(12 * 1024 * 1024, '\0');
@@ -141,21 +147,26 @@ void BM_CompoundFile_AgainstPlainFile(benchmark::State& State)
     QTemporaryDir Folder;
     for (auto _ : State) {
         const double Compound = BenchClock::Seconds([&] {
-            TCompoundFile File;
-            File.CreateStream(u"Book"_s).Write(Bytes);
-            QFile Out(Folder.filePath(u"book.xls"_s));
-            Out.open(QIODevice::WriteOnly);
-            File.SaveTo(Out);
+            for (int Repeat = 0; Repeat < CompoundRepeats; ++Repeat) {
+                TCompoundFile File;
+                File.CreateStream(u"Book"_s).Write(Bytes);
+                QFile Out(Folder.filePath(u"book.xls"_s));
+                Out.open(QIODevice::WriteOnly);
+                File.SaveTo(Out);
+            }
         });
         const double Plain = BenchClock::Seconds([&] {
-            QFile Out(Folder.filePath(u"plain.bin"_s));
-            Out.open(QIODevice::WriteOnly);
-            Out.write(Bytes);
+            for (int Repeat = 0; Repeat < CompoundRepeats; ++Repeat) {
+                QFile Out(Folder.filePath(u"plain.bin"_s));
+                Out.open(QIODevice::WriteOnly);
+                Out.write(Bytes);
+            }
         });
         if (QFileInfo(Folder.filePath(u"book.xls"_s)).size() < Bytes.size()) {
             State.SkipWithError("the compound file lacks the stream");
             return;
         }
+        State.counters["plain_ms"] = Plain * 1000 / CompoundRepeats;
         State.counters["ratio_to_plain"] = Compound / Plain;
     }
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,7 +101,9 @@ private:
     void Reindex(TWorkBookCollectionItem& Item, int Position);
 
     TWorkBookContainerItem* FOwner;
-    std::vector<std::unique_ptr<TWorkBookCollectionItem>> FItems;
+    // A deque: growing it never moves or frees what it holds, so building a sheet of many
+    // rows leaves the allocator no garbage to sort through (a vector's doublings did).
+    std::deque<std::unique_ptr<TWorkBookCollectionItem>> FItems;
     std::map<TKey, TWorkBookCollectionItem*> FIndex;
     quint64 FNextSerial = 0;
 };

@@ -1,6 +1,16 @@
 #include "updates/forms/FileSyncViewForm.h"
+#include "updates/forms/StartupUpdateSteps.h"
 #include "updates/forms/SystemUpdateWizardForm.h"
 #include "updates/forms/WebUpdateForm.h"
+
+#include "Common/Model/data/GlobalObjects.h"
+#include "foundation/AppUtils.h"
+#include "foundation/AppValues.h"
+#include "foundation/PreferenceSettings.h"
+#include "foundation/Preferences.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Halt.h"
+#include "ui/project/startup/DatabaseSteps.h"
 
 #include "support/ScriptedInteraction.h"
 #include "support/TestHttpServer.h"
@@ -10,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -108,6 +119,75 @@ TEST(SystemUpdateWizard, OffersTheTasksAndRunsTheCheckedOnes)
     EXPECT_EQ(Wizard->DoneLabel()->text(), u"Din Quorva er nu blevet opdateret."_s);
     EXPECT_TRUE(QFile::exists(Local.filePath(u"new.sch"_s)));
     EXPECT_FALSE(QFile::exists(Local.filePath(u"gone.sch"_s)));
+}
+
+// The start-up's offer for a missing catalogue, with the program's own steps, the patch
+// program's stand-in and a catalogue file in a folder of the test.
+TEST(DatabaseDownloadOffer, AMissingCatalogueIsFetchedWhenTheUserAgrees)
+{
+    TScriptedInteraction User;
+    TTestHttpServer Server;
+    QTemporaryDir Folder;
+    const QString Path = Folder.filePath(DefaultDatabaseFileName());
+    QFile Demo(QStringLiteral(TEST_BIN_DIR "/Quorva.qdb"));
+    ASSERT_TRUE(Demo.open(QIODevice::ReadOnly));
+    const QByteArray Catalogue = Demo.readAll();
+    // The service names the catalogue by the program's (here the test program's) name.
+    const QString Name = DefaultDatabaseFileName();
+    Server.AddFile(Name + u"/first"_s, "1");
+    Server.AddFile(Name + u"/last"_s, "4");
+
+    TPreferences& Preferences = GlobalObjects().GetPreferences();
+    TDatabaseProfile& Profile = Preferences.GetSystemDatabaseProfile();
+    const QString SavedPath = Profile.FDatabasePath;
+    Profile.FDatabasePath = Path;
+    TAppSettings& Settings = Preferences.GetAppSettings();
+    Settings.FPatchClientPath = QStringLiteral(TEST_BIN_DIR "/QuorvaPatch");
+    TStartupUpdateSteps Steps;
+    IUpdateSteps* Previous = SetUpdateSteps(&Steps);
+    // The level goes to the test program's own ini beside it, which no other test has.
+    const auto Restore = qScopeGuard([&] {
+        SetUpdateSteps(Previous);
+        Profile.FDatabasePath = SavedPath;
+        QFile::remove(IniFileName());
+    });
+    ASSERT_EQ(GlobalObjects().GetPublicDatabasePath(), Path);
+    const auto Failure = [] {
+        try {
+            CheckDatabaseInstalled();
+            return u"<none>"_s;
+        } catch (const Exception& Error) {
+            return Error.Message();
+        }
+    };
+
+    Settings.FPatchServiceUrl.clear();
+    EXPECT_EQ(Failure(), u"Filen findes ikke: "_s + Path) << "no patch service, no offer";
+    Settings.FPatchServiceUrl = Server.Url(u"/"_s);
+    User.AnswerConfirm(false);
+    EXPECT_THROW(CheckDatabaseInstalled(), THaltProgram);
+    EXPECT_TRUE(Server.Requests().isEmpty());
+    User.AnswerConfirm(true);
+    EXPECT_EQ(Failure(), u"Databasen kunne ikke hentes via internettet: "_s + Path)
+        << "the service has none";
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList());
+
+    Server.AddFile(Name + u"/full"_s, Catalogue);
+    User.AnswerConfirm(true);
+    EXPECT_EQ(Failure(), u"<none>"_s);
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList{Name});
+    QFile Fetched(Path);
+    ASSERT_TRUE(Fetched.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Fetched.readAll() == Catalogue);
+    EXPECT_EQ(Preferences.ReadPatchLevel(Name), 4);
+    ASSERT_EQ(User.Log.size(), 3);
+    EXPECT_EQ(User.Log[0],
+              u"confirm: Der er ikke installeret nogen database.\r\rKlik på OK for at hente en aktuel "
+              u"database via internettet."_s);
+
+    // A catalogue in place is not asked about again.
+    CheckDatabaseInstalled();
+    EXPECT_EQ(User.Log.size(), 3);
 }
 
 } // namespace

@@ -109,6 +109,7 @@ public:
     void NodeSaveSubfoldersActionExecute();
     // The folder and its sub-folders as a spreadsheet, in a file the user names.
     void NodeSendToFileActionExecute();
+    void NodeSendToWebActionExecute();
     // After asking (default Yes), the folders below the selection that are numbered as stored
     // modules become lines of those modules.
     void NodeConvertToModulesActionExecute();

@@ -14,6 +14,10 @@
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
+#include "exchange/import/TenderFile.h"
+#include "exchange/import/TenderUpload.h"
+#include "foundation/ShellUtils.h"
+#include "foundation/forms/AddressOpener.h"
 #include "foundation/forms/CustomEdit.h"
 #include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
@@ -21,9 +25,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
@@ -68,7 +74,7 @@ void TProjectViewForm::CreateActions()
     NodeFreezeAction = NewAction(u"&Frys..."_s, {}, nullptr);
     NodeCleanUpAction = NewAction(u"&Ryd op..."_s, {}, nullptr);
     NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, nullptr);
-    NodeSendToWebAction = NewAction(u"&El-torvet..."_s, {}, nullptr);
+    NodeSendToWebAction = NewAction(u"&El-torvet..."_s, {}, &TProjectViewForm::NodeSendToWebActionExecute);
     NodeSendToFileAction = NewAction(u"&Fil..."_s, {}, &TProjectViewForm::NodeSendToFileActionExecute);
     NodeConvertToModulesAction = NewAction(u"Udskift modul-lignende mapper med moduler..."_s, {},
                                            &TProjectViewForm::NodeConvertToModulesActionExecute);
@@ -159,8 +165,9 @@ void TProjectViewForm::UpdateActions()
     FConvertMenu->menuAction()->setVisible(Single && !FHideNodeActions);
     FSendToMenu->menuAction()->setVisible(Single && !FHideNodeActions);
     NodeSendToFileAction->setEnabled(Single && SelectedFolder() != nullptr);
-    // The dialogs and the portal upload are not part of this edition yet.
-    for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction, NodeSendToWebAction})
+    NodeSendToWebAction->setEnabled(Single && SelectedFolder() != nullptr);
+    // The dialogs are not part of this edition yet.
+    for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction})
         Action->setEnabled(false);
 }
 
@@ -330,6 +337,19 @@ void TProjectViewForm::NodeSendToFileActionExecute()
         return;
     THourglass Hourglass;
     Folder->ExportToXls(Dialog.selectedFiles().first());
+}
+
+void TProjectViewForm::NodeSendToWebActionExecute()
+{
+    TFolder* Folder = SelectedFolder();
+    if (!Folder || !UserInteraction().Confirm(Format(SSendTo, Folder->Caption(), u"EL-Torvet"_s), true))
+        return;
+    THourglass Hourglass;
+    // The file is only the upload's: it goes when the upload has ended, however it ended.
+    const QString FileName = CreateTempFile();
+    const auto Remove = qScopeGuard([&FileName] { QFile::remove(FileName); });
+    CreateTenderFile(Folder, FileName);
+    UploadTenderFile(FileName, {}, [](const QUrl& Address) { OpenWebAddress(Address); });
 }
 
 std::vector<TFolder*> TProjectViewForm::SelectedFolders() const

@@ -6,6 +6,7 @@
 #include "Common/Summaries/SummaryClasses.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "exchange/workbook/WorkBookExport.h"
+#include "foundation/ShellUtils.h"
 #include "support/ScriptedInteraction.h"
 
 #include <QAction>
@@ -83,6 +84,25 @@ TEST_F(SendToFileTest, TheSaveDialogProposesTheFolderAndTheWorkbookOpensInXlrd)
     ASSERT_TRUE(Python.waitForFinished(60000));
     EXPECT_EQ(Python.readAllStandardOutput().trimmed().toStdString(), "['Stue', 'Lys'] 1")
         << Python.readAllStandardError().toStdString();
+}
+
+TEST_F(SendToFileTest, SendingToThePortalAsksFirstAndNamesAMissingHost)
+{
+    View->UpdateActions();
+    ASSERT_TRUE(View->NodeSendToWebAction->isEnabled());
+    const QDir Temporary(GetTempFolder());
+    const QStringList Before = Temporary.entryList(QDir::Files);
+    User.AnswerConfirm(false);
+    View->NodeSendToWebAction->trigger();
+    EXPECT_EQ(User.Log, QStringList{u"confirm: Send \"Stue\" til EL-Torvet?"_s});
+
+    User.Log.clear();
+    User.AnswerConfirm(true);
+    View->NodeSendToWebAction->trigger();
+    ASSERT_FALSE(User.Log.isEmpty());
+    EXPECT_TRUE(User.Log.last().startsWith(u"error: "_s) && User.Log.last().contains(u"[ElTorvet]"_s))
+        << User.Log.join(u'|').toStdString();
+    EXPECT_EQ(Temporary.entryList(QDir::Files), Before) << "the tender file goes with the upload";
 }
 
 } // namespace

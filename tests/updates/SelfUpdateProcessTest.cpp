@@ -1,0 +1,119 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A Unix socket the probe programs report to; each report is one connection.
+class TProbeReports
+{
+public:
+    explicit TProbeReports(const QString& Path)
+    {
+        sockaddr_un Address{};
+        Address.sun_family = AF_UNIX;
+        const QByteArray Name = QFile::encodeName(Path);
+        std::memcpy(Address.sun_path, Name.constData(), size_t(Name.size()));
+        EXPECT_EQ(bind(FSocket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+        EXPECT_EQ(listen(FSocket, 4), 0);
+    }
+    ~TProbeReports() { close(FSocket); }
+
+    // The lines of the next report; empty when none came within the time-out. A program that
+    // runs in the background is waited for here, without polling its traces.
+    QStringList Next(int TimeoutMs = 30000) const
+    {
+        pollfd Wait{FSocket, POLLIN, 0};
+        if (poll(&Wait, 1, TimeoutMs) != 1)
+            return {};
+        const int Peer = accept(FSocket, nullptr, nullptr);
+        QByteArray Text;
+        char Buffer[4096];
+        for (pollfd Data{Peer, POLLIN, 0}; poll(&Data, 1, TimeoutMs) == 1;) {
+            const ssize_t Count = read(Peer, Buffer, sizeof Buffer);
+            if (Count <= 0)
+                break;
+            Text.append(Buffer, Count);
+        }
+        close(Peer);
+        return QString::fromUtf8(Text).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    int FSocket = socket(AF_UNIX, SOCK_STREAM, 0);
+};
+
+QByteArray ReadAll(const QString& FileName)
+{
+    QFile File(FileName);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
+}
+
+class SelfUpdateProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(App(u""_s)));
+        ASSERT_TRUE(QDir().mkpath(Dir.filePath(u"master"_s)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BIN_DIR "/Quorva"), App(u"Quorva"_s)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BIN_DIR "/QuorvaProbeOld"), App(u"Quorva.bin"_s)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BIN_DIR "/QuorvaProbeNew"), Master));
+        Environment.insert(u"QUORVA_PROBE_SOCKET"_s, Dir.filePath(u"probe.sock"_s));
+        for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            Environment.remove(QString::fromLatin1(Name));
+    }
+
+    QString App(const QString& Name) const { return Dir.filePath(u"app/"_s + Name); }
+
+    // Runs Program to its end; its exit code.
+    int Run(const QString& Program, const QStringList& Arguments) const
+    {
+        QProcess Process;
+        Process.setProcessEnvironment(Environment);
+        Process.setProcessChannelMode(QProcess::ForwardedChannels);
+        Process.start(Program, Arguments);
+        EXPECT_TRUE(Process.waitForFinished(30000)) << Program.toStdString();
+        return Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
+    }
+
+    QTemporaryDir Dir;
+    QString Master = Dir.filePath(u"master/Quorva.bin"_s);
+    TProbeReports Reports{Dir.filePath(u"probe.sock"_s)};
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+};
+
+TEST_F(SelfUpdateProcessTest, TheProgramLeavesItsReplacementAndTheLauncherStartsIt)
+{
+    // The running program takes its newer copy and ends with exit code 1.
+    EXPECT_EQ(Run(App(u"Quorva.bin"_s), {u"--update-from"_s, Master}), 1);
+    EXPECT_EQ(Reports.Next(), (QStringList{u"old"_s, u"[--update-from]"_s, u'[' + Master + u']'}));
+    EXPECT_EQ(ReadAll(App(u"Quorva.bin.update"_s)), ReadAll(Master));
+    EXPECT_TRUE(QFileInfo(App(u"Quorva.bin.update"_s)).isExecutable());
+    EXPECT_TRUE(QFile::exists(Master));
+
+    // The next start through the launcher puts it in place and starts it, without waiting.
+    EXPECT_EQ(Run(App(u"Quorva"_s), {u"Tilbud"_s, u"2024.prj"_s}), 0);
+    EXPECT_EQ(Reports.Next(), (QStringList{u"new"_s, u"[Tilbud 2024.prj]"_s}));
+    EXPECT_EQ(ReadAll(App(u"Quorva.bin"_s)), ReadAll(Master));
+    EXPECT_FALSE(QFile::exists(App(u"Quorva.bin.update"_s)));
+
+    // Nothing is pending any more: the same program starts again.
+    EXPECT_EQ(Run(App(u"Quorva"_s), {}), 0);
+    EXPECT_EQ(Reports.Next(), (QStringList{u"new"_s, u"[]"_s}));
+}
+
+} // namespace
