@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,8 +31,10 @@ QString WithSlash(const QString& Folder)
     return Folder.endsWith(u'/') ? Folder : Folder + u'/';
 }
 
+// One walk of Scanned for all Masks: Diffs[M] gets the differences of the files that mask M
+// matches, in the walk's order, as a walk per mask would find them.
 void ScanFolder(const QString& Scanned, const QString& Other, const QString& Relative,
-                const QRegularExpression& Mask, QList<TFileDiff>& Diffs)
+                const std::vector<QRegularExpression>& Masks, std::vector<QList<TFileDiff>>& Diffs)
 {
     const QDir Folder(Scanned + Relative);
     const QFileInfoList Entries =
@@ -41,20 +46,36 @@ void ScanFolder(const QString& Scanned, const QString& Other, const QString& Rel
             continue;
         const QString Name = Relative + Entry.fileName();
         if (Entry.isDir()) {
-            ScanFolder(Scanned, Other, Name + u'/', Mask, Diffs);
+            ScanFolder(Scanned, Other, Name + u'/', Masks, Diffs);
             continue;
         }
-        if (!Mask.match(Entry.fileName()).hasMatch())
-            continue;
-        const QFileInfo Counterpart(Other + Name);
-        if (!Counterpart.exists() || Counterpart.isDir()) {
-            Diffs.append({Name, TFileDiff::Missing});
-            continue;
+        std::optional<TFileDiff> Diff;
+        bool Compared = false;
+        for (size_t Mask = 0; Mask < Masks.size(); ++Mask) {
+            if (!Masks[Mask].match(Entry.fileName()).hasMatch())
+                continue;
+            if (!Compared) {
+                Compared = true;
+                // The times as whole seconds straight from stat(2): a QDateTime in local time
+                // would cost a time-zone conversion per file.
+                struct stat Theirs
+                {
+                };
+                struct stat Mine
+                {
+                };
+                if (::stat(QFile::encodeName(Other + Name).constData(), &Theirs) != 0 ||
+                    S_ISDIR(Theirs.st_mode)) {
+                    Diff = TFileDiff{Name, TFileDiff::Missing};
+                } else if (::stat(QFile::encodeName(Scanned + Name).constData(), &Mine) == 0 &&
+                           Mine.st_mtim.tv_sec != Theirs.st_mtim.tv_sec) {
+                    Diff = TFileDiff{Name, Mine.st_mtim.tv_sec > Theirs.st_mtim.tv_sec ? TFileDiff::Newer
+                                                                                       : TFileDiff::Older};
+                }
+            }
+            if (Diff)
+                Diffs[Mask].append(*Diff);
         }
-        const qint64 Mine = Entry.lastModified().toSecsSinceEpoch();
-        const qint64 Theirs = Counterpart.lastModified().toSecsSinceEpoch();
-        if (Mine != Theirs)
-            Diffs.append({Name, Mine > Theirs ? TFileDiff::Newer : TFileDiff::Older});
     }
 }
 
@@ -67,6 +88,18 @@ QRegularExpression MaskExpression(const QString& Mask)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
+// The differences below Scanned for each of Masks, in one walk.
+std::vector<QList<TFileDiff>> ScanEachMask(const QString& Scanned, const QString& Other,
+                                           const QStringList& Masks)
+{
+    std::vector<QRegularExpression> Expressions;
+    for (const QString& Mask : Masks)
+        Expressions.push_back(MaskExpression(Mask));
+    std::vector<QList<TFileDiff>> Diffs(Masks.size());
+    ScanFolder(WithSlash(Scanned), WithSlash(Other), {}, Expressions, Diffs);
+    return Diffs;
+}
+
 } // namespace
 
 bool MatchesFileMask(const QString& FileName, const QString& Mask)
@@ -76,9 +109,7 @@ bool MatchesFileMask(const QString& FileName, const QString& Mask)
 
 QList<TFileDiff> ScanFileDiffs(const QString& Scanned, const QString& Other, const QString& Mask)
 {
-    QList<TFileDiff> Diffs;
-    ScanFolder(WithSlash(Scanned), WithSlash(Other), {}, MaskExpression(Mask), Diffs);
-    return Diffs;
+    return ScanEachMask(Scanned, Other, QStringList{Mask}).front();
 }
 
 TFileSyncTask::TFileSyncTask(int Direction, QString RelativeName, int Operation)
@@ -184,8 +215,7 @@ void TFileSyncAgent::AddMasks(const QString& Masks)
 {
     QString Text = Masks;
     Text.remove(u'"');
-    for (const QString& Part : Text.split(QRegularExpression(u"[; ]"_s), Qt::SkipEmptyParts))
-        AddMask(Part);
+    AddMaskList(Text.split(QRegularExpression(u"[; ]"_s), Qt::SkipEmptyParts));
 }
 
 void TFileSyncAgent::AddTask(int Direction, const QString& RelativeName, int Operation)
@@ -196,18 +226,25 @@ void TFileSyncAgent::AddTask(int Direction, const QString& RelativeName, int Ope
 
 void TFileSyncAgent::AddMask(const QString& Mask)
 {
-    const std::pair<const QString*, const QString*> Scans[] = {{&LocalPath, &RemotePath},
-                                                               {&RemotePath, &LocalPath}};
-    for (int Direction = 0; Direction < 2; ++Direction) {
-        for (const TFileDiff& Diff :
-             ScanFileDiffs(*Scans[Direction].first, *Scans[Direction].second, Mask)) {
-            if (Diff.Kind == TFileDiff::Missing) {
-                if (HandledDifferences & fdMissing) {
-                    AddTask(Direction, Diff.RelativeName, foCreate);
-                    AddTask(1 - Direction, Diff.RelativeName, foDelete);
+    AddMaskList({Mask});
+}
+
+// The tasks are those of each mask in turn, both ways; each tree is walked once for all.
+void TFileSyncAgent::AddMaskList(const QStringList& Masks)
+{
+    const std::vector<QList<TFileDiff>> Scans[] = {ScanEachMask(LocalPath, RemotePath, Masks),
+                                                   ScanEachMask(RemotePath, LocalPath, Masks)};
+    for (size_t Mask = 0; Mask < size_t(Masks.size()); ++Mask) {
+        for (int Direction = 0; Direction < 2; ++Direction) {
+            for (const TFileDiff& Diff : Scans[Direction][Mask]) {
+                if (Diff.Kind == TFileDiff::Missing) {
+                    if (HandledDifferences & fdMissing) {
+                        AddTask(Direction, Diff.RelativeName, foCreate);
+                        AddTask(1 - Direction, Diff.RelativeName, foDelete);
+                    }
+                } else if (HandledDifferences & (Diff.Kind == TFileDiff::Older ? fdOlder : fdNewer)) {
+                    AddTask(Direction, Diff.RelativeName, foUpdate);
                 }
-            } else if (HandledDifferences & (Diff.Kind == TFileDiff::Older ? fdOlder : fdNewer)) {
-                AddTask(Direction, Diff.RelativeName, foUpdate);
             }
         }
     }

@@ -98,6 +98,7 @@ public:
 
 private:
     void AddTask(int Direction, const QString& RelativeName, int Operation);
+    void AddMaskList(const QStringList& Masks);
 
     TFileSyncTaskCollection FTasks;
 };
