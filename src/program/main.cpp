@@ -12,7 +12,8 @@
 #include "foundation/forms/GuiServices.h"
 #include "platform/rtl/Halt.h"
 #include "ui/catalogue/PrintPreviewForm.h"
-#include "ui/project/dialogs/FolderEditForms.h"
+#include "ui/project/dialogs/EditForms.h"
+#include "ui/project/dialogs/SearchReplaceForm.h"
 #include "updates/forms/StartupUpdateSteps.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
     TSubjectReplaceAgent::Install();
     // Freezing, transfers between projects, upgrades and automatic extras walk through these.
     InstallProjectAgents();
-    RegisterFolderEditForms();
+    RegisterEditForms();
     // File names on the command line mean the folder the program was started in.
     const QStringList Arguments = AbsoluteArguments(Application.arguments().mid(1));
     QDir::setCurrent(ExeFolder());
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
     int Result = 1;
     try {
         TMainForm MainForm(Arguments);
+        // Freed before the start-up form frees the application state.
+        const TSearchReplaceScope SearchReplace;
         if (MainForm.Start())
             Result = Application.exec();
     } catch (const THaltProgram&) {

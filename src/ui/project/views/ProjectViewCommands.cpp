@@ -64,10 +64,10 @@ void TProjectViewForm::CreateActions()
                                &TProjectViewForm::EditCopyActionExecute);
     EditPasteAction = NewAction(u"&Sæt ind"_s, QKeySequence(Qt::CTRL | Qt::Key_V),
                                 &TProjectViewForm::EditPasteActionExecute);
-    // The dialogs of these commands are not part of this edition yet: they stay disabled.
-    NodeFreezeAction = NewAction(u"&Frys..."_s, {}, nullptr);
-    NodeCleanUpAction = NewAction(u"&Ryd op..."_s, {}, nullptr);
-    NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, nullptr);
+    NodeFreezeAction = NewAction(u"&Frys..."_s, {}, &TProjectViewForm::NodeFreezeActionExecute);
+    NodeCleanUpAction = NewAction(u"&Ryd op..."_s, {}, &TProjectViewForm::NodeCleanUpActionExecute);
+    NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, &TProjectViewForm::NodePublishActionExecute);
+    // The portal upload is not part of this edition yet: it stays disabled.
     NodeSendToWebAction = NewAction(u"&El-torvet..."_s, {}, nullptr);
     NodeSendToFileAction = NewAction(u"&Fil..."_s, {}, &TProjectViewForm::NodeSendToFileActionExecute);
     NodeConvertToModulesAction = NewAction(u"Udskift modul-lignende mapper med moduler..."_s, {},
@@ -159,9 +159,11 @@ void TProjectViewForm::UpdateActions()
     FConvertMenu->menuAction()->setVisible(Single && !FHideNodeActions);
     FSendToMenu->menuAction()->setVisible(Single && !FHideNodeActions);
     NodeSendToFileAction->setEnabled(Single && SelectedFolder() != nullptr);
-    // The dialogs and the portal upload are not part of this edition yet.
-    for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction, NodeSendToWebAction})
-        Action->setEnabled(false);
+    NodeFreezeAction->setEnabled(Single && Writable && SelectedFolder());
+    NodeCleanUpAction->setEnabled(Single && Writable);
+    NodePublishAction->setEnabled(Single && SelectedFolder());
+    // The portal upload is not part of this edition yet.
+    NodeSendToWebAction->setEnabled(false);
 }
 
 bool TProjectViewForm::CanPasteInto(TAbacusNode* Node) const

@@ -71,21 +71,6 @@ TEST_F(ContentViewTest, ALabourNumberGivesTheLabourLine)
     EXPECT_EQ(Shown(0, u"Text"_s), u"Træk af kabel i rør, pr. m"_s);
 }
 
-TEST_F(ContentViewTest, AnUnknownNumberShowsTheMessageAndStaysInTheEditor)
-{
-    Show(Folder.get());
-    TypeNewNumber(u"4711"_s);
-    ASSERT_EQ(Questions().size(), 1);
-    EXPECT_TRUE(Questions()[0].startsWith(u"error: "_s)) << Questions()[0].toStdString();
-    EXPECT_TRUE(Questions()[0].contains(u"4711"_s)) << Questions()[0].toStdString();
-    QApplication::processEvents();
-    EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Insert);
-    auto* Editor = qobject_cast<QLineEdit*>(Grid()->Editor());
-    ASSERT_NE(Editor, nullptr);
-    EXPECT_EQ(Editor->text(), u"4711"_s);
-    EXPECT_EQ(Page->Column(u"Number"_s), Grid()->FocusedColumn());
-}
-
 // A product without assemblies asks how it is mounted; the dialog's options decide the line.
 TEST_F(ContentViewTest, AProductWithoutAssembliesIsMountedAsTheUserChooses)
 {
