@@ -77,8 +77,9 @@ TEST_F(ContentViewTest, AProductWithoutAssembliesIsMountedAsTheUserChooses)
     Show(Folder.get());
     AnswerMissingAssembly([](TMissingAssemblyForm& Form) {
         EXPECT_FALSE(Form.ExistingAssemblyPanel()->isVisible());
-        EXPECT_FALSE(Form.OptionButton(TMissingAssemblyForm::moReuse)->isEnabled());
-        EXPECT_TRUE(Form.OptionButton(TMissingAssemblyForm::moNew)->isChecked());
+        // Without assemblies of its own it borrows another product's, once one is found.
+        EXPECT_TRUE(Form.OptionButton(TMissingAssemblyForm::moReuse)->isChecked());
+        EXPECT_FALSE(Form.OkButton()->isEnabled());
         Form.ChooseOption(TMissingAssemblyForm::moNone);
         Form.OkButton()->click();
     });
@@ -91,6 +92,7 @@ TEST_F(ContentViewTest, AProductWithoutAssembliesIsMountedAsTheUserChooses)
     AnswerMissingAssembly([](TMissingAssemblyForm& Form) {
         const int Index = Form.NewAssemblyTypeEdit()->findText(u"04 Loft"_s);
         ASSERT_GE(Index, 0);
+        Form.ChooseOption(TMissingAssemblyForm::moNew);
         Form.NewAssemblyTypeEdit()->setCurrentIndex(Index);
         Form.NewAssemblyLabourTimeEdit()->setText(u"12"_s);
         Form.OkButton()->click();
