@@ -13,7 +13,8 @@
 #include "platform/rtl/Halt.h"
 #include "ui/catalogue/CatalogueForms.h"
 #include "ui/catalogue/PrintPreviewForm.h"
-#include "ui/project/dialogs/FolderEditForms.h"
+#include "ui/project/dialogs/EditForms.h"
+#include "ui/project/dialogs/SearchReplaceForm.h"
 #include "updates/forms/StartupUpdateSteps.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     TSubjectReplaceAgent::Install();
     // Freezing, transfers between projects, upgrades and automatic extras walk through these.
     InstallProjectAgents();
-    RegisterFolderEditForms();
+    RegisterEditForms();
     // The catalogue's forms, and the project windows' doors into them.
     InstallCatalogueForms();
     // File names on the command line mean the folder the program was started in.
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
     int Result = 1;
     try {
         TMainForm MainForm(Arguments);
+        // Freed before the start-up form frees the application state.
+        const TSearchReplaceScope SearchReplace;
         if (MainForm.Start())
             Result = Application.exec();
     } catch (const THaltProgram&) {

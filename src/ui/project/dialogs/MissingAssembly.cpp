@@ -1,16 +1,23 @@
 #include "ui/project/dialogs/MissingAssembly.h"
 
+#include "ui/project/dialogs/AnalyticsConsentForm.h"
+#include "ui/project/dialogs/DiscountGroupLookup.h"
+#include "ui/project/dialogs/SubjectFinderForm.h"
+#include "ui/project/dialogs/SubjectSearchView.h"
+
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/AssemblyType.h"
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/data/IntelJournal.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
 #include "foundation/Preferences.h"
 #include "foundation/utils/DateTimeUtils.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "platform/persistence/InstantSelector.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +53,28 @@ bool IsLocalSubject(TSubject* Subject)
     return Subject && InstantCast<TProject>(Subject->Owner()) != nullptr;
 }
 
+// The catalogue's product of that number; none when the catalogue has none or cannot say.
+TInstantPtr<TProduct> CatalogueProduct(const QString& Number)
+{
+    try {
+        return TInstantPtr<TProduct>(InstantCast<TProduct>(GlobalObjects()
+                                                               .GetPublicDataContext()
+                                                               .Connector()
+                                                               ->RetrieveObject(u"TProduct"_s, Number)
+                                                               .get()));
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+void SelectType(QComboBox* Edit, const QString& Code)
+{
+    Edit->setCurrentIndex(-1);
+    for (int Index = 0; Index < Edit->count(); ++Index)
+        if (static_cast<TAssemblyType*>(Edit->itemData(Index).value<void*>())->Code() == Code)
+            Edit->setCurrentIndex(Index);
+}
+
 } // namespace
 
 TMissingAssemblyForm::TMissingAssemblyForm(QWidget* Parent)
@@ -53,8 +82,6 @@ TMissingAssemblyForm::TMissingAssemblyForm(QWidget* Parent)
 {
     setWindowTitle(u"Montage mangler"_s);
     CreateControls();
-    // Borrowing an assembly needs the subject finder.
-    DisableOption(moReuse);
 }
 
 TMissingAssemblyForm::~TMissingAssemblyForm() = default;
@@ -103,6 +130,15 @@ void TMissingAssemblyForm::CreateControls()
     Reuse->addWidget(FReuseAssemblyLookupButton);
     Reuse->addWidget(FReuseAssemblyTypeEdit);
     Layout->addLayout(Reuse);
+    connect(FReuseAssemblyLookupButton, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { ReuseAssemblyLookupButtonClick(); }); });
+    connect(FReuseAssemblyTypeEdit, &QComboBox::activated, this, [this] {
+        if (TAssemblyType* Type = TypeOf(FReuseAssemblyTypeEdit); Type && FReuseElement)
+            FReuseAssembly = FReuseElement->FindAssembly(Type->Code());
+        UpdateActions();
+    });
+    connect(FSubjectDiscountGroupLabel, &QLabel::linkActivated, this,
+            [this] { RunCommand([this] { DiscountGroupLinkActivated(); }); });
 
     Layout->addWidget(FOptionButtons[2]);
     auto* New = new QHBoxLayout;
@@ -159,13 +195,103 @@ void TMissingAssemblyForm::SetSubject(TElement* Subject)
     FillExistingTypes();
     const bool HasAssemblies = FExistingAssemblyTypeEdit->count() > 0;
     FExistingAssemblyPanel->setVisible(HasAssemblies);
-    // Without the finder the reuse option cannot be taken: the first free option stands in.
+    // A disabled option hands the preselection to the next one.
     int Preferred = HasAssemblies ? moExisting : moReuse;
     while (Preferred <= moNone && FDisabled.contains(Preferred))
         ++Preferred;
     ChooseOption(Preferred);
     UpdateTexts();
+    ApplyJournalSuggestion();
     adjustSize();
+}
+
+void TMissingAssemblyForm::ApplyJournalSuggestion()
+{
+    if (!FSubject || !GlobalObjects().GetPreferences().OptionAnalyticsEnabled())
+        return;
+    // Only this element's mapping is looked up: a long journal costs nothing here.
+    const TIntelJournal& Journal = GlobalObjects().GetJournal();
+    const int Index = Journal.IndexOfSource(FSubject->GetNumber());
+    if (Index < 0)
+        return;
+    const TIntelElementMapping* Mapping = Journal.GetMapping(Index);
+    // A mapping of which the catalogue lacks either end is skipped.
+    if (!Mapping || !CatalogueProduct(Mapping->SourceNumber()))
+        return;
+    const TInstantPtr<TProduct> Target = CatalogueProduct(Mapping->TargetNumber());
+    if (!Target)
+        return;
+    if (Target->GetFinalAssemblyProvider()->GetAssemblyCount() == 1)
+        SetReuseAssembly(Target->GetAssembly(0));
+    else
+        SetReuseElement(Target.get());
+}
+
+void TMissingAssemblyForm::SetReuseElement(TElement* Element)
+{
+    const bool Changed = Element != FReuseElement.get();
+    FReuseElement = Element;
+    FReuseAssembly = nullptr;
+    if (Changed) {
+        std::vector<TAssemblyType*> Types;
+        for (int Index = 0; Element && Index < Element->GetAssemblyCount(); ++Index)
+            if (TAssemblyType* Type = Element->GetAssembly(Index)->AssemblyType())
+                Types.push_back(Type);
+        FillTypes(FReuseAssemblyTypeEdit, Types);
+    }
+    FReuseAssemblyTypeEdit->setCurrentIndex(-1);
+    FReuseElementEdit->setText(Element ? u"%1 %2"_s.arg(Element->GetDisplayNumber(), Element->Caption())
+                                       : u"(Intet emne valgt)"_s);
+    UpdateActions();
+}
+
+void TMissingAssemblyForm::SetReuseAssembly(TAssembly* Assembly)
+{
+    SetReuseElement(Assembly ? Assembly->Element() : FReuseElement.get());
+    FReuseAssembly = Assembly;
+    if (Assembly)
+        SelectType(FReuseAssemblyTypeEdit, Assembly->AssemblyCode());
+    UpdateActions();
+}
+
+void TMissingAssemblyForm::ReuseAssemblyLookupButtonClick()
+{
+    if (!HasSubjectSearchView())
+        return;
+    if (!FFinder) {
+        FFinder = CreateForm<TSubjectFinderForm>(this);
+        FFinder->SetOptions(TSubjectFinderForm::foGroupTrees);
+        FFinder->SetTitle(u"Find og udpeg et lignende emne, som montagen skal benyttes fra"_s);
+        FFinder->SetSearchMode(2);
+        if (!GlobalObjects().GetPreferences().GetViewSettings().FSubjectFinderIsMaximized)
+            FFinder->SizeToScreen();
+    }
+    if (FSubject)
+        FFinder->SetHeaderText(FSubject->GetText());
+    TAssemblyType* Filter = TypeOf(FNewAssemblyTypeEdit);
+    FFinder->SetAssemblyType(Filter ? Filter : FAssemblyType.get());
+    const bool Requested = FAssemblyType && FAssemblyType->Code() != u"00";
+    FFinder->SetAcceptedKinds(Requested ? TSubjectFinderForm::akProduct | TSubjectFinderForm::akAssembly
+                                        : TSubjectFinderForm::akAssembly);
+    if (!FFinder->Execute())
+        return;
+    if (auto* Assembly = InstantCast<TAssembly>(FFinder->SelectedResult()))
+        SetReuseAssembly(Assembly);
+    else
+        SetReuseElement(FFinder->SelectedElement());
+    OkButton()->setFocus();
+}
+
+void TMissingAssemblyForm::DiscountGroupLinkActivated()
+{
+    auto* Product = InstantCast<TProduct>(FSubject.get());
+    if (!Product || !IsLocalSubject(Product))
+        return;
+    TInstantPtr<TDiscountGroup> Group = Product->GetDiscountGroup();
+    if (!LookupDiscountGroup(this, Group))
+        return;
+    Product->SetDiscountGroup(Group.get());
+    UpdateTexts();
 }
 
 void TMissingAssemblyForm::SetAssemblyType(TAssemblyType* Type)
@@ -212,7 +338,16 @@ void TMissingAssemblyForm::UpdateTexts()
     if (auto* Product = InstantCast<TProduct>(FSubject.get()))
         if (const TInstantPtr<TDiscountGroup> Found = Product->GetDiscountGroup())
             Group = Found->DisplayText();
-    FSubjectDiscountGroupLabel->setText(Group);
+    // A local subject's group is changed through the link, while the lookup is installed.
+    const bool Local = IsLocalSubject(FSubject.get()) && InstantCast<TProduct>(FSubject.get());
+    const bool Link = Local && HasDiscountGroupLookup() && !Group.isEmpty();
+    FSubjectDiscountGroupLabel->setTextFormat(Link ? Qt::RichText : Qt::PlainText);
+    FSubjectDiscountGroupLabel->setText(
+        Link ? u"<a href=\"group\" style=\"color: blue; text-decoration: underline\">%1</a>"_s.arg(
+                   Group.toHtmlEscaped())
+             : Group);
+    FSubjectDiscountGroupLabel->setCursor(Link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    FSubjectDiscountGroupLabel->setEnabled(!Local || Link);
 }
 
 void TMissingAssemblyForm::FillNewTypes()
@@ -253,10 +388,14 @@ void TMissingAssemblyForm::UpdateActions()
     FExistingAssemblyTypeEdit->setEnabled(Option == moExisting);
     FNewAssemblyTypeEdit->setEnabled(Option == moNew);
     FNewAssemblyLabourTimeEdit->setEnabled(Option == moNew);
-    FReuseAssemblyLookupButton->setEnabled(Option == moReuse);
-    FReuseAssemblyTypeEdit->setEnabled(false);
+    // The finder needs the catalogue's search view.
+    FReuseAssemblyLookupButton->setEnabled(Option == moReuse && HasSubjectSearchView());
+    FReuseAssemblyTypeEdit->setEnabled(Option == moReuse && FReuseElement);
+    FReuseElementEdit->setStyleSheet(Option == moReuse ? QString() : u"color: #808080"_s);
     FNoAssemblyAlwaysCheckBox->setEnabled(Option == moNone);
-    OkButton()->setEnabled(Option != 0 && Option != moReuse &&
+    for (QRadioButton* Button : FOptionButtons)
+        Button->setFocusPolicy(Button->isChecked() ? Qt::NoFocus : Qt::StrongFocus);
+    OkButton()->setEnabled(Option != 0 && !(Option == moReuse && !FReuseAssembly) &&
                            !(Option == moNew && !TypeOf(FNewAssemblyTypeEdit)));
 }
 
@@ -287,6 +426,18 @@ void TMissingAssemblyForm::ApplyChoice()
     if (Option == moExisting) {
         if (TAssemblyType* Type = TypeOf(FExistingAssemblyTypeEdit))
             Code = Type->Code();
+    } else if (Option == moReuse) {
+        auto* Provider = InstantCast<TProduct>(FReuseElement.get());
+        if (!Provider)
+            throw Exception(u"Element is not TProduct"_s);
+        TProduct* Product = LocalProduct();
+        if (!Product)
+            return;
+        Product->SetAssemblyProvider(Provider);
+        if (Product->IsPersistent())
+            Product->Store();
+        Owner = Product;
+        Code = FReuseAssembly ? FReuseAssembly->AssemblyCode() : QString();
     } else if (Option == moNew) {
         TAssemblyType* Type = TypeOf(FNewAssemblyTypeEdit);
         TProduct* Product = LocalProduct();
@@ -311,6 +462,8 @@ void TMissingAssemblyForm::done(int Result)
     if (Result == mrOk) {
         // A choice that cannot be made (a product that cannot be stored) is reported, and the
         // dialog stays open for another choice.
+        if (ChosenOption() == moReuse && !RememberReuse())
+            return;
         bool Applied = false;
         RunCommand([&] {
             GlobalObjects().GetPreferences().SetOptionFixMissingAssembly(
@@ -322,4 +475,20 @@ void TMissingAssemblyForm::done(int Result)
             return;
     }
     TCustomConfirmForm::done(Result);
+}
+
+bool TMissingAssemblyForm::RememberReuse()
+{
+    bool Cancelled = false;
+    const bool Consent = AskAnalyticsConsent(Cancelled);
+    if (Cancelled)
+        return false;
+    // Only a catalogue element's borrowing is worth offering again.
+    if (Consent && FReuseElement && FSubject && !IsLocalSubject(FSubject.get())) {
+        auto Mapping = InstantCreate<TIntelElementMapping>();
+        Mapping->SetSourceNumber(FSubject->GetNumber());
+        Mapping->SetTargetNumber(FReuseElement->GetNumber());
+        GlobalObjects().GetJournal().SetMapping(Mapping);
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "foundation/forms/CustomConfirm.h"
 #include "platform/persistence/InstantTypes.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -15,14 +16,16 @@ class QRadioButton;
 class QWidget;
 class TAssemblyType;
 class TElement;
+class TAssembly;
 class TProduct;
 class TProject;
 class TSubject;
+class TSubjectFinderForm;
 
 // "Montage mangler": how an element that lacks the assembly a line asked for is to be mounted:
-// with one of its own assemblies, a new local assembly, or without assembly. Borrowing the
-// assemblies of a similar product needs the subject finder, which this edition lacks, so that
-// option stays disabled.
+// with one of its own assemblies, the assemblies of a similar product, a new local assembly,
+// or without assembly. A borrowed product is remembered in the journal when the user consents,
+// and offered again for the same element.
 class TMissingAssemblyForm : public TCustomConfirmForm
 {
     Q_OBJECT
@@ -45,6 +48,13 @@ public:
     // itself without assembly; none before OK.
     TSubject* GetResult() const { return FResult.get(); }
 
+    // The element whose assemblies are borrowed, and the borrowed assembly; setting the element
+    // clears the assembly.
+    void SetReuseElement(TElement* Element);
+    void SetReuseAssembly(TAssembly* Assembly);
+    TElement* ReuseElement() const { return FReuseElement.get(); }
+    TAssembly* ReuseAssembly() const { return FReuseAssembly.get(); }
+
     void BeforeExecute() override;
     void UpdateActions() override;
 
@@ -54,6 +64,12 @@ public:
     QLineEdit* NewAssemblyLabourTimeEdit() const { return FNewAssemblyLabourTimeEdit; }
     QCheckBox* NoAssemblyAlwaysCheckBox() const { return FNoAssemblyAlwaysCheckBox; }
     QWidget* ExistingAssemblyPanel() const { return FExistingAssemblyPanel; }
+    QLineEdit* ReuseElementEdit() const { return FReuseElementEdit; }
+    QPushButton* ReuseAssemblyLookupButton() const { return FReuseAssemblyLookupButton; }
+    QComboBox* ReuseAssemblyTypeEdit() const { return FReuseAssemblyTypeEdit; }
+    QLabel* SubjectDiscountGroupLabel() const { return FSubjectDiscountGroupLabel; }
+    // Made on the first look-up and kept.
+    TSubjectFinderForm* Finder() const { return FFinder.get(); }
     QLabel* HintLabel() const { return FHintLabel; }
 
 protected:
@@ -65,6 +81,13 @@ private:
     void UpdateTexts();
     void FillExistingTypes();
     void FillNewTypes();
+    // The element the journal maps this element to, when registrations are stored.
+    void ApplyJournalSuggestion();
+    void ReuseAssemblyLookupButtonClick();
+    void DiscountGroupLinkActivated();
+    // Borrowing needs the user's consent before the journal remembers it; false when the user
+    // cancelled the question.
+    bool RememberReuse();
     // The project's copy of the element, made when the project has none; without a project the
     // element itself when it is a product.
     TProduct* LocalProduct();
@@ -75,6 +98,9 @@ private:
     TInstantPtr<TAssemblyType> FAssemblyType;
     TInstantPtr<TSubject> FResult;
     std::vector<TInstantPtr<TAssemblyType>> FHeldTypes;
+    TInstantPtr<TElement> FReuseElement;
+    TInstantPtr<TAssembly> FReuseAssembly;
+    std::unique_ptr<TSubjectFinderForm> FFinder;
     std::set<int> FDisabled;
     QRadioButton* FOptionButtons[4];
     QWidget* FExistingAssemblyPanel;

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -146,6 +147,11 @@ void TSubjectWizardForm::CreateSubjectSheet()
     Layout->setRowStretch(10, 1);
     connect(SubjectTypeEdit, &QComboBox::currentIndexChanged, this, [this] {
         DiscardSubject();
+        // The operation field holds a percentage for an addition, a duration otherwise: a
+        // value of the other kind would be refused as no number.
+        const bool Percent = SubjectKind() == stAddition;
+        if (Percent != std::exchange(FOperationIsPercent, Percent))
+            SubjectLabourOperationTimeEdit->setText(Percent ? FormatFloat(u"0.00", 0) : FormatMinutes(0));
         UpdateLayout();
         UpdateActions();
     });
@@ -393,7 +399,9 @@ void TSubjectWizardForm::Next()
 {
     if (GetActivePage() == SubjectSheet) {
         OperationTimeExit();
-        WorkTimeExit();
+        // An addition has no work time.
+        if (SubjectKind() != stAddition)
+            WorkTimeExit();
     }
     if (IsFirstPage() && IsSearch()) {
         done(mrOk);

@@ -79,6 +79,7 @@ private:
     TInstantPtr<TAssemblyType> FAssemblyType;
     QString FAssemblyTypeCode;
     TInstantPtr<TSubject> FSubject;
+    bool FOperationIsPercent = false;
     QList<QWidget*> FPriceRow;
     QList<QWidget*> FOperationRow;
     QList<QWidget*> FWorkRow;

@@ -5,6 +5,9 @@
 #include "ui/project/document/DocumentStatusBar.h"
 #include "ui/project/views/ProjectView.h"
 
+#include "ui/project/dialogs/SearchReplaceForm.h"
+#include "ui/project/dialogs/UserFeedbackForm.h"
+
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoMenuLinks.h"
@@ -104,6 +107,8 @@ void TDocumentActions::CreateActions()
     EditDeleteAction = NewAction("EditDeleteAction", u"Sle&t"_s);
     EditFindAction = NewAction("EditFindAction", u"&Find..."_s, QKeySequence(Qt::CTRL | Qt::Key_F));
     EditReplaceAction = NewAction("EditReplaceAction", u"&Erstat..."_s, QKeySequence(Qt::CTRL | Qt::Key_H));
+    On(EditFindAction, [&W] { W.ShowSearch(false); });
+    On(EditReplaceAction, [&W] { W.ShowSearch(true); });
     ProjectCalculateAction = NewAction("ProjectCalculateAction", u"&Kalkuler"_s);
     Connect(ProjectCalculateAction, &TDocumentActions::ProjectCalculate);
     ProjectForceCalculateAction =
@@ -146,6 +151,7 @@ void TDocumentActions::CreateActions()
     HelpRemoteSupportAction->setToolTip({});
     HelpFeedbackAction = NewAction("HelpFeedbackAction", u"&Giv feedback"_s);
     HelpFeedbackAction->setToolTip(u"Giv os din feedback"_s);
+    On(HelpFeedbackAction, [] { CreateForm<TUserFeedbackForm>()->Execute(); });
     HelpAboutAction = NewAction("HelpAboutAction", u"Om "_s + GetProductName());
     DebugObjectExplorerAction = NewAction("DebugObjectExplorerAction", u"&Object Explorer"_s);
     DebugInspectNodeAction = NewAction("DebugInspectNodeAction", u"&Inspect Node"_s);
@@ -251,26 +257,14 @@ void TDocumentActions::UpdateActions()
     ProjectResetAction->setEnabled(HasProject);
     PrintAction->setEnabled(HasProject);
     PrintPreviewAction->setEnabled(HasProject);
+    EditFindAction->setEnabled(HasProject && TSearchReplaceForm::Instance());
+    EditReplaceAction->setEnabled(HasProject && TSearchReplaceForm::Instance());
     // The windows and dialogs behind these commands are not part of this edition yet.
-    for (QAction* Action : {EditCutAction,
-                            EditCopyAction,
-                            EditPasteAction,
-                            EditDeleteAction,
-                            EditFindAction,
-                            EditReplaceAction,
-                            ViewOnlineCatalogAction,
-                            ViewWebshopsAction,
-                            ViewSubjectsGlobalAction,
-                            ViewSubjectsPricebookAction,
-                            ViewSubjectsLocalAction,
-                            ViewSuppliersAction,
-                            ViewPriorityAction,
-                            ViewPreferencesAction,
-                            HelpRemoteSupportAction,
-                            HelpFeedbackAction,
-                            HelpAboutAction,
-                            DebugObjectExplorerAction,
-                            DebugInspectNodeAction})
+    for (QAction* Action :
+         {EditCutAction, EditCopyAction, EditPasteAction, EditDeleteAction, ViewOnlineCatalogAction,
+          ViewWebshopsAction, ViewSubjectsGlobalAction, ViewSubjectsPricebookAction, ViewSubjectsLocalAction,
+          ViewSuppliersAction, ViewPriorityAction, ViewPreferencesAction, HelpRemoteSupportAction,
+          HelpAboutAction, DebugObjectExplorerAction, DebugInspectNodeAction})
         Action->setEnabled(false);
     // The catalogue layer opens these once it has installed its doors.
     ViewSuppliersAction->setEnabled(bool(CatalogueDoors().BrowseSuppliers));

@@ -8,6 +8,9 @@
 #include "ui/project/document/ShortcutBar.h"
 #include "ui/project/views/ProjectView.h"
 
+#include "ui/project/dialogs/EnvironmentTypeDialog.h"
+
+#include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/System.h"
@@ -20,6 +23,7 @@
 #include "foundation/forms/SpecialDialogs.h"
 #include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
+#include "platform/persistence/InstantNotifiers.h"
 #include "platform/persistence/InstantTypes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -42,6 +46,20 @@ const QString LiftedExtrasNotice =
     u"Projektet er blevet opdateret med standard antal på enhedsrelaterede tillægsydelser"_s;
 const QString LiftedNotice = u"Projektet er blevet opgraderet"_s;
 const QString SProjectUnreadable = u"Projektet i filen \"%s\" kan ikke læses helt."_s;
+
+// A project without environment type is asked for one while the catalogue has any.
+void AskMissingEnvironmentType(TProject& Project, TLapTimer& Timer)
+{
+    if (Project.GetEnvironmentType() || !CatalogueHasEnvironmentTypes())
+        return;
+    Timer.BeginLap(u"Change Environment Type"_s);
+    const auto EndLap = qScopeGuard([&Timer] { Timer.EndLap(); });
+    TInstantPtr<TEnvironmentType> Chosen;
+    if (!AskEnvironmentType(nullptr, Chosen))
+        return;
+    const TInstantNotificationSuspender Quiet;
+    Project.SetEnvironmentType(Chosen.get());
+}
 
 } // namespace
 
@@ -142,6 +160,7 @@ void TDocumentForm::LoadPhases(TInstantPtr<TProject>& Project, const QString& Fi
     LiftToCatalogueLevel(*Project, Timer);
     GlobalObjects().GetRecentFiles().Add(FileName);
     ShowLoadNotice(*Project);
+    AskMissingEnvironmentType(*Project, Timer);
 }
 
 void TDocumentForm::CheckPassword(TProject& Project)

@@ -8,6 +8,8 @@
 #include "ui/project/views/ProjectPages.h"
 #include "ui/project/views/ProjectView.h"
 
+#include "ui/project/dialogs/ProjectWizardForm.h"
+
 #include "Common/AbacusSubjectNotifiers.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 
@@ -159,6 +161,15 @@ void TDocumentForm::HoldProject(TInstantPtr<TProject> Project)
         FProjectView->OnShowStatus = [this](const QString& Text) {
             ShowStatus(Text);
         };
+        FProjectView->OnProgress = [this](int Position) {
+            FStatusBar->SetProgress(Position);
+        };
+        FProjectView->OnFind = [this] {
+            ShowSearch(false);
+        };
+        FProjectView->OnReplace = [this] {
+            ShowSearch(true);
+        };
         FProjectView->OnExplorerWidthChanged = [](int Width) {
             // Saved with the other view settings when the program ends.
             GlobalObjects().GetPreferences().GetViewSettings().FProjectExplorerWidth = Width;
@@ -286,7 +297,25 @@ void TDocumentForm::CloseProject()
 
 void TDocumentForm::RunProjectWizard()
 {
-    NewProject();
+    auto Wizard = CreateForm<TProjectWizardForm>();
+    if (!Wizard->Execute())
+        return;
+    switch (Wizard->Choice()) {
+    case TProjectWizardForm::pcOpen:
+        FileOpenActionExecute();
+        return;
+    case TProjectWizardForm::pcBlank:
+        NewProject();
+        return;
+    default:
+        break;
+    }
+    // The built project takes this window's place: a changed project here is offered for saving.
+    if (!QuerySave())
+        return;
+    TInstantPtr<TProject> Built(Wizard->Project());
+    Built->RegisterInGlobals();
+    ProjectLoaded(std::move(Built));
 }
 
 TDocumentForm* TDocumentForm::CreateCascaded()

@@ -75,8 +75,11 @@ public:
     // The timer's handler: the safety copy, a failure reported only when the previous copy
     // succeeded, and the timer started again in every case.
     void BackupTimerTimer();
-    // Without its own start dialog: a blank project, as the wizard's "Start med et blankt projekt".
+    // The project wizard: Open, New, or the project it built shown here.
     void RunProjectWizard();
+    // The program's find and replace window on the explorer's selected folder; a found node
+    // is selected here, and a replacement refreshes the pages and the explorer.
+    void ShowSearch(bool Replace);
     // A new window 20 pixels below and right of this one (maximised when this one is).
     TDocumentForm* CreateCascaded();
 

@@ -60,14 +60,16 @@ void TNodeContentViewForm::CreateActions()
     FNodeExtrasAction = NewPageAction(u"Valgfri &tillæg..."_s, {Qt::CTRL | Qt::Key_T},
                                       [this] { NodeExtrasActionExecute(); });
     FNodeExtrasAction->setToolTip(u"Enhedsrelaterede tillægsydelser"_s);
-    // The list of supplemental subjects is not there yet.
-    FNodeSupplementalsAction = NewPageAction(u"&Supplerende emner..."_s, {Qt::CTRL | Qt::Key_G}, {});
+    FNodeSupplementalsAction = NewPageAction(u"&Supplerende emner..."_s, {Qt::CTRL | Qt::Key_G}, [this] {
+        if (TAbacusNode* Current = CurrentNode())
+            OfferSupplementals(Current);
+    });
     FNodeSupplementalsAction->setToolTip(u"Mængderelaterede tillægsydelser"_s);
     CreateFlagActions();
     FSubjectEditAction = NewPageAction(u"&Rediger emne"_s, {Qt::ALT | Qt::Key_Return},
                                        [this] { SubjectEditActionExecute(); });
-    // The show-only forms are not there yet.
-    FSubjectViewAction = NewPageAction(u"&Vis emne"_s, {Qt::ALT | Qt::Key_Return}, {});
+    FSubjectViewAction =
+        NewPageAction(u"&Vis emne"_s, {Qt::ALT | Qt::Key_Return}, [this] { SubjectViewActionExecute(); });
     FProductPagesAction = NewPageAction(u"&Produktsider"_s, {Qt::SHIFT | Qt::Key_Return},
                                         [this] { ProductPagesActionExecute(); });
     FDataSheetsAction = NewPageAction(u"&Datablade"_s, {Qt::SHIFT | Qt::CTRL | Qt::Key_Return},

@@ -5,6 +5,8 @@
 #include "ui/project/views/ContentGrid.h"
 #include "ui/project/views/ProductInformation.h"
 
+#include "ui/project/dialogs/SubjectForms.h"
+
 #include "Common/AbacusFolder.h"
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/Element.h"
@@ -324,11 +326,13 @@ void TNodeContentViewForm::UpdateNodeActions()
     FConvertToLinesAction->setEnabled(IsFolder(Current) && !Locked);
     FConvertToFolderAction->setEnabled(IsModuleLine(Current) && !Locked);
     auto* Line = InstantCast<TLine>(Current);
+    FNodeSupplementalsAction->setEnabled(Modifiable && Line && Line->HasSupplementalContent());
     TSubject* Subject = Line ? Line->Subject() : nullptr;
     const bool Editable = ((Subject && Subject->GetIsAvailable()) || IsFolder(Current)) && !Locked;
     FSubjectEditAction->setVisible(Editable);
     FSubjectEditAction->setEnabled(Editable && HasEditForm(EditedObject(Current)));
     FSubjectViewAction->setVisible(Subject && !Editable);
+    FSubjectViewAction->setEnabled(Subject && !Editable && HasEditForm(EditedObject(Current)));
     const bool Product = ProductOfSubject(Subject) != nullptr;
     FProductPagesAction->setVisible(Product);
     FProductPagesAction->setEnabled(Product && CanShowProductPages() && HasProductPageService());
@@ -341,14 +345,28 @@ void TNodeContentViewForm::UpdateNodeActions()
 
 void TNodeContentViewForm::SubjectEditActionExecute()
 {
-    TInstantObject* Edited = EditedObject(CurrentNode());
+    TAbacusNode* Current = CurrentNode();
+    TInstantObject* Edited = EditedObject(Current);
     if (!HasEditForm(Edited))
         return;
     DoPostEdits();
-    if (!TCustomEditForm::EditObject(Edited, true))
+    auto* Line = InstantCast<TLine>(Current);
+    const bool Changed =
+        Line ? EditSubject(Line->Subject()) == mrOk : TCustomEditForm::EditObject(Edited, true);
+    if (!Changed)
         return;
     FExposer.Refresh();
     DoChanged();
+}
+
+void TNodeContentViewForm::SubjectViewActionExecute()
+{
+    auto* Line = InstantCast<TLine>(CurrentNode());
+    TSubject* Subject = Line ? Line->Subject() : nullptr;
+    if (!HasEditForm(EditedObject(Line)))
+        return;
+    DoPostEdits();
+    ShowSubject(Subject);
 }
 
 void TNodeContentViewForm::UpdateToggleActions()

@@ -94,9 +94,7 @@ void TNodeContentViewForm::ResolveSubjectError(TAbacusSubjectNode& Node, const E
     } else if (const auto* Ambiguous = dynamic_cast<const ESubjectAmbiguous*>(&Error)) {
         Handled = ChooseCandidate(Node, *Ambiguous);
     } else if (const auto* NotFound = dynamic_cast<const ESubjectNotFound*>(&Error)) {
-        // Until the subject wizard is there the lookup's message says what happened.
-        UserInteraction().ShowError(NotFound->Message());
-        ReopenNumberEditor(Typed.isEmpty() ? NotFound->Number() : Typed);
+        Handled = ResolveNotFound(Node, NotFound->Number());
     } else {
         return;
     }

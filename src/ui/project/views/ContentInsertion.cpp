@@ -58,12 +58,16 @@ void TNodeContentViewForm::InsertLines(const std::vector<TInstantPtr<TAbacusNode
                 return;
             Line->SetSubject(Mounted.get());
         }
-    // Supplemental subjects would need a choice among them, which is not there yet.
+    std::vector<TInstantPtr<TAbacusNode>> All = Lines;
+    std::vector<TAbacusNode*> Offered;
+    for (const TInstantPtr<TAbacusNode>& Node : Lines)
+        Offered.push_back(Node.get());
+    ChooseSupplementals(Offered, All);
     std::vector<TAbacusNode*> Inserted;
     {
         const auto Restore = qScopeGuard([this, Inserting = FInserting] { FInserting = Inserting; });
         FInserting = true;
-        Inserted = InsertNodes(Lines);
+        Inserted = InsertNodes(All);
         OfferExtras(Inserted, GlobalObjects().GetPreferences().GetUserSettings().FOptionUseExtrasQuantity);
     }
     if (Inserted.size() > 1)

@@ -1,12 +1,15 @@
-// What the content page offers a line beside its subject: the optional extras of its assembly,
-// from the icons of its text and after a post.
+// What the content page offers a line beside its subject: the optional extras of its assembly
+// and the subjects supplemental to it, from the icons of its text and after a post.
 #include "ui/project/views/ContentView.h"
 
 #include "ui/project/views/ContentGrid.h"
 #include "ui/project/views/ExtrasEditForm.h"
 #include "ui/project/views/NoteEditForm.h"
 
+#include "ui/project/dialogs/CheckListEditForm.h"
+
 #include "Common/Agents/ExtrasCandidate.h"
+#include "Common/Model/catalogue/Subject.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Trenqo/Controls/TrenqoGridColumn.h"
 
@@ -26,13 +29,13 @@ bool TNodeContentViewForm::TextIconClick(const QModelIndex& Index, const QPoint&
     for (std::size_t Slot = 0; Slot < Icons.size(); ++Slot) {
         if (!TextIconRect(Cell, int(Slot)).contains(Position))
             continue;
-        // The choice of supplemental subjects is not there yet: its icon takes the click and
-        // opens nothing.
         if (Icons[Slot] == tiNote && EditNote(Row->Note())) {
             RefreshView();
             DoChanged();
         } else if (Icons[Slot] == tiExtras)
             OfferExtras({Row}, false);
+        else if (Icons[Slot] == tiRelatedLabour)
+            OfferSupplementals(Row);
         FGrid->viewport()->update();
         return true;
     }
@@ -68,4 +71,41 @@ bool TNodeContentViewForm::OfferExtras(const std::vector<TAbacusNode*>& Nodes, b
     RefreshView();
     DoChanged();
     return true;
+}
+
+void TNodeContentViewForm::ChooseSupplementals(const std::vector<TAbacusNode*>& Nodes,
+                                               std::vector<TInstantPtr<TAbacusNode>>& Chosen)
+{
+    TSubjectList Subjects;
+    for (TAbacusNode* Node : Nodes)
+        if (auto* Line = InstantCast<TLine>(Node); Line && Line->Subject())
+            Line->Subject()->AddSupplementalContent(Subjects);
+    if (Subjects.empty())
+        return;
+    auto Form = CreateForm<TCheckListEditForm>(this);
+    Form->setWindowTitle(u"Vælg supplerende emner"_s);
+    for (const TInstantPtr<TSubject>& Subject : Subjects)
+        Form->SetItem(Subject->GetText().isEmpty() ? Subject->Caption() : Subject->GetText(), Subject.get(),
+                      false);
+    if (Form->exec() != mrOk)
+        return;
+    for (const TInstantPtr<TSubject>& Subject : Subjects)
+        if (Form->IsChecked(Subject.get())) {
+            TInstantPtr<TLine> Line = InstantCreate<TLine>();
+            Line->SetProject(Project());
+            Line->SetSubject(Subject.get());
+            Chosen.emplace_back(Line.get());
+        }
+}
+
+void TNodeContentViewForm::OfferSupplementals(TAbacusNode* Node)
+{
+    std::vector<TInstantPtr<TAbacusNode>> Chosen;
+    ChooseSupplementals({Node}, Chosen);
+    if (Chosen.empty() || !FContainer || !MayChangeRows())
+        return;
+    // After the node: the rows are inserted before the one below it.
+    GoToNode(Node);
+    FExposer.Next();
+    InsertNodes(Chosen);
 }

@@ -274,24 +274,33 @@ void TNodeContentViewForm::ConnectExposer()
     FExposer.BeforePost = [this](TInstantExposer& Sender) {
         FPostedNew = Sender.State() == TInstantDataSetState::Insert;
     };
-    FExposer.AfterPostField = [this](TInstantExposer&, TInstantField&) {
+    FExposer.AfterPostField = [this](TInstantExposer&, TInstantField& Field) {
         FRowModified = true;
+        if (Field.FieldName() == u"Number"_s || Field.FieldName() == u"DisplayQuantity"_s)
+            FSupplementalsDue = true;
         UpdateColumnState();
     };
     FExposer.AfterPost = [this](TInstantExposer&) {
         RemoveErrorHandler();
         DoChanged();
-        // A line is offered the extras of its assembly once; its supplemental subjects would
-        // need a choice among them, which is not there yet. Inserted lines had their offer.
+        // A new line, or one of another number or quantity, is offered its supplemental
+        // subjects; a line the extras of its assembly once. Inserted lines had their offers.
         const bool Offered = FInserting || std::exchange(FInsertedLines, false);
-        if (auto* Line = InstantCast<TLine>(CurrentNode()); Line && !Offered && !Line->HasExtras())
-            OfferExtras(SelectedNodes(),
+        const bool Supplementals = std::exchange(FSupplementalsDue, false) || FPostedNew;
+        auto* Line = InstantCast<TLine>(CurrentNode());
+        // The supplemental lines go in after the line: the extras are for what was selected.
+        const std::vector<TAbacusNode*> Selected = SelectedNodes();
+        if (Line && !Offered && Supplementals)
+            OfferSupplementals(Line);
+        if (Line && !Offered && !Line->HasExtras())
+            OfferExtras(Selected,
                         GlobalObjects().GetPreferences().GetUserSettings().FOptionUseExtrasQuantity);
         UpdateColumnState();
         FPostedNew = false;
     };
     FExposer.AfterCancel = [this](TInstantExposer&) {
         FInsertedLines = false;
+        FSupplementalsDue = false;
         RemoveErrorHandler();
         UpdateColumnState();
     };

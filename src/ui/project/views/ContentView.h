@@ -78,6 +78,12 @@ public:
     // Offers the lines among Nodes the optional extras of their assemblies; true when some
     // applied.
     bool OfferExtras(const std::vector<TAbacusNode*>& Nodes, bool KeepQuantities);
+    // "Vælg supplerende emner": the subjects offered with the subjects of Nodes, none ticked;
+    // a new line for each ticked one is appended to Chosen.
+    void ChooseSupplementals(const std::vector<TAbacusNode*>& Nodes,
+                             std::vector<TInstantPtr<TAbacusNode>>& Chosen);
+    // The chosen supplemental lines of Node are inserted after it.
+    void OfferSupplementals(TAbacusNode* Node);
     // Adds a copy of every selected line to Folder.
     void CopySelectedLinesTo(TAbacusFolder* Folder);
     // Inserts Lines chosen elsewhere before the current row, the first one into the new row
@@ -158,6 +164,7 @@ public:
     void FlagActionExecute(int Family, int Which);
     // The edit form of the folder, or of the line's subject.
     void SubjectEditActionExecute();
+    void SubjectViewActionExecute();
     // ContentEditors.cpp: the note, the optional extras, finishing, product pages, data sheets.
     void NoteActionExecute();
     void NodeExtrasActionExecute();
@@ -206,6 +213,9 @@ private:
     void ResolveSubjectError(TAbacusSubjectNode& Node, const Exception& Error, bool& Handled);
     bool ChooseCandidate(TAbacusSubjectNode& Node, const class ESubjectAmbiguous& Error);
     bool FixMissingAssembly(TAbacusSubjectNode& Node, const class EAssemblyNotFound& Error);
+    // The subject wizard for a number without subject (ContentNotFound.cpp); false when the
+    // user cancelled, and the row is cancelled.
+    bool ResolveNotFound(TAbacusSubjectNode& Node, const QString& Number);
     // How the user mounts Element, Type the assembly asked for; none when cancelled. With
     // KeepAssemblies an element that has assemblies is mounted with one of them or none.
     TInstantPtr<TSubject> ChooseMounting(class TElement* Element, class TAssemblyType* Type,
@@ -257,6 +267,8 @@ private:
     TAbacusNode* FRowAsNew = nullptr;
     // Something was typed into the row being edited.
     bool FRowModified = false;
+    // The number or the quantity of the row being edited changed: its post offers supplementals.
+    bool FSupplementalsDue = false;
     // The number just typed was not taken: the cursor stays on it.
     bool FNumberRefused = false;
     bool FShowNodeActions = true;

@@ -115,6 +115,10 @@ public:
     void NodeConvertToModulesActionExecute();
     // The selected folder in its edit form; several selected folders together in one.
     void NodePropertiesActionExecute();
+    // The freeze, clean-up and publish dialogs over the selected folder (ProjectViewDialogs.cpp).
+    void NodeFreezeActionExecute();
+    void NodeCleanUpActionExecute();
+    void NodePublishActionExecute();
 
     TTrenqoTreeView* Explorer() const { return FExplorer; }
     QLabel* TitleLabel() const { return FTitleLabel; }
@@ -146,6 +150,8 @@ public:
     QAction* DropMoveAction;
     QAction* DropCancelAction;
 
+    // The progress of a long command, 0 to 100; 0 again when it ends.
+    std::function<void(int Position)> OnProgress;
     TNotifyEvent OnFind;
     TNotifyEvent OnReplace;
     THookActionEvent OnHookAction;
@@ -182,6 +188,8 @@ private:
     std::vector<TFolder*> SelectedFolders() const;
     bool IsRootSelected() const;
     bool IsEditingCaption() const;
+    // Every page's pending edits reach the model before a command walks it.
+    void PostPageEdits();
 
     void DetailPagesChange();
     void UpdateNodeActions();

@@ -70,10 +70,9 @@ void TProjectViewForm::CreateActions()
                                &TProjectViewForm::EditCopyActionExecute);
     EditPasteAction = NewAction(u"&Sæt ind"_s, QKeySequence(Qt::CTRL | Qt::Key_V),
                                 &TProjectViewForm::EditPasteActionExecute);
-    // The dialogs of these commands are not part of this edition yet: they stay disabled.
-    NodeFreezeAction = NewAction(u"&Frys..."_s, {}, nullptr);
-    NodeCleanUpAction = NewAction(u"&Ryd op..."_s, {}, nullptr);
-    NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, nullptr);
+    NodeFreezeAction = NewAction(u"&Frys..."_s, {}, &TProjectViewForm::NodeFreezeActionExecute);
+    NodeCleanUpAction = NewAction(u"&Ryd op..."_s, {}, &TProjectViewForm::NodeCleanUpActionExecute);
+    NodePublishAction = NewAction(u"Opret nyt &modul..."_s, {}, &TProjectViewForm::NodePublishActionExecute);
     NodeSendToWebAction = NewAction(u"&El-torvet..."_s, {}, &TProjectViewForm::NodeSendToWebActionExecute);
     NodeSendToFileAction = NewAction(u"&Fil..."_s, {}, &TProjectViewForm::NodeSendToFileActionExecute);
     NodeConvertToModulesAction = NewAction(u"Udskift modul-lignende mapper med moduler..."_s, {},
@@ -166,9 +165,9 @@ void TProjectViewForm::UpdateActions()
     FSendToMenu->menuAction()->setVisible(Single && !FHideNodeActions);
     NodeSendToFileAction->setEnabled(Single && SelectedFolder() != nullptr);
     NodeSendToWebAction->setEnabled(Single && SelectedFolder() != nullptr);
-    // The dialogs are not part of this edition yet.
-    for (QAction* Action : {NodeFreezeAction, NodeCleanUpAction, NodePublishAction})
-        Action->setEnabled(false);
+    NodeFreezeAction->setEnabled(Single && Writable && SelectedFolder());
+    NodeCleanUpAction->setEnabled(Single && Writable);
+    NodePublishAction->setEnabled(Single && SelectedFolder());
 }
 
 bool TProjectViewForm::CanPasteInto(TAbacusNode* Node) const

@@ -3,10 +3,14 @@
 
 #include "foundation/forms/ModalHelper.h"
 
+#include "ui/project/dialogs/EnvironmentTypeDialog.h"
+#include "ui/project/dialogs/EnvironmentTypePicker.h"
 #include "ui/project/dialogs/FolderEditForms.h"
 #include "ui/project/dialogs/ProjectEditForm.h"
+#include "ui/project/dialogs/ProjectWizardForm.h"
 
 #include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
@@ -42,10 +46,13 @@ protected:
         WindowsFixture::TearDown();
         Catalogue.reset();
     }
-    // A project with one folder saved as Name, with Password and at Level.
-    QString SaveProject(const QString& Name, const QString& Password, int Level)
+    // A project with one folder saved as Name, with Password and at Level; Typed gives it an
+    // environment type.
+    QString SaveProject(const QString& Name, const QString& Password, int Level, bool Typed = true)
     {
         TInstantPtr<TProject> Project = InstantCreate<TProject>();
+        if (Typed)
+            GiveEnvironmentType(*Project);
         Project->SetText(u"Hus"_s);
         Project->SetPassword(Password);
         Project->SetDatabaseLevel(Level);
@@ -136,6 +143,7 @@ TEST_F(LoadPhasesTest, AFileInAnOlderFormatSaysSoWhenItOpens)
     {
         TInstantPtr<TProject> Project = InstantCreate<TProject>();
         Project->SetDatabaseLevel(1);
+        GiveEnvironmentType(*Project);
         TInstantPtr<TLine> Line = InstantCreate<TLine>();
         Line->ReferenceSubject(u"TLabour"_s, u"10110000"_s, QString());
         Project->Add(Line.get());
@@ -149,6 +157,50 @@ TEST_F(LoadPhasesTest, AFileInAnOlderFormatSaysSoWhenItOpens)
     User.Log.clear();
     CreateDocumentForm()->OpenFile(SaveProject(u"Ny.prj"_s, {}, 1), false);
     EXPECT_FALSE(User.Log.contains(Notice)) << Log().toStdString();
+}
+
+TEST_F(LoadPhasesTest, AProjectWithoutEnvironmentTypeIsAskedForOne)
+{
+    const QString FileName = SaveProject(u"Utypet.prj"_s, {}, 1, false);
+    for (const bool Confirm : {false, true}) {
+        WhenModal([Confirm](QWidget& Modal) {
+            auto* Dialog = qobject_cast<TEnvironmentTypeDialogForm*>(&Modal);
+            ASSERT_TRUE(Dialog);
+            Dialog->EnvironmentTypePicker->EnvironmentTypeEdit->setCurrentIndex(2);
+            (Confirm ? Dialog->OkButton() : Dialog->CancelButton())->click();
+        });
+        TDocumentForm* Window = CreateDocumentForm();
+        Window->OpenFile(FileName, false);
+        ASSERT_FALSE(Window->IsEmpty());
+        TEnvironmentType* Type = Window->Project()->GetEnvironmentType();
+        EXPECT_EQ(Type ? Type->Id() : QString(), Confirm ? u"2"_s : QString());
+        // Gone at once: a closed window still shows its file until it is destroyed, and the
+        // next open would only bring that one forward.
+        delete Window;
+    }
+}
+
+TEST_F(LoadPhasesTest, TheWizardsProjectIsShownInTheWindowAtTheCataloguesLevel)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    WhenModal([](QWidget& Modal) {
+        auto* Wizard = qobject_cast<TProjectWizardForm*>(&Modal);
+        ASSERT_TRUE(Wizard);
+        Wizard->OkButton()->click();
+        QTest::keyClicks(Wizard->ProjectTextEdit, u"Villa Hansen"_s);
+        Wizard->EnvironmentTypePicker->EnvironmentTypeEdit->setCurrentIndex(1);
+        Q_EMIT Wizard->EnvironmentTypePicker->EnvironmentTypeEdit->activated(1);
+        for (int Page = 0; Page < 3; ++Page) {
+            Wizard->UpdateActions();
+            Wizard->OkButton()->click();
+        }
+    });
+    Window->RunProjectWizard();
+    ASSERT_FALSE(Window->IsEmpty());
+    EXPECT_EQ(Window->Project()->GetText(), u"Villa Hansen"_s);
+    EXPECT_EQ(Window->Project()->DatabaseLevel(), 1);
+    EXPECT_TRUE(Window->IsUnnamed());
 }
 
 TEST_F(LoadPhasesTest, ANewProjectStartsInItsEditFormAtTheCataloguesLevel)

@@ -50,6 +50,7 @@ protected:
         GlobalObjects().GetPreferences().GetUserSettings().FOptionFixMissingAssembly = false;
         TInstantPtr<TProject> Made = InstantCreate<TProject>();
         Made->SetText(u"Villa Hansen"_s);
+        GiveEnvironmentType(*Made);
         TAbacusNode* Stue = AddFolder(Made.get(), u"Stue"_s);
         AddLine(Stue, MountedProduct + u"01"_s, 2);
         AddLine(Stue, CableProduct, 10);

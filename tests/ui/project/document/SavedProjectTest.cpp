@@ -1,6 +1,7 @@
 #include "ui/project/document/SavedProjectFixture.h"
 
 #include "foundation/forms/CustomEdit.h"
+#include "ui/project/dialogs/EnvironmentTypeDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -172,7 +173,15 @@ TEST_F(SavedProjectTest, ACutOffProjectFileIsToldInDanish)
     Half.write(Content.left(Content.size() / 2));
     Half.close();
     User.Log.clear();
+    // What could be read has lost its environment type, which opening asks for.
+    bool Asked = false;
+    WhenModal([&Asked](QWidget& Modal) {
+        Asked = qobject_cast<TEnvironmentTypeDialogForm*>(&Modal) != nullptr;
+        EXPECT_TRUE(Asked) << Modal.metaObject()->className();
+        Modal.close();
+    });
     Window->OpenFile(CutOff, true);
+    EXPECT_TRUE(Asked);
     const QStringList Errors = User.Log.filter(u"error: "_s);
     ASSERT_EQ(Errors.size(), 1) << User.Log.join(u'\n').toStdString();
     EXPECT_TRUE(

@@ -5,10 +5,14 @@
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentWindows.h"
 
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/files/ProjectValidator.h"
+#include "Common/Model/project/Project.h"
 #include "exchange/projects/ProjectFilers.h"
+#include "platform/persistence/InstantSQLite.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,14 @@ protected:
         // saves the recent files as it goes, which must happen before the end of main.
         TProjectValidator::WaitForAll();
         ReleaseGlobalObjects();
+    }
+    // The catalogue's first environment type, so that opening the saved project asks for none.
+    static void GiveEnvironmentType(TProject& Project)
+    {
+        const TInstantPtr<TInstantObject> Type =
+            GlobalObjects().GetPublicDataContext().Connector()->RetrieveObject(
+                QStringLiteral("TEnvironmentType"), QStringLiteral("1"));
+        Project.SetEnvironmentType(InstantCast<TEnvironmentType>(Type.get()));
     }
 
     TScriptedInteraction User;

@@ -7,6 +7,9 @@
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentWindows.h"
 
+#include "foundation/forms/ModalHelper.h"
+#include "ui/project/dialogs/ProjectWizardForm.h"
+
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/files/ProjectFiler.h"
@@ -17,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -92,9 +97,15 @@ TEST_F(MainFormTest, AProjectNamedByItsFullPathOpensAndRelativeNamesMeanTheStart
                            QDir::cleanPath(QDir::current().filePath(u"../a/b.prj"_s))}));
 }
 
-TEST_F(MainFormTest, WithTheStartWizardOnTheFirstWindowStartsABlankProject)
+TEST_F(MainFormTest, WithTheStartWizardOnTheFirstWindowStartsTheWizard)
 {
     GlobalObjects().GetPreferences().SetOptionStartWizard(true);
+    WhenModal([](QWidget& Modal) {
+        auto* Wizard = qobject_cast<TProjectWizardForm*>(&Modal);
+        ASSERT_TRUE(Wizard);
+        Wizard->StartBlankProjectRadioButton->setChecked(true);
+        Wizard->OkButton()->click();
+    });
     TMainForm Main({});
     TDocumentForm* Window = Main.OpenFirstWindow();
     EXPECT_FALSE(Window->IsEmpty());

@@ -7,13 +7,57 @@
 #include "platform/persistence/InstantPart.h"
 
 #include "foundation/forms/ModalHelper.h"
+#include "ui/project/dialogs/CheckListEditForm.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace {
+
+// Answers every "Vælg supplerende emner" while it lives: ticks the first Ticked items and
+// confirms, or cancels when Ticked is 0; counts the offers.
+class TSupplementalsAnswer
+{
+public:
+    explicit TSupplementalsAnswer(int Ticked = 0)
+        : FTicked(Ticked)
+    {
+        FTimer.setInterval(0);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            auto* Dialog = qobject_cast<TCheckListEditForm*>(QApplication::activeModalWidget());
+            if (!Dialog || !Dialog->isVisible())
+                return;
+            ++Offers;
+            Caption = Dialog->windowTitle();
+            for (int I = 0; I < FTicked && I < Dialog->CheckListBox->count(); ++I)
+                Dialog->CheckListBox->item(I)->setCheckState(Qt::Checked);
+            (FTicked > 0 ? Dialog->OkButton : Dialog->CancelButton)->click();
+        });
+        FTimer.start();
+    }
+
+    int Offers = 0;
+    QString Caption;
+
+private:
+    int FTicked;
+    QTimer FTimer;
+};
+
+// Runs Action on the next modal window but the supplemental subjects, which a
+// TSupplementalsAnswer answers.
+void WhenOtherModal(std::function<void(QWidget& Modal)> Action)
+{
+    WhenModal([Action = std::move(Action)](QWidget& Modal) mutable {
+        if (qobject_cast<TCheckListEditForm*>(&Modal))
+            WhenOtherModal(std::move(Action));
+        else
+            Action(Modal);
+    });
+}
 
 // A product of the project's own whose assembly "01" offers a labour line twice as its optional
 // extra, and whose supplemental content names the labour item.
@@ -82,6 +126,7 @@ TEST_F(ContentOffersTest, APostedLineTakesAtOnceOnlyExtrasItsAssemblyImposesWith
         {false, true, {}},
         {true, false, {}},
     };
+    const TSupplementalsAnswer Declined;
     int Number = 0;
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(testing::Message()
@@ -95,7 +140,7 @@ TEST_F(ContentOffersTest, APostedLineTakesAtOnceOnlyExtrasItsAssemblyImposesWith
         Type(u"3"_s);
         QString Editor;
         if (Case.Expected.isEmpty())
-            WhenModal([&Editor](QWidget& Modal) {
+            WhenOtherModal([&Editor](QWidget& Modal) {
                 Editor = Modal.windowTitle();
                 static_cast<QDialog&>(Modal).reject();
             });
@@ -111,6 +156,7 @@ TEST_F(ContentOffersTest, APostedLineTakesAtOnceOnlyExtrasItsAssemblyImposesWith
 TEST_F(ContentOffersTest, InsertedLinesTakeTheirExtrasAtOnceAndACancelForgetsThatTheyDid)
 {
     GlobalObjects().GetPreferences().GetUserSettings().FOptionUseExtrasQuantity = true;
+    const TSupplementalsAnswer Declined;
     TAssembly* Imposed = LocalAssembly(true);
     TLine* Typed = AddLineOf(Imposed);
     Show(Folder.get());
@@ -133,8 +179,9 @@ TEST_F(ContentOffersTest, InsertedLinesTakeTheirExtrasAtOnceAndACancelForgetsTha
     EXPECT_EQ(Extras(Typed), QStringList{LabourNumber + u"=2"_s});
 }
 
-TEST_F(ContentOffersTest, TheTextShowsTheNoteExtrasAndRelatedLabourIconsWhoseClicksGoNoFurther)
+TEST_F(ContentOffersTest, TheTextShowsTheNoteExtrasAndRelatedLabourIconsWhoseClicksOpenTheirDialogs)
 {
+    const TSupplementalsAnswer Declined;
     AddLine(Folder.get(), LabourNumber);
     TLine* Line = AddLineOf(LocalAssembly(true));
     Line->Note()->SetText(u"Husk tætning"_s);
@@ -146,12 +193,12 @@ TEST_F(ContentOffersTest, TheTextShowsTheNoteExtrasAndRelatedLabourIconsWhoseCli
 
     Focus(0, u"Number"_s);
     const QRect Text = Grid()->visualRect(Cell(1, u"Text"_s));
-    // The note icon opens the note editor, the extras icon the extras editor; both are closed
-    // here without a change.
+    // The note icon opens the note editor, the extras icon the extras editor, both closed here
+    // without a change; the related-labour icon offers the supplemental subjects, declined.
     QStringList Opened;
     for (int Slot = 0; Slot < 3; ++Slot) {
         if (Slot < 2)
-            WhenModal([&Opened](QWidget& Modal) {
+            WhenOtherModal([&Opened](QWidget& Modal) {
                 Opened << Modal.windowTitle();
                 static_cast<QDialog&>(Modal).reject();
             });
@@ -253,6 +300,48 @@ TEST_F(ContentOffersTest, OneCandidateEnterOnTheLastRowThenEnterAgainAppliesTheT
     EXPECT_TRUE(Page->OfferExtras({Line}, false));
     EXPECT_TRUE(Closed) << Questions().join(u'|').toStdString();
     EXPECT_EQ(Extras(Line), QStringList{LabourNumber + u"=4"_s});
+}
+
+// The subjects supplemental to a line are offered, none ticked, after it is posted new or with
+// another quantity, when lines are inserted, from its icon and from Ctrl+G; the ticked ones
+// become lines after it.
+TEST_F(ContentOffersTest, TickedSupplementalSubjectsBecomeLinesAfterTheLine)
+{
+    // Imposed extras with their quantities apply without their editor.
+    GlobalObjects().GetPreferences().GetUserSettings().FOptionUseExtrasQuantity = true;
+    TSupplementalsAnswer Ticked(1);
+    TAssembly* Mounted = LocalAssembly(true);
+    AddLineOf(Mounted);
+    AddLine(Folder.get(), {})->SetText(u"Sidst"_s);
+    Show(Folder.get());
+    const auto Numbers = [this] {
+        QStringList Rows;
+        for (int I = 0; I < Folder->GetNodeCount(); ++I)
+            Rows << (Folder->GetNodes(I)->GetNumber().isEmpty() ? Folder->GetNodes(I)->GetText()
+                                                                : Folder->GetNodes(I)->GetNumber());
+        return Rows;
+    };
+    Focus(0, u"DisplayQuantity"_s);
+    Type(u"3"_s);
+    Page->PostEdits();
+    EXPECT_EQ(Ticked.Offers, 1);
+    EXPECT_EQ(Ticked.Caption, u"Vælg supplerende emner"_s);
+    EXPECT_EQ(Numbers(), (QStringList{u"L101"_s, LabourNumber, u"Sidst"_s}));
+
+    Focus(0, u"Text"_s);
+    Page->UpdateActions();
+    ASSERT_TRUE(Page->NodeSupplementalsAction()->isEnabled());
+    Page->NodeSupplementalsAction()->trigger();
+    EXPECT_EQ(Ticked.Offers, 2);
+    EXPECT_EQ(Numbers(), (QStringList{u"L101"_s, LabourNumber, LabourNumber, u"Sidst"_s}));
+
+    auto Offered = InstantCreate<TLine>();
+    Offered->SetSubject(Mounted);
+    Focus(3, u"Number"_s);
+    Page->InsertLines({Offered}, true);
+    EXPECT_EQ(Ticked.Offers, 3);
+    EXPECT_EQ(Numbers(),
+              (QStringList{u"L101"_s, LabourNumber, LabourNumber, u"L101"_s, LabourNumber, u"Sidst"_s}));
 }
 
 } // namespace

@@ -71,29 +71,15 @@ TEST_F(ContentViewTest, ALabourNumberGivesTheLabourLine)
     EXPECT_EQ(Shown(0, u"Text"_s), u"Træk af kabel i rør, pr. m"_s);
 }
 
-TEST_F(ContentViewTest, AnUnknownNumberShowsTheMessageAndStaysInTheEditor)
-{
-    Show(Folder.get());
-    TypeNewNumber(u"4711"_s);
-    ASSERT_EQ(Questions().size(), 1);
-    EXPECT_TRUE(Questions()[0].startsWith(u"error: "_s)) << Questions()[0].toStdString();
-    EXPECT_TRUE(Questions()[0].contains(u"4711"_s)) << Questions()[0].toStdString();
-    QApplication::processEvents();
-    EXPECT_EQ(Page->ContentExposer().State(), TInstantDataSetState::Insert);
-    auto* Editor = qobject_cast<QLineEdit*>(Grid()->Editor());
-    ASSERT_NE(Editor, nullptr);
-    EXPECT_EQ(Editor->text(), u"4711"_s);
-    EXPECT_EQ(Page->Column(u"Number"_s), Grid()->FocusedColumn());
-}
-
 // A product without assemblies asks how it is mounted; the dialog's options decide the line.
 TEST_F(ContentViewTest, AProductWithoutAssembliesIsMountedAsTheUserChooses)
 {
     Show(Folder.get());
     AnswerMissingAssembly([](TMissingAssemblyForm& Form) {
         EXPECT_FALSE(Form.ExistingAssemblyPanel()->isVisible());
-        EXPECT_FALSE(Form.OptionButton(TMissingAssemblyForm::moReuse)->isEnabled());
-        EXPECT_TRUE(Form.OptionButton(TMissingAssemblyForm::moNew)->isChecked());
+        // Without assemblies of its own it borrows another product's, once one is found.
+        EXPECT_TRUE(Form.OptionButton(TMissingAssemblyForm::moReuse)->isChecked());
+        EXPECT_FALSE(Form.OkButton()->isEnabled());
         Form.ChooseOption(TMissingAssemblyForm::moNone);
         Form.OkButton()->click();
     });
@@ -106,6 +92,7 @@ TEST_F(ContentViewTest, AProductWithoutAssembliesIsMountedAsTheUserChooses)
     AnswerMissingAssembly([](TMissingAssemblyForm& Form) {
         const int Index = Form.NewAssemblyTypeEdit()->findText(u"04 Loft"_s);
         ASSERT_GE(Index, 0);
+        Form.ChooseOption(TMissingAssemblyForm::moNew);
         Form.NewAssemblyTypeEdit()->setCurrentIndex(Index);
         Form.NewAssemblyLabourTimeEdit()->setText(u"12"_s);
         Form.OkButton()->click();
