@@ -32,6 +32,8 @@ protected:
         const TCatalogueSource Source = TCatalogueSource::Load(QStringLiteral(DEMO_DATA_DIR "/catalogue"),
                                                                QStringLiteral(DEMO_DATA_DIR "/user"));
         BuildCatalogueDatabases(Source, PathOf(u"Quorva.qdb"_s), PathOf(u"Quorva.prvdb"_s));
+        // The application state of an earlier test knows another catalogue.
+        ReleaseGlobalObjects();
         GlobalObjects().GetPreferences().GetCurrentDatabaseProfile().FDatabasePath = PathOf(u"Quorva.qdb"_s);
         GlobalObjects().GetPublicDataContext().Connect();
         FProject = InstantCreate<TProject>();
