@@ -6,11 +6,14 @@
 #include "foundation/utils/Utility.h"
 #include "platform/persistence/InstantNotifiers.h"
 
+#include <QTime>
+
 using namespace Qt::StringLiterals;
 
 TApplyExtraLabourFactorAgent::TApplyExtraLabourFactorAgent(TFolder* Root)
     : TAbacusAgent(Root, false)
     , FRoot(Root)
+    , FTracing(GlobalObjects().Debug)
 {
 }
 
@@ -40,22 +43,63 @@ void TApplyExtraLabourFactorAgent::Process(TAbacusNode* Node)
 
 void TApplyExtraLabourFactorAgent::ProcessFolder(TFolder* Folder)
 {
+    TraceBegin(u"ProcessNode \"%1\""_s.arg(Folder->Caption()));
     TPieceworkSheet Sheet(Folder);
+    Trace(u"Sheet.Calculate"_s);
     Sheet.Calculate();
+    ApplyExtraLabourFactor(Folder, Sheet);
+    TraceEnd();
+}
+
+void TApplyExtraLabourFactorAgent::ApplyExtraLabourFactor(TFolder* Folder, TPieceworkSheet& Sheet)
+{
+    TraceBegin(u"ApplyExtraLabourFactor"_s);
     if (!Sheet.HasExtraWork()) {
+        Trace(u"Factor.RemoveAllExtraWorkItems"_s);
         Folder->ClearPiecework();
+        Trace(u"Sheet.ClearAllExtraWorkItems"_s);
         Sheet.ClearAllExtraWorkItems();
+        TraceEnd();
         return;
     }
+    Trace(u"Get Sheet.ExtraPriceRate"_s);
     const double Rate = Sheet.ExtraPriceRate();
     TAbacusFactor* Factor = nullptr;
     TAbacusFactorDetail* Detail = nullptr;
-    if (!Folder->EnsurePieceworkDetail(Factor, Detail, true) || !Factor || !Detail)
+    Trace(u"Folder.FindExtraLabourFactor"_s);
+    if (Folder->EnsurePieceworkDetail(Factor, Detail, true) && Factor && Detail) {
+        Folder->BeginUpdateFactors();
+        Trace(u"Assign Detail.Rate"_s);
+        Detail->SetRate(1 + Rate);
+        Trace(u"Assign Factor.Value"_s);
+        Factor->SetValue(Detail->Rate());
+        Folder->EndUpdateFactors();
+    }
+    TraceEnd();
+}
+
+void TApplyExtraLabourFactorAgent::Trace(const QString& Text)
+{
+    if (!FTracing)
         return;
-    Folder->BeginUpdateFactors();
-    Detail->SetRate(1 + Rate);
-    Factor->SetValue(Detail->Rate());
-    Folder->EndUpdateFactors();
+    const qint64 Elapsed = FSinceTrace.isValid() ? FSinceTrace.restart() : (FSinceTrace.start(), 0);
+    // Slow steps stand out with a star.
+    FTraceLines << u"[%1] (+%2)%3: %4%5"_s.arg(
+        QTime::currentTime().toString(u"HH:mm:ss"_s),
+        QTime::fromMSecsSinceStartOfDay(int(Elapsed % 3600000)).toString(u"mm:ss.zzz"_s),
+        Elapsed >= 2000 ? u"*"_s : u" "_s, QString(2 * FTraceDepth, u' '), Text);
+}
+
+void TApplyExtraLabourFactorAgent::TraceBegin(const QString& Text)
+{
+    Trace(Text + u" {"_s);
+    ++FTraceDepth;
+}
+
+void TApplyExtraLabourFactorAgent::TraceEnd()
+{
+    --FTraceDepth;
+    Trace(u"}"_s);
 }
 
 void ApplyExtraLabourFactors(TFolder* Root)

@@ -6,6 +6,7 @@
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Localizer.h"
 #include "foundation/Preferences.h"
+#include "platform/persistence/InstantReference.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "support/ErrorMessage.h"
 
@@ -504,4 +505,84 @@ TEST_F(ProductRelations, AProductAnswersThroughItsOnlyAssemblyAndItsProvider)
     User->SetMountingInstructions(u"Ny"_s);
     User->SetAssemblyProvider(nullptr);
     EXPECT_EQ(User->MountingInstructions(), u"Egen"_s) << "setting was ignored with a provider";
+}
+
+// What the catalogue's lists read without the assemblies is derived at each store; an empty
+// supplemental content is not stored.
+TEST_F(ProductRelations, AStoreDerivesTheAssemblySummaryAndDropsAnEmptySupplementalContent)
+{
+    const auto Stored = [](const QString& Number) {
+        const std::vector<QVariantList> Rows =
+            GlobalObjects().GetPublicDataContext().Connector()->SelectRows(
+                u"SELECT HasFixedPriceAssemblies, AssemblyState, AssemblyDataProviderIds, "
+                u"SupplementalContent FROM Product WHERE Id = ?"_s,
+                {Number});
+        return Rows.empty() ? QVariantList() : Rows.front();
+    };
+    TInstantPtr<TProduct> Product = StoredProduct(u"5700000000060"_s, {A->Id()});
+    const auto Provided = [](TAssembly* Assembly, const QString& Provider) {
+        Assembly->AttributeByName(u"DataProvider"_s)
+            .As<TInstantReference>()
+            .ReferenceObject(u"TDataProvider"_s, Provider);
+    };
+    Provided(AddAssembly(Product.get(), u"01"_s, 10), u"0000007"_s);
+    Provided(AddAssembly(Product.get(), u"02"_s, 20), u"0000003"_s);
+    Provided(AddAssembly(Product.get(), u"03"_s, 30), u"0000007"_s);
+    for (int I = 0; I < 3; ++I)
+        Product->GetAssembly(I)->SetIsFixedPrice(false);
+    ASSERT_NE(Product->SupplementalContent(), nullptr);
+    Product->Store();
+    EXPECT_EQ(Stored(Product->Id()), (QVariantList{false, 0, u"0000007,0000003"_s, QVariant()}));
+    EXPECT_EQ(Reread(Product->Id())->SupplementalContent()->GetNodeCount(), 0);
+
+    // A fixed price with an optional line of no quantity is state 3, the highest here.
+    TAssembly* Fixed = Product->FindAssembly(u"02"_s);
+    Fixed->SetIsFixedPrice(true);
+    auto Optional = InstantCreate<TLine>();
+    Optional->SetSubject(Product->FindAssembly(u"01"_s));
+    Fixed->OptionalContent()->Add(Optional.get());
+    Product->GetAssembly(0)->SetIsFixedPrice(true);
+    Product->Store();
+    EXPECT_EQ(Stored(Product->Id()).mid(0, 2), (QVariantList{true, 3}));
+
+    // A product that uses another's assemblies has none of its own to sum up.
+    TInstantPtr<TProduct> User = StoredProduct(u"5700000000061"_s, {A->Id()});
+    User->SetAssemblyProvider(Product.get());
+    User->Store();
+    EXPECT_EQ(Stored(User->Id()).mid(0, 3), (QVariantList{false, 0, QString()}));
+}
+
+TEST_F(ProductRelations, APriceAlertIsCriticalAndProductsCompareByAssembliesOrProvider)
+{
+    TInstantPtr<TProduct> Product = StoredProduct(u"5700000000070"_s, {A->Id()});
+    EXPECT_EQ(Product->GetAlertLevel(), TElement::alNone);
+    Product->AttributeByName(u"PriceAlertLevel"_s).SetAsVariant(2);
+    EXPECT_EQ(Product->GetAlertLevel(), TElement::alCritical);
+
+    TInstantPtr<TProduct> Other = StoredProduct(u"5700000000071"_s, {A->Id()});
+    AddAssembly(Product.get(), u"01"_s, 100);
+    AddAssembly(Product.get(), u"02"_s, 20);
+    AddAssembly(Other.get(), u"01"_s, 100.0005);
+    const TEqualityOptions All;
+    const TEqualityOptions Shared{1};
+    EXPECT_FALSE(Product->IsEqualTo(Other.get(), All)) << "02 is missing";
+    EXPECT_TRUE(Product->IsEqualTo(Other.get(), Shared)) << "within the tolerance";
+    EXPECT_FALSE(Product->IsEqualTo(Other.get(), TEqualityOptions{2}));
+    Other->FindAssembly(u"01"_s)->SetLabourPrice(101);
+    EXPECT_FALSE(Product->IsEqualTo(Other.get(), Shared));
+    AddAssembly(Other.get(), u"02"_s, 20);
+    Other->FindAssembly(u"01"_s)->SetLabourPrice(100);
+    EXPECT_TRUE(Product->IsEqualTo(Other.get(), All));
+    EXPECT_FALSE(Product->IsEqualTo(nullptr, All));
+
+    // Products of one provider are equal whatever their copies hold.
+    TInstantPtr<TProduct> Variant = StoredProduct(u"5700000000072"_s, {A->Id()});
+    TInstantPtr<TProduct> Sibling = StoredProduct(u"5700000000073"_s, {A->Id()});
+    TInstantPtr<TProduct> Lone = StoredProduct(u"5700000000074"_s, {A->Id()});
+    Variant->SetAssemblyProvider(Product.get());
+    Sibling->SetAssemblyProvider(Product.get());
+    EXPECT_TRUE(Variant->IsEqualTo(Product.get(), TEqualityOptions{2}));
+    EXPECT_TRUE(Variant->IsEqualTo(Sibling.get(), TEqualityOptions{2}));
+    Product->SetAssemblyProvider(Lone.get());
+    EXPECT_TRUE(Product->IsEqualTo(Variant.get(), TEqualityOptions{2}));
 }

@@ -256,3 +256,46 @@ TEST_F(PieceworkTest, UserRowValuesAgainstThePreviousTotal)
     Row->SetPrice(150);
     EXPECT_EQ(Row->Factor(), 0) << "no price to take a share of";
 }
+
+// In debug mode the agent keeps a line per step, each folder's steps nested in its own.
+TEST_F(PieceworkTest, TheAgentTracesItsStepsInDebugMode)
+{
+    TInstantPtr<TFolder> Made = InstantCreate<TFolder>();
+    Made->SetText(u"Stue"_s);
+    Sub->Add(Made.get());
+    AddLabourLine(Made.get(), A->Id(), 30, 5);
+    AddItem(Made.get(), skPrice, 300);
+    const auto Steps = [&](bool Debug) {
+        GlobalObjects().Debug = Debug;
+        TApplyExtraLabourFactorAgent Agent(Made.get());
+        Agent.Execute();
+        GlobalObjects().Debug = false;
+        QStringList Texts;
+        for (const QString& Line : Agent.TraceLines()) {
+            EXPECT_THAT(Line.toStdString(),
+                        ::testing::MatchesRegex(R"(\[..:..:..\] \(\+..:..\....\)[ *]: .*)"));
+            Texts << Line.mid(Line.indexOf(u": "_s) + 2);
+        }
+        return Texts;
+    };
+    EXPECT_TRUE(Steps(false).isEmpty());
+    const QStringList Traced = Steps(true);
+    const QStringList Stue{u"ProcessNode \"Stue\" {"_s,
+                           u"  Sheet.Calculate"_s,
+                           u"  ApplyExtraLabourFactor {"_s,
+                           u"    Get Sheet.ExtraPriceRate"_s,
+                           u"    Folder.FindExtraLabourFactor"_s,
+                           u"    Assign Detail.Rate"_s,
+                           u"    Assign Factor.Value"_s,
+                           u"  }"_s,
+                           u"}"_s};
+    ASSERT_GE(Traced.size(), Stue.size());
+    EXPECT_EQ(Traced.mid(0, Stue.size()), Stue);
+    // The folders above have no extra work: they lose their piecework.
+    const QString Above = u"ProcessNode \"%1\" {"_s.arg(Sub->Caption());
+    ASSERT_TRUE(Traced.contains(Above)) << Traced.join(u'\n').toStdString();
+    EXPECT_EQ(Traced.mid(Traced.indexOf(Above), 6),
+              (QStringList{Above, u"  Sheet.Calculate"_s, u"  ApplyExtraLabourFactor {"_s,
+                           u"    Factor.RemoveAllExtraWorkItems"_s, u"    Sheet.ClearAllExtraWorkItems"_s,
+                           u"  }"_s}));
+}

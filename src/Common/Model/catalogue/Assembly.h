@@ -68,6 +68,8 @@ public:
     double FixedLabourPrice() const { return FLabourPrice.Value(); }
     void SetFixedLabourPrice(double Value) { FLabourPrice.SetValue(this, Value); }
     TAbacusFolder* OptionalContent();
+    // The identifier of the data provider named, without reading it.
+    QString DataProviderId() const { return FDataProvider.ObjectId(); }
     TOptionalContentPreviewLevel OptionalContentPreviewLevel() const
     {
         return TOptionalContentPreviewLevel(FOptionalContentPreviewLevel.Value());

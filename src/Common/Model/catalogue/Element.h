@@ -11,14 +11,31 @@
 
 class TAssembly;
 
+// How two elements compare their assemblies: mode 0 all of them, mode 1 those both have (any
+// other mode finds nothing equal); labour prices may differ by the tolerance, in percent.
+struct TEqualityOptions
+{
+    int AssemblyMode = 0;
+    double TolerancePercent = 0.001;
+};
+
 // A catalogue element: a product, a labour item, an addition or a module.
 class TElement : public TSubject
 {
     Q_GADGET
     INSTANT_OBJECT
     Q_PROPERTY(TTradeGroup* TradeGroup READ GetTradeGroup WRITE SetTradeGroup)
+    Q_PROPERTY(TAlertLevel AlertLevel READ GetAlertLevel)
 
 public:
+    enum TAlertLevel {
+        alNone = 0,
+        alInformation = 1,
+        alWarning = 2,
+        alCritical = 3
+    };
+    Q_ENUM(TAlertLevel)
+
     const QString& Text() const { return FText.Value(); }
     QString GetText() override { return Text(); }
     void SetText(const QString& Value) override { FText.SetValue(this, Value); }
@@ -44,6 +61,7 @@ public:
     virtual void UpdateKeywords();
 
     QString Caption() const override { return FText.Value(); }
+    virtual TAlertLevel GetAlertLevel() { return alNone; }
     bool GetIsDeleted() override { return FDeleteTime.Value().isValid(); }
 
     // --- assemblies
@@ -59,6 +77,8 @@ public:
     // Raise for a kind without assemblies.
     void AddAssembly(TInstantPtr<TAssembly> Assembly);
     void RemoveAssembly(TAssembly* Assembly);
+    // Whether Other has the same assemblies, as Options compare them.
+    virtual bool IsEqualTo(TElement* Other, const TEqualityOptions& Options);
     // Takes over Source's data and keeps its own assembly objects, which lines may refer to:
     // they take the values of Source's assemblies of the same code, those Source lacks stay,
     // and Source's other assemblies are copied in.

@@ -105,6 +105,22 @@ TAssembly* TElement::ResolveAssembly(const QString& Code)
     return Code == u"00" && GetAssemblyCount() == 1 ? GetAssembly(0) : nullptr;
 }
 
+bool TElement::IsEqualTo(TElement* Other, const TEqualityOptions& Options)
+{
+    if (!Other || (Options.AssemblyMode != 0 && Options.AssemblyMode != 1))
+        return false;
+    const bool All = Options.AssemblyMode == 0;
+    if (All && GetAssemblyCount() != Other->GetAssemblyCount())
+        return false;
+    for (int I = 0; I < GetAssemblyCount(); ++I) {
+        TAssembly* Own = GetAssembly(I);
+        TAssembly* Counterpart = Other->FindAssembly(Own->AssemblyCode());
+        if (!Counterpart ? All : !Own->IsEquivalentTo(Counterpart, Options.TolerancePercent))
+            return false;
+    }
+    return true;
+}
+
 void TElement::AddAssembly(TInstantPtr<TAssembly> Assembly)
 {
     TInstantParts* Parts = GetAssemblyParts();

@@ -218,12 +218,15 @@ TAbacusFactor* TProduct::FindFactor(TAbacusFolder* Folder, TAbacusScope Scope, T
 void TProduct::BeforeStore()
 {
     TElement::BeforeStore();
+    DeriveAssemblySummary();
     UpdateDeleteTime();
     SaveArticleInfos();
     const std::vector<TInstantPtr<TProduct>> Variants = std::move(FRenumberedVariants);
     FRenumberedVariants.clear();
     for (const TInstantPtr<TProduct>& Variant : Variants)
         Variant->Store();
+    if (FSupplementalContent.HasValue() && !HasOwnSupplementalContent())
+        FSupplementalContent.SetValue(nullptr);
 }
 
 // A product is withdrawn when all its articles are: then it takes the latest of their delete

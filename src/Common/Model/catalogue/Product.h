@@ -66,6 +66,8 @@ public:
     bool GetIsDiscontinued() override;
     // A target or an assembly provider that is named but gone.
     bool GetHasWarning() override;
+    // Critical while the product's price alert level is above 0.
+    TAlertLevel GetAlertLevel() override { return FPriceAlertLevel.Value() > 0 ? alCritical : alNone; }
     QString GetBarcodeNumber() override { return GetNumber(); }
     TSubjectType GetSubjectType() override { return stProduct; }
     // "Materiale".
@@ -130,6 +132,9 @@ public:
     // codes of Source that this product lacks come as generated, unlocked copies.
     void RefreshGeneratedAssemblies(TProduct* Source);
     bool GetHasAssemblies() override;
+    // With a provider, a product is equal to its provider, to a product of the same provider
+    // and to a product that uses it as provider; else the assemblies are compared.
+    bool IsEqualTo(TElement* Other, const TEqualityOptions& Options) override;
     bool GetHasRelatedLabours() override;
     // With exactly one assembly, that assembly's labour; else nothing changes or shows.
     void SetLabourPriceValue(double Minutes) override;
@@ -205,6 +210,9 @@ private:
     TProduct* SupplementalSource();
     void DropProviderAssemblies();
     void UpdateDeleteTime();
+    // What the lists of the catalogue show without reading the assemblies: whether one has a
+    // fixed price, the highest fixed-price state and their data providers.
+    void DeriveAssemblySummary();
     void DropCurrentArticle();
     TArticle* ChooseCurrentArticle();
     void SaveArticleInfos();

@@ -158,6 +158,35 @@ void TProduct::DoStore()
     TElement::DoStore();
 }
 
+bool TProduct::IsEqualTo(TElement* Other, const TEqualityOptions& Options)
+{
+    auto* Product = InstantCast<TProduct>(Other);
+    TProduct* Provider = AssemblyProvider();
+    if (Provider && Product &&
+        (Product == Provider || Product->AssemblyProvider() == Provider ||
+         Product->AssemblyProvider() == this))
+        return true;
+    return TElement::IsEqualTo(Other, Options);
+}
+
+void TProduct::DeriveAssemblySummary()
+{
+    bool FixedPrice = false;
+    int State = 0;
+    QStringList Providers;
+    for (int I = 0; !HasAssemblyProvider() && I < FAssemblies.Count(); ++I) {
+        auto* Assembly = InstantCast<TAssembly>(FAssemblies.Items(I));
+        FixedPrice = FixedPrice || Assembly->GetIsFixedPrice();
+        State = std::max(State, Assembly->GetFixedPriceState());
+        if (const QString Provider = Assembly->DataProviderId();
+            !Provider.isEmpty() && !Providers.contains(Provider))
+            Providers << Provider;
+    }
+    FHasFixedPriceAssemblies.SetValue(this, FixedPrice);
+    FAssemblyState.SetValue(this, State);
+    FAssemblyDataProviderIds.SetValue(this, Providers.join(u','));
+}
+
 void TProduct::DropProviderAssemblies()
 {
     if (!FProviderAssembliesCopied)

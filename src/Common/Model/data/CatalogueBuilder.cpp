@@ -173,15 +173,20 @@ public:
         }
         for (const TCsvRecord& Record : Source.Table(u"ContentLine"))
             FLines[OwnerKey(Record.Text(u"Owner"), Record.Text(u"Assembly"))].append(&Record);
+        for (const TCsvRecord& Record : Source.Table(u"OptionalLine"))
+            FOptionalLines[OwnerKey(Record.Text(u"Owner"), Record.Text(u"Assembly"))].append(&Record);
     }
 
-    // Fills Content with the lines of its owner in their order; a line that names a folder goes
-    // into the sub-folder of that text, placed where its first line comes.
-    void Fill(TInstantObject& Content, const QString& Owner, const QString& AssemblyCode) const
+    // Fills Content with the lines of its owner in their order (the extras an assembly offers
+    // when Optional); a line that names a folder goes into the sub-folder of that text, placed
+    // where its first line comes.
+    void Fill(TInstantObject& Content, const QString& Owner, const QString& AssemblyCode,
+              bool Optional = false) const
     {
         auto* Folder = InstantCast<TAbacusFolder>(&Content);
         QHash<QString, TAbacusFolder*> SubFolders;
-        for (const TCsvRecord* Row : FLines.value(OwnerKey(Owner, AssemblyCode))) {
+        for (const TCsvRecord* Row :
+             (Optional ? FOptionalLines : FLines).value(OwnerKey(Owner, AssemblyCode))) {
             TAbacusFolder* Target = Folder;
             if (const QString Name = Row->Text(u"Folder"); !Name.isEmpty()) {
                 TAbacusFolder*& SubFolder = SubFolders[Name];
@@ -206,6 +211,7 @@ public:
 private:
     QHash<QString, TContentSubject> FSubjects;
     QHash<QString, QList<const TCsvRecord*>> FLines;
+    QHash<QString, QList<const TCsvRecord*>> FOptionalLines;
 };
 
 void WriteTable(const TCatalogueSource& Source, TInstantConnector& Connector, const QString& Table)
@@ -251,9 +257,12 @@ void WriteProducts(const TCatalogueSource& Source, TInstantConnector& Connector,
         AddParts(*Product, u"Articles"_s, ArticleWriter, Articles.values(Id), u"Product"_s);
         auto& Parts = AttributeOf<TInstantParts>(*Product, u"Assemblies"_s);
         AddParts(*Product, u"Assemblies"_s, AssemblyWriter, Assemblies.values(Id), u"Element"_s);
-        for (int I = 0; I < Parts.Count(); ++I)
+        for (int I = 0; I < Parts.Count(); ++I) {
             Lines.Fill(*AttributeOf<TInstantPart>(*Parts.Items(I), u"Content"_s).Value(), Id,
                        Parts.Items(I)->Id());
+            Lines.Fill(*AttributeOf<TInstantPart>(*Parts.Items(I), u"OptionalContent"_s).Value(), Id,
+                       Parts.Items(I)->Id(), true);
+        }
         Writer.Store(*Product);
     }
     Writer.Finish();
@@ -272,8 +281,12 @@ void WriteModules(const TCatalogueSource& Source, TInstantConnector& Connector, 
 }
 
 // Tables that are written as parts of their owners.
-const QStringList OwnedTables{u"DiscountGroupDefinition"_s, u"WebLink"_s, u"Article"_s, u"Assembly"_s,
-                              u"ContentLine"_s};
+const QStringList OwnedTables{u"DiscountGroupDefinition"_s,
+                              u"WebLink"_s,
+                              u"Article"_s,
+                              u"Assembly"_s,
+                              u"ContentLine"_s,
+                              u"OptionalLine"_s};
 
 void WriteUserTables(const TCatalogueSource& Source, TInstantConnector& Connector)
 {

@@ -72,12 +72,13 @@ const QList<TTableSpec>& CatalogueSpecs()
         {u"Addition"_s, {u"Id"_s, u"Text"_s, u"ArticlePercent:f"_s, u"LabourPercent:f"_s}, {u"Id"_s}},
         {u"Assembly"_s,
          {u"Element"_s, u"Id"_s, u"DataProvider"_s, u"IsFixedPrice:b"_s, u"ArticlePrice:f"_s,
-          u"LabourPrice:f"_s},
+          u"LabourPrice:f"_s, u"IsOptionalContentImposed:b"_s},
          {u"Element"_s, u"Id"_s}},
         {u"Module"_s,
          {u"Id"_s, u"Text"_s, u"Content.Description"_s, u"Content.UnitName"_s, u"Content.Units:f"_s},
          {u"Id"_s}},
         {u"ContentLine"_s, {u"Owner"_s, u"Assembly"_s, u"Folder"_s, u"Subject"_s, u"Quantity:f"_s}, {}},
+        {u"OptionalLine"_s, {u"Owner"_s, u"Assembly"_s, u"Folder"_s, u"Subject"_s, u"Quantity:f"_s}, {}},
     };
     return Specs;
 }
@@ -264,7 +265,8 @@ void TCatalogueSource::CheckReferences() const
 // (Assembly empty); its subject is a product, labour, addition or module, or an assembly
 // written as the element's number followed by the code. An assembly's line takes its element
 // first by itself, so the element is no line of its content, and a fixed-price assembly has
-// no content: its fixed prices stand for it.
+// no content: its fixed prices stand for it. An optional line (an extra an assembly offers)
+// belongs to an assembly, fixed-price or not.
 void TCatalogueSource::CheckContentLines() const
 {
     QSet<QString> Assemblies;
@@ -279,14 +281,15 @@ void TCatalogueSource::CheckContentLines() const
     QSet<QString> Subjects = Assemblies + Modules;
     for (const QString& Name : {u"Product"_s, u"Labour"_s, u"Addition"_s})
         Subjects += KeysOf(Table(Name), u"Id"_s);
-    for (const TCsvRecord& Record : Table(u"ContentLine")) {
+    const auto Check = [&](const TCsvRecord& Record, bool Optional) {
         const QString Owner = Record.Text(u"Owner");
         const QString Code = Record.Text(u"Assembly");
-        if (Code.isEmpty() ? !Modules.contains(Owner.toCaseFolded())
-                           : !Assemblies.contains(QString(Owner + Code).toCaseFolded()))
+        const bool OfModule = Code.isEmpty() && !Optional;
+        if (OfModule ? !Modules.contains(Owner.toCaseFolded())
+                     : !Assemblies.contains(QString(Owner + Code).toCaseFolded()))
             Record.Fail(u"Owner",
-                        u"no %1 \"%2\""_s.arg(Code.isEmpty() ? u"module"_s : u"assembly"_s, Owner + Code));
-        if (FixedPrice.contains(QString(Owner + Code).toCaseFolded()))
+                        u"no %1 \"%2\""_s.arg(OfModule ? u"module"_s : u"assembly"_s, Owner + Code));
+        if (!Optional && FixedPrice.contains(QString(Owner + Code).toCaseFolded()))
             Record.Fail(u"Owner",
                         u"the assembly \"%1\" has a fixed price and no content"_s.arg(Owner + Code));
         const QString Subject = Record.Text(u"Subject");
@@ -296,5 +299,9 @@ void TCatalogueSource::CheckContentLines() const
             Record.Fail(u"Subject", u"the assembly's own element comes first by itself"_s);
         if (Record.Float(u"Quantity") <= 0)
             Record.Fail(u"Quantity", u"the quantity must be above 0"_s);
-    }
+    };
+    for (const TCsvRecord& Record : Table(u"ContentLine"))
+        Check(Record, false);
+    for (const TCsvRecord& Record : Table(u"OptionalLine"))
+        Check(Record, true);
 }

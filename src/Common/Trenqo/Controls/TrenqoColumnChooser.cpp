@@ -29,7 +29,7 @@ void TTrenqoColumnChooser::Reload()
         if (!Column->Customizable())
             continue;
         auto* Item = new QListWidgetItem(
-            Column->Caption().isEmpty() ? Column->FieldName() : Column->Caption(), FList);
+            Column->ChooserCaption().isEmpty() ? Column->FieldName() : Column->ChooserCaption(), FList);
         Item->setData(Qt::UserRole, QVariant::fromValue(Column));
         Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         Item->setCheckState(Column->Visible() ? Qt::Checked : Qt::Unchecked);

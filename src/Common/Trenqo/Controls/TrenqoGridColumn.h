@@ -30,6 +30,9 @@ public:
     void SetFieldName(const QString& Name);
     const QString& Caption() const { return FCaption; }
     void SetCaption(const QString& Caption);
+    // What the column chooser lists the column as, for a column whose header has no caption.
+    QString ChooserCaption() const { return FChooserCaption.isEmpty() ? FCaption : FChooserCaption; }
+    void SetChooserCaption(const QString& Caption) { FChooserCaption = Caption; }
     int Tag() const { return FTag; }
     void SetTag(int Tag) { FTag = Tag; }
     bool Visible() const { return FVisible; }
@@ -73,6 +76,7 @@ Q_SIGNALS:
 private:
     QString FFieldName;
     QString FCaption;
+    QString FChooserCaption;
     int FTag = 0;
     bool FVisible = true;
     int FWidth = 80;

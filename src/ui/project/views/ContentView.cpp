@@ -231,6 +231,8 @@ void TNodeContentViewForm::CreateColumns()
     TTrenqoGridColumn* Active = Column(u"IsActive"_s);
     Active->SetWidth(20);
     Active->SetSizable(false);
+    // The check box column has no header; the chooser names it as the menu does.
+    Active->SetChooserCaption(u"Aktiv"_s);
     Column(u"Number"_s)->SetMinWidth(110);
     Column(u"Text"_s)->SetWidth(236);
     if (IsSecondEdition())

@@ -1,7 +1,15 @@
 #include "ui/project/document/SavedProjectFixture.h"
 
 #include "foundation/forms/CustomEdit.h"
+#include "foundation/forms/GuiInteraction.h"
 #include "ui/project/dialogs/EnvironmentTypeDialog.h"
+#include "ui/project/dialogs/MissingAssembly.h"
+
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Trenqo/Controls/TrenqoColumnChooser.h"
+#include "Common/Trenqo/Controls/TrenqoGridColumn.h"
+
+#include <QListWidget>
 
 #include <QComboBox>
 #include <QDir>
@@ -139,6 +147,68 @@ TEST_F(SavedProjectPage, AQuantityWithTheOtherDecimalSeparatorIsRefusedAndStaysI
     }
 }
 
+// After "Vælg emne" and "Montage mangler" the keyboard goes on into the grid: the quantity
+// typed next and its Enter reach the cell, as after a number that needed no dialog. The keys
+// come through the window, as a user's do, and the window is not made active again.
+TEST_F(SavedProjectPage, AfterTheSubjectOrMountingDialogTheKeyboardTypesTheQuantity)
+{
+    TGuiInteraction Dialogs;
+    struct TRestore
+    {
+        IUserInteraction* Previous;
+        ~TRestore() { SetUserInteraction(Previous); }
+    } Restore{SetUserInteraction(&Dialogs)};
+    struct TCase
+    {
+        QString Number;
+        QString Dialog;
+        std::function<void(QWidget&)> Answer;
+    };
+    const TCase Cases[] = {{MountedProduct, u"Vælg emne"_s,
+                            [](QWidget& Modal) {
+                                QTest::keyClick(&Modal, Qt::Key_Return);
+                            }},
+                           {CableProduct, u"TMissingAssemblyForm"_s, [](QWidget& Modal) {
+                                auto* Form = qobject_cast<TMissingAssemblyForm*>(&Modal);
+                                ASSERT_NE(Form, nullptr);
+                                Form->ChooseOption(TMissingAssemblyForm::moNone);
+                                Form->OkButton()->click();
+                            }}};
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Dialog.toStdString());
+        ShowFolder(u"Stue"_s);
+        QWindow* Typed = Window->windowHandle();
+        const int Count = Folder(u"Stue"_s)->GetNodeCount();
+        Grid()->setCurrentIndex(Cell(Count - 1, u"Number"_s));
+        Key(Grid(), Qt::Key_Down);
+        ASSERT_EQ(Page()->ContentExposer().State(), TInstantDataSetState::Insert);
+        QString Asked;
+        WhenModal([&Asked, &Case](QWidget& Modal) {
+            Asked = Modal.windowTitle().startsWith(u"Vælg"_s)
+                        ? Modal.windowTitle()
+                        : QString::fromLatin1(Modal.metaObject()->className());
+            Case.Answer(Modal);
+        });
+        const auto TypeIn = [Typed](const QString& Text) {
+            for (const QChar Character : Text)
+                QTest::keyClick(Typed, Character.toLatin1());
+        };
+        TypeIn(Case.Number);
+        QTest::keyClick(Typed, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(Asked, Case.Dialog);
+        auto* Added = InstantCast<TLine>(Page()->CurrentNode());
+        ASSERT_NE(Added, nullptr);
+        ASSERT_NE(Added->Subject(), nullptr);
+        EXPECT_EQ(Grid()->currentIndex().column(), Cell(Count, u"DisplayQuantity"_s).column());
+        TypeIn(u"3"_s);
+        QTest::keyClick(Typed, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(Added->GetQuantity(), 3);
+        Key(Grid(), Qt::Key_Escape);
+    }
+}
+
 // A folder whose name is emptied in the explorer keeps the name it had.
 TEST_F(SavedProjectTest, AnEmptiedFolderNameIsRefusedAndTheOldOneKept)
 {
@@ -209,3 +279,119 @@ TEST_F(SavedProjectTest, TheExplorerScrollsToADeepName)
 }
 
 } // namespace
+
+// ---- what the content page shows of a line, on the folder "Stue" of the saved project
+
+// A free line holds its own text and no subject: as a text line it shows neither quantity nor
+// unit nor prices. Once it has a quantity a price can be typed on it, which makes it the
+// assembly "00" of a new local product of its text: number and text come from that product,
+// the price is the product's, and the folder counts it.
+TEST_F(SavedProjectPage, AFreeLineTakesAPriceOnceItHasAQuantityAndBecomesALocalProduct)
+{
+    TAbacusNode* Stue = Folder(u"Stue"_s);
+    auto Free = InstantCreate<TLine>();
+    Stue->Add(Free.get());
+    Free->SetText(u"Særligt arbejde"_s);
+    ShowFolder(u"Køkken"_s);
+    ShowFolder(u"Stue"_s);
+    const int Row = Stue->GetNodeCount() - 1;
+    const double Before = Stue->Total().Article().List();
+    EXPECT_EQ(Rows().value(Row), u"   "_s) << "a text line shows no number, quantity, price or time";
+    EXPECT_EQ(Shown(Row, u"Text"_s), u"Særligt arbejde"_s);
+    TTrenqoGridColumn* Price = Page()->Column(u"DisplayArticleListPrice"_s);
+    EXPECT_FALSE(Page()->CanEditColumn(Free.get(), Price)) << "no quantity yet";
+
+    TypeInto(Row, u"DisplayQuantity"_s, u"2"_s);
+    EXPECT_EQ(Free->GetQuantity(), 2);
+    ASSERT_TRUE(Page()->CanEditColumn(Free.get(), Price));
+    TypeInto(Row, u"DisplayArticleListPrice"_s, u"250"_s);
+    auto* Assembly = InstantCast<TAssembly>(Free->Subject());
+    ASSERT_NE(Assembly, nullptr);
+    EXPECT_EQ(Assembly->AssemblyCode(), u"00"_s);
+    ASSERT_NE(Assembly->Element(), nullptr);
+    EXPECT_TRUE(Assembly->Element()->IsLocal());
+    EXPECT_EQ(Free->OwnText(), QString());
+    EXPECT_EQ(Shown(Row, u"Text"_s).trimmed(), u"Særligt arbejde"_s) << "no type name after the text";
+    EXPECT_EQ(Shown(Row, u"DisplayArticleListPrice"_s), u"250,00"_s);
+    EXPECT_EQ(Stue->Total().Article().List(), Before + 500);
+}
+
+// "Aktiv" off only marks the line: it shows its values as before and still counts.
+TEST_F(SavedProjectPage, AnInactiveLineShowsAndCountsAsBefore)
+{
+    ShowFolder(u"Stue"_s);
+    TAbacusNode* Stue = Folder(u"Stue"_s);
+    const QStringList Before = Rows();
+    const double Total = Stue->Total().Sum().List();
+    const QVariant Marked = Cell(0, u"IsActive"_s).data(Qt::CheckStateRole);
+    Grid()->setCurrentIndex(Cell(0, u"Number"_s));
+    Page()->UpdateActions();
+    ASSERT_TRUE(Page()->ActiveToggleAction()->isVisible());
+    EXPECT_TRUE(Page()->ActiveToggleAction()->isChecked());
+    Page()->ActiveToggleAction()->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(Stue->GetNodes(0)->GetIsActive());
+    EXPECT_FALSE(Page()->ActiveToggleAction()->isChecked());
+    EXPECT_EQ(Rows(), Before);
+    EXPECT_EQ(Stue->Total().Sum().List(), Total);
+    EXPECT_NE(Cell(0, u"IsActive"_s).data(Qt::CheckStateRole), Marked) << "its check box is cleared";
+}
+
+// A new line shows its unit price and its times with the folder's factor before a quantity is
+// typed, as every line does: they are prices of one unit.
+TEST_F(SavedProjectPage, ANewLineOfNoQuantityShowsItsUnitPriceAndTimes)
+{
+    ShowFolder(u"Stue"_s);
+    TAbacusNode* Stue = Folder(u"Stue"_s);
+    auto* First = InstantCast<TLine>(Stue->GetNodes(0));
+    auto New = InstantCreate<TLine>();
+    Stue->Add(New.get());
+    New->SetNumber(First->GetNumber());
+    ASSERT_NE(New->Subject(), nullptr);
+    ShowFolder(u"Køkken"_s);
+    ShowFolder(u"Stue"_s);
+    const int Row = Stue->GetNodeCount() - 1;
+    for (const QString& Field : {u"DisplayArticleListPrice"_s, u"DisplayLabourTimeLevel0Text"_s,
+                                 u"DisplayLabourTimeLevel1Text"_s}) {
+        SCOPED_TRACE(Field.toStdString());
+        EXPECT_EQ(Shown(Row, Field), Shown(0, Field));
+    }
+    EXPECT_NE(Shown(Row, u"DisplayArticleListPrice"_s), u"0,00"_s);
+    EXPECT_EQ(Shown(Row, u"DisplayQuantity"_s), u"0"_s);
+
+    // So does the row being typed, before it is posted.
+    Grid()->setCurrentIndex(Cell(Row, u"Number"_s));
+    Key(Grid(), Qt::Key_Down);
+    ASSERT_EQ(Page()->ContentExposer().State(), TInstantDataSetState::Insert);
+    const int Typed = Grid()->currentIndex().row();
+    TypeInto(Typed, u"Number"_s, First->GetNumber());
+    ASSERT_EQ(Page()->ContentExposer().State(), TInstantDataSetState::Insert);
+    for (const QString& Field : {u"DisplayArticleListPrice"_s, u"DisplayLabourTimeLevel0Text"_s,
+                                 u"DisplayLabourTimeLevel1Text"_s}) {
+        SCOPED_TRACE(Field.toStdString());
+        EXPECT_EQ(Shown(Typed, Field), Shown(0, Field));
+    }
+}
+
+// The page starts with number, text, quantity, unit, list price and the two times, captioned
+// in Danish; the field chooser offers every other column by a Danish name.
+TEST_F(SavedProjectPage, ThePageStartsWithItsColumnsAndTheChooserNamesEachInDanish)
+{
+    ShowFolder(u"Stue"_s);
+    QStringList Captions;
+    for (TTrenqoGridColumn* Column : Grid()->Columns())
+        if (Column->Visible())
+            Captions << Column->Caption();
+    EXPECT_EQ(Captions, (QStringList{u"Nummer"_s, u"Tekst"_s, u"Antal"_s, u"Enhed"_s, u"Mat.liste"_s,
+                                     u"Operationstid"_s, u"Arbejdstid"_s}));
+    Page()->GridFieldChooserAction()->trigger();
+    auto* Chooser = Grid()->findChild<TTrenqoColumnChooser*>();
+    ASSERT_NE(Chooser, nullptr);
+    QStringList Offered;
+    for (int Index = 0; Index < Chooser->List()->count(); ++Index)
+        Offered << Chooser->List()->item(Index)->text();
+    EXPECT_TRUE(Offered.contains(u"Aktiv"_s)) << Offered.join(u", ").toStdString();
+    EXPECT_TRUE(Offered.contains(u"Sum netto total"_s));
+    for (TTrenqoGridColumn* Column : Grid()->Columns())
+        EXPECT_FALSE(Offered.contains(Column->FieldName())) << Column->FieldName().toStdString();
+}
