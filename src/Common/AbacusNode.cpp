@@ -21,6 +21,22 @@ const bool Registered = [] {
     return true;
 }();
 
+// Target.Assign(Source) and then Target.Multiply(X), reading each level once: a read rounded
+// at the target's own step reads the same when rounded again, so only a read of another step
+// (or none) is rounded for the target.
+void AssignMultiplied(TAbacusValues& Target, const TAbacusValues& Source, double X)
+{
+    const bool Again =
+        AbacusSettings().Rounding() && Target.Precision() != 0 && Source.Precision() != Target.Precision();
+    const auto Times = [&](double Read) {
+        return (Again ? Target.RoundValue(Read) : Read) * X;
+    };
+    Target.SetBase(Source.Base() * X);
+    for (TAbacusLevel Level : {lvList, lvNet, lvCost, lvGross})
+        Target.SetLevelValue(Level, Times(Source.GetLevelValue(Level)));
+    Target.SetIncrease(Times(Source.Increase()));
+}
+
 } // namespace
 
 TAbacusNode::TAbacusNode() = default;
@@ -295,8 +311,9 @@ TAbacusPrice TAbacusNode::HeldTotal(double Quantity)
 {
     TAbacusPrice Result;
     InitPrice(Result);
-    Result.Assign(FPrice);
-    Result.Multiply(Quantity);
+    AssignMultiplied(Result.Article(), FPrice.Article(), Quantity);
+    AssignMultiplied(Result.Labour(), FPrice.Labour(), Quantity);
+    AssignMultiplied(Result.Time(), FPrice.Time(), Quantity);
     return Result;
 }
 
