@@ -6,6 +6,8 @@
 // with its ratio to the baseline of the same run (run the whole program, not one benchmark).
 #include "ui/project/views/ContentView.h"
 
+#include "support/BenchDemoCatalogue.h"
+
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
@@ -45,15 +47,7 @@ struct TFixture
 
     TFixture()
     {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Home.filePath(u"config"_s)));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(Home.filePath(u"data"_s)));
-        RegisterModelClasses();
-        for (const QString& Name : {u"Quorva.qdb"_s, u"Quorva.prvdb"_s})
-            QFile::copy(QCoreApplication::applicationDirPath() + u'/' + Name, Home.filePath(Name));
-        GlobalObjects().GetPreferences().GetCurrentDatabaseProfile().FDatabasePath =
-            Home.filePath(u"Quorva.qdb"_s);
-        GlobalObjects().GetPublicDataContext().Connect();
-        qAddPostRoutine([] { ReleaseGlobalObjects(); });
+        ConnectDemoCatalogue(Home);
         Project = InstantCreate<TProject>();
         Folder = InstantCreate<TFolder>();
         Folder->SetText(u"Etage 1"_s);

@@ -259,6 +259,8 @@ void TNodePieceworkViewForm::DoRefresh(TLapTimer& Timer)
     ApplyEditability();
     LoadInfoPanel();
     Timer.BeginLap(u"RefreshAll"_s);
+    // The sheet is built once, below, whatever the time factors did.
+    FreeSheet();
     RefreshTimeFactors();
     Rebind();
     Timer.EndLap();

@@ -11,6 +11,7 @@
 #include "ui/project/views/ContentGrid.h"
 #include "ui/project/views/ContentView.h"
 #include "ui/project/views/NodeView.h"
+#include "ui/project/views/PieceworkView.h"
 #include "ui/project/views/ProjectView.h"
 #include "ui/project/views/TotalModel.h"
 #include "ui/project/views/TotalView.h"
@@ -491,6 +492,16 @@ TEST_F(DocumentFormTest, ThePagesKeysBelongToThePageThatHasTheFocus)
         QAction* Found = TShortcutArbiter::ActionFor(Case.Key, Case.Focus);
         EXPECT_EQ(Found, Case.Expected) << (Found ? Found->text().toStdString() : "none");
     }
+
+    // The piecework page's Insert adds a user row while its grid has the focus.
+    auto* Piecework = View.findChild<TNodePieceworkViewForm*>();
+    ASSERT_TRUE(Piecework);
+    View.DetailPages()->setCurrentIndex(View.PageOf(Piecework));
+    Piecework->Refresh();
+    Piecework->UpdateActions();
+    EXPECT_EQ(TShortcutArbiter::ActionFor(Qt::Key_Insert, Piecework->ItemsGrid()),
+              Piecework->AddCustomPieceworkItemAction());
+    EXPECT_EQ(TShortcutArbiter::ActionFor(Qt::Key_Insert, View.Explorer()), View.FolderInsertAction);
 }
 
 } // namespace

@@ -1,18 +1,13 @@
-#include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/views/DemoFolderFixture.h"
 
-#include "support/ScriptedInteraction.h"
 #include "ui/project/dialogs/EnvironmentTypePicker.h"
 #include "ui/project/views/PieceworkModel.h"
 #include "ui/project/views/PieceworkView.h"
 
-#include "Common/Agents/FactorCalculationAgent.h"
 #include "Common/Model/catalogue/Module.h"
 #include "Common/Model/project/Line.h"
-#include "Common/Model/project/Project.h"
 #include "Common/Summaries/PieceworkSheet.h"
-#include "Common/Summaries/SummaryClasses.h"
 #include "Common/Trenqo/Controls/Colors.h"
-#include "foundation/Preferences.h"
 #include "platform/rtl/Format.h"
 
 #include <QAbstractItemModelTester>
@@ -29,18 +24,12 @@ namespace {
 const QString LabourNumber = u"101100000003"_s;
 
 // The piecework page over a folder of the demo catalogue's project holding a labour line.
-class PieceworkViewTest : public ::testing::Test
+class PieceworkViewTest : public DemoFolderTest
 {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
-        RegisterSummaryClasses();
-        TFactorCalculationAgent::Install();
-        GlobalObjects().GetPreferences().SetOptionAutoCalc(true);
-        Project = InstantCreate<TProject>();
-        Folder = InstantCreate<TFolder>();
-        Project->Add(Folder.get());
+        DemoFolderTest::SetUp();
         AddLabour(Folder.get());
         Page = CreateForm<TNodePieceworkViewForm>();
         Page->resize(900, 600);
@@ -52,9 +41,7 @@ protected:
     void TearDown() override
     {
         Page.reset();
-        Folder.reset();
-        Project.reset();
-        QLocale::setDefault(QLocale::c());
+        DemoFolderTest::TearDown();
     }
     void AddLabour(TAbacusNode* Parent)
     {
@@ -98,10 +85,6 @@ protected:
         Q_EMIT Combo->activated(Index);
     }
 
-    const TDemoCatalogueState Catalogue;
-    TScriptedInteraction User;
-    TInstantPtr<TProject> Project;
-    TInstantPtr<TFolder> Folder;
     std::unique_ptr<TNodePieceworkViewForm> Page;
     int Updates = 0;
 };

@@ -1,6 +1,4 @@
-#include "ui/project/views/ViewFixture.h"
-
-#include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/views/DemoFolderFixture.h"
 
 #include "support/ScriptedInteraction.h"
 #include "ui/project/views/TotalModel.h"
@@ -30,18 +28,12 @@ const QString LabourNumber = u"101100000003"_s;
 
 // The totals page over a project of the demo catalogue, whose folder holds a labour line and a
 // line of a free article price.
-class TotalViewTest : public ::testing::Test
+class TotalViewTest : public DemoFolderTest
 {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
-        RegisterSummaryClasses();
-        TFactorCalculationAgent::Install();
-        GlobalObjects().GetPreferences().SetOptionAutoCalc(true);
-        Project = InstantCreate<TProject>();
-        Folder = InstantCreate<TFolder>();
-        Project->Add(Folder.get());
+        DemoFolderTest::SetUp();
         Labour = AddLine(Folder.get());
         Labour->SetNumber(LabourNumber);
         Labour->SetQuantity(2);
@@ -54,9 +46,7 @@ protected:
     void TearDown() override
     {
         Page.reset();
-        Folder.reset();
-        Project.reset();
-        QLocale::setDefault(QLocale::c());
+        DemoFolderTest::TearDown();
     }
     static TLine* AddLine(TAbacusNode* Parent)
     {
@@ -87,10 +77,6 @@ protected:
     }
     QString Cell(int Row, int Column) const { return Rows().index(Row, Column).data().toString(); }
 
-    const TDemoCatalogueState Catalogue;
-    TScriptedInteraction User;
-    TInstantPtr<TProject> Project;
-    TInstantPtr<TFolder> Folder;
     TLine* Labour = nullptr;
     TLine* Free = nullptr;
     std::unique_ptr<TNodeTotalViewForm> Page;
