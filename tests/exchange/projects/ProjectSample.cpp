@@ -9,6 +9,7 @@
 #include "Common/Model/project/NotionDisabler.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
 #include "exchange/projects/ProjectFilers.h"
+#include "foundation/Preferences.h"
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantSelector.h"
 
@@ -153,7 +154,9 @@ void ProjectFileTest::SetUp()
     for (const QString& Name : {u"Quorva.qdb"_s, u"Quorva.prvdb"_s})
         ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BIN_DIR "/") + Name, PathOf(Name)));
     // Prices ask the application state's defaults, whose own catalogue context would make
-    // itself the default connector when it is first made: it is made before the test's.
+    // itself the default connector when it is first made: it is made before the test's, on the
+    // same copy, which subject lookups ask.
+    GlobalObjects().GetPreferences().GetCurrentDatabaseProfile().FDatabasePath = PathOf(u"Quorva.qdb"_s);
     GlobalObjects().Defaults();
     FCatalogue = std::make_unique<TPublicDataContext>(nullptr, PathOf(u"Quorva.qdb"_s), false, false);
     FCatalogue->Connect();
