@@ -25,16 +25,6 @@ TInstantPtr<TInstantObject> Catalogue(const QString& ClassName, const QString& I
     return Object;
 }
 
-TLine* AddLine(TAbacusFolder* Folder, TInstantObject* Subject, double Quantity)
-{
-    auto Line = InstantCreate<TLine>();
-    Line->SetQuantity(Quantity);
-    if (Subject)
-        Line->SetSubject(InstantCast<TAbacusSubject>(Subject));
-    Folder->Add(Line.get());
-    return Line.get();
-}
-
 template <class T>
 TInstantPtr<T> LocalSubject(TProject* Project, const QString& Number, const QString& Text)
 {

@@ -43,16 +43,6 @@ TInstantPtr<TInstantObject> CatalogueSubject(const QString& ClassName)
     return TInstantPtr<TInstantObject>(Selector.Objects(0));
 }
 
-TLine* AddLine(TAbacusFolder* Folder, TInstantObject* Subject, double Quantity)
-{
-    auto Line = InstantCreate<TLine>();
-    Line->SetQuantity(Quantity);
-    if (Subject)
-        Line->SetSubject(InstantCast<TAbacusSubject>(Subject));
-    Folder->Add(Line.get());
-    return Line.get();
-}
-
 // A line of the assembly Code of the demo catalogue's element Number.
 void AddAssemblyLine(TAbacusFolder* Folder, const QString& Number, const QString& Code, double Quantity)
 {
@@ -72,6 +62,16 @@ TInstantPtr<TAbacusNote> Note(const QString& Text)
 }
 
 } // namespace
+
+TLine* AddLine(TAbacusFolder* Folder, TInstantObject* Subject, double Quantity)
+{
+    auto Line = InstantCreate<TLine>();
+    Line->SetQuantity(Quantity);
+    if (Subject)
+        Line->SetSubject(InstantCast<TAbacusSubject>(Subject));
+    Folder->Add(Line.get());
+    return Line.get();
+}
 
 QVariant ValueOf(const TInstantObject* Object, const QString& Name)
 {
