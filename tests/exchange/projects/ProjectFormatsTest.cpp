@@ -102,11 +102,13 @@ TEST_F(ProjectFormats, TheRegistryListsTheElevenFormatsInTheirOrder)
     for (const QString& Name : {u"tilbud.bk"_s, u"tilbud.b1"_s, u"tilbud"_s, u"bk1"_s})
         EXPECT_EQ(ErrorMessage([&] { GetProjectFiler(Name, TProjectFilerOperation::Load); }),
                   u"Ukendt fil format: "_s + Name);
-    for (const auto& [Name, Operation] : {std::pair{u"a/tilbud.xls"_s, TProjectFilerOperation::Load},
-                                          std::pair{u"a/tilbud.xlsx"_s, TProjectFilerOperation::Load},
-                                          std::pair{u"a/tilbud.ebcx"_s, TProjectFilerOperation::Save}})
-        EXPECT_EQ(ErrorMessage([&] { GetProjectFiler(Name, Operation); }),
-                  u"Formatet understøttes ikke: "_s + Name);
+    const std::pair<QString, TProjectFilerOperation> Refused[] = {
+        {u"a/tilbud.xls"_s, TProjectFilerOperation::Load},
+        {u"a/tilbud.xlsx"_s, TProjectFilerOperation::Load},
+        {u"a/tilbud.ebcx"_s, TProjectFilerOperation::Save}};
+    for (const auto& Case : Refused)
+        EXPECT_EQ(ErrorMessage([&] { GetProjectFiler(Case.first, Case.second); }),
+                  u"Formatet understøttes ikke: "_s + Case.first);
 }
 
 TEST_F(ProjectFormats, TheStandardFileGivesBackTheWholeTreeAndFindsTheCatalogueSubjects)
