@@ -180,3 +180,12 @@ void TAbacusNote::Finalize()
     FProperties.reset();
     TAbacusObject::Finalize();
 }
+
+TInstantPtr<TAbacusNote> CreateErrorNote(const QString& Text)
+{
+    auto Note = InstantCreate<TAbacusNote>();
+    Note->SetNoteKind(nkSystem);
+    Note->SetSeverity(seError);
+    Note->SetText(Text);
+    return Note;
+}

@@ -79,6 +79,10 @@ private:
     mutable std::unique_ptr<QStringList> FProperties;
 };
 
+// A note the system puts on a node to tell what went wrong with it: kind nkSystem, severity
+// seError.
+TInstantPtr<TAbacusNote> CreateErrorNote(const QString& Text);
+
 // A free string value kept with a node; the business layer registers its own subclass.
 class TAbacusCustomValue : public TInstantObject
 {

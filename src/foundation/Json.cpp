@@ -115,6 +115,21 @@ bool AppendValue(QString& Out, const QVariant& Value)
         return true;
     case QMetaType::QVariant:
         return AppendValue(Out, Value.value<QVariant>());
+    case QMetaType::QVariantList: {
+        Out += QLatin1Char('[');
+        bool First = true;
+        for (const QVariant& Item : Value.toList()) {
+            const qsizetype Mark = Out.size();
+            if (!First)
+                Out += QLatin1Char(',');
+            if (AppendValue(Out, Item))
+                First = false;
+            else
+                Out.truncate(Mark);
+        }
+        Out += QLatin1Char(']');
+        return true;
+    }
     default:
         break;
     }

@@ -49,7 +49,7 @@ QString QuoteJsonString(QStringView S);
 // Q_PROPERTYs below QObject's own), ordered by name without regard to case. Numbers use "." and the general
 // format; dates are day numbers counted from 30 December 1899 as in the old files; Booleans
 // are the bare words True and False; an object-valued property is written as a nested object,
-// or left out when it holds none.
+// or left out when it holds none; a list is an array of its values.
 QString ObjectToJson(TJsonObject Obj);
 // ObjectToJson(Obj) appended to Out.
 void AppendObjectToJson(QString& Out, TJsonObject Obj);

@@ -31,13 +31,17 @@ TInstantElementNames WritingNames()
             {}};
 }
 
-// A registered class of the element's own name comes first, then the prefixed name.
+// A class of the family, by the element's own name first, then with the prefix in front. Any
+// other registered class is refused: a file names only the classes of its own family, so that
+// it cannot have the reader build a business object inside a family's objects.
 TInstantElementNames ReadingNames(const QString& Prefix)
 {
     return {{}, [Prefix](const QString& Element) -> QString {
-                if (TInstantModel::Instance().FindClass(Element) != nullptr)
-                    return Element;
-                return Prefix + Element;
+                for (const QString& Name : {Element, QString(Prefix + Element)})
+                    if (const TInstantClassMetadata* Class = StreamableClass(Name);
+                        Class && TTextStreamableObject::ClassPrefixOf(Class->MetaObject()) == Prefix)
+                        return Name;
+                throw EInstantError(u"unknown class \"%1\""_s.arg(Element));
             }};
 }
 

@@ -127,17 +127,22 @@ TEST_F(StructuredTextTest, JsonFormatUsesTheCompactWriter)
     EXPECT_EQ(Copy->Total(), 1234.5);
 }
 
-TEST_F(StructuredTextTest, AClassOfTheElementsOwnNameComesFirst)
+// A file names only classes of the reader's family: a class of another family under the
+// element's own name is passed over for the family's.
+TEST_F(StructuredTextTest, ElementsNameOnlyClassesOfTheFamily)
 {
-    QByteArray Xml = "<Note/>";
-    QBuffer Input(&Xml);
-    Input.open(QIODevice::ReadOnly);
-    QBuffer Binary;
-    Binary.open(QIODevice::ReadWrite);
-    TInstantPtr<TIntelJournal> Target(new TIntelJournal);
-    ConvertXmlToBinary(&Input, &Binary, Target.get());
-    Binary.seek(0);
-    EXPECT_EQ(InstantReadObject(&Binary, TInstantStreamFormat::Binary)->ClassName(), u"Note"_s);
+    const auto Converted = [](QByteArray Xml) {
+        QBuffer Input(&Xml);
+        Input.open(QIODevice::ReadOnly);
+        QBuffer Binary;
+        Binary.open(QIODevice::ReadWrite);
+        TInstantPtr<TIntelJournal> Target(new TIntelJournal);
+        ConvertXmlToBinary(&Input, &Binary, Target.get());
+        Binary.seek(0);
+        return InstantReadObject(&Binary, TInstantStreamFormat::Binary)->ClassName();
+    };
+    EXPECT_EQ(Converted("<Note/>"), u"TIntelNote"_s);
+    EXPECT_EQ(Converted("<TIntelNote/>"), u"TIntelNote"_s);
 }
 
 TEST_F(StructuredTextTest, ConversionFailuresNameThePosition)

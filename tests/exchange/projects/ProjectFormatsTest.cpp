@@ -44,11 +44,43 @@ protected:
 
 } // namespace
 
-TEST_F(ProjectFormats, TheRegistryListsTheWorkingFormatsInTheirOrder)
+TEST_F(ProjectFormats, TheRegistryListsTheElevenFormatsInTheirOrder)
 {
-    EXPECT_EQ(ProjectDialogFilter(ProjectWriters()),
-              u"Projekter (Standard format) (*.prj)|*.prj|Projekter (Akkord format) (*.prj)|*.prj|"
-              u"Projekter (Åbent format) (*.prx)|*.prx"_s);
+    const struct
+    {
+        QString Extension, Description;
+        TFilerCapabilities Capabilities;
+    } Rows[] = {
+        {u"prj"_s, u"Projekter (Standard format)"_s, fcRead | fcWrite},
+        {u"prj"_s, u"Projekter (Akkord format)"_s, fcRead | fcWrite},
+        {u"prx"_s, u"Projekter (Åbent format)"_s, fcRead | fcWrite},
+        {u"pxf"_s, u"Projekter (Udvekslingsformat)"_s, fcRead | fcWrite},
+        {u"json"_s, u"Projekter (JSON format)"_s, fcRead | fcWrite},
+        {u"csv"_s, u"Projekter (CSV format)"_s, fcRead | fcWrite},
+        {u"pmx"_s, u"Dovrik 98 Projekt"_s, fcRead | fcWrite},
+        {u"wdx"_s, u"Dovrik 98 Projekt"_s, fcRead | fcWrite},
+        {u"xlsx"_s, u"Excel"_s, fcWrite},
+        {u"xls"_s, u"Excel 1997-2003"_s, fcWrite},
+        {u"ebcx"_s, u"SEE Electrical Building"_s, fcRead},
+    };
+    TFilers& Filers = ProjectFilers();
+    ASSERT_EQ(Filers.Count(), int(std::size(Rows)));
+    QString Readers, Writers;
+    for (int I = 0; I < Filers.Count(); ++I) {
+        const auto& Filer = static_cast<const TProjectFiler&>(Filers.Items(I));
+        EXPECT_EQ(int(Filer.Row()), I + 1);
+        EXPECT_EQ(Filer.GetExtension(), Rows[I].Extension) << I;
+        EXPECT_EQ(Filer.GetDescription(), Rows[I].Description) << I;
+        EXPECT_EQ(Filer.GetCapabilities(), Rows[I].Capabilities) << I;
+        const QString Filter = u"%1 (*.%2)|*.%2"_s.arg(Rows[I].Description, Rows[I].Extension);
+        for (auto [List, Capability] : {std::pair{&Readers, fcRead}, std::pair{&Writers, fcWrite}})
+            if (Rows[I].Capabilities & Capability)
+                *List += (List->isEmpty() ? QString() : u"|"_s) + Filter;
+    }
+    EXPECT_EQ(ProjectDialogFilter(ProjectReaders()), Readers);
+    EXPECT_EQ(ProjectDialogFilter(ProjectWriters()), Writers);
+    EXPECT_EQ(ProjectReaders().size(), 9u);
+    EXPECT_EQ(ProjectWriters().size(), 10u);
     ASSERT_NE(DefaultProjectFiler(), nullptr);
     EXPECT_EQ(DefaultProjectFiler()->GetDescription(), u"Projekter (Standard format)"_s);
 
@@ -59,7 +91,9 @@ TEST_F(ProjectFormats, TheRegistryListsTheWorkingFormatsInTheirOrder)
     } Handled[] = {
         {u"a/tilbud.PRJ"_s, TProjectFilerRow::Standard}, {u"tilbud.bk1"_s, TProjectFilerRow::Standard},
         {u"tilbud.bk$"_s, TProjectFilerRow::Standard},   {u"tilbud.BkZ"_s, TProjectFilerRow::Standard},
-        {u"tilbud.bk12"_s, TProjectFilerRow::Standard},  {u"tilbud.prx"_s, TProjectFilerRow::Open}};
+        {u"tilbud.bk12"_s, TProjectFilerRow::Standard},  {u"tilbud.prx"_s, TProjectFilerRow::Open},
+        {u"tilbud.PXF"_s, TProjectFilerRow::Exchange},   {u"tilbud.wdx"_s, TProjectFilerRow::LegacyEx},
+        {u"tilbud.pmx"_s, TProjectFilerRow::Legacy},     {u"tilbud.ebcx"_s, TProjectFilerRow::Caddy}};
     for (const auto& Case : Handled) {
         TProjectFiler* Filer = FindProjectFiler(Case.FileName);
         ASSERT_NE(Filer, nullptr) << Case.FileName.toStdString();
@@ -68,6 +102,13 @@ TEST_F(ProjectFormats, TheRegistryListsTheWorkingFormatsInTheirOrder)
     for (const QString& Name : {u"tilbud.bk"_s, u"tilbud.b1"_s, u"tilbud"_s, u"bk1"_s})
         EXPECT_EQ(ErrorMessage([&] { GetProjectFiler(Name, TProjectFilerOperation::Load); }),
                   u"Ukendt fil format: "_s + Name);
+    const std::pair<QString, TProjectFilerOperation> Refused[] = {
+        {u"a/tilbud.xls"_s, TProjectFilerOperation::Load},
+        {u"a/tilbud.xlsx"_s, TProjectFilerOperation::Load},
+        {u"a/tilbud.ebcx"_s, TProjectFilerOperation::Save}};
+    for (const auto& Case : Refused)
+        EXPECT_EQ(ErrorMessage([&] { GetProjectFiler(Case.first, Case.second); }),
+                  u"Formatet understøttes ikke: "_s + Case.first);
 }
 
 TEST_F(ProjectFormats, TheStandardFileGivesBackTheWholeTreeAndFindsTheCatalogueSubjects)

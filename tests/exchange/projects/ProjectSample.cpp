@@ -9,6 +9,7 @@
 #include "Common/Model/project/NotionDisabler.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
 #include "exchange/projects/ProjectFilers.h"
+#include "foundation/Preferences.h"
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantSelector.h"
 
@@ -42,16 +43,6 @@ TInstantPtr<TInstantObject> CatalogueSubject(const QString& ClassName)
     return TInstantPtr<TInstantObject>(Selector.Objects(0));
 }
 
-TLine* AddLine(TAbacusFolder* Folder, TInstantObject* Subject, double Quantity)
-{
-    auto Line = InstantCreate<TLine>();
-    Line->SetQuantity(Quantity);
-    if (Subject)
-        Line->SetSubject(InstantCast<TAbacusSubject>(Subject));
-    Folder->Add(Line.get());
-    return Line.get();
-}
-
 // A line of the assembly Code of the demo catalogue's element Number.
 void AddAssemblyLine(TAbacusFolder* Folder, const QString& Number, const QString& Code, double Quantity)
 {
@@ -71,6 +62,16 @@ TInstantPtr<TAbacusNote> Note(const QString& Text)
 }
 
 } // namespace
+
+TLine* AddLine(TAbacusFolder* Folder, TInstantObject* Subject, double Quantity)
+{
+    auto Line = InstantCreate<TLine>();
+    Line->SetQuantity(Quantity);
+    if (Subject)
+        Line->SetSubject(InstantCast<TAbacusSubject>(Subject));
+    Folder->Add(Line.get());
+    return Line.get();
+}
 
 QVariant ValueOf(const TInstantObject* Object, const QString& Name)
 {
@@ -153,7 +154,9 @@ void ProjectFileTest::SetUp()
     for (const QString& Name : {u"Quorva.qdb"_s, u"Quorva.prvdb"_s})
         ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BIN_DIR "/") + Name, PathOf(Name)));
     // Prices ask the application state's defaults, whose own catalogue context would make
-    // itself the default connector when it is first made: it is made before the test's.
+    // itself the default connector when it is first made: it is made before the test's, on the
+    // same copy, which subject lookups ask.
+    GlobalObjects().GetPreferences().GetCurrentDatabaseProfile().FDatabasePath = PathOf(u"Quorva.qdb"_s);
     GlobalObjects().Defaults();
     FCatalogue = std::make_unique<TPublicDataContext>(nullptr, PathOf(u"Quorva.qdb"_s), false, false);
     FCatalogue->Connect();

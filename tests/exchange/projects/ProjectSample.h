@@ -20,6 +20,8 @@ class TLine;
 TInstantPtr<TProject> SampleProject();
 // The node's article and labour prices at every level, base first.
 QList<double> PricesOf(TAbacusNode* Node);
+// A new line of Subject (none: a free line) at the end of Folder.
+TLine* AddLine(TAbacusFolder* Folder, TInstantObject* Subject, double Quantity);
 // Every line of the tree, depth first.
 std::vector<TLine*> LinesOf(TAbacusNode* Node);
 QVariant ValueOf(const TInstantObject* Object, const QString& Name);

@@ -1,0 +1,83 @@
+#include "exchange/projects/ExchangeProjectFilers.h"
+
+#include "Common/Model/project/Project.h"
+#include "exchange/projects/TransportObjects.h"
+#include "foundation/Json.h"
+#include "foundation/utils/UserTexts.h"
+#include "platform/persistence/InstantStream.h"
+
+#include <QBuffer>
+
+QString TPxfProjectFiler::GetExtension() const
+{
+    return SExtExchangeProject.toString();
+}
+
+QString TPxfProjectFiler::GetDescription() const
+{
+    return SDescExchangeProject.toString();
+}
+
+void TPxfProjectFiler::LoadFromStream(QIODevice& Stream)
+{
+    if (!Project())
+        return;
+    QBuffer Binary;
+    Binary.open(QIODevice::ReadWrite);
+    const auto Mirror = InstantCreate<TTransportProject>();
+    ConvertXmlToBinary(&Stream, &Binary, Mirror.get());
+    Binary.seek(0);
+    InstantReadObject(&Binary, Mirror.get(), TInstantStreamFormat::Binary, StreamProgress());
+    Mirror->ImportInto(Project());
+}
+
+void TPxfProjectFiler::SaveToFile(const QString& FileName)
+{
+    if (Project())
+        Project()->ClearPassword();
+    TProjectFiler::SaveToFile(FileName);
+}
+
+void TPxfProjectFiler::SaveToStream(QIODevice& Stream)
+{
+    if (!Project())
+        return;
+    QBuffer Binary;
+    Binary.open(QIODevice::ReadWrite);
+    {
+        const auto Mirror = TTransportProject::CreateFrom(Project(), false);
+        InstantWriteObject(&Binary, Mirror.get(), TInstantStreamFormat::Binary, StreamProgress());
+    }
+    Binary.seek(0);
+    QBuffer Text;
+    Text.open(QIODevice::WriteOnly);
+    ConvertBinaryToXml(&Binary, &Text);
+    WriteWithProgress(Stream, Text.buffer());
+}
+
+QString TJsonProjectFiler::GetExtension() const
+{
+    return SExtJsonProject.toString();
+}
+
+QString TJsonProjectFiler::GetDescription() const
+{
+    return SDescJsonProject.toString();
+}
+
+void TJsonProjectFiler::LoadFromStream(QIODevice& Stream)
+{
+    if (!Project())
+        return;
+    const auto Mirror = InstantCreate<TTransportProject>();
+    LoadObjectFromJsonStream(Mirror.get(), &Stream);
+    Mirror->ImportInto(Project());
+}
+
+void TJsonProjectFiler::SaveToStream(QIODevice& Stream)
+{
+    if (!Project())
+        return;
+    const auto Mirror = TTransportProject::CreateFrom(Project(), true);
+    SaveObjectToJsonStream(Mirror.get(), &Stream);
+}

@@ -1,0 +1,226 @@
+// The import half of the transport mirror (TransportObjects.h): each class fills a new business
+// object of its own class. Prices are never imported: the project recalculates them.
+
+#include "exchange/projects/TransportObjects.h"
+
+#include "Common/AbacusNote.h"
+#include "Common/Model/catalogue/Addition.h"
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/catalogue/Labour.h"
+#include "Common/Model/catalogue/Module.h"
+#include "Common/Model/catalogue/Product.h"
+#include "Common/Model/catalogue/SubjectLookup.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Model/project/Project.h"
+#include "platform/persistence/InstantConnector.h"
+#include "platform/persistence/InstantNotifiers.h"
+#include "platform/rtl/Exceptions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The catalogue's environment type of that id; none when there is no catalogue or it lacks it.
+TEnvironmentType* FindEnvironmentType(const QString& Id, TInstantPtr<TInstantObject>& Holder)
+{
+    TInstantConnector* Catalogue = TInstantConnector::DefaultConnector();
+    if (!Catalogue || !Catalogue->IsConnected())
+        return nullptr;
+    try {
+        Holder = Catalogue->RetrieveObject(u"TEnvironmentType"_s, Id);
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    return InstantCast<TEnvironmentType>(Holder.get());
+}
+
+} // namespace
+
+void TTransportProject::ImportInto(TProject* Project)
+{
+    TInstantNotificationSuspender Quiet;
+    TTransportContext Context{Project, false};
+    ImportTo(Project, Context);
+}
+
+void TTransportNode::ImportTo(TInstantObject* Target, TTransportContext& Context)
+{
+    TTransportObject::ImportTo(Target, Context);
+    if (auto* Node = InstantCast<TAbacusNode>(Target)) {
+        Node->SetQuantity(Quantity());
+        Node->SetText(Text());
+    }
+}
+
+void TTransportFolder::ImportTo(TInstantObject* Target, TTransportContext& Context)
+{
+    TTransportNode::ImportTo(Target, Context);
+    auto* Folder = InstantCast<TFolder>(Target);
+    if (!Folder)
+        return;
+    if (!EnvironmentTypeId().isEmpty()) {
+        TInstantPtr<TInstantObject> Holder;
+        if (TEnvironmentType* Type = FindEnvironmentType(EnvironmentTypeId(), Holder))
+            Folder->SetEnvironmentType(Type);
+    }
+    if (LabourHourPrice() != 0)
+        Folder->SetLabourHourPrice(LabourHourPrice());
+    if (IndirectTimeFactor() != 0)
+        Folder->SetIndirectTimeFactor(PercentageOfFactor(IndirectTimeFactor()));
+    if (WorkplaceTimeFactor() != 0)
+        Folder->SetWorkplaceTimeFactor(PercentageOfFactor(WorkplaceTimeFactor()));
+    // A child joins the tree before it is filled, so that what it inherits (hour price, time
+    // factors, environment type) is its new parent's while its own values are set.
+    for (int I = 0; I < NodeCount(); ++I) {
+        // Only the root is a project.
+        if (InstantCast<TTransportProject>(Node(I)))
+            throw Exception(u"Not implemented"_s);
+        Node(I)->CreateAndImport(
+            Context, [Folder](TInstantObject* Child) { Folder->Add(InstantCast<TAbacusNode>(Child)); });
+    }
+}
+
+TInstantPtr<TInstantObject> TTransportFolder::CreateBusinessObject()
+{
+    return InstantCreate<TFolder>();
+}
+
+void TTransportProject::ImportTo(TInstantObject* Target, TTransportContext& Context)
+{
+    if (auto* Project = InstantCast<TProject>(Target)) {
+        Project->AttributeByName(u"ProjectVersion"_s).SetAsVariant(TProject::CurrentProjectVersion);
+        // Every local subject is in place before the first line looks for its subject.
+        for (int I = 0; I < SubjectCount(); ++I) {
+            const TInstantPtr<TInstantObject> Local = Subject(I)->CreateAndImport(Context);
+            Project->AddSubject(InstantCast<TSubject>(Local.get()));
+        }
+    }
+    TTransportFolder::ImportTo(Target, Context);
+}
+
+TInstantPtr<TInstantObject> TTransportProject::CreateBusinessObject()
+{
+    return InstantCreate<TProject>();
+}
+
+void TTransportLine::ImportTo(TInstantObject* Target, TTransportContext& Context)
+{
+    TTransportNode::ImportTo(Target, Context);
+    auto* Line = InstantCast<TLine>(Target);
+    if (!Line)
+        return;
+    // A line whose subject cannot be had stays in the tree without one and says why. A product
+    // is taken as the file names it: the typing rule that makes the user pick one of a bare
+    // product's assemblies has no user here, and would strip every product line of its subject.
+    try {
+        TInstantPtr<TSubject> Subject = FindUniqueSubject(SubjectNumber(), Context.Project);
+        TInstantPtr<TElement> Element;
+        if (!Subject)
+            Subject = FindSubject(SubjectNumber(), Context.Project, Element);
+        if (Subject)
+            Line->SetSubject(Subject.get());
+        if (TTransportFolder* Extras = SubjectRelatedExtras())
+            Extras->ImportTo(Line->Extras(), Context);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& Error) {
+        Line->SetSubject(nullptr);
+        Line->SetNote(CreateErrorNote(Error.Message()).get());
+    }
+}
+
+TInstantPtr<TInstantObject> TTransportLine::CreateBusinessObject()
+{
+    return InstantCreate<TLine>();
+}
+
+void TTransportSubject::ImportTo(TInstantObject* Target, TTransportContext& Context)
+{
+    TTransportObject::ImportTo(Target, Context);
+    if (auto* Subject = InstantCast<TSubject>(Target)) {
+        Subject->SetNumber(Number());
+        Subject->SetText(Text());
+    }
+}
+
+void TTransportElement::ImportTo(TInstantObject* Target, TTransportContext& Context)
+{
+    TTransportSubject::ImportTo(Target, Context);
+    if (auto* Element = InstantCast<TElement>(Target))
+        for (int I = 0; I < MountingCount(); ++I)
+            Element->AddAssembly(InstantCast<TAssembly>(Mounting(I)->CreateAndImport(Context)));
+}
+
+void TTransportMounting::ImportTo(TInstantObject* Target, TTransportContext& Context)
+{
+    TTransportSubject::ImportTo(Target, Context);
+    if (auto* Assembly = InstantCast<TAssembly>(Target))
+        Assembly->SetAssemblyCode(MountingCode());
+}
+
+TInstantPtr<TInstantObject> TTransportMounting::CreateBusinessObject()
+{
+    return InstantCreate<TAssembly>();
+}
+
+void TTransportProduct::ImportTo(TInstantObject* Target, TTransportContext& Context)
+{
+    TTransportElement::ImportTo(Target, Context);
+    if (auto* Product = InstantCast<TProduct>(Target)) {
+        Product->SetArticlePrice(ArticlePrice());
+        Product->SetLinkedToCatalogue(IsShortcut());
+    }
+}
+
+TInstantPtr<TInstantObject> TTransportProduct::CreateBusinessObject()
+{
+    return InstantCreate<TProduct>();
+}
+
+void TTransportOperation::ImportTo(TInstantObject* Target, TTransportContext& Context)
+{
+    TTransportSubject::ImportTo(Target, Context);
+    if (auto* Labour = InstantCast<TLabour>(Target)) {
+        Labour->SetIsWorkPrice(IsWorkTime());
+        Labour->SetPrice(OperationTime());
+    }
+}
+
+TInstantPtr<TInstantObject> TTransportOperation::CreateBusinessObject()
+{
+    return InstantCreate<TLabour>();
+}
+
+void TTransportModule::ImportTo(TInstantObject* Target, TTransportContext& Context)
+{
+    TTransportSubject::ImportTo(Target, Context);
+    auto* Module = InstantCast<TModule>(Target);
+    if (!Module)
+        return;
+    if (Content() && Content()->NodeCount() > 0) {
+        Content()->ImportTo(Module->GetContent(), Context);
+        return;
+    }
+    Module->SetArticlePrice(ArticlePrice());
+    Module->SetLabourPrice(OperationTime());
+}
+
+TInstantPtr<TInstantObject> TTransportModule::CreateBusinessObject()
+{
+    return InstantCreate<TModule>();
+}
+
+void TTransportAddition::ImportTo(TInstantObject* Target, TTransportContext& Context)
+{
+    TTransportSubject::ImportTo(Target, Context);
+    if (auto* Addition = InstantCast<TAddition>(Target)) {
+        Addition->SetArticlePercent(PercentageOfFactor(ArticlePriceFactor()));
+        Addition->SetLabourPercent(PercentageOfFactor(OperationTimeFactor()));
+    }
+}
+
+TInstantPtr<TInstantObject> TTransportAddition::CreateBusinessObject()
+{
+    return InstantCreate<TAddition>();
+}

@@ -1,0 +1,227 @@
+#include "Common/AbacusNote.h"
+#include "Common/Model/catalogue/Addition.h"
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/catalogue/Labour.h"
+#include "Common/Model/catalogue/Module.h"
+#include "Common/Model/catalogue/Product.h"
+#include "Common/Model/project/Line.h"
+#include "exchange/projects/TransportObjects.h"
+#include "platform/persistence/InstantConnector.h"
+
+#include "exchange/projects/ExchangeFixture.h"
+#include "support/ErrorMessage.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Folder by folder and line by line: what a round trip through the mirror keeps.
+QStringList TreeOf(TAbacusNode* Node, int Depth = 0)
+{
+    QStringList Rows;
+    for (int I = 0; I < Node->GetNodeCount(); ++I) {
+        TAbacusNode* Child = Node->GetNodes(I);
+        auto* Line = InstantCast<TLine>(Child);
+        Rows << u"%1%2 %3 x%4 [%5]"_s.arg(QString(Depth, u' '), Line ? u"L"_s : u"F"_s, Child->GetText())
+                    .arg(Child->GetQuantity())
+                    .arg(Line && Line->Subject() ? Line->GetNumber() : QString());
+        if (!Line)
+            Rows << TreeOf(Child, Depth + 1);
+        else if (Line->HasExtras())
+            Rows << TreeOf(Line->ExistingExtras(), Depth + 2);
+    }
+    return Rows;
+}
+
+QStringList SubjectsOf(TProject* Project)
+{
+    QStringList Rows;
+    for (int I = 0; I < Project->GetSubjectCount(); ++I) {
+        TSubject* Subject = Project->GetSubjects(I);
+        QString Row =
+            u"%1 %2 %3 a%4 l%5"_s.arg(Subject->ClassName(), Subject->GetNumber(), Subject->GetText())
+                .arg(Subject->ArticlePrice())
+                .arg(Subject->LabourPrice());
+        if (auto* Element = InstantCast<TElement>(Subject))
+            for (int A = 0; A < Element->GetAssemblyCount(); ++A)
+                Row += u" /"_s + Element->GetAssembly(A)->AssemblyCode();
+        if (auto* Addition = InstantCast<TAddition>(Subject))
+            Row += u" %1%/%2%"_s.arg(Addition->ArticlePercent()).arg(Addition->LabourPercent());
+        if (auto* Module = InstantCast<TModule>(Subject))
+            Row += u" {"_s + TreeOf(Module->GetContent()).join(u';') + u'}';
+        Rows << Row;
+    }
+    return Rows;
+}
+
+class ExchangeFormats : public ExchangeFixture
+{
+};
+
+} // namespace
+
+TEST_F(ExchangeFormats, TheExchangeFileGivesBackTheTreeAndTheLocalSubjectsWithoutPassword)
+{
+    const auto Project = ExchangeSample();
+    Project->Recalculate();
+    const QStringList Tree = TreeOf(Project.get());
+    const QStringList Subjects = SubjectsOf(Project.get());
+    Save(Project.get(), u"tilbud.pxf"_s);
+    EXPECT_FALSE(Project->HasPassword());
+    const QByteArray Text = ReadFile(u"tilbud.pxf"_s);
+    EXPECT_FALSE(Text.contains("TTransport")) << Text.constData();
+    EXPECT_FALSE(Text.contains("<Price")) << "no prices in an exchange file";
+
+    const auto Read = Load(u"tilbud.pxf"_s);
+    EXPECT_EQ(TreeOf(Read.get()).join(u'\n').toStdString(), Tree.join(u'\n').toStdString());
+    EXPECT_EQ(SubjectsOf(Read.get()).join(u'\n').toStdString(), Subjects.join(u'\n').toStdString());
+    EXPECT_FALSE(Read->HasPassword());
+    EXPECT_EQ(Read->ProjectVersion(), TProject::CurrentProjectVersion);
+    auto* Kitchen = InstantCast<TFolder>(Read->GetNodes(0));
+    ASSERT_NE(Kitchen, nullptr);
+    EXPECT_DOUBLE_EQ(Kitchen->GetIndirectTimeFactor(), 10);
+    EXPECT_DOUBLE_EQ(Kitchen->GetWorkplaceTimeFactor(), 2.5);
+    EXPECT_EQ(Kitchen->GetEnvironmentType()->Id(), u"2"_s);
+    auto* Bath = InstantCast<TFolder>(Kitchen->GetNodes(Kitchen->GetNodeCount() - 1));
+    ASSERT_NE(Bath, nullptr);
+    EXPECT_DOUBLE_EQ(Bath->GetLabourHourPrice(), 512);
+    EXPECT_FALSE(Bath->HasOwnEnvironmentType());
+    // Prices are not read: the tree prices itself from its subjects again.
+    Read->Recalculate();
+    EXPECT_EQ(PricesOf(Read->GetNodes(0)->GetNodes(0)), PricesOf(Project->GetNodes(0)->GetNodes(0)));
+
+    // The full class names read the same as the short ones.
+    QString Full = QString::fromUtf8(Text);
+    Full.replace(
+        QRegularExpression(u"<(/?)(Project|Folder|Line|Product|Mounting|Operation|Module|Addition)\\b"_s),
+        u"<\\1TTransport\\2"_s);
+    WriteFile(u"lang.pxf"_s, Full.toUtf8());
+    EXPECT_EQ(TreeOf(Load(u"lang.pxf"_s).get()).join(u'\n').toStdString(), Tree.join(u'\n').toStdString());
+}
+
+TEST_F(ExchangeFormats, AnExchangeFileNamesOnlyMirrorClassesAndABrokenOneImportsNothing)
+{
+    Save(ExchangeSample().get(), u"tilbud.pxf"_s);
+    const QByteArray Text = ReadFile(u"tilbud.pxf"_s);
+    const struct
+    {
+        QByteArray From, To;
+        QString Error;
+    } Cases[] = {
+        {"<Folder", "<TFolder", u"unknown class \"TFolder\""_s},
+        {"<Line", "<TProject", u"unknown class \"TProject\""_s},
+        {"<Folder", "<TTextStreamableObject", u"unknown class \"TTextStreamableObject\""_s},
+        {"</Project>", "", u"Stream conversion failed at position"_s},
+    };
+    for (const auto& Case : Cases) {
+        QByteArray Changed = Text;
+        Changed.replace(Changed.indexOf(Case.From), Case.From.size(), Case.To);
+        WriteFile(u"fremmed.pxf"_s, Changed);
+        auto Project = InstantCreate<TProject>();
+        EXPECT_THAT(ErrorMessage([&] { LoadInto(Project.get(), u"fremmed.pxf"_s); }).toStdString(),
+                    ::testing::HasSubstr(Case.Error.toStdString()))
+            << Case.To.constData();
+        EXPECT_EQ(Project->GetNodeCount(), 0);
+        EXPECT_EQ(Project->GetSubjectCount(), 0);
+    }
+}
+
+TEST_F(ExchangeFormats, TheMirrorKeepsWhatItPromises)
+{
+    auto Project = InstantCreate<TProject>();
+    auto Plain = InstantCreate<TFolder>();
+    Project->Add(Plain.get());
+    auto Timed = InstantCreate<TFolder>();
+    Project->Add(Timed.get());
+    Timed->SetIndirectTimeFactor(10);
+    auto Addition = InstantCreate<TAddition>();
+    Addition->SetNumber(u"til"_s);
+    Project->AddSubject(Addition.get());
+    auto Missing = InstantCreate<TTransportLine>();
+    Missing->SetSubjectNumber(u"9999999999999"_s);
+
+    const auto Mirror = TTransportProject::CreateFrom(Project.get(), true);
+    auto* PlainMirror = static_cast<TTransportFolder*>(Mirror->Node(0));
+    EXPECT_EQ(PlainMirror->IndirectTimeFactor(), 0);
+    EXPECT_EQ(PlainMirror->WorkplaceTimeFactor(), 0);
+    EXPECT_EQ(PlainMirror->LabourHourPrice(), 0);
+    EXPECT_EQ(static_cast<TTransportFolder*>(Mirror->Node(1))->IndirectTimeFactor(), 1.1);
+    EXPECT_EQ(static_cast<TTransportAddition*>(Mirror->Subject(0))->ArticlePriceFactor(), 1);
+    const TTransportPrice* Price = PlainMirror->Price();
+    ASSERT_NE(Price, nullptr);
+    EXPECT_EQ(Price->CostCount(), 12);
+    EXPECT_EQ(Price->Cost(11)->Category(), u"Sum"_s);
+    EXPECT_EQ(Price->Cost(11)->Level(), u"Gross"_s);
+
+    auto Imported = InstantCreate<TProject>();
+    Mirror->ImportInto(Imported.get());
+    auto* Back = InstantCast<TFolder>(Imported->GetNodes(1));
+    EXPECT_EQ(Back->GetIndirectTimeFactor(), 10) << "1.1 comes back as 10, not 10.000000000000009";
+    EXPECT_EQ(InstantCast<TFolder>(Imported->GetNodes(0))->HasOwnTimeFactors(), false);
+
+    TTransportContext Context{Imported.get(), false};
+    auto Line = InstantCreate<TLine>();
+    Missing->ImportTo(Line.get(), Context);
+    EXPECT_EQ(Line->GetSubject(), nullptr);
+    ASSERT_NE(Line->PublishedNote(), nullptr);
+    EXPECT_EQ(Line->PublishedNote()->NoteKind(), nkSystem);
+    EXPECT_EQ(Line->PublishedNote()->Severity(), seError);
+    EXPECT_THAT(Line->PublishedNote()->Text().toStdString(), ::testing::HasSubstr("9999999999999"));
+}
+
+TEST_F(ExchangeFormats, APriceAnswersItsCostsByExactNames)
+{
+    TAbacusPrice Price;
+    Price.Article().SetGross(100);
+    Price.Labour().SetGross(25);
+    const auto Mirror = TTransportPrice::CreateFromPrice(Price);
+    EXPECT_EQ(Mirror->GetValue(u"Sum"_s, u"Gross"_s), 125);
+    EXPECT_EQ(Mirror->GetValue(u"Article"_s, u"Gross"_s), 100);
+    EXPECT_EQ(Mirror->GetValue(u"sum"_s, u"Gross"_s), 0);
+    EXPECT_EQ(Mirror->GetValue(u"Sum"_s, u"gross"_s), 0);
+}
+
+TEST_F(ExchangeFormats, TheJsonFileHoldsTheProjectsOwnValuesWithPrices)
+{
+    const auto Project = ExchangeSample();
+    Save(Project.get(), u"tilbud.json"_s);
+    const QString Json = QString::fromLatin1(ReadFile(u"tilbud.json"_s));
+    QStringList Members;
+    static const QRegularExpression Member(u"^[{,]\"(\\w+)\":"_s);
+    // The top level's names: each follows a "{" or "," outside the nested prices.
+    int Depth = 0;
+    for (qsizetype I = 0; I < Json.size(); ++I) {
+        if (Json[I] == u'{' || Json[I] == u'[')
+            ++Depth;
+        if (Json[I] == u'}' || Json[I] == u']')
+            --Depth;
+        if (Depth == 1 && (Json[I] == u'{' || Json[I] == u','))
+            if (const auto Match = Member.match(Json.mid(I)); Match.hasMatch())
+                Members << Match.captured(1);
+    }
+    EXPECT_EQ(Members, QStringList({u"EnvironmentTypeId"_s, u"IndirectTimeFactor"_s, u"LabourHourPrice"_s,
+                                    u"Price"_s, u"Quantity"_s, u"Text"_s, u"Total"_s, u"UnitName"_s,
+                                    u"UnitsPerItem"_s, u"WorkplaceTimeFactor"_s}));
+    EXPECT_TRUE(
+        Json.contains(u"\"Price\":{\"Values\":[{\"Category\":\"Article\",\"Level\":\"List\",\"Value\":"_s))
+        << Json.toStdString();
+    EXPECT_TRUE(Json.contains(u"\"Text\":\"Tilbud p\u00e5 k\u00f8kken\""_s));
+
+    const auto Read = Load(u"tilbud.json"_s);
+    EXPECT_EQ(Read->GetNodeCount(), 0);
+    EXPECT_EQ(Read->GetSubjectCount(), 0);
+    EXPECT_EQ(Read->GetText(), Project->GetText());
+    EXPECT_EQ(Read->ProjectVersion(), TProject::CurrentProjectVersion);
+
+    for (const QByteArray& Bad : {QByteArray("{\"Quantity\":\"x\"}"), QByteArray("{\"Text\":\"a\"} mere")}) {
+        WriteFile(u"skadet.json"_s, Bad);
+        auto Damaged = InstantCreate<TProject>();
+        EXPECT_NE(ErrorMessage([&] { LoadInto(Damaged.get(), u"skadet.json"_s); }), u"no error"_s)
+            << Bad.constData();
+        EXPECT_TRUE(Damaged->GetText().isEmpty() || Damaged->GetText() == u"skadet"_s);
+    }
+}
