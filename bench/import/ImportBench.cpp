@@ -13,6 +13,7 @@
 #include "support/BenchMemory.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -60,6 +61,9 @@ public:
 private:
     TFixtures()
     {
+        // The price files carry the decimal comma of the office's Danish regional settings, which
+        // the importer reads them by; under the machine's C locale they would read as 0.
+        QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
         RegisterModelClasses();
         QFile::copy(QStringLiteral(SCHEME_FILE), Folder(AppFileNamePart(u".sch"_s)));
         InstallGlobalObjects(std::make_unique<TGlobalObjects>(FFolder.path()));
@@ -104,6 +108,7 @@ struct TValues
     double Discount = 0, ListPrice = 0, NetPrice = 0;
 };
 
+// The Danish settings' reading of the fixture's numbers, which have no thousands points.
 double Number(QByteArray Text)
 {
     Text.replace(',', '.');
