@@ -38,7 +38,7 @@ import json, os, re, sys
 
 TARGETS = """
 EngineBench | BM_EngineFullRecalculation/.* | ratio_to_baseline | 1.5 | plain struct tree, same sums
-EngineBench | BM_EngineMemoryPerLine | bytes_per_line | 1000 | bytes per line (whole project)
+EngineBench | BM_EngineMemoryPerLine(/.*)? | bytes_per_line | 1000 | bytes per line (whole project)
 EngineBench | BM_LineMemory/.* | bytes_per_line | 700 | bytes per project line
 PersistenceBench | BM_BinaryWrite | ratio_to_baseline | 1.5 | QDataStream write of the same values
 PersistenceBench | BM_BinaryRead | ratio_to_baseline | 3 | QDataStream read of the same values

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QIODevice>
+#include <QStringEncoder>
 #include <QtEndian>
 
 #include <cstring>
@@ -23,6 +24,8 @@ constexpr quint8 MajorVersion = 1;
 constexpr quint8 MinorVersion = 0;
 constexpr int MaxDepth = 200;
 constexpr int FirstLengthPrefixedKind = 32;
+// A text of fewer UTF-8 bytes has a length (doubled, as the strings write it) of one byte.
+constexpr qsizetype ShortTextBytes = 64;
 
 bool Related(const TInstantClassMetadata& A, const TInstantClassMetadata& B)
 {
@@ -175,6 +178,18 @@ void TInstantBinaryWriter::WriteString(const QString& Text)
             AppendRaw<quint16>(FBuffer, C.unicode());
         return;
     }
+    // Most texts are short: encoded straight into the buffer behind a one-byte length, without
+    // a copy of their own.
+    QStringEncoder Encoder(QStringEncoder::Utf8);
+    if (const qsizetype Room = Encoder.requiredSpace(Text.size()); Room < ShortTextBytes) {
+        const qsizetype Start = FBuffer.size();
+        FBuffer.resize(Start + 1 + Room);
+        char* const Bytes = FBuffer.data() + Start + 1;
+        const qsizetype Length = Encoder.appendToBuffer(Bytes, Text) - Bytes;
+        FBuffer[Start] = char(Length << 1);
+        FBuffer.resize(Start + 1 + Length);
+        return;
+    }
     const QByteArray Utf8 = Text.toUtf8();
     WriteVarint(quint64(Utf8.size()) << 1);
     FBuffer.append(Utf8);
@@ -209,7 +224,9 @@ void TInstantBinaryWriter::Flush()
 {
     // Into an empty buffer the stream moves whole instead of being copied.
     auto* Buffer = qobject_cast<QBuffer*>(FDevice);
-    if (Buffer && Buffer->size() == 0 && Buffer->openMode() == QIODevice::WriteOnly) {
+    // A buffer always opens unbuffered.
+    if (Buffer && Buffer->size() == 0 &&
+        (Buffer->openMode() & ~QIODevice::Unbuffered) == QIODevice::WriteOnly) {
         Buffer->buffer() = std::move(FBuffer);
         Buffer->seek(Buffer->buffer().size());
         FFlushed += Buffer->buffer().size();

@@ -2,6 +2,7 @@
 
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/suppliers/Priority.h"
 #include "foundation/AppUtils.h"
 #include "foundation/Preferences.h"
 #include "platform/persistence/InstantSQLite.h"
@@ -91,4 +92,15 @@ TInstantPtr<TProduct> PricingWorld::StoredProduct(const QString& Number, const Q
 void PricingWorld::SetIgnoreDiscount(bool Ignore)
 {
     GlobalObjects().GetPreferences().SetOptionIgnoreDiscount(Ignore);
+}
+
+TPriority& PricingWorld::LoadPriorities(const QByteArray& Lines)
+{
+    QFile File(PathOf(u"Test.pri"_s));
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Lines);
+    File.close();
+    TPriority& Priorities = GlobalObjects().GetPriorities();
+    Priorities.LoadFromFile(File.fileName());
+    return Priorities;
 }

@@ -7,6 +7,7 @@
 #include "Common/Model/project/Project.h"
 #include "Common/Model/suppliers/Contacts.h"
 
+class TPriority;
 class TSupplier;
 
 // The application state over a folder of its own, both databases connected: supplier A
@@ -25,6 +26,8 @@ protected:
     TInstantPtr<TProduct> StoredProduct(const QString& Number, const QStringList& Suppliers);
     TInstantPtr<TArticle> NewArticle(const QString& SupplierId, double PackagePrice, double Quantity);
     void SetIgnoreDiscount(bool Ignore);
+    // The priorities of a file with these lines.
+    TPriority& LoadPriorities(const QByteArray& Lines);
 
     TInstantPtr<TSupplier> A;
     TInstantPtr<TSupplier> B;

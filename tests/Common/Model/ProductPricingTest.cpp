@@ -4,8 +4,6 @@
 #include "Common/Model/project/FactorKinds.h"
 #include "Common/Model/suppliers/Priority.h"
 
-#include <QFile>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -13,17 +11,6 @@ namespace {
 class ProductPricing : public PricingWorld
 {
 protected:
-    // The priorities of a file with these lines.
-    TPriority& LoadPriorities(const QByteArray& Lines)
-    {
-        QFile File(PathOf(u"Test.pri"_s));
-        EXPECT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write(Lines);
-        File.close();
-        TPriority& Priorities = GlobalObjects().GetPriorities();
-        Priorities.LoadFromFile(File.fileName());
-        return Priorities;
-    }
     static QString CurrentSupplier(TProduct& Product)
     {
         TArticle* Article = Product.GetCurrentArticle();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +70,12 @@ TArticle* TProduct::GetCurrentArticle()
 {
     const quint64 Generation = GlobalObjects().GetPriorities().Generation();
     if (!FCurrentArticleKnown || FPriorityGeneration != Generation) {
-        FCurrentArticle = ChooseCurrentArticle();
+        TArticle* Chosen = ChooseCurrentArticle();
+        // The current article decides the product's net factor: a choice made again (after
+        // a change of the priorities or a line's dirtying) moves the inputs when it differs.
+        if (FCurrentArticleKnown && Chosen != FCurrentArticle)
+            TAbacusFactorInputs::Changed();
+        FCurrentArticle = Chosen;
         FCurrentArticleKnown = true;
         FPriorityGeneration = Generation;
     }
@@ -113,10 +119,14 @@ void TProduct::SetTargetProduct(TProduct* Product)
     DropCurrentArticle();
 }
 
+// A line's dirtying changes nothing the choice of the current article reads: it is made again
+// at the next request, and moves the inputs of the line searches only if it differs, so that
+// recalculating leaves the lines' factor sets alone. No generation of the priorities is the
+// highest number.
 void TProduct::InvalidateCache()
 {
     TElement::InvalidateCache();
-    DropCurrentArticle();
+    FPriorityGeneration = std::numeric_limits<quint64>::max();
 }
 
 void TProduct::AttributeChanged(const TInstantAttribute& Attribute)
