@@ -13,7 +13,7 @@ public:
     // Raises Exception with the system's error when the folder cannot take the file.
     explicit TWorkBookTarget(const QString& FileName);
 
-    QIODevice& Device() { return FFile; }
+    QFileDevice& Device() { return FFile; }
     void Write(const QByteArray& Bytes);
     // Raises Exception with the system's error; the target is then unchanged.
     void Commit();

@@ -2,12 +2,17 @@
 
 #include "platform/rtl/Exceptions.h"
 
-#include <QIODevice>
+#include <QFile>
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-output.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +36,24 @@ void Close(GsfOutput* Output, const QString& What)
 {
     if (!gsf_output_close(Output))
         Fail(Output, What);
+}
+
+// The storage is laid out straight into the file through a stream of its own on a copy of the
+// descriptor: no copy of the whole file is built in memory first.
+TOutputPtr OpenSink(QFileDevice& File)
+{
+    if (!File.flush() || File.handle() < 0)
+        throw Exception(u"Compound file: "_s + File.errorString());
+    const int Descriptor = dup(File.handle());
+    FILE* Stream = Descriptor < 0 ? nullptr : fdopen(Descriptor, "wb");
+    if (!Stream) {
+        const int Error = errno;
+        if (Descriptor >= 0)
+            close(Descriptor);
+        throw Exception(u"Compound file: "_s + QString::fromLocal8Bit(std::strerror(Error)));
+    }
+    const QByteArray Name = QFile::encodeName(File.fileName());
+    return TOutputPtr(gsf_output_stdio_new_FILE(Name.constData(), Stream, false));
 }
 
 } // namespace
@@ -67,9 +90,9 @@ TCompoundStream& TCompoundFile::CreateStream(const QString& Name)
     return *FStreams.back();
 }
 
-void TCompoundFile::SaveTo(QIODevice& Device) const
+void TCompoundFile::SaveTo(QFileDevice& File) const
 {
-    TOutputPtr Sink(gsf_output_memory_new());
+    TOutputPtr Sink(OpenSink(File));
     TOutputPtr Root(GSF_OUTPUT(gsf_outfile_msole_new(Sink.get())));
     if (!Root)
         Fail(Sink.get(), u"cannot create the storage"_s);
@@ -84,11 +107,6 @@ void TCompoundFile::SaveTo(QIODevice& Device) const
             Fail(Child.get(), Stream->Name());
         Close(Child.get(), Stream->Name());
     }
-    // Closing the storage closes its sink too.
+    // Closing the storage closes its sink too, which flushes and closes the descriptor's copy.
     Close(Root.get(), u"storage"_s);
-    const auto* Bytes =
-        reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(Sink.get())));
-    const qint64 Size = gsf_output_size(Sink.get());
-    if (Device.write(Bytes, Size) != Size)
-        throw Exception(u"Compound file: "_s + Device.errorString());
 }

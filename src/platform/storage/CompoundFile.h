@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-class QIODevice;
+class QFileDevice;
 
 // The bytes of one stream of a compound file, built in memory: written at a position that may
 // be moved back (to patch what was written before), and grown by inserting bytes in between.
@@ -50,9 +50,9 @@ public:
     TCompoundFile& operator=(const TCompoundFile&) = delete;
 
     TCompoundStream& CreateStream(const QString& Name);
-    // Writes the whole compound file to Device; raises Exception with the library's or the
-    // device's error.
-    void SaveTo(QIODevice& Device) const;
+    // Writes the whole compound file into File, which is open for writing and still empty;
+    // raises Exception with the library's or the system's error.
+    void SaveTo(QFileDevice& File) const;
 
 private:
     std::vector<std::unique_ptr<TCompoundStream>> FStreams;
