@@ -157,28 +157,3 @@ TEST_F(ExtraWorkTest, InAFileOfTheCurrentFormatTheUpgraderStillTakesLinesWithASu
     TUpgrader(FProject.get(), 0, 0).Execute();
     EXPECT_EQ(TLoggedLine::Log(), (QStringList{u"upgrade M1 in project"_s, u"repair M1"_s}));
 }
-
-// The walk of a file's upgrade is left out for a file of the current version, whose lines it
-// would not change; a new project and a file of an older version are walked.
-TEST_F(ExtraWorkTest, TheProjectsUpgradeWalksNoFileOfTheCurrentVersion)
-{
-    InstantRegisterClass<TLoggedLine>();
-    TInstantPtr<TTestMaterial> Material = NewMaterial(u"M1"_s, 100);
-    TInstantPtr<TLoggedLine> Priced = InstantCreate<TLoggedLine>();
-    Priced->SetSubject(Material.get());
-    FFolder->Add(Priced.get());
-    const auto WalkedAfterLoading = [&](int Version) {
-        FProject->BeforeLoad();
-        FProject->AttributeByName(u"ProjectVersion"_s).SetAsVariant(Version);
-        FProject->AfterLoad();
-        TLoggedLine::Log().clear();
-        FProject->Upgrade(0, 0);
-        return !TLoggedLine::Log().isEmpty();
-    };
-    TLoggedLine::Log().clear();
-    FProject->Upgrade(0, 0);
-    EXPECT_FALSE(TLoggedLine::Log().isEmpty()) << "a project that was not loaded";
-    EXPECT_FALSE(WalkedAfterLoading(TProject::CurrentProjectVersion));
-    EXPECT_TRUE(WalkedAfterLoading(1));
-    EXPECT_TRUE(WalkedAfterLoading(0));
-}

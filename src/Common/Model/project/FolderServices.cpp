@@ -141,13 +141,8 @@ void TFolder::ExportWorkbook(const QString& FileName, bool Xlsx)
     InstalledExport()(Folders, FileName, Xlsx);
 }
 
-// A project file of the current version was written under today's rules: the walk would
-// change none of its lines, so it is not walked (a new project or an older file is).
 void TFolder::Upgrade(int OptionA, int OptionB)
 {
-    if (const auto* Project = AbacusCast<TProject>(this);
-        Project && Project->LoadedVersion() == TProject::CurrentProjectVersion)
-        return;
     TInstantNotificationSuspender Quiet;
     UpgradeStep(OptionA, OptionB);
 }
