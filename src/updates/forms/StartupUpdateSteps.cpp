@@ -30,7 +30,11 @@ TCatalogueAccess CatalogueAccess()
 {
     TCatalogueAccess Access;
     Access.Path = GlobalObjects().GetPublicDatabasePath();
+    // The catalogue is checked for patches before the program has connected to it.
     Access.ReadVersion = [] {
+        TPublicDataContext& Context = GlobalObjects().GetPublicDataContext();
+        if (!Context.IsConnected())
+            Context.Connect();
         return GlobalObjects().GetDatabaseVersion();
     };
     Access.Disconnect = [] {
