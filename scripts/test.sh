@@ -12,12 +12,22 @@ cd "$(dirname "$0")/.."
 # headless), compound files (olefile) and printed PDF files (poppler's pdfinfo, pdftotext); and
 # the FTP server that takes the tender uploads (pyftpdlib).
 bash scripts/setup.sh python3-olefile python3-xlrd python3-openpyxl libreoffice-calc-nogui poppler-utils \
-    python3-pyftpdlib
+    python3-pyftpdlib ccache
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+# ccache keeps compiled objects between runs on one machine. Its keys hold paths relative to this
+# folder, so a fresh clone elsewhere finds the objects an earlier build of the same sources made.
+launcher=()
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 sanitized=${QUORVA_TEST_BUILD:-build-test}
-cmake -S . -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVA_SANITIZE=ON -DQUORVA_BUILD_BENCH=OFF
+cmake -S . -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVA_SANITIZE=ON -DQUORVA_BUILD_BENCH=OFF \
+    "${launcher[@]}"
 cmake --build "$sanitized"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -28,17 +38,19 @@ LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
 # its own (it cannot share the AddressSanitizer build). Debian's Qt is not instrumented, so
 # only the validator's own test is built and run, threads of the standard library driving it.
 threads=${QUORVA_THREAD_BUILD:-build-tsan}
-cmake -S . -B "$threads" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVA_SANITIZE_THREAD=ON -DQUORVA_BUILD_BENCH=OFF
+cmake -S . -B "$threads" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVA_SANITIZE_THREAD=ON -DQUORVA_BUILD_BENCH=OFF \
+    "${launcher[@]}"
 cmake --build "$threads" --target ProjectValidatorTests
 TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 "$threads/bin/ProjectValidatorTests"
 
 release=${QUORVA_RELEASE_BUILD:-build-rel}
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build "$release" --target all all_verify_interface_header_sets
 ctest --test-dir "$release" --output-on-failure -j "$jobs"
 
 # Only the fuzz programs and what they link, compiled by clang (built, not run), so that the
 # README's fuzz build keeps building.
 fuzz=${QUORVA_FUZZ_BUILD:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DQUORVA_FUZZ=ON -DQUORVA_BUILD_TESTS=OFF -DQUORVA_BUILD_BENCH=OFF
+CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DQUORVA_FUZZ=ON -DQUORVA_BUILD_TESTS=OFF -DQUORVA_BUILD_BENCH=OFF \
+    "${launcher[@]}"
 cmake --build "$fuzz" --target all_fuzzers
