@@ -370,7 +370,12 @@ void TAbacusSubjectNode::DoRefresh()
 TAbacusFactor* TAbacusSubjectNode::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
 {
     TAbacusNode* Parent = GetParent();
-    TAbacusFolder* Folder = Parent ? Parent->AsFolder() : nullptr;
+    return FindFactorIn(Parent ? Parent->AsFolder() : nullptr, Scope, Level);
+}
+
+TAbacusFactor* TAbacusSubjectNode::FindFactorIn(TAbacusFolder* Folder, TAbacusScope Scope,
+                                                TAbacusLevel Level)
+{
     if (!Folder)
         return nullptr;
     if (TAbacusSubject* Subject = GetSubject())

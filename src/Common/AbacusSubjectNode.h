@@ -165,6 +165,8 @@ public:
 protected:
     // A kind whose subject reference is of its own class.
     explicit TAbacusSubjectNode(TAbacusSubjectReferenceSlot::TMaker MakeSubjectReference);
+    // The factor that Folder gives the node (nothing without a folder).
+    TAbacusFactor* FindFactorIn(TAbacusFolder* Folder, TAbacusScope Scope, TAbacusLevel Level);
 
     void OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute) override;
     void AttributeChanged(const TInstantAttribute& Attribute) override;

@@ -60,8 +60,8 @@ TProject* TLine::GetProject()
 {
     if (auto* Root = AbacusCast<TProject>(GetRoot()))
         return Root;
-    if (FProject)
-        return FProject;
+    if (FDestination)
+        return FindProjectAbove(FDestination);
     for (TInstantObject* Owner = this->Owner(); Owner; Owner = Owner->Owner())
         if (auto* Found = InstantCast<TProject>(Owner))
             return Found;
@@ -73,9 +73,21 @@ bool TLine::IsTextLine() const
     return IsFree() && ArticleValue() == 0 && LabourValue() == 0;
 }
 
+void TLine::SetProject(TProject* Project)
+{
+    SetDestination(Project);
+}
+
+TAbacusFolder* TLine::PlaceFolder() const
+{
+    if (TAbacusNode* Parent = GetParent())
+        return Parent->AsFolder();
+    return FDestination;
+}
+
 TFolder* TLine::ParentFolder() const
 {
-    return AbacusCast<TFolder>(GetParent());
+    return AbacusCast<TFolder>(PlaceFolder());
 }
 
 double TLine::TimeFactor()

@@ -64,10 +64,14 @@ public:
     const QString& OwnText() const { return FText.Value(); }
 
     TSubject* Subject();
-    // The root when it is a project, else the project assigned explicitly, else the first
-    // project among the line's owners.
+    // The root when it is a project, else the project of the folder the line goes into, else
+    // the first project among the line's owners.
     TProject* GetProject();
-    void SetProject(TProject* Project) { FProject = Project; }
+    // While the line is in no folder: the folder it goes into (the row being typed into a
+    // folder, a line being loaded into its project). Its folder values and factors come from
+    // there until it has a parent.
+    void SetDestination(TAbacusFolder* Folder) { FDestination = Folder; }
+    void SetProject(TProject* Project);
     // No subject and no stored reference to one.
     bool IsFree() const { return !HasSubjectReference(); }
     // A free line without own values.
@@ -201,6 +205,8 @@ private:
     TSubjectReference& Reference() { return static_cast<TSubjectReference&>(SubjectReference()); }
     // ---- end of the subject reference
 
+    // The parent, else the folder the line goes into.
+    TAbacusFolder* PlaceFolder() const;
     TFolder* ParentFolder() const;
     // The own value, an addition's amount, 0 for a free line, else Subject's value.
     double ArticleBase(double Subject);
@@ -226,7 +232,7 @@ private:
     std::int16_t FLocalizeDepth = 0;
     std::int16_t FSuppression = 0;
     TInstantString FText{this, "Text", 50};
-    TProject* FProject = nullptr;
+    TAbacusFolder* FDestination = nullptr;
     // The article Net factor made for a special discount.
     TInstantPtr<TAbacusFactor> FSpecialNetFactor;
 };

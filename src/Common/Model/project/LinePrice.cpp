@@ -66,8 +66,7 @@ double TLine::GetSubjectLabourPrice()
 
 TAbacusFactor* TLine::DefaultGroupNetFactor()
 {
-    TAbacusNode* Parent = GetParent();
-    TAbacusFolder* Folder = Parent ? Parent->AsFolder() : nullptr;
+    TAbacusFolder* Folder = PlaceFolder();
     TSupplier* Supplier = Folder ? GlobalObjects().Defaults().GetDefaultSupplier() : nullptr;
     if (!Supplier)
         return nullptr;
@@ -80,7 +79,7 @@ TAbacusFactor* TLine::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
     if (Scope == scArticle && Level == lvNet && ArticleValue() != 0)
         if (TAbacusFactor* Found = DefaultGroupNetFactor())
             return Found;
-    return TAbacusSubjectNode::FindFactor(Scope, Level);
+    return FindFactorIn(PlaceFolder(), Scope, Level);
 }
 
 void TLine::InitFactors(TAbacusFactors& Factors, TAbacusScope Scope)

@@ -260,9 +260,10 @@ void TNodeContentViewForm::ConnectExposer()
         InstallErrorHandler(CurrentNode());
     };
     FExposer.AfterInsert = [this](TInstantExposer&) {
-        // The new line is not in its folder until it is posted: it learns its project now.
+        // The new line is not in its folder until it is posted: it learns the folder now, for
+        // its project and for the folder's factors it shows while it is typed.
         if (auto* Line = InstantCast<TLine>(CurrentNode())) {
-            Line->SetProject(Project());
+            Line->SetDestination(FContainer.get());
             // Lines added to a catalogue assembly's content in its editor count its labour only.
             auto* Owner = InstantCast<TAssembly>(FContentOwner.get());
             if (const bool Ignore = !FShowNodeActions && Owner && !Owner->IsLocal();
@@ -290,6 +291,9 @@ void TNodeContentViewForm::ConnectExposer()
         const bool Offered = FInserting || std::exchange(FInsertedLines, false);
         const bool Supplementals = std::exchange(FSupplementalsDue, false) || FPostedNew;
         auto* Line = InstantCast<TLine>(CurrentNode());
+        // In its folder now, the line no longer needs to know where it goes.
+        if (Line)
+            Line->SetDestination(nullptr);
         // The supplemental lines go in after the line: the extras are for what was selected.
         const std::vector<TAbacusNode*> Selected = SelectedNodes();
         if (Line && !Offered && Supplementals)

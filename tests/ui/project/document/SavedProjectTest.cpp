@@ -360,9 +360,9 @@ TEST_F(SavedProjectPage, ANewLineOfNoQuantityShowsItsUnitPriceAndTimes)
     EXPECT_EQ(Shown(Row, u"DisplayQuantity"_s), u"0"_s);
 }
 
-// So does the row being typed, before it is posted. Known fault, not mended yet: the row is in
-// no folder until it is posted, so its times lack the folder's environment factor.
-TEST_F(SavedProjectPage, DISABLED_TheRowBeingTypedShowsItsUnitPriceAndTimesWithTheFactor)
+// So does the row being typed, before it is posted: it is in no folder yet, and takes the
+// factors of the folder it is typed into.
+TEST_F(SavedProjectPage, TheRowBeingTypedShowsItsUnitPriceAndTimesWithTheFactor)
 {
     ShowFolder(u"Stue"_s);
     TAbacusNode* Stue = Folder(u"Stue"_s);
