@@ -1,6 +1,8 @@
 #include "ui/catalogue/CatalogueForms.h"
 
 #include "ui/catalogue/CatalogueFields.h"
+#include "ui/catalogue/DatabaseProfileEditForm.h"
+#include "ui/catalogue/PickDatabaseDialogForm.h"
 #include "ui/catalogue/ProductGroupEditForm.h"
 #include "ui/catalogue/SupplierBrowseForm.h"
 #include "ui/catalogue/SupplierEditForm.h"
@@ -13,6 +15,7 @@ void InstallCatalogueForms()
     RegisterCatalogueFields();
     TCustomEditForm::RegisterEditForm<TSupplierEditForm>();
     TCustomEditForm::RegisterEditForm<TProductGroupEditForm>();
+    TCustomEditForm::RegisterEditForm<TDatabaseProfileEditForm>();
     TCatalogueDoors& Doors = CatalogueDoors();
     Doors.BrowseSuppliers = [](QWidget* Parent) {
         BrowseSuppliers(Parent);
@@ -20,4 +23,5 @@ void InstallCatalogueForms()
     Doors.PickSupplier = [](QWidget* Parent) {
         return PickSupplier(Parent);
     };
+    Doors.PickDatabaseProfile = ExecutePickDatabaseDialog;
 }
