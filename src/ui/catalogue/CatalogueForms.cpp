@@ -4,6 +4,7 @@
 #include "ui/catalogue/DatabaseProfileEditForm.h"
 #include "ui/catalogue/LabourEditForm.h"
 #include "ui/catalogue/ModuleEditForm.h"
+#include "ui/catalogue/ObjectInspectorForm.h"
 #include "ui/catalogue/PickDatabaseDialogForm.h"
 #include "ui/catalogue/ProductGroupEditForm.h"
 #include "ui/catalogue/SubstitutionEditForm.h"
@@ -34,4 +35,5 @@ void InstallCatalogueForms()
         return PickSupplier(Parent);
     };
     Doors.PickDatabaseProfile = ExecutePickDatabaseDialog;
+    Doors.ShowObjectInspector = ShowObjectInspector;
 }
