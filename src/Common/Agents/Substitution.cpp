@@ -2,6 +2,7 @@
 
 #include "Common/Agents/SubstitutionAgent.h"
 #include "Common/Agents/SubstitutionTable.h"
+#include "Common/Model/catalogue/SubjectErrors.h"
 #include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/data/DataContext.h"
@@ -10,6 +11,8 @@
 #include "Common/Model/project/Localizer.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/project/ProjectAgents.h"
+#include "Common/Trenqo/TrenqoInteraction.h"
+#include "foundation/utils/UserTexts.h"
 #include "platform/persistence/InstantSQLite.h"
 
 #include <QFileInfo>
@@ -192,13 +195,18 @@ void TSubstitutionItem::SetToSubject(TAbacusSubject* Subject)
 }
 
 namespace {
-// A typed key as the lookup finds it, else the key itself.
+// A typed key as the lookup finds it, else the key itself. A number that no subject has is kept
+// unless the user asks for the nearest subject: then ESubjectNotFound with the key goes to the
+// editor, which looks it up.
 QString NumberForKey(const QString& Key)
 {
     try {
         TInstantPtr<TElement> Element;
         if (TInstantPtr<TSubject> Found = FindSubject(Key, nullptr, Element))
             return Found->GetNumber();
+    } catch (const ESubjectNotFound&) {
+        if (UserInteraction().Confirm(SNumberNotFoundFindNearest.toString(), true))
+            throw ESubjectNotFound(Key);
     } catch (const Exception&) {
     }
     return Key;

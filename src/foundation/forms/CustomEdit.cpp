@@ -186,7 +186,12 @@ const QMetaObject* TCustomEditForm::FindEditFormClass(const QMetaObject* ObjectC
 
 std::unique_ptr<TCustomEditForm> TCustomEditForm::CreateEditForm(TInstantObject* Object, QWidget* Owner)
 {
-    const QMetaObject* ObjectClass = InstantInstanceOf(Object).MetaObject;
+    return CreateFormFor(InstantInstanceOf(Object).MetaObject, Owner);
+}
+
+std::unique_ptr<TCustomEditForm> TCustomEditForm::CreateFormFor(const QMetaObject* ObjectClass,
+                                                                QWidget* Owner)
+{
     FindEditFormClass(ObjectClass);
     std::unique_ptr<TCustomEditForm> Form = FindRegistration(ObjectClass)->Create();
     if (Owner)
@@ -214,6 +219,23 @@ bool TCustomEditForm::EditObject(TInstantObject* Object, bool AutoApply)
 int TCustomEditForm::ViewObject(TInstantObject* Object)
 {
     return ShowEditForm(Object, false, false);
+}
+
+void TCustomEditForm::PrepareObject(QObject* Object)
+{
+    throw Exception(QString::fromLatin1(metaObject()->className()) + u" cannot edit "_s +
+                    QString::fromLatin1(Object->metaObject()->className()));
+}
+
+int TCustomEditForm::ShowObjectEditForm(QObject* Object, bool Editable, bool AutoApply)
+{
+    if (!Object)
+        return 0;
+    std::unique_ptr<TCustomEditForm> Form = CreateFormFor(Object->metaObject(), nullptr);
+    Form->PrepareObject(Object);
+    Form->SetAutoApply(AutoApply);
+    Form->SetReadOnly(!Editable);
+    return Form->exec();
 }
 
 TCustomPagedEditForm::TCustomPagedEditForm(QWidget* Parent)

@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+#include <concepts>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
     bool GetReadOnly() const;
     // Under the busy cursor: SetSubject, then UpdateControls.
     void Prepare(TInstantObject* Object);
+    // The subject of a form that edits a plain object (a QObject class that is no persistent
+    // object); the base edits none and raises Exception.
+    virtual void PrepareObject(QObject* Object);
     // SaveControls, ApplyChanges and ValidateChanges, then ChangesApplied. An error keeps the form
     // open: a key violation of the storage as "Emnet "%s" findes allerede" with the subject's id,
     // any other error as it is.
@@ -82,6 +86,17 @@ public:
     static int ShowEditForm(TInstantObject* Object, bool Editable, bool AutoApply);
     static bool EditObject(TInstantObject* Object, bool AutoApply);
     static int ViewObject(TInstantObject* Object);
+    // The same for plain objects, whose forms are found by the object's QObject class.
+    static int ShowObjectEditForm(QObject* Object, bool Editable, bool AutoApply);
+    template <class TObject>
+    requires std::derived_from<TObject, QObject>
+    static bool EditObject(TObject* Object, bool AutoApply)
+    {
+        return ShowObjectEditForm(Object, true, AutoApply) == mrOk;
+    }
+    template <class TObject>
+    requires std::derived_from<TObject, QObject>
+    static int ViewObject(TObject* Object) { return ShowObjectEditForm(Object, false, false); }
 
 protected:
     // A form that writes its subject only on OK has nothing to undo: its subject keeps every
@@ -99,6 +114,7 @@ private:
     static std::vector<TRegistration>& Registry();
     static void Register(const TRegistration& Registration);
     static const TRegistration* FindRegistration(const QMetaObject* ObjectClass);
+    static std::unique_ptr<TCustomEditForm> CreateFormFor(const QMetaObject* ObjectClass, QWidget* Owner);
 
     void SubjectExposerFieldError(const Exception& Error, bool& Handled);
 

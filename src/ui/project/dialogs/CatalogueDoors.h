@@ -4,7 +4,9 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
+class TDatabaseProfiles;
 class TSupplier;
 
 // The doors from the project windows into the catalogue forms, which live in a layer above
@@ -16,6 +18,10 @@ struct TCatalogueDoors
     std::function<void(QWidget* Parent)> BrowseSuppliers;
     // The supplier picker: the chosen supplier, none when cancelled.
     std::function<TInstantPtr<TSupplier>(QWidget* Parent)> PickSupplier;
+    // The start-up's choice among several database profiles: true when the user confirmed one.
+    std::function<bool(TDatabaseProfiles& Profiles)> PickDatabaseProfile;
+    // The developer's inspector over an object; Title names what it is ("Node", "Linje").
+    std::function<void(const QString& Title, TInstantObject* Object)> ShowObjectInspector;
 };
 
 TCatalogueDoors& CatalogueDoors();

@@ -155,6 +155,7 @@ void TDocumentActions::CreateActions()
     HelpAboutAction = NewAction("HelpAboutAction", u"Om "_s + GetProductName());
     DebugObjectExplorerAction = NewAction("DebugObjectExplorerAction", u"&Object Explorer"_s);
     DebugInspectNodeAction = NewAction("DebugInspectNodeAction", u"&Inspect Node"_s);
+    Connect(DebugInspectNodeAction, &TDocumentActions::DebugInspectNode);
     DebugSaveLogsAction = NewAction("DebugSaveLogsAction", u"Save Logs"_s);
     On(DebugSaveLogsAction, [] { GlobalObjects().SaveLogs(); });
     DebugClearLogsAction = NewAction("DebugClearLogsAction", u"Clear Logs"_s);
@@ -264,10 +265,12 @@ void TDocumentActions::UpdateActions()
          {EditCutAction, EditCopyAction, EditPasteAction, EditDeleteAction, ViewOnlineCatalogAction,
           ViewWebshopsAction, ViewSubjectsGlobalAction, ViewSubjectsPricebookAction, ViewSubjectsLocalAction,
           ViewSuppliersAction, ViewPriorityAction, ViewPreferencesAction, HelpRemoteSupportAction,
-          HelpAboutAction, DebugObjectExplorerAction, DebugInspectNodeAction})
+          HelpAboutAction, DebugObjectExplorerAction})
         Action->setEnabled(false);
     // The catalogue layer opens these once it has installed its doors.
     ViewSuppliersAction->setEnabled(bool(CatalogueDoors().BrowseSuppliers));
+    DebugInspectNodeAction->setEnabled(CatalogueDoors().ShowObjectInspector && FWindow.ProjectView() &&
+                                       FWindow.ProjectView()->SelectedNode());
     FWindow.StatusPanels().ShowApplicationStatus();
 }
 

@@ -83,6 +83,8 @@ private:
     void ProjectCalculate();
     // The supplier browser; the agreements may have changed every window's prices.
     void ViewSuppliers();
+    // The object inspector over the explorer's selected node.
+    void DebugInspectNode();
     void HelpContents();
 
     TDocumentForm& FWindow;

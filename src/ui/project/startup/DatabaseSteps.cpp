@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Halt.h"
+#include "ui/project/dialogs/CatalogueDoors.h"
 #include "ui/project/startup/UpdateSteps.h"
 
 #include <QDir>
@@ -119,6 +120,14 @@ void CheckDatabaseInstalled()
         HaltProgram();
     if (!UpdateSteps()->DownloadFullDatabase())
         throw Exception(u"Databasen kunne ikke hentes via internettet: "_s + Path);
+}
+
+void PickDatabaseProfile()
+{
+    TPreferences& Preferences = GlobalObjects().GetPreferences();
+    const auto& Pick = CatalogueDoors().PickDatabaseProfile;
+    if (Pick && Preferences.HasSeveralDatabaseProfiles() && !Pick(Preferences.GetDatabaseProfiles()))
+        throw EAbort();
 }
 
 void PrepareCatalogueDatabase()

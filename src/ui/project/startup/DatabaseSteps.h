@@ -11,6 +11,10 @@ bool IsDefaultDatabase(const QString& Path);
 // A missing default catalogue is fetched through the patch service when the user agrees (Cancel
 // ends the program); without a patch service the start-up ends, naming the file.
 void CheckDatabaseInstalled();
+// Where several database profiles are defined and the preferences use them, the user picks the
+// one to work with (the catalogue forms install the choice); declining raises EAbort, which
+// ends the start-up without a message.
+void PickDatabaseProfile();
 // A received replacement (".dbr" beside the catalogue) is taken into use when the user wants
 // it, the catalogue kept as ".bak"; the catalogue file must exist; then its patches.
 void PrepareCatalogueDatabase();

@@ -105,6 +105,7 @@ void TMainForm::RunSteps()
     RunWebUpdate();
     StartExtensionBridge();
     RunSystemUpdate(FArguments);
+    PickDatabaseProfile();
     PrepareCatalogueDatabase();
     GetSplash()->show();
     QApplication::processEvents();

@@ -3,7 +3,9 @@
 
 #include "ui/project/views/ContentGrid.h"
 
+#include "Common/AbacusNode.h"
 #include "Common/Model/data/GlobalObjects.h"
+#include "ui/project/dialogs/CatalogueDoors.h"
 
 #include <QAction>
 #include <QMenu>
@@ -74,7 +76,12 @@ void TNodeContentViewForm::CreateActions()
                                         [this] { ProductPagesActionExecute(); });
     FDataSheetsAction = NewPageAction(u"&Datablade"_s, {Qt::SHIFT | Qt::CTRL | Qt::Key_Return},
                                       [this] { DataSheetsActionExecute(); });
-    FDebugInspectAction = NewPageAction(u"Inspect"_s, {}, {});
+    std::function<void()> Inspect;
+    if (CatalogueDoors().ShowObjectInspector)
+        Inspect = [this] {
+            CatalogueDoors().ShowObjectInspector(u"Node"_s, CurrentNode());
+        };
+    FDebugInspectAction = NewPageAction(u"Inspect"_s, {}, std::move(Inspect));
 }
 
 void TNodeContentViewForm::CreateFlagActions()

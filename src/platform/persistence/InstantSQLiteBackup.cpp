@@ -1,0 +1,138 @@
+#include "platform/persistence/InstantSQLiteBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Pages per step: about a megabyte of the usual 4 KB pages between two progress calls.
+constexpr int StepPages = 256;
+
+QString EngineMessage(sqlite3* Database)
+{
+    return QString::fromUtf8(sqlite3_errmsg(Database));
+}
+
+// The two connections and the backup between them, released in every case.
+class TBackupRun
+{
+public:
+    ~TBackupRun()
+    {
+        if (Backup)
+            sqlite3_backup_finish(Backup);
+        sqlite3_close(Target);
+        sqlite3_close(Source);
+    }
+
+    sqlite3* Source = nullptr;
+    sqlite3* Target = nullptr;
+    sqlite3_backup* Backup = nullptr;
+};
+
+void Execute(sqlite3* Database, const char* Sql, const QString& FileName)
+{
+    if (sqlite3_exec(Database, Sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw EInstantBackupError(EInstantBackupError::Engine, FileName, EngineMessage(Database));
+}
+
+// The rename is durable only once the folder's entry is on disk as well.
+void SyncFolder(const QString& Folder)
+{
+    const int Descriptor = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Descriptor < 0)
+        return;
+    ::fsync(Descriptor);
+    ::close(Descriptor);
+}
+
+void CopyPages(TBackupRun& Run, const QString& Source, const QString& Target,
+               const TSQLiteBackupProgress& Progress)
+{
+    for (;;) {
+        const int Result = sqlite3_backup_step(Run.Backup, StepPages);
+        if (Result == SQLITE_DONE)
+            break;
+        if (Result == SQLITE_NOTADB)
+            throw EInstantBackupError(EInstantBackupError::SourceNotDatabase, Source,
+                                      EngineMessage(Run.Source));
+        if (Result != SQLITE_OK)
+            throw EInstantBackupError(EInstantBackupError::Engine, Target,
+                                      QString::fromUtf8(sqlite3_errstr(Result)));
+        if (Progress) {
+            const int Total = sqlite3_backup_pagecount(Run.Backup);
+            Progress(Total - sqlite3_backup_remaining(Run.Backup), Total);
+        }
+    }
+    const int Total = sqlite3_backup_pagecount(Run.Backup);
+    const int Finished = sqlite3_backup_finish(std::exchange(Run.Backup, nullptr));
+    if (Finished != SQLITE_OK)
+        throw EInstantBackupError(EInstantBackupError::Engine, Target, EngineMessage(Run.Target));
+    if (Progress)
+        Progress(Total, Total);
+}
+
+} // namespace
+
+EInstantBackupError::EInstantBackupError(TFailure Failure, const QString& FileName, const QString& Reason)
+    : EInstantError(FileName + u": "_s + Reason)
+    , FFailure(Failure)
+    , FFileName(FileName)
+    , FReason(Reason)
+{
+}
+
+void BackupSQLiteDatabase(const QString& Source, const QString& Target,
+                          const TSQLiteBackupProgress& Progress, TSQLiteBackupFlush Flush)
+{
+    const bool Synced = Flush == TSQLiteBackupFlush::Full;
+    if (!QFileInfo(Source).isFile())
+        throw EInstantBackupError(EInstantBackupError::SourceMissing, Source, u"no such file"_s);
+    const QFileInfo TargetInfo(Target);
+    QTemporaryFile Copy(TargetInfo.absolutePath() + u"/."_s + TargetInfo.fileName() + u".XXXXXX"_s);
+    if (!Copy.open())
+        throw EInstantBackupError(EInstantBackupError::TargetNotWritable, Target, Copy.errorString());
+    Copy.close();
+    const QString CopyName = Copy.fileName();
+    {
+        TBackupRun Run;
+        if (sqlite3_open_v2(QFile::encodeName(Source).constData(), &Run.Source, SQLITE_OPEN_READONLY,
+                            nullptr) != SQLITE_OK)
+            throw EInstantBackupError(EInstantBackupError::SourceNotDatabase, Source,
+                                      EngineMessage(Run.Source));
+        // A writer on the source holds its lock for one transaction at a time.
+        sqlite3_busy_timeout(Run.Source, 5000);
+        if (sqlite3_open_v2(QFile::encodeName(CopyName).constData(), &Run.Target, SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK)
+            throw EInstantBackupError(EInstantBackupError::TargetNotWritable, Target,
+                                      EngineMessage(Run.Target));
+        Execute(Run.Target, Synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", Target);
+        Run.Backup = sqlite3_backup_init(Run.Target, "main", Run.Source, "main");
+        if (!Run.Backup)
+            throw EInstantBackupError(EInstantBackupError::Engine, Target, EngineMessage(Run.Target));
+        CopyPages(Run, Source, Target, Progress);
+        // The pages carry the source's journal mode; the copy is a file of its own, in rollback mode.
+        Execute(Run.Target, "PRAGMA journal_mode=DELETE", Target);
+        const int Closed = sqlite3_close(std::exchange(Run.Target, nullptr));
+        if (Closed != SQLITE_OK)
+            throw EInstantBackupError(EInstantBackupError::Engine, Target,
+                                      QString::fromUtf8(sqlite3_errstr(Closed)));
+    }
+    if (std::rename(QFile::encodeName(CopyName).constData(), QFile::encodeName(Target).constData()) != 0)
+        throw EInstantBackupError(EInstantBackupError::TargetNotWritable, Target,
+                                  QString::fromLocal8Bit(std::strerror(errno)));
+    Copy.setAutoRemove(false);
+    if (Synced)
+        SyncFolder(TargetInfo.absolutePath());
+}

@@ -1,0 +1,145 @@
+#include "ui/catalogue/CatalogueForms.h"
+#include "ui/catalogue/SubjectLookupForm.h"
+#include "ui/catalogue/SubstitutionEditForm.h"
+#include "ui/project/dialogs/DemoCatalogueState.h"
+
+#include "Common/Agents/Substitution.h"
+#include "Common/Trenqo/Controls/TrenqoGrids.h"
+#include "foundation/forms/ModalHelper.h"
+#include "platform/binding/InstantExposer.h"
+#include "support/ScriptedInteraction.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString CableProduct = u"1001010000107"_s;
+const QString OtherCableProduct = u"1001010000114"_s;
+
+class SubstitutionEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallCatalogueForms();
+        FBasis = InstantCreate<TSubstitution>();
+        FBasis->AddNumberItem(CableProduct, OtherCableProduct);
+        FBasis->AddNumberItem(OtherCableProduct, CableProduct);
+        FBasis->AddNumberItem(u"5555"_s, QString());
+        FForm = TCustomEditForm::CreateEditForm(FBasis.get());
+        FForm->Prepare(FBasis.get());
+        FForm->show();
+    }
+    TSubstitutionEditForm& Form() { return dynamic_cast<TSubstitutionEditForm&>(*FForm); }
+    TInstantExposer& Items() { return Form().SubjectExposer(); }
+    QModelIndex Cell(int Row, const QString& Field)
+    {
+        return Items().index(Row, Items().FieldByName(Field).Index());
+    }
+    QString FromNumber(int Row) { return FBasis->Item(Row)->FromNumber(); }
+
+    TDemoCatalogueState State;
+    TInstantPtr<TSubstitution> FBasis;
+    std::unique_ptr<TCustomEditForm> FForm;
+};
+
+TEST_F(SubstitutionEditorTest, ItemsMoveUpAndDownAndTheMovedItemStaysCurrent)
+{
+    struct TCase
+    {
+        int Row;
+        bool Up, Down;
+    };
+    for (const TCase& Case : {TCase{0, false, true}, TCase{1, true, true}, TCase{2, true, false}}) {
+        Items().SetRecNo(Case.Row);
+        Form().UpdateActions();
+        EXPECT_EQ(Form().MoveUpAction()->isEnabled(), Case.Up) << Case.Row;
+        EXPECT_EQ(Form().MoveDownAction()->isEnabled(), Case.Down) << Case.Row;
+    }
+    Items().SetRecNo(1);
+    Form().MoveUpAction()->trigger();
+    EXPECT_EQ(FromNumber(0), OtherCableProduct);
+    EXPECT_EQ(FromNumber(1), CableProduct);
+    EXPECT_EQ(Items().RecNo(), 0) << "the moved item stays current";
+    Form().MoveDownAction()->trigger();
+    EXPECT_EQ(FromNumber(1), OtherCableProduct);
+    EXPECT_EQ(Items().RecNo(), 1);
+
+    TInstantPtr<TSubstitution> Empty = InstantCreate<TSubstitution>();
+    std::unique_ptr<TCustomEditForm> EmptyForm = TCustomEditForm::CreateEditForm(Empty.get());
+    EmptyForm->Prepare(Empty.get());
+    EmptyForm->UpdateActions();
+    EXPECT_FALSE(dynamic_cast<TSubstitutionEditForm&>(*EmptyForm).MoveUpAction()->isEnabled());
+    EXPECT_TRUE(EmptyForm->OkButton()->isEnabled()) << "an empty basis can be confirmed";
+}
+
+TEST_F(SubstitutionEditorTest, AKeyShowsTheDisplayNumberAndEditsTheStoredOne)
+{
+    const QModelIndex From = Cell(0, u"FromKey"_s);
+    const QString Display = FBasis->Item(0)->DisplayFromNumber();
+    ASSERT_NE(Display, CableProduct) << "the demo product's number has a display mask";
+    EXPECT_EQ(Items().data(From, Qt::DisplayRole).toString(), Display);
+    EXPECT_EQ(Items().data(From, Qt::EditRole).toString(), CableProduct);
+    TTrenqoDBGrid& Grid = *Form().SubstitutionGrid();
+    const auto Shown = [&Grid](const QString& Field) {
+        return Grid.CellText(Grid.NodeOfRecord(0, Grid.SectionOf(Grid.ColumnByField(Field))));
+    };
+    EXPECT_EQ(Shown(u"FromKey"_s), Display);
+    EXPECT_EQ(Shown(u"DirectionType"_s), u"Begge veje"_s);
+}
+
+TEST_F(SubstitutionEditorTest, ANumberNoSubjectHasIsKeptOrLookedUpAsTheUserAnswers)
+{
+    TScriptedInteraction User;
+    User.AnswerConfirm(false);
+    EXPECT_TRUE(Items().setData(Cell(1, u"FromKey"_s), u"7777"_s));
+    EXPECT_EQ(FromNumber(1), u"7777"_s);
+    EXPECT_TRUE(User.Log.contains(u"confirm: Nummeret findes ikke. Find nærmeste?"_s));
+
+    // Yes: the lookup opens searched for the number; cancelling it leaves the cell, silently.
+    User.AnswerConfirm(true);
+    QString Searched;
+    WhenModal([&Searched](QWidget& Modal) {
+        auto& Lookup = dynamic_cast<TSubjectLookupForm&>(Modal);
+        Searched = Lookup.SearchText();
+        Lookup.reject();
+    });
+    EXPECT_FALSE(Items().setData(Cell(1, u"FromKey"_s), u"8888"_s));
+    EXPECT_EQ(Searched, u"8888"_s);
+    EXPECT_EQ(FromNumber(1), u"7777"_s);
+    EXPECT_TRUE(User.Log.filter(u"error:"_s).isEmpty());
+}
+
+TEST_F(SubstitutionEditorTest, SavingRenamesTheCaptionAndExportProposesTheCsvName)
+{
+    QTemporaryDir Folder;
+    const QString Saved = Folder.filePath(u"Kabler.sub"_s);
+    QStringList Proposed;
+    QString Answer = Saved;
+    Form().AskSaveFileName = [&Proposed, &Answer](const QString& Filter, const QString&,
+                                                  const QString& Name) {
+        Proposed << Filter + u" -> "_s + Name;
+        return Answer;
+    };
+    Form().SaveAction()->trigger();
+    EXPECT_TRUE(QFile::exists(Saved));
+    EXPECT_EQ(Form().windowTitle(), u"Erstatningsgrundlag - Kabler"_s);
+    TScriptedInteraction User;
+    Answer = Folder.filePath(u"Kabler.csv"_s);
+    Form().ExportAction()->trigger();
+    ASSERT_EQ(Proposed.size(), 2);
+    EXPECT_TRUE(Proposed[0].startsWith(
+        u"Erstatningsgrundlag (*.sub)|*.sub|Dovrik 98 Erstatningsgrundlag (*.pms)|*.pms"_s));
+    EXPECT_EQ(Proposed[1], u"CSV (*.csv)|*.csv -> "_s + Folder.filePath(u"Kabler.csv"_s));
+    EXPECT_TRUE(QFile::exists(Answer));
+    EXPECT_TRUE(User.Log.contains(u"message: Eksport blev udført til "_s + Answer));
+}
+
+} // namespace
