@@ -27,7 +27,9 @@ namespace {
 // The layout that older versions saved as the designed one; it never comes back.
 const QString StandardLayoutName = u"(Standard)"_s;
 
-QToolButton* NewToolButton(QWidget* Parent, const QString& Name, const QString& Hint)
+} // namespace
+
+QToolButton* TNodeGridViewForm::NewToolButton(QWidget* Parent, const QString& Name, const QString& Hint)
 {
     auto* Button = new QToolButton(Parent);
     Button->setObjectName(Name);
@@ -35,8 +37,6 @@ QToolButton* NewToolButton(QWidget* Parent, const QString& Name, const QString& 
     Button->setAutoRaise(true);
     return Button;
 }
-
-} // namespace
 
 TNodeGridViewForm::TNodeGridViewForm(QWidget* Parent)
     : TNodeViewForm(Parent)

@@ -73,6 +73,8 @@ protected:
     // the explorer keep theirs elsewhere); Handler runs as a command.
     QAction* NewPageAction(const QString& Caption, const QKeySequence& Shortcut,
                            std::function<void()> Handler);
+    // A flat button of the page's tool bar.
+    static QToolButton* NewToolButton(QWidget* Parent, const QString& Name, const QString& Hint);
     void NodeChanged() override;
     virtual void CancelEdits() {}
     virtual void ApplyEdits() {}

@@ -9,6 +9,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+TSummaryPageFactory& SummaryPageFactory()
+{
+    static TSummaryPageFactory Factory;
+    return Factory;
+}
+
+} // namespace
+
+void SetSummaryPageFactory(TSummaryPageFactory Factory)
+{
+    SummaryPageFactory() = std::move(Factory);
+}
+
 void AttachProjectPages(TProjectViewForm& View)
 {
     auto* Overview = new TNodeOverviewViewForm;
@@ -20,4 +35,6 @@ void AttachProjectPages(TProjectViewForm& View)
     View.AttachView(CreateForm<TNodeTotalViewForm>().release(), u"Grundlag"_s);
     View.AttachView(CreateForm<TNodePieceworkViewForm>().release(), u"Akkordberegning"_s);
     View.AttachView(new TNodeDescriptionViewForm, u"Beskrivelse"_s);
+    if (const TSummaryPageFactory& Factory = SummaryPageFactory())
+        View.AttachView(Factory(), u"Sammenstilling"_s);
 }
