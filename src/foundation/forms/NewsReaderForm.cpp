@@ -23,6 +23,9 @@ TWebPageFetcher& Fetcher()
     return Installed;
 }
 
+// The news page and what it links to are read while the user waits for them.
+constexpr int NewsPageTimeout = 30000;
+
 QString NoticePage(const QUrl& Url, const QString& Reason)
 {
     const QString Address = Url.toString().toHtmlEscaped();
@@ -34,6 +37,11 @@ QString NoticePage(const QUrl& Url, const QString& Reason)
 void SetWebPageFetcher(TWebPageFetcher Fetcher)
 {
     ::Fetcher() = std::move(Fetcher);
+}
+
+const TWebPageFetcher& WebPageFetcher()
+{
+    return Fetcher();
 }
 
 TNewsBrowser::TNewsBrowser(QWidget* Parent)
@@ -52,7 +60,7 @@ QVariant TNewsBrowser::loadResource(int Type, const QUrl& Name)
             return {};
         }
         try {
-            return Fetcher()(Name);
+            return Fetcher()(Name, NewsPageTimeout);
         } catch (const Exception& Error) {
             if (Type == QTextDocument::HtmlResource)
                 return NoticePage(Name, u"Siden kunne ikke hentes: "_s + Error.Message());

@@ -14,10 +14,13 @@ class QCheckBox;
 class QPushButton;
 class QToolButton;
 
-// Fetches a web page for the program's own browser window (the network layer installs one);
-// raises Exception when the page cannot be had.
-using TWebPageFetcher = std::function<QByteArray(const QUrl& Url)>;
+// Fetches a web page for the program's own windows (the network layer installs one), giving up
+// after TimeoutMilliseconds; raises Exception when the page cannot be had. It may be called on
+// any thread.
+using TWebPageFetcher = std::function<QByteArray(const QUrl& Url, int TimeoutMilliseconds)>;
 void SetWebPageFetcher(TWebPageFetcher Fetcher);
+// The installed fetcher; empty when none is.
+const TWebPageFetcher& WebPageFetcher();
 
 // The news page's browser: pages of the web come through the installed fetcher, local files
 // are read; without a fetcher a web page shows a link that opens it in the user's browser.

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Format.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 #include <curl/curl.h>
@@ -117,6 +118,7 @@ void SetCommonOptions(CURL* H, TTransfer& Transfer, char* ErrorText)
     curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT, long(Request.ConnectTimeoutSeconds));
     curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(H, CURLOPT_LOW_SPEED_TIME, long(Request.StallSeconds));
+    curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, long(Request.TimeoutMilliseconds));
     SetProxy(H, Request.Proxy);
     if (!Request.UserName.isEmpty()) {
         Set(H, CURLOPT_USERNAME, Request.UserName.toUtf8());
@@ -200,6 +202,14 @@ void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink)
     const CURLcode Result = curl_easy_perform(H);
     if (Result != CURLE_OK)
         RaiseFailure(H, Result, Transfer, ErrorText, u"\"%s\" kunne ikke hentes: %s");
+}
+
+QByteArray TNetClient::Get(const TNetRequest& Request)
+{
+    QBuffer Sink;
+    Sink.open(QIODevice::WriteOnly);
+    Get(Request, Sink);
+    return Sink.data();
 }
 
 void TNetClient::Upload(const TNetRequest& Request, QIODevice& Source)

@@ -42,6 +42,8 @@ struct TNetRequest
     int ConnectTimeoutSeconds = 30;
     // A server that sends or takes nothing for this long has gone: the transfer fails.
     int StallSeconds = 60;
+    // The whole transfer fails when it takes longer than this; 0 for no limit.
+    int TimeoutMilliseconds = 0;
 };
 
 // A transfer that failed: the server's answer (Status, the HTTP status), the connection or the
@@ -72,6 +74,8 @@ class TNetClient
 public:
     // GET of Request.Url (http or https) into Sink, which gets the body only; raises ENetError.
     static void Get(const TNetRequest& Request, QIODevice& Sink);
+    // Get into memory.
+    static QByteArray Get(const TNetRequest& Request);
     // FTP upload of everything Source holds to Request.Url (ftp, the remote file's full
     // address), with the request's login; raises ENetError (ENetCancelled when Progress
     // cancelled it).

@@ -1,16 +1,14 @@
 #include "platform/net/NetClient.h"
 
+#include "support/SilentPort.h"
 #include "support/TestFtpServer.h"
 #include "support/TestHttpServer.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +88,21 @@ TEST_F(NetClientTest, FailuresAreErrors)
     EXPECT_THROW(Fetch(Refused), ENetError);
 }
 
+TEST_F(NetClientTest, ATransferGivesUpAfterItsTimeout)
+{
+    TSilentPort Silent;
+    TNetRequest Stalled;
+    Stalled.Url = u"http://127.0.0.1:%1/side.html"_s.arg(Silent.Port());
+    Stalled.TimeoutMilliseconds = 300;
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_THROW(TNetClient::Get(Stalled), ENetError);
+    EXPECT_LT(Clock.elapsed(), 3000) << "the stall guard of a minute must not decide";
+    TNetRequest InTime = Request(u"/list.upd"_s);
+    InTime.TimeoutMilliseconds = 5000;
+    EXPECT_EQ(TNetClient::Get(InTime), Body);
+}
+
 TEST_F(NetClientTest, TheProxyIsTheRequestsNeverTheEnvironments)
 {
     TTestHttpServer Proxy;
@@ -112,36 +125,6 @@ TEST_F(NetClientTest, TheProxyIsTheRequestsNeverTheEnvironments)
               u"Basic "_s + QString::fromLatin1(QByteArray("user:secret").toBase64()));
     EXPECT_EQ(Server.Requests().size(), 1);
 }
-
-// A socket listening on 127.0.0.1 that never accepts: the kernel takes the connection, and
-// nothing ever answers. Closed, its port refuses connections.
-class TSilentPort
-{
-public:
-    TSilentPort()
-    {
-        sockaddr_in Address{};
-        Address.sin_family = AF_INET;
-        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t Length = sizeof Address;
-        EXPECT_EQ(bind(FSocket, reinterpret_cast<sockaddr*>(&Address), Length), 0);
-        EXPECT_EQ(listen(FSocket, 4), 0);
-        getsockname(FSocket, reinterpret_cast<sockaddr*>(&Address), &Length);
-        FPort = ntohs(Address.sin_port);
-    }
-    ~TSilentPort() { Close(); }
-    int Port() const { return FPort; }
-    void Close()
-    {
-        if (FSocket >= 0)
-            close(FSocket);
-        FSocket = -1;
-    }
-
-private:
-    int FSocket = socket(AF_INET, SOCK_STREAM, 0);
-    int FPort = 0;
-};
 
 class FtpUploadTest : public ::testing::Test
 {
