@@ -15,6 +15,7 @@
 #include "ui/catalogue/PrintPreviewForm.h"
 #include "ui/project/dialogs/EditForms.h"
 #include "ui/project/dialogs/SearchReplaceForm.h"
+#include "ui/reports/wizards/ImportWizards.h"
 #include "updates/forms/StartupUpdateSteps.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
     RegisterEditForms();
     // The catalogue's forms, and the project windows' doors into them.
     InstallCatalogueForms();
+    // The supplier card's and the explorer's doors into the import wizards.
+    InstallImportWizards();
     // File names on the command line mean the folder the program was started in.
     const QStringList Arguments = AbsoluteArguments(Application.arguments().mid(1));
     QDir::setCurrent(ExeFolder());

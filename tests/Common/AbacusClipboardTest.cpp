@@ -11,6 +11,7 @@ class TFakeSystemClipboard : public ISystemClipboard
 public:
     bool HasFormats() const override { return HoldsText; }
     void Clear() override { HoldsText = false; }
+    QString Text() const override { return HoldsText ? QStringLiteral("1\tA") : QString(); }
     bool HoldsText = false;
 };
 

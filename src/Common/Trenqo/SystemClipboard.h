@@ -1,8 +1,10 @@
 #pragma once
 
-// What the node clipboard needs of the desktop's clipboard: whether it holds anything and
-// emptying it. The GUI installs an implementation over QClipboard at start; the engine itself
-// links no GUI library.
+#include <QString>
+
+// What the node clipboard needs of the desktop's clipboard: whether it holds anything, the text
+// it holds (pasted into a folder) and emptying it. The GUI installs an implementation over QClipboard at
+// start; the engine itself links no GUI library.
 class ISystemClipboard
 {
 public:
@@ -10,6 +12,8 @@ public:
 
     // True when the desktop's clipboard holds at least one format.
     virtual bool HasFormats() const = 0;
+    // The plain text on the clipboard; empty when it holds none.
+    virtual QString Text() const = 0;
     virtual void Clear() = 0;
 };
 
@@ -19,6 +23,7 @@ class TNoSystemClipboard : public ISystemClipboard
 {
 public:
     bool HasFormats() const override { return false; }
+    QString Text() const override { return QString(); }
     void Clear() override {}
 };
 

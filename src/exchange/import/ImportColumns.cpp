@@ -117,6 +117,6 @@ void ApplyImportColumns(TImportColumnsMapper& Mapper, TTabularProfile& Profile,
         }
         const TTabularColumn* Target = Profile.Columns().FindByFieldName(Entry.FieldName);
         Mapper.SetColumnCaption(Column, Target ? Target->Caption : Entry.Caption);
-        Profile.Mappings().AddMapping(Column + 1, Entry.FieldName);
+        Profile.Mappings().AddMapping(Mapper.InputColumn(Column), Entry.FieldName);
     }
 }

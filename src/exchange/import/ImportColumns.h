@@ -25,6 +25,9 @@ public:
     virtual int ColumnCount() const = 0;
     virtual void SetColumnWidth(int Column, int Width) = 0;
     virtual void SetColumnCaption(int Column, const QString& Caption) = 0;
+    // The input column (1-based) that the grid column shows, the key of its mapping: the
+    // preview leaves out columns empty in every row, so the two part after such a column.
+    virtual int InputColumn(int Column) const { return Column + 1; }
 };
 
 // One description per header, recognised by Danish or English fragments; true when at least

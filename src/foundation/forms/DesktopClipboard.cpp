@@ -10,6 +10,11 @@ bool TDesktopClipboard::HasFormats() const
     return Data && !Data->formats().isEmpty();
 }
 
+QString TDesktopClipboard::Text() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
 void TDesktopClipboard::Clear()
 {
     QGuiApplication::clipboard()->clear();

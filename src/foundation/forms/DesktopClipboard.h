@@ -7,5 +7,6 @@ class TDesktopClipboard : public ISystemClipboard
 {
 public:
     bool HasFormats() const override;
+    QString Text() const override;
     void Clear() override;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/catalogue/ArticlePricingGrid.h"
 #include "ui/catalogue/SelectorDataSet.h"
+#include "ui/project/dialogs/ImportDoors.h"
 
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
@@ -132,8 +133,8 @@ void TSupplierEditForm::CreateAgreementsSheet()
                              FAgreementsSheet);
     FStandardButton =
         NewButton(u"Standard"_s, u"Benyt standardrabatter for denne leverandør"_s, FAgreementsSheet);
-    // The discount import wizard is not part of this edition: the command stays in view, disabled.
-    FLoadButton->setEnabled(false);
+    // Without the import wizards installed the command stays in view, disabled.
+    FLoadButton->setEnabled(bool(ImportDoors().ImportAgreement));
     auto* Buttons = new QHBoxLayout;
     for (QPushButton* Button : {FLoadButton, FClearButton, FStandardButton})
         Buttons->addWidget(Button);
@@ -141,6 +142,7 @@ void TSupplierEditForm::CreateAgreementsSheet()
     auto* Layout = new QVBoxLayout(FAgreementsSheet);
     Layout->addWidget(FAgreementTabs, 1);
     Layout->addLayout(Buttons);
+    connect(FLoadButton, &QPushButton::clicked, this, [this] { RunCommand([this] { LoadButtonClick(); }); });
     connect(FClearButton, &QPushButton::clicked, this,
             [this] { RunCommand([this] { ClearButtonClick(); }); });
     connect(FStandardButton, &QPushButton::clicked, this,
@@ -273,6 +275,21 @@ void TSupplierEditForm::SaveButtonClick()
 {
     if (TSupplier* Edited = Supplier())
         Edited->Store();
+}
+
+void TSupplierEditForm::LoadButtonClick()
+{
+    TSupplier* Edited = Supplier();
+    bool Loaded = false;
+    {
+        const TInstantNotificationSuspender Quiet;
+        Loaded = ImportDoors().ImportAgreement(this, *Edited);
+    }
+    if (!Loaded)
+        return;
+    Edited->SetIsCustomized(true);
+    Edited->Store();
+    RequeryGrids();
 }
 
 void TSupplierEditForm::ClearButtonClick()

@@ -50,6 +50,7 @@ private:
     void RequeryGrids();
     void LockForSystemUpdate();
     void SaveButtonClick();
+    void LoadButtonClick();
     void ClearButtonClick();
     void StandardButtonClick();
 

@@ -1,6 +1,7 @@
 // TProjectViewForm's folder commands (ui/project/views/ProjectView.h).
 #include "ui/project/views/ProjectView.h"
 
+#include "ui/project/dialogs/ImportDoors.h"
 #include "ui/project/dialogs/ProjectFolders.h"
 #include "ui/project/views/NodeView.h"
 #include "ui/project/views/SubfolderProjects.h"
@@ -13,6 +14,7 @@
 #include "Common/Model/project/FolderDelegate.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "Common/Trenqo/SystemClipboard.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "exchange/import/TenderFile.h"
 #include "exchange/import/TenderUpload.h"
@@ -297,11 +299,19 @@ void TProjectViewForm::EditCopyActionExecute()
 void TProjectViewForm::EditPasteActionExecute()
 {
     TAbacusNode* Node = SelectedNode();
-    TClipBoard& Clipboard = GlobalObjects().GetClipboard();
-    // Text on the desktop's clipboard is for the folder import, which this edition lacks.
-    if (!Node || !Clipboard.CanPasteNodes() || !Clipboard.CanPasteAt(Node, TAbacusClipboard::pmInto))
+    if (!Node)
         return;
-    {
+    TClipBoard& Clipboard = GlobalObjects().GetClipboard();
+    // Whatever the desktop's clipboard holds came after the nodes (copying nodes empties it):
+    // its text, rows copied from a spreadsheet, becomes folders after a preview.
+    if (SystemClipboard().HasFormats()) {
+        const QString Text = SystemClipboard().Text();
+        const auto& Import = ImportDoors().ImportFolderRows;
+        if (Text.isEmpty() || !Node->CanHoldNodes() || !Import || !Import(this, *Node, Text))
+            return;
+    } else {
+        if (!Clipboard.CanPasteNodes() || !Clipboard.CanPasteAt(Node, TAbacusClipboard::pmInto))
+            return;
         THourglass Hourglass;
         Clipboard.Paste(Node, TAbacusClipboard::pmInto);
     }
