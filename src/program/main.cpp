@@ -15,6 +15,7 @@
 #include "ui/catalogue/PrintPreviewForm.h"
 #include "ui/project/dialogs/EditForms.h"
 #include "ui/project/dialogs/SearchReplaceForm.h"
+#include "ui/project/summaries/NodeSummaryView.h"
 #include "updates/forms/StartupUpdateSteps.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     // Freezing, transfers between projects, upgrades and automatic extras walk through these.
     InstallProjectAgents();
     RegisterEditForms();
+    // The project views' summary page "Sammenstilling".
+    InstallSummaryPage();
     // The catalogue's forms, and the project windows' doors into them.
     InstallCatalogueForms();
     // File names on the command line mean the folder the program was started in.

@@ -2,10 +2,12 @@
 
 #include "ui/catalogue/CatalogueFields.h"
 #include "ui/catalogue/ProductGroupEditForm.h"
+#include "ui/catalogue/SubjectLookupForm.h"
 #include "ui/catalogue/SupplierBrowseForm.h"
 #include "ui/catalogue/SupplierEditForm.h"
 #include "ui/project/dialogs/CatalogueDoors.h"
 
+#include "Common/Model/catalogue/Subject.h"
 #include "Common/Model/suppliers/Contacts.h"
 
 void InstallCatalogueForms()
@@ -19,5 +21,10 @@ void InstallCatalogueForms()
     };
     Doors.PickSupplier = [](QWidget* Parent) {
         return PickSupplier(Parent);
+    };
+    Doors.PickSubject = [](QWidget* Parent) {
+        TSubjectLookupForm Lookup(Parent);
+        return Lookup.LookupSubject(QString()) ? TInstantPtr<TSubject>(Lookup.Subject())
+                                               : TInstantPtr<TSubject>();
     };
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QWidget;
+class TSubject;
 class TSupplier;
 
 // The doors from the project windows into the catalogue forms, which live in a layer above
@@ -16,6 +17,8 @@ struct TCatalogueDoors
     std::function<void(QWidget* Parent)> BrowseSuppliers;
     // The supplier picker: the chosen supplier, none when cancelled.
     std::function<TInstantPtr<TSupplier>(QWidget* Parent)> PickSupplier;
+    // The lookup of one catalogue subject: the chosen subject, none when cancelled.
+    std::function<TInstantPtr<TSubject>(QWidget* Parent)> PickSubject;
 };
 
 TCatalogueDoors& CatalogueDoors();
