@@ -16,6 +16,7 @@
 #include "ui/project/dialogs/EditForms.h"
 #include "ui/project/dialogs/SearchReplaceForm.h"
 #include "ui/reports/wizards/ImportWizards.h"
+#include "ui/project/summaries/NodeSummaryView.h"
 #include "updates/forms/StartupUpdateSteps.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@ int main(int argc, char** argv)
     // Freezing, transfers between projects, upgrades and automatic extras walk through these.
     InstallProjectAgents();
     RegisterEditForms();
+    // The project views' summary page "Sammenstilling".
+    InstallSummaryPage();
     // The catalogue's forms, and the project windows' doors into them.
     InstallCatalogueForms();
     // The supplier card's and the explorer's doors into the import wizards.

@@ -1,6 +1,7 @@
 #include "Common/Summaries/OrderUpload.h"
 
 #include "Common/Model/project/Folder.h"
+#include "Common/Model/project/Project.h"
 #include "Common/Summaries/SubjectSummary.h"
 #include "foundation/Extensibility.h"
 #include "foundation/utils/Utility.h"
@@ -56,7 +57,12 @@ QString UploadOrder(TExtension& Extension, TAbacusSummary& ProductSummary, TFold
 {
     THourglass Busy;
     TInstantPtr<TOrder> Order = TOrder::Create(ProductSummary);
+    // The id names the order at the wholesaler from now on: a project closed without saving it
+    // would send the next upload as a new order.
+    const bool NewId = Folder.ExternalId().isEmpty();
     Order->SetId(Folder.GetExternalIdEnsured());
+    if (TProject* Project = Folder.GetProject(); NewId && Project)
+        Project->Changed();
     Order->SetTitle(Folder.Caption());
     return Extension.UploadOrder(Order->GetAsXML());
 }

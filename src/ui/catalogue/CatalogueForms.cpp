@@ -8,12 +8,14 @@
 #include "ui/catalogue/PickDatabaseDialogForm.h"
 #include "ui/catalogue/ProductGroupEditForm.h"
 #include "ui/catalogue/SubstitutionEditForm.h"
+#include "ui/catalogue/SubjectLookupForm.h"
 #include "ui/catalogue/SupplierBrowseForm.h"
 #include "ui/catalogue/SupplierEditForm.h"
 #include "ui/catalogue/SystemEditForm.h"
 #include "ui/catalogue/TaxesEditForm.h"
 #include "ui/project/dialogs/CatalogueDoors.h"
 
+#include "Common/Model/catalogue/Subject.h"
 #include "Common/Model/suppliers/Contacts.h"
 
 void InstallCatalogueForms()
@@ -36,4 +38,9 @@ void InstallCatalogueForms()
     };
     Doors.PickDatabaseProfile = ExecutePickDatabaseDialog;
     Doors.ShowObjectInspector = ShowObjectInspector;
+    Doors.PickSubject = [](QWidget* Parent) {
+        TSubjectLookupForm Lookup(Parent);
+        return Lookup.LookupSubject(QString()) ? TInstantPtr<TSubject>(Lookup.Subject())
+                                               : TInstantPtr<TSubject>();
+    };
 }

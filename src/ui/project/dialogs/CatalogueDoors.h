@@ -7,6 +7,7 @@
 class QString;
 class QWidget;
 class TDatabaseProfiles;
+class TSubject;
 class TSupplier;
 
 // The doors from the project windows into the catalogue forms, which live in a layer above
@@ -22,6 +23,8 @@ struct TCatalogueDoors
     std::function<bool(TDatabaseProfiles& Profiles)> PickDatabaseProfile;
     // The developer's inspector over an object; Title names what it is ("Node", "Linje").
     std::function<void(const QString& Title, TInstantObject* Object)> ShowObjectInspector;
+    // The lookup of one catalogue subject: the chosen subject, none when cancelled.
+    std::function<TInstantPtr<TSubject>(QWidget* Parent)> PickSubject;
 };
 
 TCatalogueDoors& CatalogueDoors();

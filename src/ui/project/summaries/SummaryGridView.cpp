@@ -226,8 +226,6 @@ void TSummaryGridViewForm::Initialize()
         QMetaObject::invokeMethod(
             this, [this] { RunCommand([this] { ApplyEdit(); }); }, Qt::QueuedConnection);
     };
-    connect(FExposer, &TInstantExposer::FieldErrorRaised, this,
-            [](const QString& Message) { UserInteraction().ShowError(Message); });
     FExposer->SetObjects(&FEntries);
     FExposer->Open();
     FGrid->SetDataSet(FExposer);

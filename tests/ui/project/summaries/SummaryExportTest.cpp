@@ -1,0 +1,264 @@
+#include "ui/project/summaries/SummaryPageFixture.h"
+
+#include "ui/project/summaries/ProductSummaryView.h"
+#include "ui/project/summaries/SummaryReportForms.h"
+
+#include "Common/Agents/SubjectReplaceAgent.h"
+#include "Common/Summaries/SubjectSummary.h"
+#include "exchange/workbook/OrderReports.h"
+#include "foundation/AppValues.h"
+#include "foundation/Extensibility.h"
+#include "foundation/ExtensibilityBridge.h"
+#include "platform/registry/Registry.h"
+#include "platform/reporting/ReportDrawList.h"
+#include "platform/reporting/ReportPrinting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+QString RunProgram(const QString& Program, const QStringList& Arguments)
+{
+    QProcess Process;
+    Process.start(Program, Arguments);
+    EXPECT_TRUE(Process.waitForFinished(120000)) << Program.toStdString();
+    EXPECT_EQ(Process.exitCode(), 0) << Process.readAllStandardError().toStdString();
+    return QString::fromUtf8(Process.readAllStandardOutput());
+}
+
+// The first column's texts of the first sheet, one a line, as a Python reader sees them.
+QString FirstColumn(const QString& Reader, const QString& File)
+{
+    const QString Script =
+        Reader == u"xlrd"_s
+            ? u"import sys, xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+              "print('\\n'.join(str(s.cell_value(r, 0)) for r in range(1, s.nrows)))"_s
+            : u"import sys, openpyxl\ns = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+              "print('\\n'.join(str(r[0].value) for r in s.iter_rows(min_row=2)))"_s;
+    return RunProgram(u"/usr/bin/python3"_s, {u"-c"_s, Script, File}).trimmed();
+}
+
+QByteArray ReadAll(const QString& FileName)
+{
+    QFile File(FileName);
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << FileName.toStdString();
+    return File.readAll();
+}
+
+class SummaryExportTest : public SummaryPageTest
+{
+protected:
+    void SetUp() override
+    {
+        SummaryPageTest::SetUp();
+        Materials = static_cast<TProductSummaryViewForm*>(&Show(2));
+        // Descending by text, so that the written order is the grid's and not the summary's.
+        const int Text = Materials->GetGrid()->SectionOf(Materials->Column(u"DisplayText"_s));
+        Materials->GetGrid()->header()->setSortIndicator(Text, Qt::DescendingOrder);
+        Materials->Refresh();
+        Materials->CollectEntries(Entries);
+        for (TSummaryEntry* Entry : Entries)
+            Numbers << static_cast<TSubjectSummaryEntry*>(Entry)->GetSubjectId();
+    }
+    void TearDown() override
+    {
+        StopExtensionBridge();
+        ExtensibilityBridge().SetSettingsProvider({});
+        TRegistry Registry;
+        Registry.DeleteKey(ProgramRegistryKey() + u"\\Extensions"_s);
+        Registry.Flush();
+        SummaryPageTest::TearDown();
+    }
+    TExtension& StartBridge()
+    {
+        ExtensibilityBridge().SetSettingsProvider([] { return TBridgeSettings(); });
+        LoadExtensions();
+        EXPECT_EQ(Extensions()->GetOrderUploadExtensions().size(), 1u);
+        return *Extensions()->GetOrderUploadExtensions().at(0);
+    }
+    QString Path(const QString& Name) const { return Target.filePath(Name); }
+
+    QTemporaryDir Target;
+    TProductSummaryViewForm* Materials = nullptr;
+    std::vector<TSummaryEntry*> Entries;
+    QStringList Numbers;
+};
+
+} // namespace
+
+TEST_F(SummaryExportTest, EachExtensionWritesItsKindInTheGridsOrder)
+{
+    ASSERT_EQ(Numbers.size(), 5);
+    StartBridge();
+    for (const QString& Name : {u"stue.XLSX"_s, u"stue.xls"_s, u"stue.csv"_s, u"stue.txt"_s})
+        Materials->SaveToFile(Path(Name));
+    EXPECT_EQ(FirstColumn(u"openpyxl"_s, Path(u"stue.XLSX"_s)), Numbers.join(u'\n')) << "upper case is xlsx";
+    EXPECT_EQ(FirstColumn(u"xlrd"_s, Path(u"stue.xls"_s)), Numbers.join(u'\n'));
+    for (const QString& Csv : {u"stue.csv"_s, u"stue.txt"_s}) {
+        const QStringList Lines = QString::fromUtf8(ReadAll(Path(Csv))).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        ASSERT_EQ(Lines.size(), 5) << Csv.toStdString();
+        for (int Row = 0; Row < Numbers.size(); ++Row)
+            EXPECT_TRUE(Lines[Row].startsWith(u'"' + Numbers[Row])) << Lines[Row].toStdString();
+    }
+    QTemporaryDir Profile;
+    const QString Out = Profile.path() + u"/csv"_s;
+    RunProgram(u"soffice"_s,
+               {u"-env:UserInstallation="_s + QUrl::fromLocalFile(Profile.path() + u"/lo"_s).toString(),
+                u"--headless"_s, u"--convert-to"_s, u"csv"_s, u"--outdir"_s, Out, Path(u"stue.xls"_s)});
+    const QString Office = QString::fromUtf8(ReadAll(Out + u"/stue.csv"_s));
+    for (const QString& Number : Numbers)
+        EXPECT_TRUE(Office.contains(Number)) << Office.toStdString();
+    EXPECT_LT(Office.indexOf(Numbers.first()), Office.indexOf(Numbers.last()));
+
+    // The order files are what their reports write from the same entries, byte for byte.
+    Materials->SaveToFile(Path(u"stue.nsc"_s));
+    TOrderNSC Nsc;
+    Nsc.Name = u"Stue"_s;
+    Nsc.AssignEntries(Entries);
+    Nsc.Generate();
+    {
+        TOrderNSCFilter Filter(Path(u"direct.nsc"_s));
+        Nsc.WriteTo(Filter);
+        Filter.Finish();
+    }
+    EXPECT_EQ(ReadAll(Path(u"stue.nsc"_s)), ReadAll(Path(u"direct.nsc"_s)));
+    Materials->SaveToFile(Path(u"stue.lp"_s));
+    const QByteArray Lp = ReadAll(Path(u"stue.lp"_s));
+    EXPECT_TRUE(Lp.contains("Stue")) << "the order is named after the folder";
+    EXPECT_EQ(Lp.count("\r\n"), 2 + Numbers.size()) << Lp.toStdString();
+}
+
+TEST_F(SummaryExportTest, AFolderThatCannotBeWrittenLeavesNoFile)
+{
+    const QString Missing = Path(u"gone/stue.xls"_s);
+    EXPECT_ANY_THROW(Materials->SaveToFile(Missing));
+    EXPECT_FALSE(QFile::exists(Missing));
+}
+
+TEST_F(SummaryExportTest, CopyToFolderMakesALineOfEveryNumberedMaterial)
+{
+    User.AnswerText(u"Stykliste"_s);
+    const int Children = Folder->GetNodeCount();
+    Materials->AskCopyToFolder();
+    ASSERT_EQ(Folder->GetNodeCount(), Children + 1);
+    auto* Copy = InstantCast<TFolder>(Folder->GetNodes(Children));
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(Copy->GetText(), u"Stykliste"_s);
+    EXPECT_EQ(Copy->GetQuantity(), 0);
+    ASSERT_EQ(Copy->GetNodeCount(), int(Entries.size()));
+    for (int Row = 0; Row < Copy->GetNodeCount(); ++Row) {
+        auto* Line = static_cast<TLine*>(Copy->GetNodes(Row));
+        EXPECT_EQ(Line->GetSubject(), static_cast<TProductSummaryEntry*>(Entries[Row])->Product());
+        EXPECT_EQ(Line->GetQuantity(), static_cast<TLineSummaryEntry*>(Entries[Row])->Quantity());
+    }
+    EXPECT_TRUE(User.Log.join(u'|').contains(u"Angiv mappe titel"_s)) << User.Log.join(u'|').toStdString();
+}
+
+TEST_F(SummaryExportTest, TheUploadButtonFollowsTheUploadersAndAnUploadKeepsItsId)
+{
+    if (!Extensions() || Extensions()->GetOrderUploadExtensions().empty()) {
+        Page->UpdateActions();
+        EXPECT_FALSE(Page->UploadButton()->isVisibleTo(Page.get())) << "no uploader, no button";
+    }
+    TExtension& Orders = StartBridge();
+    QTemporaryDir Drop;
+    Orders.SetSettings({u"DropFolder="_s + Drop.path()});
+    Show(4);
+    Show(2);
+    Page->UpdateActions();
+    EXPECT_TRUE(Page->UploadButton()->isVisibleTo(Page.get()));
+    EXPECT_EQ(Page->UploadButton()->text(), u"Send til "_s + Orders.Title());
+    EXPECT_EQ(Page->UploadButton()->menu(), nullptr) << "one uploader acts at a click";
+    Show(1);
+    Page->UpdateActions();
+    EXPECT_FALSE(Page->UploadButton()->isVisibleTo(Page.get())) << "the grouped view sends nothing";
+
+    Show(2);
+    Project->Unchanged();
+    ASSERT_TRUE(Folder->ExternalId().isEmpty());
+    Page->UploadButton()->click();
+    EXPECT_TRUE(Project->IsChanged()) << "the new id must be saved with the project";
+    const QString Id = Folder->ExternalId();
+    ASSERT_FALSE(Id.isEmpty());
+    Page->UploadButton()->click();
+    const QStringList Files = QDir(Drop.path()).entryList(QDir::Files);
+    ASSERT_EQ(Files.size(), 2);
+    for (const QString& File : Files) {
+        const QString Xml = QString::fromUtf8(ReadAll(Drop.filePath(File)));
+        EXPECT_TRUE(Xml.contains(Id)) << "the same id both times";
+        EXPECT_TRUE(Xml.contains(u"<Title>Stue</Title>"_s)) << Xml.toStdString();
+        EXPECT_EQ(Xml.count(u"<OrderLine>"_s), 5) << Xml.toStdString();
+    }
+}
+
+TEST_F(SummaryExportTest, ThePrintedMaterialsAreListedByNumberInsideElevenMillimetres)
+{
+    TProductSummaryReportForm Report;
+    Report.SetSummary(Materials->GetSummary());
+    const std::unique_ptr<TReportDocument> Document = Report.Generate();
+    ASSERT_GE(Document->PageCount(), 1);
+    QStringList Sorted;
+    for (TSummaryEntry* Entry : Entries)
+        Sorted << static_cast<TProductSummaryEntry*>(Entry)->Product()->GetDisplayNumber();
+    std::sort(Sorted.begin(), Sorted.end(),
+              [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+    qint32 Left = 1 << 30;
+    for (const TReportDrawItem& Item : Document->Pages[0].Items)
+        Left = std::min(Left, Item.Box.left());
+    EXPECT_EQ(Left, 11000) << "11 mm margin";
+    const QString Pdf = Path(u"stue.pdf"_s);
+    {
+        QPdfWriter Writer(Pdf);
+        Writer.setResolution(600);
+        PrintReportDocument(*Document, Writer);
+    }
+    const QString Text = RunProgram(u"pdftotext"_s, {u"-layout"_s, Pdf, u"-"_s});
+    int Last = -1;
+    for (const QString& Number : Sorted) {
+        const int At = int(Text.indexOf(Number));
+        EXPECT_GT(At, Last) << Number.toStdString() << "\n" << Text.toStdString();
+        Last = At;
+    }
+    EXPECT_TRUE(Text.contains(u"Samlet pris"_s));
+}
+
+TEST_F(SummaryExportTest, ReplacingASubjectAsksAndChangesEveryOccurrenceOnYes)
+{
+    TSubjectReplaceAgent::Install();
+    auto* First = static_cast<TProductSummaryEntry*>(Entries[0]);
+    const TInstantPtr<TSubject> From(First->Product());
+    const TInstantPtr<TSubject> To(static_cast<TProductSummaryEntry*>(Entries[1])->Product());
+    const auto Uses = [this](TSubject* Subject) {
+        int Count = 0;
+        for (int Row = 0; Row < Folder->GetNodeCount(); ++Row)
+            if (auto* Line = InstantCast<TLine>(Folder->GetNodes(Row)))
+                Count += Line->GetSubject() == Subject;
+        return Count;
+    };
+    const int FromUses = Uses(From.get());
+    const int ToUses = Uses(To.get());
+    Page->SetEditMode(true);
+    Materials->Exposer().GotoObject(First);
+    User.Log.clear();
+    Materials->ReplaceSubject(From.get());
+    EXPECT_TRUE(User.Log.isEmpty()) << "a subject replaced by itself asks nothing";
+    for (const bool Yes : {false, true}) {
+        SCOPED_TRACE(Yes);
+        ASSERT_TRUE(Materials->FocusEntryOf(From.get()));
+        ASSERT_EQ(static_cast<TSubjectSummaryViewForm*>(Materials)->FocusedSubject(), From.get());
+        User.AnswerConfirm(Yes);
+        Materials->ReplaceSubject(To.get());
+        EXPECT_EQ(Uses(From.get()), Yes ? 0 : FromUses);
+        EXPECT_EQ(Uses(To.get()), Yes ? FromUses + ToUses : ToUses);
+    }
+    EXPECT_TRUE(User.Log.join(u'|').contains(u"i mappen \"Stue\"?"_s)) << User.Log.join(u'|').toStdString();
+    EXPECT_EQ(Materials->FocusedSubject(), To.get()) << "the replacement is focused";
+}

@@ -1,0 +1,290 @@
+#include "ui/project/summaries/SummaryPageFixture.h"
+
+#include "ui/project/summaries/ProductSummaryView.h"
+#include "ui/project/summaries/SubjectSummaryViews.h"
+#include "ui/project/summaries/SummaryTreeView.h"
+
+#include "Common/Summaries/DiscountGroupSummary.h"
+#include "Common/Summaries/SubjectSummary.h"
+#include "Common/Summaries/SummaryTreeNode.h"
+#include "Common/Summaries/SupplierSummary.h"
+#include "Common/Trenqo/Controls/Colors.h"
+#include "foundation/utils/DateTimeUtils.h"
+#include "platform/rtl/Format.h"
+#include "ui/project/views/ProjectPages.h"
+#include "ui/project/views/ProjectView.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTreeView>
+
+#include <cmath>
+
+namespace {
+
+int ColumnOf(TSummaryGridViewForm& View, const QString& Field)
+{
+    return View.GetGrid()->SectionOf(View.Column(Field));
+}
+
+QModelIndex CellOf(TSummaryGridViewForm& View, int Row, const QString& Field)
+{
+    return View.Exposer().index(Row, ColumnOf(View, Field));
+}
+
+double Sum(TSummaryGridViewForm& View, const std::function<double(TScopeSummaryEntry&)>& Value)
+{
+    std::vector<TSummaryEntry*> Entries;
+    View.CollectEntries(Entries);
+    double Total = 0;
+    for (TSummaryEntry* Entry : Entries)
+        Total += Value(*static_cast<TScopeSummaryEntry*>(Entry));
+    return Total;
+}
+
+} // namespace
+
+TEST(SummaryPageFactory, TheProjectViewPlacesThePageFifthOnlyWithTheFactory)
+{
+    const TDemoCatalogueState Catalogue;
+    TInstantPtr<TProject> Project = InstantCreate<TProject>();
+    for (const bool Installed : {false, true}) {
+        SCOPED_TRACE(Installed);
+        if (Installed)
+            InstallSummaryPage();
+        else
+            SetSummaryPageFactory({});
+        TProjectViewForm View;
+        AttachProjectPages(View);
+        View.SetProject(Project);
+        QStringList Tabs;
+        for (int Index = 0; Index < View.DetailPages()->count(); ++Index)
+            Tabs << View.DetailPages()->tabText(Index);
+        EXPECT_EQ(Tabs.indexOf(u"Sammenstilling"_s), Installed ? 4 : -1) << Tabs.join(u',').toStdString();
+    }
+    SetSummaryPageFactory({});
+}
+
+TEST_F(SummaryPageTest, TheGroupedTreesHoldSuppliersWithGroupsAndProvidersAlone)
+{
+    auto& Materials = static_cast<TSubjectSummaryGroupViewForm&>(Show(1));
+    TSummaryTreeViewForm& Tree = *Materials.GroupView();
+    TSummaryTreeEditModel& Model = Tree.Model();
+    ASSERT_EQ(Model.rowCount(), 2) << "Ravnsborg and Kattegat";
+    EXPECT_TRUE(Tree.TreeView()->rootIsDecorated()) << "depth 2 shows the root lines";
+    int Groups = 0;
+    double Net = 0;
+    for (int Row = 0; Row < Model.rowCount(); ++Row) {
+        const QModelIndex Supplier = Model.index(Row, 0);
+        Groups += Model.rowCount(Supplier);
+        Net += std::round(TSummaryTreeNode(Model.CellAt(Supplier).Entry).NetPrice() * 100) / 100;
+        // A supplier row shows the materials of all its groups, a group row its own only.
+        Tree.TreeView()->setCurrentIndex(Supplier);
+        int Products = 0;
+        for (int Group = 0; Group < Model.rowCount(Supplier); ++Group)
+            Products += Model.CellAt(Model.index(Group, 0, Supplier)).Entry->Count();
+        EXPECT_EQ(Materials.Exposer().RecordCount(), Products);
+        Tree.TreeView()->setCurrentIndex(Model.index(0, 0, Supplier));
+        EXPECT_EQ(Materials.Exposer().RecordCount(),
+                  Model.CellAt(Model.index(0, 0, Supplier)).Entry->Count());
+        EXPECT_TRUE(InstantCast<TProductSummaryEntry>(Materials.FocusedEntry()) ||
+                    Materials.Exposer().RecordCount() == 0);
+    }
+    EXPECT_GE(Groups, 3) << "Ravnsborg's two groups and Kattegat's";
+    EXPECT_EQ(Tree.FooterText(u"NetPrice"_s), FormatFloat(u",0.00"_s, Net))
+        << "groups are not counted twice";
+    EXPECT_TRUE(Materials.GridHeaderPanel()->isVisibleTo(&Materials));
+    EXPECT_FALSE(Materials.GetGrid()->ShowFooter());
+
+    auto& Labour = static_cast<TSubjectSummaryGroupViewForm&>(Show(3));
+    TSummaryTreeEditModel& Providers = Labour.GroupView()->Model();
+    ASSERT_GE(Providers.rowCount(), 1);
+    EXPECT_FALSE(Labour.GroupView()->TreeView()->rootIsDecorated()) << "depth 1 hides the root lines";
+    for (int Row = 0; Row < Providers.rowCount(); ++Row)
+        EXPECT_EQ(Providers.rowCount(Providers.index(Row, 0)), 0);
+    for (int Row = 0; Row < Providers.rowCount(); ++Row) {
+        Labour.GroupView()->TreeView()->setCurrentIndex(Providers.index(Row, 0));
+        EXPECT_EQ(Labour.Exposer().RecordCount(), Providers.CellAt(Providers.index(Row, 0)).Entry->Count())
+            << "the provider's labours";
+    }
+}
+
+TEST_F(SummaryPageTest, TheFootersSumTheirColumnsAndTheTimeIsADuration)
+{
+    TSummaryGridViewForm& Materials = Show(2);
+    ASSERT_EQ(Materials.Exposer().RecordCount(), 5) << "the two lines of one product share an entry";
+    TTrenqoDBGrid& Grid = *Materials.GetGrid();
+    EXPECT_TRUE(Grid.ShowFooter());
+    const std::pair<QString, std::function<double(TScopeSummaryEntry&)>> Columns[] = {
+        {u"ListPrice"_s,
+         [](TScopeSummaryEntry& E) {
+             return E.ListPrice();
+         }},
+        {u"NetPrice"_s,
+         [](TScopeSummaryEntry& E) {
+             return E.NetPrice();
+         }},
+        {u"CostPrice"_s,
+         [](TScopeSummaryEntry& E) {
+             return E.CostPrice();
+         }},
+        {u"GrossPrice"_s,
+         [](TScopeSummaryEntry& E) {
+             return E.GrossPrice();
+         }},
+        {u"Increase"_s, [](TScopeSummaryEntry& E) {
+             return E.Increase();
+         }}};
+    for (const auto& [Field, Value] : Columns) {
+        SCOPED_TRACE(Field.toStdString());
+        ASSERT_GT(Sum(Materials, Value), 0.0 - (Field == u"Increase"_s));
+        EXPECT_EQ(Grid.FooterText(*Materials.Column(Field)), FormatFloat(u",0.00"_s, Sum(Materials, Value)));
+    }
+    TSummaryGridViewForm& Labour = Show(4);
+    EXPECT_TRUE(Labour.Column(u"OperationTimeText"_s)->Visible());
+    const double Minutes = Sum(Labour, [](TScopeSummaryEntry& E) { return E.BasePrice(); });
+    ASSERT_GT(Minutes, 0);
+    EXPECT_EQ(Labour.GetGrid()->FooterText(*Labour.Column(u"OperationTimeText"_s)), FormatMinutes(Minutes));
+    EXPECT_EQ(FormatMinutes(-90), u"-01:30:00"_s);
+}
+
+TEST_F(SummaryPageTest, OnlyThePlainMaterialsOfferOperationsAndOnlyMaterialsEdit)
+{
+    struct TCase
+    {
+        int Tag;
+        int Operations;
+        bool Editable;
+    };
+    for (const TCase& Case :
+         {TCase{1, 0, true}, TCase{2, 15, true}, TCase{3, 0, false}, TCase{4, 0, false}}) {
+        SCOPED_TRACE(Case.Tag);
+        TSummaryGridViewForm& View = Show(Case.Tag);
+        Page->UpdateActions();
+        EXPECT_EQ(View.GetOperations(), Case.Operations);
+        EXPECT_EQ(Page->CopyToFolderAction()->isEnabled(), Case.Operations != 0);
+        EXPECT_EQ(Page->SaveAction()->isEnabled(), Case.Operations != 0);
+        EXPECT_EQ(Page->PrintAction()->isEnabled(), Case.Operations != 0);
+        EXPECT_EQ(Page->EditToggleAction()->isEnabled(), Case.Editable);
+        for (int Tag = 1; Tag <= 4; ++Tag)
+            EXPECT_EQ(Page->ViewButton(Tag)->isChecked(), Tag == Case.Tag);
+    }
+    Page->SetNode(Folder->GetNodes(0));
+    EXPECT_TRUE(Page->GetReadOnly()) << "a line is shown read-only";
+    Page->UpdateActions();
+    EXPECT_FALSE(Page->EditToggleAction()->isEnabled());
+}
+
+TEST_F(SummaryPageTest, SwitchingViewsEndsEditModeAndARefreshKeepsTheFocusedRow)
+{
+    TSummaryGridViewForm& Materials = Show(2);
+    Page->SetEditMode(true);
+    ASSERT_TRUE(Materials.Editing());
+    Show(4);
+    EXPECT_FALSE(Page->EditMode());
+    EXPECT_FALSE(Materials.Editing());
+
+    Show(2);
+    Materials.Exposer().SetRecNo(3);
+    const QString Number = Materials.FocusedEntry()->GetNumber();
+    const int Top = Materials.GetGrid()->verticalScrollBar()->value();
+    Materials.Refresh();
+    EXPECT_EQ(Materials.Exposer().RecNo(), 3);
+    EXPECT_EQ(Materials.FocusedEntry()->GetNumber(), Number);
+    EXPECT_EQ(Materials.GetGrid()->verticalScrollBar()->value(), Top);
+
+    // Painting and scrolling read the entries already built.
+    TSummary* Built = Materials.GetSummary();
+    Materials.GetGrid()->grab();
+    Materials.GetGrid()->verticalScrollBar()->setValue(1);
+    Materials.GetGrid()->grab();
+    EXPECT_EQ(Materials.GetSummary(), Built);
+}
+
+TEST_F(SummaryPageTest, ATypedDiscountAndATypedPriceChangeTheFolderOnceApplied)
+{
+    TSummaryGridViewForm& Materials = Show(2);
+    const double NetBefore = Folder->Price().Article().Net();
+    Page->SetEditMode(true);
+    ASSERT_TRUE(Materials.Exposer().setData(CellOf(Materials, 0, u"Discount"_s), u"55"_s));
+    Settle();
+    EXPECT_TRUE(Materials.Modified());
+    EXPECT_NEAR(Materials.FocusedEntry()->GetDiscount(), 55, 0.01);
+
+    // A price typed in gives its factor back: the entry then shows that price.
+    auto* Entry =
+        static_cast<TScopeSummaryEntry*>(InstantCast<TSummaryEntry>(Materials.Exposer().ObjectAt(1)));
+    const QString Number = Entry->GetNumber();
+    const double Net = Entry->NetPrice();
+    ASSERT_GT(Net, 0);
+    ASSERT_TRUE(
+        Materials.Exposer().setData(CellOf(Materials, 1, u"CostPrice"_s), QLocale().toString(Net * 1.5)));
+    Settle();
+    Materials.Exposer().SetRecNo(1);
+    auto* Priced = static_cast<TScopeSummaryEntry*>(Materials.FocusedEntry());
+    ASSERT_EQ(Priced->GetNumber(), Number);
+    EXPECT_NEAR(Priced->CostPrice(), Net * 1.5, 0.01);
+    EXPECT_NEAR(Priced->GetEffectiveFactor(lvCost), 1.5, 0.001);
+
+    // What is no number leaves the entry as it was, with the model's message.
+    const double Discount = Priced->GetDiscount();
+    Materials.Exposer().setData(CellOf(Materials, 1, u"Discount"_s), u"tyve"_s);
+    Settle();
+    EXPECT_FALSE(User.Log.filter(u"error:"_s).isEmpty()) << User.Log.join(u'|').toStdString();
+    EXPECT_EQ(static_cast<TScopeSummaryEntry*>(Materials.FocusedEntry())->GetDiscount(), Discount);
+
+    Page->SetEditMode(false);
+    EXPECT_LT(Folder->Price().Article().Net(), NetBefore) << "the higher discount lowers the net total";
+}
+
+TEST_F(SummaryPageTest, ReadOnlyCellsAreGreyOnlyWhileEditing)
+{
+    TSummaryGridViewForm& Materials = Show(2);
+    const QModelIndex Time = CellOf(Materials, 0, u"OperationTimeText"_s);
+    const QModelIndex Net = CellOf(Materials, 0, u"NetPrice"_s);
+    const QModelIndex Quantity = CellOf(Materials, 0, u"Quantity"_s);
+    EXPECT_EQ(Materials.GetGrid()->CellDraw(Time, false, false).Background, QColor(Qt::white));
+    Page->SetEditMode(true);
+    EXPECT_EQ(Materials.GetGrid()->CellDraw(Time, false, false).Background, ColorFromBgr(0xE0E0E0));
+    EXPECT_EQ(Materials.GetGrid()->CellDraw(Quantity, false, false).Background, QColor(Qt::white));
+    EXPECT_EQ(Materials.GetGrid()->CellDraw(Net, false, false).Background, LevelColor(2, 1))
+        << "a level column keeps its colour";
+    EXPECT_FALSE(Materials.Column(u"NetPrice"_s)->ReadOnly()) << "the materials' prices can be typed";
+    EXPECT_TRUE(Materials.Column(u"ListPrice"_s)->ReadOnly());
+}
+
+TEST_F(SummaryPageTest, TheNotionFlagTurnsOverForItsOwnMaterialOnly)
+{
+    TSummaryGridViewForm& Materials = Show(2);
+    Page->SetEditMode(true);
+    std::vector<TSummaryEntry*> Before;
+    Materials.CollectEntries(Before);
+    std::vector<bool> Flags;
+    for (TSummaryEntry* Entry : Before)
+        Flags.push_back(static_cast<TProductSummaryEntry*>(Entry)->IncludeNotion());
+    Materials.GetGrid()->setCurrentIndex(CellOf(Materials, 2, u"IncludeNotion"_s));
+    Materials.Controller().EditFocusedCell();
+    EXPECT_TRUE(Materials.Modified());
+    std::vector<TSummaryEntry*> After;
+    Materials.CollectEntries(After);
+    ASSERT_EQ(After.size(), Before.size());
+    for (std::size_t Row = 0; Row < After.size(); ++Row)
+        EXPECT_EQ(static_cast<TProductSummaryEntry*>(After[Row])->IncludeNotion(), Flags[Row] != (Row == 2))
+            << Row;
+}
+
+TEST_F(SummaryPageTest, CollectEntriesFollowsTheGridsSortOrder)
+{
+    TSummaryGridViewForm& Materials = Show(2);
+    const int Text = ColumnOf(Materials, u"DisplayText"_s);
+    Materials.GetGrid()->header()->setSortIndicator(Text, Qt::DescendingOrder);
+    Materials.Exposer().sort(Text, Qt::DescendingOrder);
+    Materials.Refresh();
+    std::vector<TSummaryEntry*> Entries;
+    Materials.CollectEntries(Entries);
+    ASSERT_EQ(Entries.size(), 5u);
+    for (std::size_t Row = 1; Row < Entries.size(); ++Row)
+        EXPECT_GE(Entries[Row - 1]->GetText(), Entries[Row]->GetText()) << "still sorted after a rebuild";
+}
