@@ -56,6 +56,12 @@ DocumentBench | BM_OpenProjectInWindow/1000 | ratio_to_baseline | 2 | load and c
 DocumentBench | BM_OpenProjectInWindow/.* | ratio_to_baseline | 1.3 | load and calculation + bare window
 ContentScrollBench | BM_ScrollContentPage | ratio_to_baseline | 1.2 | plain grid, same rows
 ReplicaBench | BM_CopyCatalogueForNewProfile | ratio_to_plain | 2 | 1 MB block copy of the closed file
+ReportingBench | BM_LayOutReport | ratio_to_baseline | 2 | section data, values and texts measured once
+ReportingBench | BM_PaintReportToPdf | ratio_to_baseline | 1.3 | the same texts drawn into a PDF
+ProjectExchangeBench | BM_PxfSave | ratio_to_baseline | 1.2 | prx save of the same project
+ProjectExchangeBench | BM_PxfOpen | ratio_to_baseline | 1.5 | prx open with preload
+ProjectExchangeBench | BM_WdxOpen | ratio_to_baseline | 2 | standard open with preload
+FindBench | BM_FindIntoAnswerGrid | ratio_to_baseline | 2 | plain recursive walk, same answer texts
 """
 targets = [[f.strip() for f in line.split("|")] for line in TARGETS.strip().splitlines()]
 

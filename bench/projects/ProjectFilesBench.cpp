@@ -6,18 +6,10 @@
 // benchmark), and refuses to report when its result differs from the baseline's. Beside them the
 // rows that the open fetches are read with bare sqlite3 calls, making nothing: the least an open
 // with the preload spends beyond the plain read.
-#include "Common/Model/data/CatalogueBuilder.h"
-#include "Common/Model/data/CatalogueSource.h"
-#include "Common/Model/data/DataContext.h"
-#include "Common/Model/data/GlobalObjects.h"
-#include "Common/Model/data/ModelClasses.h"
-#include "Common/Model/data/ScaledCatalogue.h"
+#include "support/BenchLargeProject.h"
+
 #include "Common/Model/files/ProjectValidator.h"
-#include "Common/Model/project/Line.h"
-#include "Common/Model/project/Project.h"
-#include "exchange/projects/ProjectFilers.h"
 #include "platform/persistence/InstantSchema.h"
-#include "platform/persistence/InstantSelector.h"
 #include "platform/persistence/InstantStream.h"
 #include "platform/persistence/InstantTextCompare.h"
 
@@ -37,16 +29,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Products = 100000;
-constexpr int Folders = 20;
-constexpr int LinesPerFolder = 1000;
-constexpr int NamedProducts = 10000;
+constexpr int Folders = TBenchLargeProject::Folders;
+constexpr int LinesPerFolder = TBenchLargeProject::LinesPerFolder;
 
 // The catalogue, connected as the default storage, and the project's file, made once.
 struct TSetup
 {
     QTemporaryDir Folder;
-    std::unique_ptr<TPublicDataContext> Catalogue;
+    std::unique_ptr<TBenchLargeProject> Large;
     QString Database;
     QString FileName;
     // The products the lines name, each once, in the order of the lines.
@@ -57,42 +47,12 @@ TSetup& Setup()
 {
     static std::unique_ptr<TSetup> Made = [] {
         auto Result = std::make_unique<TSetup>();
-        RegisterModelClasses();
-        RegisterProjectFilers();
-        const QString Text = Result->Folder.filePath(u"text"_s);
-        WriteScaledCatalogue(TCatalogueSource::Load(QStringLiteral(DEMO_DATA_DIR "/catalogue"),
-                                                    QStringLiteral(DEMO_DATA_DIR "/user")),
-                             Products, Text + u"/catalogue"_s, Text + u"/user"_s);
-        const QString& Database = Result->Database = Result->Folder.filePath(u"big.qdb"_s);
-        BuildCatalogueDatabases(TCatalogueSource::Load(Text + u"/catalogue"_s, Text + u"/user"_s), Database,
-                                Result->Folder.filePath(u"big.prvdb"_s));
-        // Prices ask the application state's defaults, whose own catalogue context makes itself
-        // the default storage when it is made: it is made before this one.
-        GlobalObjects().Defaults();
-        Result->Catalogue = std::make_unique<TPublicDataContext>(nullptr, Database, false, false);
-        Result->Catalogue->Connect();
-
-        TInstantSelector Selector;
-        Selector.SetCommand(u"SELECT * FROM TProduct"_s);
-        Selector.SetMaxCount(NamedProducts);
-        Selector.Open();
-        for (int P = 0; P < std::min(NamedProducts, Selector.ObjectCount()); ++P)
-            Result->ProductIds << Selector.Objects(P)->Id();
-        auto Project = InstantCreate<TProject>();
-        for (int F = 0; F < Folders; ++F) {
-            auto Folder = InstantCreate<TFolder>();
-            Folder->SetText(u"Rum %1"_s.arg(F + 1));
-            for (int L = 0; L < LinesPerFolder; ++L) {
-                auto Line = InstantCreate<TLine>();
-                Line->SetQuantity(1 + L % 7);
-                Line->SubjectReference().SetValue(
-                    Selector.Objects((F * LinesPerFolder + L) % Selector.ObjectCount()));
-                Folder->Add(Line.get());
-            }
-            Project->Add(Folder.get());
-        }
+        Result->Large = std::make_unique<TBenchLargeProject>(Result->Folder, QStringLiteral(DEMO_DATA_DIR));
+        Result->Database = Result->Large->Database;
+        Result->ProductIds = Result->Large->ProductIds;
         Result->FileName = Result->Folder.filePath(u"stor.prj"_s);
-        Project->SaveToFile(Result->FileName);
+        Result->Large->Project->SaveToFile(Result->FileName);
+        Result->Large->Project = nullptr;
         TProjectValidator::WaitForAll();
         return Result;
     }();

@@ -81,7 +81,9 @@ bool TAbacusMessageAgent::Accept(TAbacusNode* Node)
 TAbacusSearchAgent::TAbacusSearchAgent(TAbacusNode* Root, const QString& SearchText, int Options)
     : TAbacusNodeAgent(Root)
     , FOptions(Options)
-    , FSearchText(SearchText)
+    // Without soMatchCase both sides are compared in the locale's capitals: the search text's
+    // are taken once.
+    , FSearchText(Options & soMatchCase ? SearchText : QLocale().toUpper(SearchText))
 {
 }
 
@@ -91,8 +93,7 @@ bool TAbacusSearchAgent::Accept(TAbacusNode* Node)
         return false;
     if (FOptions & soMatchCase)
         return Node->Caption().contains(FSearchText, Qt::CaseSensitive);
-    const QLocale Locale;
-    return Locale.toUpper(Node->Caption()).contains(Locale.toUpper(FSearchText), Qt::CaseSensitive);
+    return QLocale().toUpper(Node->Caption()).contains(FSearchText, Qt::CaseSensitive);
 }
 
 TAbacusFindNodesAgent::TAbacusFindNodesAgent(TAbacusNode* Root, TMatchFunction Match)

@@ -204,7 +204,10 @@ void TReportContainer::Remove(TReportComponent* Component)
 
 void TReportContainer::Print(TReportLayout& Layout, TReportBlock& Block, qint32 X, qint32 Y)
 {
-    // Inside a block that does not break, shifting components simply follow one another.
+    // Inside a block that does not break, shifting components simply follow one another. Each
+    // component prints straight into the block at its place; the block's height stands at the
+    // component's top while it prints, so that what it grows to is the component's own bottom.
+    const qint32 Before = Block.Height;
     qint32 Bottom = Y + ReportMicrons(Height);
     qint32 Stack = Y;
     for (const auto& Component : FComponents) {
@@ -215,17 +218,13 @@ void TReportContainer::Print(TReportLayout& Layout, TReportBlock& Block, qint32 
         const qint32 Left = X + ReportMicrons(Component->Left);
         const qint32 Top = Component->ShiftBelowPrevious ? Stack + ReportMicrons(Component->Top)
                                                          : Y + ReportMicrons(Component->Top);
-        TReportBlock Part;
-        Component->Print(Layout, Part, Left, 0);
-        for (TReportDrawItem& Item : Part.Items)
-            Item.Box.translate(0, Top);
-        for (auto& Text : Part.PageTexts)
-            Block.PageTexts.emplace_back(Text.first + int(Block.Items.size()), std::move(Text.second));
-        std::move(Part.Items.begin(), Part.Items.end(), std::back_inserter(Block.Items));
-        const qint32 End = Top + std::max(Part.Height, ReportMicrons(Component->Height));
+        Block.Height = Top;
+        Component->Print(Layout, Block, Left, Top);
+        const qint32 End = std::max(Block.Height, Top + ReportMicrons(Component->Height));
         Stack = std::max(Stack, End);
         Bottom = std::max(Bottom, End);
     }
+    Block.Height = Before;
     Block.Grow(Bottom);
 }
 
@@ -234,6 +233,7 @@ void TReportContainer::Flow(TReportLayout& Layout, qint32 X)
     // The fixed components make the first block; the shifting ones follow below it.
     TReportBlock Fixed;
     Fixed.Height = ReportMicrons(Height);
+    Fixed.Items.reserve(FComponents.size());
     std::vector<TReportComponent*> Shifting;
     for (const auto& Component : FComponents) {
         if (Component->ShiftBelowPrevious) {
@@ -243,15 +243,9 @@ void TReportContainer::Flow(TReportLayout& Layout, qint32 X)
         if (Component->OnBeforePrint)
             Component->OnBeforePrint();
         if (Component->Visible) {
-            TReportBlock Part;
-            Component->Print(Layout, Part, X + ReportMicrons(Component->Left), 0);
             const qint32 Top = ReportMicrons(Component->Top);
-            for (TReportDrawItem& Item : Part.Items)
-                Item.Box.translate(0, Top);
-            for (auto& Text : Part.PageTexts)
-                Fixed.PageTexts.emplace_back(Text.first + int(Fixed.Items.size()), std::move(Text.second));
-            std::move(Part.Items.begin(), Part.Items.end(), std::back_inserter(Fixed.Items));
-            Fixed.Grow(Top + Part.Height);
+            Component->Print(Layout, Fixed, X + ReportMicrons(Component->Left), Top);
+            Fixed.Grow(Top);
         }
     }
     Layout.Place(std::move(Fixed));

@@ -27,6 +27,10 @@ void TReportLayout::StartPage()
     TReportPage Page;
     Page.Width = ReportMicrons(Setup.PageWidth());
     Page.Height = ReportMicrons(Setup.PageHeight());
+    // Pages of one report hold about as much as the one before: room for that many items saves
+    // growing the list item by item over tens of megabytes of draw lists.
+    if (!FDocument->Pages.empty())
+        Page.Items.reserve(FDocument->Pages.back().Items.size());
     FDocument->Pages.push_back(std::move(Page));
     FBodyTop = ReportMicrons(Setup.MarginTop);
     FBodyBottom = FDocument->Pages.back().Height - ReportMicrons(Setup.MarginBottom);

@@ -1,5 +1,6 @@
 #include "platform/reporting/ReportTextMeasure.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,32 +35,41 @@ QFont TReportTextMeasure::QtFont(const TReportFont& Font)
     return Result;
 }
 
-const QFontMetricsF& TReportTextMeasure::Metrics(const TReportFont& Font)
+TReportTextMeasure::TFontEntry::TFontEntry(const TReportFont& Font)
+    : Font(Font)
+    , Metrics(QtFont(Font))
+    , Height(ToMicrons(Metrics.height()))
+    , Ascent(ToMicrons(Metrics.ascent()))
 {
-    const QString Key = QStringLiteral("%1|%2|%3|%4")
-                            .arg(Font.Family)
-                            .arg(Font.Size)
-                            .arg(int(Font.Bold))
-                            .arg(int(Font.Italic));
-    auto Found = FMetrics.find(Key);
-    if (Found == FMetrics.end())
-        Found = FMetrics.insert(Key, std::make_shared<QFontMetricsF>(QtFont(Font)));
-    return *Found.value();
+}
+
+TReportTextMeasure::TFontEntry& TReportTextMeasure::Entry(const TReportFont& Font)
+{
+    if (FLast && FLast->Font == Font)
+        return *FLast;
+    auto Found =
+        std::find_if(FFonts.begin(), FFonts.end(), [&](const TFontEntry& E) { return E.Font == Font; });
+    FLast = Found != FFonts.end() ? &*Found : &FFonts.emplace_back(Font);
+    return *FLast;
 }
 
 qint32 TReportTextMeasure::Width(const TReportFont& Font, const QString& Text)
 {
-    return ToMicrons(Metrics(Font).horizontalAdvance(Text));
+    TFontEntry& Fonts = Entry(Font);
+    auto Found = Fonts.Widths.constFind(Text);
+    if (Found == Fonts.Widths.constEnd())
+        Found = Fonts.Widths.insert(Text, ToMicrons(Fonts.Metrics.horizontalAdvance(Text)));
+    return *Found;
 }
 
 qint32 TReportTextMeasure::Height(const TReportFont& Font)
 {
-    return ToMicrons(Metrics(Font).height());
+    return Entry(Font).Height;
 }
 
 qint32 TReportTextMeasure::Ascent(const TReportFont& Font)
 {
-    return ToMicrons(Metrics(Font).ascent());
+    return Entry(Font).Ascent;
 }
 
 QStringList TReportTextMeasure::WrapLines(const TReportFont& Font, const QString& Text, qint32 Width)

@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QStringList>
 
-#include <memory>
+#include <deque>
 
 // Measures report texts at one fixed high resolution, whatever the output device, so that
 // preview, PDF and printer break pages and share out text columns alike: fonts are sized in
@@ -29,7 +29,22 @@ public:
     QStringList WrapLines(const TReportFont& Font, const QString& Text, qint32 Width);
 
 private:
-    const QFontMetricsF& Metrics(const TReportFont& Font);
+    // A font's metrics with what was measured in it. A report has a handful of fonts and prints
+    // the same texts (values, headings, units) over and over, so each width is taken once.
+    struct TFontEntry
+    {
+        explicit TFontEntry(const TReportFont& Font);
 
-    QHash<QString, std::shared_ptr<QFontMetricsF>> FMetrics;
+        TReportFont Font;
+        QFontMetricsF Metrics;
+        qint32 Height;
+        qint32 Ascent;
+        QHash<QString, qint32> Widths;
+    };
+
+    TFontEntry& Entry(const TReportFont& Font);
+
+    // A deque keeps the entries in place as fonts are added.
+    std::deque<TFontEntry> FFonts;
+    TFontEntry* FLast = nullptr;
 };

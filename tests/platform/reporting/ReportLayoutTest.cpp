@@ -89,6 +89,68 @@ TEST(ReportTextMeasure, WindowsFamiliesResolveToTheirMetricTwins)
     EXPECT_NEAR(Measure.Width(Font, QStringLiteral("Materiale")), 2 * Small, Small / 1000);
 }
 
+TEST(ReportTextMeasure, EachFontKeepsItsOwnMeasures)
+{
+    // Measured in turn, again and again, by one measure: each font's figures stay its own and
+    // agree with a measure that saw nothing else.
+    std::vector<TReportFont> Fonts(4);
+    Fonts[1].Bold = true;
+    Fonts[2].Italic = true;
+    Fonts[3].Family = u"Courier New"_s;
+    const QStringList Texts = {u"Enhedspris"_s, u"1.234,50"_s, u"Enhedspris"_s, QString()};
+    TReportTextMeasure Shared;
+    for (int Round = 0; Round < 2; ++Round)
+        for (const TReportFont& Font : Fonts)
+            for (const QString& Text : Texts) {
+                TReportTextMeasure Fresh;
+                EXPECT_EQ(Shared.Width(Font, Text), Fresh.Width(Font, Text)) << Text.toStdString();
+                EXPECT_EQ(Shared.Height(Font), Fresh.Height(Font));
+                EXPECT_EQ(Shared.Ascent(Font), Fresh.Ascent(Font));
+            }
+    const QString Text = Texts[0];
+    EXPECT_GT(Shared.Width(Fonts[1], Text), Shared.Width(Fonts[0], Text));
+    EXPECT_NE(Shared.Width(Fonts[3], Text), Shared.Width(Fonts[0], Text));
+    EXPECT_EQ(Shared.Width(Fonts[0], QString()), 0);
+}
+
+TEST(ReportLayout, FixedRegionsPlaceTheirPartsAndGrowTheirBand)
+{
+    // Per record a 2 mm band holding a region 10 mm in and 3 mm down: a label 1 mm down in it,
+    // and a two-line memo 0.5 mm below the label. The region, taller than its 4 mm, pushes the
+    // next record down.
+    TReport Report;
+    TNumberPipeline Pipeline(2);
+    Report.Pipeline = &Pipeline;
+    Report.DetailBand.Height = 2;
+    auto* Region = Report.DetailBand.Add<TReportRegion>();
+    Region->Left = 10;
+    Region->Top = 3;
+    Region->Height = 4;
+    auto* Label = Region->Add<TReportLabel>();
+    Label->Caption = u"Etiket"_s;
+    Label->Top = 1;
+    auto* Memo = Region->Add<TReportMemo>();
+    Memo->ShiftBelowPrevious = true;
+    Memo->Top = 0.5;
+    Memo->Width = 30;
+    Memo->Text = u"Første\rAnden"_s;
+    const auto Document = Report.Generate();
+    TReportTextMeasure Measure;
+    const qint32 Line = Measure.Height(TReportFont());
+    const qint32 RegionHeight = std::max(4000, 1000 + Line + 500 + 2 * Line);
+    const TReportPage& Page = Document->Pages.at(0);
+    ASSERT_EQ(Page.Texts(),
+              (QStringList{u"Etiket"_s, u"Første"_s, u"Anden"_s, u"Etiket"_s, u"Første"_s, u"Anden"_s}));
+    for (int Record = 0; Record < 2; ++Record) {
+        const qint32 Top = 6000 + Record * (3000 + RegionHeight);
+        const std::size_t First = std::size_t(Record) * 3;
+        EXPECT_EQ(Page.Items[First].Box.topLeft(), QPoint(16000, Top + 3000 + 1000)) << Record;
+        EXPECT_EQ(Page.Items[First + 1].Box.topLeft(), QPoint(16000, Top + 3000 + 1000 + Line + 500))
+            << Record;
+        EXPECT_EQ(Page.Items[First + 2].Box.top(), Page.Items[First + 1].Box.top() + Line) << Record;
+    }
+}
+
 TEST(ReportLayout, PagesKnowTheirCountBeforeTheFirstIsPainted)
 {
     // 297 mm less 12 mm margins and 10 mm of header and footer leave room for 27 records.
