@@ -457,14 +457,14 @@ void TInstantSQLiteConnector::RestoreTransactionObjects()
 void TInstantSQLiteConnector::RequireConnected() const
 {
     if (!IsConnected())
-        throw EInstantError(u"Database %1 is not connected"_s.arg(FDatabaseName));
+        throw EInstantError(u"Databasen \"%1\" er ikke åben."_s.arg(FDatabaseName));
 }
 
 void TInstantSQLiteConnector::RequireWritable() const
 {
     RequireConnected();
     if (FReadOnly)
-        throw EInstantError(u"Database %1 is read-only"_s.arg(FDatabaseName));
+        throw EInstantError(u"Databasen \"%1\" er skrivebeskyttet."_s.arg(FDatabaseName));
 }
 
 void TInstantSQLiteConnector::AddLogEntry(const QString& Text)

@@ -87,31 +87,31 @@ TAbacusFolder* TLine::PlaceFolder() const
 
 TFolder* TLine::ParentFolder() const
 {
-    return AbacusCast<TFolder>(PlaceFolder());
+    return AbacusCast<TFolder>(GetParent());
 }
 
 double TLine::TimeFactor()
 {
-    if (TFolder* Folder = ParentFolder())
+    if (auto* Folder = AbacusCast<TFolder>(PlaceFolder()))
         return Folder->TimeFactor();
     return GlobalObjects().Defaults().EnvironmentTypeFactor();
 }
 
 double TLine::MinutePrice()
 {
-    TFolder* Folder = ParentFolder();
+    auto* Folder = AbacusCast<TFolder>(PlaceFolder());
     return Folder ? Folder->MinutePrice() : 1.0;
 }
 
 double TLine::ExtraTimeFactor()
 {
-    TFolder* Folder = ParentFolder();
+    auto* Folder = AbacusCast<TFolder>(PlaceFolder());
     return Folder ? Folder->ExtraTimeFactor() : 0;
 }
 
 double TLine::HourPriceAdjustment()
 {
-    TFolder* Folder = ParentFolder();
+    auto* Folder = AbacusCast<TFolder>(PlaceFolder());
     return Folder ? Folder->GetLabourHourPriceAdjustment() : 0;
 }
 

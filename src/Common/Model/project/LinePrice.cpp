@@ -66,7 +66,8 @@ double TLine::GetSubjectLabourPrice()
 
 TAbacusFactor* TLine::DefaultGroupNetFactor()
 {
-    TAbacusFolder* Folder = PlaceFolder();
+    TAbacusNode* Parent = GetParent();
+    TAbacusFolder* Folder = Parent ? Parent->AsFolder() : nullptr;
     TSupplier* Supplier = Folder ? GlobalObjects().Defaults().GetDefaultSupplier() : nullptr;
     if (!Supplier)
         return nullptr;
@@ -79,7 +80,7 @@ TAbacusFactor* TLine::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
     if (Scope == scArticle && Level == lvNet && ArticleValue() != 0)
         if (TAbacusFactor* Found = DefaultGroupNetFactor())
             return Found;
-    return FindFactorIn(PlaceFolder(), Scope, Level);
+    return TAbacusSubjectNode::FindFactor(Scope, Level);
 }
 
 void TLine::InitFactors(TAbacusFactors& Factors, TAbacusScope Scope)

@@ -379,6 +379,14 @@ TEST_F(SavedProjectPage, TheRowBeingTypedShowsItsUnitPriceAndTimesWithTheFactor)
         SCOPED_TRACE(Field.toStdString());
         EXPECT_EQ(Shown(Typed, Field), Shown(0, Field));
     }
+    // Posted, it counts in its folder's total like the line it copies.
+    const double Before = Stue->Total().Sum().List();
+    const double Each = First->Total().Sum().List() / First->GetQuantity();
+    TypeInto(Typed, u"DisplayQuantity"_s, u"3"_s);
+    Key(Grid(), Qt::Key_Up);
+    ASSERT_NE(Page()->ContentExposer().State(), TInstantDataSetState::Insert);
+    // Within the rounding of the folder's precision.
+    EXPECT_NEAR(Stue->Total().Sum().List(), Before + 3 * Each, 1.0);
 }
 
 // The page starts with number, text, quantity, unit, list price and the two times, captioned
