@@ -1,9 +1,14 @@
 // The document window's commands that open the catalogue forms (TDocumentActions, declared in
 // DocumentActions.h).
 #include "ui/project/dialogs/CatalogueDoors.h"
+#include "ui/project/dialogs/SubjectShopper.h"
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentWindows.h"
+#include "ui/project/views/ProjectView.h"
+
+// The shopper goes before the window that holds it.
+TDocumentActions::~TDocumentActions() = default;
 
 void TDocumentActions::ViewSuppliers()
 {
@@ -11,4 +16,16 @@ void TDocumentActions::ViewSuppliers()
         return;
     CatalogueDoors().BrowseSuppliers(&FWindow);
     CalculateAllWindows(true);
+}
+
+void TDocumentActions::ViewSubjects(int Kind)
+{
+    if (!FWindow.IsEmpty()) {
+        FWindow.ProjectView()->ShowSubjects(Kind);
+        return;
+    }
+    if (!FShopper && CatalogueDoors().MakeSubjectShopper)
+        FShopper = CatalogueDoors().MakeSubjectShopper(&FWindow);
+    if (FShopper)
+        FShopper->ExecuteSubjectShopper(Kind, QString(), nullptr, nullptr);
 }
