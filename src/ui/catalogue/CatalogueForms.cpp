@@ -2,21 +2,86 @@
 
 #include "ui/catalogue/CatalogueFields.h"
 #include "ui/catalogue/DatabaseProfileEditForm.h"
+#include "ui/catalogue/DiscountGroupLookupForm.h"
 #include "ui/catalogue/LabourEditForm.h"
 #include "ui/catalogue/ModuleEditForm.h"
 #include "ui/catalogue/ObjectInspectorForm.h"
 #include "ui/catalogue/PickDatabaseDialogForm.h"
 #include "ui/catalogue/ProductGroupEditForm.h"
-#include "ui/catalogue/SubstitutionEditForm.h"
 #include "ui/catalogue/SubjectLookupForm.h"
+#include "ui/catalogue/SubjectSearchView.h"
+#include "ui/catalogue/SubjectShopperForm.h"
+#include "ui/catalogue/SubstitutionEditForm.h"
 #include "ui/catalogue/SupplierBrowseForm.h"
 #include "ui/catalogue/SupplierEditForm.h"
 #include "ui/catalogue/SystemEditForm.h"
 #include "ui/catalogue/TaxesEditForm.h"
 #include "ui/project/dialogs/CatalogueDoors.h"
+#include "ui/project/dialogs/DiscountGroupLookup.h"
+#include "ui/project/dialogs/SubjectSearchView.h"
 
 #include "Common/Model/catalogue/Subject.h"
 #include "Common/Model/suppliers/Contacts.h"
+#include "Common/Model/suppliers/DiscountGroups.h"
+
+#include <QPointer>
+
+namespace {
+
+// The catalogue search as the project window's dialogs embed it: no status filters, no new or
+// deleted subjects, one row at a time.
+class TCatalogueSearchView final : public TSubjectSearchView
+{
+public:
+    explicit TCatalogueSearchView(QWidget* Parent)
+        : FView(new TSubjectSearchBrowseForm(Parent))
+    {
+        FView->SetShowStatusFilters(false);
+        FView->SetAllowChanges(false);
+        FView->SetMultiSelect(false);
+        FView->OnSearchEnter = [this] {
+            Raise(OnSearchEnter);
+        };
+        FView->OnSearchExit = [this] {
+            Raise(OnSearchExit);
+        };
+        FView->OnNavigationResize = [this] {
+            Raise(OnNavigationResize);
+        };
+    }
+    ~TCatalogueSearchView() override { delete FView.data(); }
+
+    QWidget* Widget() override { return FView; }
+    void SetOfferedModes(int Modes) override { FView->SetOfferedModes(Modes); }
+    void SetSearchMode(int Mode) override { FView->SetSearchMode(Mode); }
+    TSubject* FocusedSubject() const override { return InstantCast<TSubject>(FView->FocusedObject()); }
+    int NavigationWidth() const override { return FView->NavigationWidth(); }
+    void SetNavigationWidth(int Width) override { FView->SetNavigationWidth(Width); }
+    // The trees are read as their mode first shows them.
+    void ReadNavigation() override {}
+    void FocusSearchText() override { FView->FocusSearchText(); }
+
+private:
+    static void Raise(const std::function<void()>& Handler)
+    {
+        if (Handler)
+            Handler();
+    }
+
+    QPointer<TSubjectSearchBrowseForm> FView;
+};
+
+bool PickDiscountGroup(QWidget* Parent, TInstantPtr<TDiscountGroup>& Group)
+{
+    TDiscountGroupLookupForm Lookup(Parent);
+    Lookup.SetDiscountGroup(Group.get());
+    if (!Lookup.Execute() || !Lookup.DiscountGroup())
+        return false;
+    Group = TInstantPtr<TDiscountGroup>(Lookup.DiscountGroup());
+    return true;
+}
+
+} // namespace
 
 void InstallCatalogueForms()
 {
@@ -43,4 +108,11 @@ void InstallCatalogueForms()
         return Lookup.LookupSubject(QString()) ? TInstantPtr<TSubject>(Lookup.Subject())
                                                : TInstantPtr<TSubject>();
     };
+    Doors.MakeSubjectShopper = [](QWidget* Owner) -> std::unique_ptr<TSubjectShopper> {
+        return std::make_unique<TSubjectShopperForm>(Owner);
+    };
+    InstallSubjectSearchView([](QWidget* Parent) -> std::unique_ptr<TSubjectSearchView> {
+        return std::make_unique<TCatalogueSearchView>(Parent);
+    });
+    InstallDiscountGroupLookup(PickDiscountGroup);
 }

@@ -1,7 +1,10 @@
 #include "ui/catalogue/SubjectSearchView.h"
 
 #include "ui/catalogue/SelectorDataSet.h"
+#include "ui/catalogue/SubjectGroupTree.h"
+#include "ui/catalogue/SubjectTreeModel.h"
 
+#include "Common/Model/catalogue/SubjectGroups.h"
 #include "Common/Model/catalogue/SubjectQueries.h"
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
@@ -37,11 +40,11 @@ TSubjectSearchBrowseForm::TSubjectSearchBrowseForm(QWidget* Parent)
     , FSearchButton(new QPushButton(u"&Søg"_s, this))
     , FSearchTextCheckBox(new QCheckBox(u"T&ekst søgning"_s, this))
     , FModeBar(new QToolBar(this))
+    , FSearchPanel(new QWidget(this))
 {
     setWindowTitle(u"Kartoteker"_s);
-    auto* SearchPanel = new QWidget(this);
-    auto* SearchLayout = new QHBoxLayout(SearchPanel);
-    auto* Label = new QLabel(u"&Find"_s, SearchPanel);
+    auto* SearchLayout = new QHBoxLayout(FSearchPanel);
+    auto* Label = new QLabel(u"&Find"_s, FSearchPanel);
     Label->setBuddy(FSearchEdit);
     SearchLayout->addWidget(Label);
     SearchLayout->addWidget(FSearchEdit, 1);
@@ -53,6 +56,8 @@ TSubjectSearchBrowseForm::TSubjectSearchBrowseForm(QWidget* Parent)
         {u"Komplette"_s, u"Vis komplette emner"_s},
         {u"Undersøges"_s, u"Vis emner, som er markeret til nærmere undersøgelse"_s}};
     const int Statuses[] = {esSelected, esDraft, esComplete, esExamine};
+    CreateModeActions();
+    FStatusSeparator = FModeBar->addSeparator();
     for (int I = 0; I < 4; ++I) {
         FStatusActions[I] = FModeBar->addAction(Filters[I].first);
         FStatusActions[I]->setToolTip(Filters[I].second);
@@ -62,7 +67,10 @@ TSubjectSearchBrowseForm::TSubjectSearchBrowseForm(QWidget* Parent)
     }
     auto* Layout = static_cast<QBoxLayout*>(layout());
     Layout->insertWidget(0, FModeBar);
-    Layout->insertWidget(1, SearchPanel);
+    Layout->insertWidget(1, FSearchPanel);
+    CreateNavigation();
+    UpdateModeActions();
+    FSearchEdit->installEventFilter(this);
     FSearchButton->setAutoDefault(false);
     if (HasGlobalObjects()) {
         const int Limit = GlobalObjects().GetPreferences().SearchResultMaxCount();
@@ -81,9 +89,16 @@ TSubjectSearchBrowseForm::TSubjectSearchBrowseForm(QWidget* Parent)
     UpdateActions();
 }
 
+// The trees go before the root groups they show.
+TSubjectSearchBrowseForm::~TSubjectSearchBrowseForm()
+{
+    delete FProductGroupTree;
+    delete FLabourGroupTree;
+}
+
 bool TSubjectSearchBrowseForm::CanCreate()
 {
-    return HasGlobalObjects() && !GlobalObjects().IsDatabaseReadOnly();
+    return FAllowChanges && HasGlobalObjects() && !GlobalObjects().IsDatabaseReadOnly();
 }
 
 bool TSubjectSearchBrowseForm::CanDelete()
@@ -156,7 +171,6 @@ bool TSubjectSearchBrowseForm::DoSearch()
 
 void TSubjectSearchBrowseForm::SearchActionExecute()
 {
-    FSearchMode = smFind;
     if (DoSearch()) {
         DoShowStatus(u"%1 emner fundet (%2s)"_s.arg(DataSet().ObjectCount())
                          .arg(QString::number(FLastSearchTime / 1000, 'f', 2)));
@@ -168,9 +182,16 @@ void TSubjectSearchBrowseForm::SearchActionExecute()
     QApplication::beep();
 }
 
+void TSubjectSearchBrowseForm::ShowObjects(const std::vector<TInstantPtr<TInstantObject>>& Objects)
+{
+    DataSet().ShowObjects(Objects);
+    if (DataSet().ObjectCount() == 1)
+        Grid()->expand(Grid()->NodeOfRecord(0, 0));
+}
+
 void TSubjectSearchBrowseForm::ShowStatus(int Status)
 {
-    FSearchMode = smStatus;
+    SetSearchMode(smStatus);
     RunSubjectSearch(BuildStatusQuery(Status), false, {});
 }
 

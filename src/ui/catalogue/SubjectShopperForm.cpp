@@ -1,7 +1,9 @@
 #include "ui/catalogue/SubjectShopperForm.h"
 
 #include "ui/catalogue/SelectorDataSet.h"
+#include "ui/catalogue/SubjectPricebookForm.h"
 #include "ui/catalogue/SubjectSearchView.h"
+#include "ui/catalogue/SubjectTreeModel.h"
 #include "ui/project/dialogs/SubjectForms.h"
 
 #include "Common/Model/catalogue/Subject.h"
@@ -50,6 +52,7 @@ TSubjectShopperForm::TSubjectShopperForm(QWidget* Parent)
     });
 
     FViews.push_back(FSearchView);
+    FViews.push_back(new TSubjectPricebookForm(this));
     for (TSubjectViewForm* View : FViews) {
         View->OnChoose = [this](TSubjectViewForm&) {
             FBasketAddAction->trigger();
@@ -119,6 +122,8 @@ TSubjectShopperForm::TSubjectShopperForm(QWidget* Parent)
     Layout->addWidget(FStatusBar);
     const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
     resize(Screen.width() * 70 / 100, Screen.height() * 70 / 100);
+    FSearchView->SetNavigationWidth(width() / 4);
+    ApplyTabVisibility();
 }
 
 TSubjectShopperForm::~TSubjectShopperForm()
@@ -152,22 +157,32 @@ bool TSubjectShopperForm::BasketEmpty() const
     return FBasket->GetNodeCount() == 0;
 }
 
-bool TSubjectShopperForm::ExecuteSubjectShopper(int Page, const QString& SearchText,
-                                                const std::vector<TInstantPtr<TInstantObject>>* Subjects,
-                                                TProject* Project)
+bool TSubjectShopperForm::HasPage(int Page) const
 {
-    FLookupPageControl->setCurrentIndex(std::clamp(Page, 0, FLookupPageControl->count() - 1));
+    return Page >= 0 && Page < int(FViews.size()) && FViews[std::size_t(Page)]->IsViewAvailable();
+}
+
+bool TSubjectShopperForm::ExecuteSubjectShopper(int Page, const QString& SearchText,
+                                                const TSubjectList* Subjects, TProject* Project)
+{
+    ApplyTabVisibility();
+    FLookupPageControl->setCurrentIndex(HasPage(Page) ? Page : 0);
     FProject = Project;
     for (TSubjectViewForm* View : FViews)
         View->SetProject(Project);
+    ApplyTabVisibility();
     if (Page == 0) {
         if (!SearchText.isEmpty() || Subjects) {
             for (TSubjectViewForm* View : FViews)
                 View->Reset();
             FStatusBar->clearMessage();
+            FSearchView->SetSearchMode(TSubjectSearchBrowseForm::smFind);
             FSearchView->SetSearchText(SearchText);
             if (Subjects) {
-                FSearchView->DataSet().ShowObjects(*Subjects);
+                std::vector<TInstantPtr<TInstantObject>> Shown;
+                for (const TInstantPtr<TSubject>& Subject : *Subjects)
+                    Shown.emplace_back(Subject.get());
+                FSearchView->ShowObjects(Shown);
                 FSearchView->Grid()->setFocus();
             } else {
                 // The search moves the focus to what it found, else selects the text for retyping.
@@ -185,6 +200,12 @@ bool TSubjectShopperForm::ExecuteSubjectShopper(int Page, const QString& SearchT
     if (FTransferHandler)
         FTransferHandler(*this);
     return Ok;
+}
+
+void TSubjectShopperForm::ApplyTabVisibility()
+{
+    for (std::size_t Index = 0; Index < FViews.size(); ++Index)
+        FLookupPageControl->setTabVisible(int(Index), FViews[Index]->IsViewAvailable());
 }
 
 void TSubjectShopperForm::BasketAddActionExecute()
@@ -236,6 +257,7 @@ void TSubjectShopperForm::TransferDone()
 
 void TSubjectShopperForm::UpdateActions()
 {
+    FSearchView->UpdateActions();
     TSubjectViewForm* View = ActiveView();
     const bool CanAdd = View && View->HasSubjects() && View->HasSelection();
     FBasketAddAction->setEnabled(CanAdd);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/project/dialogs/SubjectShopper.h"
+
 #include "foundation/forms/TrenqoForm.h"
 
 #include "platform/persistence/InstantObject.h"
@@ -17,31 +19,29 @@ class TSubjectSearchBrowseForm;
 class TSubjectViewForm;
 class TTrenqoDBGrid;
 
-// "Søg efter emner": subjects of the views (the catalogue search) collected into a basket with
-// quantities, which a caller with a transfer handler takes over. One window per owner, kept;
-// the basket lasts until it is transferred or emptied.
-class TSubjectShopperForm : public TTrenqoForm
+// "Søg efter emner": subjects of the views (the catalogue search, the price book) collected into a basket
+// with quantities, which a caller with a transfer handler takes over. One window per owner, kept; the basket
+// lasts until it is transferred or emptied.
+class TSubjectShopperForm : public TTrenqoForm, public TSubjectShopper
 {
     Q_OBJECT
 
 public:
-    using TTransferHandler = std::function<void(TSubjectShopperForm& Sender)>;
-
     explicit TSubjectShopperForm(QWidget* Parent = nullptr);
     ~TSubjectShopperForm() override;
 
-    // Page 0 the catalogue search; with SearchText or Subjects the search starts over. True
-    // when the window closed with OK; the handler is called after it closed either way.
-    bool ExecuteSubjectShopper(int Page, const QString& SearchText,
-                               const std::vector<TInstantPtr<TInstantObject>>* Subjects, TProject* Project);
-    // "&Overfør" and "&Kopier" show exactly while a handler is set.
-    void SetTransferHandler(TTransferHandler Handler);
-    TFolder* Basket() const { return FBasket.get(); }
-    // After "&Overfør" the receiver's take empties the basket; after "&Kopier" it stays.
-    void TransferDone();
+    bool ExecuteSubjectShopper(int Page, const QString& SearchText, const TSubjectList* Subjects,
+                               TProject* Project) override;
+    void SetTransferHandler(TTransferHandler Handler) override;
+    bool Accepted() const override { return result() == mrOk; }
+    bool HasPage(int Page) const override;
+    TFolder* Basket() const override { return FBasket.get(); }
+    void TransferDone() override;
     int TransferMode() const { return FTransferMode; }
 
     TSubjectSearchBrowseForm* SearchView() const { return FSearchView; }
+    TSubjectViewForm* View(int Page) const { return FViews[std::size_t(Page)]; }
+    QTabWidget* LookupPageControl() const { return FLookupPageControl; }
     TTrenqoDBGrid* BasketGrid() const { return FBasketGrid; }
     QAction* BasketAddAction() const { return FBasketAddAction; }
     QAction* BasketClearAction() const { return FBasketClearAction; }
@@ -59,6 +59,8 @@ public:
 
 private:
     TSubjectViewForm* ActiveView() const;
+    // A view's tab shows while it has something to show.
+    void ApplyTabVisibility();
     bool BasketEmpty() const;
     QAction* NewAction(const QString& Caption, void (TSubjectShopperForm::*Handler)());
 

@@ -3,8 +3,15 @@
 #include "ui/catalogue/CatalogueFields.h"
 #include "ui/catalogue/ElementStatusPicker.h"
 #include "ui/catalogue/SelectorDataSet.h"
+#include "ui/catalogue/SubjectTreeModel.h"
 #include "ui/project/dialogs/SubjectForms.h"
+#include "ui/project/views/ProductInformation.h"
 
+#include "Common/Model/catalogue/Addition.h"
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/Labour.h"
+#include "Common/Model/catalogue/Module.h"
+#include "Common/Model/catalogue/Product.h"
 #include "Common/Model/catalogue/Subject.h"
 #include "Common/Model/project/Folder.h"
 #include "Common/Model/project/Line.h"
@@ -14,6 +21,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -59,15 +68,18 @@ QAction* NewViewAction(QWidget* View, const QString& Caption, const QKeySequence
 
 TSubjectBrowseForm::TSubjectBrowseForm(QWidget* Parent)
     : TSubjectViewForm(Parent)
-    , FGrid(new TTrenqoDBGrid(this))
+    , FGrid(new TSubjectGrid(this))
     , FDataSet(new TSelectorDataSet(&TSubject::staticMetaObject, this))
     , FEditSubjectAction(NewViewAction(this, u"&Egenskaber..."_s, QKeySequence(u"Alt+Return"_s)))
     , FDeleteSubjectAction(NewViewAction(this, u"&Slet emne"_s, QKeySequence(u"Ctrl+Del"_s)))
     , FChangeStatusAction(NewViewAction(this, u"Skift status..."_s, {}))
+    , FShowProductPagesAction(NewViewAction(this, u"&Produktsider"_s, QKeySequence(u"Shift+Return"_s)))
+    , FShowDataSheetsAction(NewViewAction(this, u"&Datablade"_s, QKeySequence(u"Shift+Ctrl+Return"_s)))
 {
     setWindowTitle(u"Subjects"_s);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(CreateSubjectBar(), 0);
     Layout->addWidget(FGrid, 1);
     FGrid->SetKeyFieldName(u"Id"_s);
     FGrid->SetBehaviour(TTrenqoCustomGrid::gbAutoSearch | TTrenqoCustomGrid::gbAutoSort |
@@ -85,7 +97,7 @@ TSubjectBrowseForm::TSubjectBrowseForm(QWidget* Parent)
     TTrenqoGridColumn* Text = FGrid->AddColumn(u"Caption"_s, u"Tekst"_s);
     Text->SetWidth(300);
     Text->OnGetText = [this](TTrenqoGridColumn&, const QModelIndex& Node, const QString& Caption) {
-        auto* Subject = InstantCast<TSubject>(FGrid->ObjectOf(Node));
+        auto* Subject = InstantCast<TSubject>(FGrid->RowObject(Node));
         return Subject && Subject->GetIsDiscontinued() ? u"%1 (%2)"_s.arg(Caption, u"udgået"_s) : Caption;
     };
     TTrenqoGridColumn* Article = FGrid->AddColumn(u"DisplayArticleValue"_s, u"Materialepris"_s);
@@ -107,7 +119,10 @@ TSubjectBrowseForm::TSubjectBrowseForm(QWidget* Parent)
     };
     FGrid->SetDataSet(&FDataSet->Exposer());
     auto* Menu = new QMenu(this);
-    Menu->addActions({FDeleteSubjectAction, FEditSubjectAction});
+    Menu->addAction(FNewCloneAction);
+    Menu->addSeparator();
+    Menu->addActions(
+        {FDeleteSubjectAction, FEditSubjectAction, FShowProductPagesAction, FShowDataSheetsAction});
     Menu->addSeparator();
     Menu->addAction(FChangeStatusAction);
     FGrid->SetPopupMenu(Menu);
@@ -117,7 +132,51 @@ TSubjectBrowseForm::TSubjectBrowseForm(QWidget* Parent)
             [this] { RunCommand([this] { DeleteSubjectActionExecute(); }); });
     connect(FChangeStatusAction, &QAction::triggered, this,
             [this] { RunCommand([this] { ChangeStatusActionExecute(); }); });
-    connect(FGrid, &QAbstractItemView::doubleClicked, this, [this] { RunCommand([this] { DoChoose(); }); });
+    connect(FShowProductPagesAction, &QAction::triggered, this, [this] {
+        RunCommand([this] {
+            if (TProduct* Product = ProductOfSubject(InstantCast<TSubject>(FocusedObject())))
+                ShowProductPage(Product, true);
+        });
+    });
+    connect(FShowDataSheetsAction, &QAction::triggered, this, [this] {
+        RunCommand([this] {
+            if (TProduct* Product = ProductOfSubject(InstantCast<TSubject>(FocusedObject())))
+                OpenDataSheets(Product);
+        });
+    });
+    connect(FGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& Node) {
+        // A row with assemblies opens instead.
+        if (!FGrid->model()->hasChildren(Node.siblingAtColumn(0)))
+            RunCommand([this] { DoChoose(); });
+    });
+}
+
+QWidget* TSubjectBrowseForm::CreateSubjectBar()
+{
+    auto* Bar = new QToolBar(this);
+    auto* Menu = new QMenu(this);
+    const QString Captions[] = {u"Nyt &materiale"_s, u"Nyt &arbejde"_s, u"Nyt m&odul"_s, u"Nyt &tillæg"_s};
+    const QKeySequence Keys[] = {QKeySequence(u"Shift+Ctrl+M"_s), QKeySequence(u"Shift+Ctrl+A"_s),
+                                 QKeySequence(u"Shift+Ctrl+O"_s), QKeySequence(u"Shift+Ctrl+T"_s)};
+    for (int Kind = 0; Kind < 4; ++Kind) {
+        FNewActions[Kind] = NewViewAction(this, Captions[Kind], Keys[Kind]);
+        connect(FNewActions[Kind], &QAction::triggered, this,
+                [this, Kind] { RunCommand([this, Kind] { NewSubjectActionExecute(Kind); }); });
+        Menu->addAction(FNewActions[Kind]);
+    }
+    Menu->addSeparator();
+    FNewCloneAction = NewViewAction(this, u"Ny kopi"_s, QKeySequence(u"Shift+Ctrl+K"_s));
+    FNewCloneAction->setToolTip(u"Nyt emne via kopi af det markerede emne"_s);
+    connect(FNewCloneAction, &QAction::triggered, this,
+            [this] { RunCommand([this] { NewCloneActionExecute(); }); });
+    Menu->addAction(FNewCloneAction);
+    FNewSubjectButton = new QToolButton(Bar);
+    FNewSubjectButton->setText(u"Nyt emne"_s);
+    FNewSubjectButton->setMenu(Menu);
+    FNewSubjectButton->setPopupMode(QToolButton::InstantPopup);
+    FNewSubjectButtonAction = Bar->addWidget(FNewSubjectButton);
+    Bar->addActions({FEditSubjectAction, FDeleteSubjectAction});
+    return Bar;
 }
 
 void TSubjectBrowseForm::RunCommand(const std::function<void()>& Body)
@@ -143,7 +202,7 @@ bool TSubjectBrowseForm::HasSelection()
 
 TInstantObject* TSubjectBrowseForm::FocusedObject()
 {
-    return FGrid->currentIndex().isValid() ? FGrid->ObjectOf(FGrid->currentIndex()) : nullptr;
+    return FGrid->currentIndex().isValid() ? FGrid->RowObject(FGrid->currentIndex()) : nullptr;
 }
 
 void TSubjectBrowseForm::GetSelectedObjects(QList<TInstantObject*>& List)
@@ -153,7 +212,7 @@ void TSubjectBrowseForm::GetSelectedObjects(QList<TInstantObject*>& List)
             List << Focused;
         return;
     }
-    List << FGrid->SelectedObjects();
+    List << FGrid->SelectedRowObjects();
 }
 
 int TSubjectBrowseForm::CommonStatus(const QList<TInstantObject*>& Objects)
@@ -191,23 +250,104 @@ void TSubjectBrowseForm::DoRefresh()
 
 void TSubjectBrowseForm::UpdateActions()
 {
-    auto* Subject = InstantCast<TSubject>(FocusedObject());
+    TSubject* Subject = FocusedSubject();
+    for (QAction* Action : FNewActions) {
+        Action->setVisible(CanCreate());
+        Action->setEnabled(CanCreate());
+    }
+    FNewSubjectButtonAction->setVisible(CanCreate());
+    FNewCloneAction->setVisible(OffersClone());
+    FNewCloneAction->setEnabled(CanCreate() && InstantCast<TElement>(Subject));
     FEditSubjectAction->setVisible(CanEdit());
     FEditSubjectAction->setEnabled(CanEdit() && Subject);
     FDeleteSubjectAction->setVisible(CanDelete());
     FDeleteSubjectAction->setEnabled(CanDelete() && Subject && Subject->GetIsAvailable());
-    FChangeStatusAction->setEnabled(CanEdit() && Subject);
+    FChangeStatusAction->setEnabled(CanEdit() && FocusedObject());
+    // An assembly's row offers its product's pages and data sheets.
+    const bool Product = ProductOfSubject(InstantCast<TSubject>(FocusedObject())) != nullptr;
+    FShowProductPagesAction->setVisible(Product);
+    FShowProductPagesAction->setEnabled(Product && CanShowProductPages() && HasProductPageService());
+    FShowDataSheetsAction->setVisible(Product);
+    FShowDataSheetsAction->setEnabled(Product);
+}
+
+TSubject* TSubjectBrowseForm::CurrentSubject() const
+{
+    return InstantCast<TSubject>(FDataSet->Exposer().CurrentObject());
+}
+
+void TSubjectBrowseForm::LocateSubject(TSubject* Subject)
+{
+    FGrid->clearSelection();
+    if (!Subject || FDataSet->Locate(Subject))
+        return;
+    std::vector<TInstantPtr<TInstantObject>> Shown;
+    for (int Index = 0; Index < FDataSet->ObjectCount(); ++Index)
+        Shown.emplace_back(FDataSet->Objects(Index));
+    Shown.emplace_back(Subject);
+    FDataSet->ShowObjects(Shown);
+    FDataSet->Locate(Subject);
+}
+
+void TSubjectBrowseForm::NewSubjectActionExecute(int Kind)
+{
+    if (!CanCreate())
+        return;
+    TInstantPtr<TSubject> Subject;
+    switch (Kind) {
+    case 0:
+        Subject = InstantCreate<TProduct>();
+        break;
+    case 1:
+        Subject = InstantCreate<TLabour>();
+        break;
+    case 2:
+        Subject = InstantCreate<TModule>();
+        break;
+    default:
+        Subject = InstantCreate<TAddition>();
+    }
+    NewSubject(Subject);
+}
+
+void TSubjectBrowseForm::NewCloneActionExecute()
+{
+    auto* Element = InstantCast<TElement>(CurrentSubject());
+    if (!CanCreate() || !Element)
+        return;
+    TInstantPtr<TSubject> Copy(InstantCast<TSubject>(Element->Clone(Element->OwnConnector()).get()));
+    Copy->SetNumber(QString());
+    NewSubject(Copy);
+}
+
+void TSubjectBrowseForm::NewSubject(const TInstantPtr<TSubject>& Subject)
+{
+    PrepareNewSubject(Subject.get());
+    AttachNewSubject(Subject.get());
+    if (EditSubject(Subject.get()) != mrOk) {
+        DiscardNewSubject(Subject.get());
+        return;
+    }
+    Refresh();
+    LocateSubject(Subject.get());
 }
 
 void TSubjectBrowseForm::EditSubjectActionExecute()
 {
-    if (auto* Subject = InstantCast<TSubject>(FocusedObject()); Subject && EditSubject(Subject) != 0)
+    if (TSubject* Subject = FocusedSubject(); Subject && EditSubject(Subject) != 0)
         Refresh();
+}
+
+TSubject* TSubjectBrowseForm::FocusedSubject()
+{
+    // An assembly is a part of its element: it is edited and deleted there.
+    TInstantObject* Focused = FocusedObject();
+    return InstantCast<TAssembly>(Focused) ? nullptr : InstantCast<TSubject>(Focused);
 }
 
 void TSubjectBrowseForm::DeleteSubjectActionExecute()
 {
-    auto* Subject = InstantCast<TSubject>(FocusedObject());
+    TSubject* Subject = FocusedSubject();
     if (!Subject || !UserInteraction().Confirm(u"Slet \"%1\"?"_s.arg(Subject->Caption()), true))
         return;
     const TInstantPtr<TSubject> Held(Subject);
@@ -221,8 +361,7 @@ void TSubjectBrowseForm::DeleteSubjectActionExecute()
 
 void TSubjectBrowseForm::ChangeStatusActionExecute()
 {
-    const QList<TInstantObject*> Objects =
-        FGrid->SelectedCount() > 0 ? FGrid->SelectedObjects() : QList<TInstantObject*>();
+    const QList<TInstantObject*> Objects = FGrid->SelectedRowObjects();
     if (Objects.isEmpty())
         return;
     TElementStatusPickerForm Picker(this);

@@ -2,14 +2,18 @@
 
 #include <QWidget>
 
+#include "platform/persistence/InstantTypes.h"
+
 #include <functional>
 
 class QAction;
+class QToolButton;
 class TFolder;
 class TInstantObject;
 class TProject;
 class TSelectorDataSet;
-class TTrenqoDBGrid;
+class TSubject;
+class TSubjectGrid;
 
 // The base of the panels that show catalogue subjects and hand a selection of them to a
 // project; a host embeds them as borderless children.
@@ -47,7 +51,8 @@ private:
     TProject* FProject = nullptr;
 };
 
-// A subject view over a grid of subjects: the selection goes into a folder as lines, subjects
+// A subject view over a grid of subjects with their assemblies as child rows: the selection
+// (subjects or assemblies) goes into a folder as lines, subjects
 // open in their edit forms, are deleted after a question and change their working status.
 class TSubjectBrowseForm : public TSubjectViewForm
 {
@@ -65,15 +70,33 @@ public:
     virtual bool CanCreate() { return true; }
     // The object of the focused row; none when no row is focused.
     virtual TInstantObject* FocusedObject();
+    // The focused row's subject; none on an assembly's row.
+    TSubject* FocusedSubject();
     // Without a selected row the focused row's object, else every selected row's in order.
     virtual void GetSelectedObjects(QList<TInstantObject*>& List);
 
-    TTrenqoDBGrid* Grid() const { return FGrid; }
+    // The exposer's current object when it is a subject (on an assembly's row, its element).
+    TSubject* CurrentSubject() const;
+    // Clears the selection and moves to Subject, showing it when it was not shown.
+    void LocateSubject(TSubject* Subject);
+
+    TSubjectGrid* Grid() const { return FGrid; }
     TSelectorDataSet& DataSet() const { return *FDataSet; }
     QAction* EditSubjectAction() const { return FEditSubjectAction; }
     QAction* DeleteSubjectAction() const { return FDeleteSubjectAction; }
     QAction* ChangeStatusAction() const { return FChangeStatusAction; }
+    // Nyt materiale, arbejde, modul, tillæg.
+    QAction* NewAction(int Kind) const { return FNewActions[Kind]; }
+    QAction* NewCloneAction() const { return FNewCloneAction; }
+    QAction* ShowProductPagesAction() const { return FShowProductPagesAction; }
+    QAction* ShowDataSheetsAction() const { return FShowDataSheetsAction; }
+    QToolButton* NewSubjectButton() const { return FNewSubjectButton; }
     virtual void UpdateActions();
+
+    // A new product, labour item, module or addition (Kind 0 to 3) in its edit form.
+    void NewSubjectActionExecute(int Kind);
+    // A copy of the current subject without number in its edit form.
+    void NewCloneActionExecute();
 
     void EditSubjectActionExecute();
     void DeleteSubjectActionExecute();
@@ -82,13 +105,31 @@ public:
     static int CommonStatus(const QList<TInstantObject*>& Objects);
 
 protected:
+    // A new subject: its first step, before its owner is given.
+    virtual void PrepareNewSubject(TSubject* Subject) { Q_UNUSED(Subject); }
+    // Gives a new subject its owner before it is edited.
+    virtual void AttachNewSubject(TSubject* Subject) { Q_UNUSED(Subject); }
+    // The edit of a new subject was cancelled.
+    virtual void DiscardNewSubject(TSubject* Subject) { Q_UNUSED(Subject); }
+    // Whether the view offers the copy of a subject.
+    virtual bool OffersClone() const { return true; }
     void DoAddSelectionTo(TFolder* Folder) override;
     void DoReset() override;
     void DoRefresh() override;
     void RunCommand(const std::function<void()>& Body);
 
 private:
-    TTrenqoDBGrid* FGrid;
+    void NewSubject(const TInstantPtr<TSubject>& Subject);
+    // "Nyt emne" with its menu, "&Egenskaber..." and "&Slet emne".
+    QWidget* CreateSubjectBar();
+
+    TSubjectGrid* FGrid;
+    QToolButton* FNewSubjectButton;
+    QAction* FNewSubjectButtonAction;
+    QAction* FNewActions[4];
+    QAction* FNewCloneAction;
+    QAction* FShowProductPagesAction;
+    QAction* FShowDataSheetsAction;
     TSelectorDataSet* FDataSet;
     QAction* FEditSubjectAction;
     QAction* FDeleteSubjectAction;

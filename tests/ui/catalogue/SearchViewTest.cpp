@@ -1,7 +1,16 @@
 #include "ui/catalogue/CatalogueForms.h"
 #include "ui/catalogue/SelectorDataSet.h"
+#include "ui/catalogue/SubjectGroupTree.h"
 #include "ui/catalogue/SubjectSearchView.h"
+#include "ui/catalogue/SubjectTreeModel.h"
 #include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/dialogs/SubjectFinderForm.h"
+#include "ui/project/dialogs/SubjectSearchView.h"
+
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/Product.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "foundation/utils/Utility.h"
 
 #include "Common/Model/catalogue/SubjectErrors.h"
 #include "Common/Model/catalogue/SubjectQueries.h"
@@ -12,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -146,6 +156,118 @@ TEST_F(SearchViewTest, StatusListsAndTheCommonStatus)
     View.GetSelectedObjects(Nothing);
     ASSERT_EQ(Nothing.size(), 1) << "the focused row";
     EXPECT_EQ(Nothing.front(), View.FocusedObject());
+}
+
+// Demo catalogue numbers: a product with the assemblies 01, 02 and 03, and one without.
+const QString MountedProduct = u"1002010000541"_s;
+const QString CableProduct = u"1001010000107"_s;
+
+TEST_F(SearchViewTest, AssembliesAreChildRowsMadeWhenTheRowOpens)
+{
+    TSubjectSearchBrowseForm View;
+    TSubjectGrid& Grid = *View.Grid();
+    QAbstractItemModelTester Tester(Grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    int Chosen = 0;
+    View.OnChoose = [&Chosen](TSubjectViewForm&) {
+        ++Chosen;
+    };
+    View.SetSearchText(MountedProduct);
+    View.SearchActionExecute();
+    ASSERT_EQ(View.DataSet().ObjectCount(), 1);
+    const QModelIndex Row = Grid.model()->index(0, 0);
+    EXPECT_TRUE(Grid.model()->hasChildren(Row)) << "the mark before the assemblies are read";
+    Grid.setFocus();
+    Grid.setCurrentIndex(Row);
+    QTest::keyClick(&Grid, Qt::Key_Space);
+    ASSERT_TRUE(Grid.isExpanded(Row));
+    auto* Product = InstantCast<TProduct>(View.DataSet().Objects(0));
+    ASSERT_EQ(Grid.model()->rowCount(Row), Product->GetAssemblyCount());
+    TAssembly* First = Product->GetAssembly(0);
+    const auto Cell = [&](const QString& Field) {
+        return Grid.CellText(Grid.model()->index(0, Grid.SectionOf(Grid.ColumnByField(Field)), Row));
+    };
+    EXPECT_EQ(Cell(u"DisplayNumber"_s), First->AssemblyCode());
+    EXPECT_EQ(Cell(u"Caption"_s), First->AssemblyType()->Caption());
+    EXPECT_EQ(Cell(u"DisplayArticleValue"_s), FormatAmount(First->GetArticlePriceValue()));
+    EXPECT_EQ(Cell(u"ElementStatus"_s), QString());
+    // A double click on a row with assemblies opens it; on an assembly it chooses.
+    Q_EMIT Grid.doubleClicked(Row);
+    EXPECT_EQ(Chosen, 0);
+    const QModelIndex Child = Grid.model()->index(0, 0, Row);
+    Q_EMIT Grid.doubleClicked(Child);
+    EXPECT_EQ(Chosen, 1);
+    // Nothing selected, the focused assembly is what goes into a folder.
+    Grid.clearSelection();
+    Grid.selectionModel()->setCurrentIndex(Child, QItemSelectionModel::NoUpdate);
+    QList<TInstantObject*> Selected;
+    View.GetSelectedObjects(Selected);
+    ASSERT_EQ(Selected.size(), 1);
+    EXPECT_EQ(Selected.front(), First);
+    View.UpdateActions();
+    EXPECT_FALSE(View.EditSubjectAction()->isEnabled()) << "an assembly is edited in its element";
+    EXPECT_TRUE(View.ChangeStatusAction()->isEnabled());
+    EXPECT_TRUE(View.ShowDataSheetsAction()->isEnabled()) << "its product's data sheets";
+    // Ctrl+Left on an assembly closes its element's row.
+    QTest::keyClick(&Grid, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_FALSE(Grid.isExpanded(Row));
+    EXPECT_EQ(Grid.currentIndex().parent(), QModelIndex());
+}
+
+TEST_F(SearchViewTest, ModesShowTheirTreeAndHostsOfferOnlySome)
+{
+    TSubjectSearchBrowseForm View;
+    View.resize(800, 500);
+    View.show();
+    EXPECT_TRUE(View.SearchPanel()->isVisible());
+    EXPECT_FALSE(View.NavigationPanel()->isVisible());
+    EXPECT_EQ(View.ProductGroupTreeView(), nullptr) << "the trees are made on first use";
+    View.SetSearchMode(TSubjectSearchBrowseForm::smProductGroups);
+    ASSERT_NE(View.ProductGroupTreeView(), nullptr);
+    EXPECT_TRUE(View.NavigationPanel()->isVisible());
+    EXPECT_TRUE(View.ProductGroupTreeView()->isVisible());
+    EXPECT_FALSE(View.SearchPanel()->isVisible());
+    EXPECT_TRUE(View.ModeAction(TSubjectSearchBrowseForm::smProductGroups)->isChecked());
+    View.SetSearchMode(TSubjectSearchBrowseForm::smTradeGroups);
+    ASSERT_NE(View.TradeGroupTreeView(), nullptr);
+    EXPECT_FALSE(View.ProductGroupTreeView()->isVisible());
+    ASSERT_GT(View.TradeGroupTreeView()->topLevelItemCount(), 0);
+    EXPECT_GT(View.TradeGroupTreeView()->topLevelItem(0)->childCount(), 0)
+        << "sub-groups under their hundred";
+    View.SetSearchMode(TSubjectSearchBrowseForm::smFind);
+    EXPECT_FALSE(View.NavigationPanel()->isVisible());
+    EXPECT_TRUE(View.SearchPanel()->isVisible());
+    // A host offering the search alone, without status filters.
+    View.SetOfferedModes(1);
+    View.SetShowStatusFilters(false);
+    for (int Mode : {1, 2, 3})
+        EXPECT_FALSE(View.ModeAction(Mode)->isVisible()) << Mode;
+    EXPECT_TRUE(View.ModeAction(0)->isVisible());
+    EXPECT_FALSE(View.StatusAction(0)->isVisible());
+}
+
+// The finder over the catalogue's own view: an assembly is taken, its element is not.
+TEST_F(SearchViewTest, TheFinderWithTheCatalogueSearchAcceptsAnAssemblyNotItsElement)
+{
+    ASSERT_TRUE(HasSubjectSearchView());
+    auto Finder = CreateForm<TSubjectFinderForm>();
+    Finder->SetAcceptedKinds(TSubjectFinderForm::akAssembly);
+    auto* View = qobject_cast<TSubjectSearchBrowseForm*>(Finder->SearchView()->Widget());
+    ASSERT_NE(View, nullptr);
+    EXPECT_FALSE(View->CanCreate()) << "the finder neither makes nor deletes subjects";
+    EXPECT_FALSE(View->StatusAction(0)->isVisible());
+    View->SetSearchText(MountedProduct);
+    View->SearchActionExecute();
+    Finder->UpdateActions();
+    EXPECT_FALSE(Finder->OkButton()->isEnabled()) << "the element is focused";
+    TSubjectGrid& Grid = *View->Grid();
+    const QModelIndex Row = Grid.model()->index(0, 0);
+    Grid.expand(Row);
+    Grid.setCurrentIndex(Grid.model()->index(1, 0, Row));
+    Finder->UpdateActions();
+    EXPECT_TRUE(Finder->OkButton()->isEnabled());
+    auto* Product = InstantCast<TProduct>(View->DataSet().Objects(0));
+    EXPECT_EQ(Finder->SelectedResult(), Product->GetAssembly(1));
+    EXPECT_EQ(Finder->SelectedElement(), Product);
 }
 
 } // namespace

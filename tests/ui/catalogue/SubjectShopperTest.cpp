@@ -4,12 +4,18 @@
 #include "ui/catalogue/SubjectShopperForm.h"
 #include "ui/project/dialogs/DemoCatalogueState.h"
 
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Folder.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Model/project/Project.h"
+#include "foundation/PreferenceSettings.h"
+#include "foundation/Preferences.h"
 #include "foundation/forms/ModalHelper.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -47,8 +53,8 @@ TEST_F(SubjectShopperTest, TransferOfAnEmptyBasketTakesTheSelectedSubjectAndCopy
 {
     TSubjectShopperForm Form;
     int Taken = 0;
-    Form.SetTransferHandler([&Taken](TSubjectShopperForm& Sender) {
-        if (Sender.result() == mrOk)
+    Form.SetTransferHandler([&Taken](TSubjectShopper& Sender) {
+        if (Sender.Accepted())
             Taken += Sender.Basket()->GetNodeCount();
         Sender.TransferDone();
     });
@@ -67,6 +73,13 @@ TEST_F(SubjectShopperTest, TransferOfAnEmptyBasketTakesTheSelectedSubjectAndCopy
     Form.BasketClearAction()->trigger();
     EXPECT_FALSE(Run(Form, u"zzz-ingen"_s, [&Form] { Form.TransferAction()->trigger(); }));
     EXPECT_EQ(Taken, 2);
+}
+
+TEST_F(SubjectShopperTest, AnEmptyPriceBookHidesItsTab)
+{
+    TSubjectShopperForm Form;
+    EXPECT_FALSE(Form.HasPage(TSubjectShopper::spPricebook));
+    EXPECT_FALSE(Form.LookupPageControl()->isTabVisible(TSubjectShopper::spPricebook));
 }
 
 } // namespace

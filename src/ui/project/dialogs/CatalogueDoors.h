@@ -3,11 +3,13 @@
 #include "platform/persistence/InstantObject.h"
 
 #include <functional>
+#include <memory>
 
 class QString;
 class QWidget;
 class TDatabaseProfiles;
 class TSubject;
+class TSubjectShopper;
 class TSupplier;
 
 // The doors from the project windows into the catalogue forms, which live in a layer above
@@ -25,6 +27,8 @@ struct TCatalogueDoors
     std::function<void(const QString& Title, TInstantObject* Object)> ShowObjectInspector;
     // The lookup of one catalogue subject: the chosen subject, none when cancelled.
     std::function<TInstantPtr<TSubject>(QWidget* Parent)> PickSubject;
+    // A new subject shopper window owned by Owner (SubjectShopper.h).
+    std::function<std::unique_ptr<TSubjectShopper>(QWidget* Owner)> MakeSubjectShopper;
 };
 
 TCatalogueDoors& CatalogueDoors();

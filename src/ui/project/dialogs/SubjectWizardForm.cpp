@@ -1,5 +1,6 @@
 #include "ui/project/dialogs/SubjectWizardForm.h"
 
+#include "ui/project/dialogs/DiscountGroupLookup.h"
 #include "ui/project/dialogs/PercentText.h"
 
 #include "Common/AbacusSubjectNotifiers.h"
@@ -15,6 +16,7 @@
 #include "Common/Model/project/Folder.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/suppliers/Contacts.h"
+#include "Common/Trenqo/Controls/RunGuarded.h"
 #include "foundation/utils/DateTimeUtils.h"
 #include "foundation/utils/UserTexts.h"
 #include "platform/persistence/InstantSQLite.h"
@@ -125,8 +127,16 @@ void TSubjectWizardForm::CreateSubjectSheet()
     SubjectDiscountGroupEdit = new QLineEdit(Sheet);
     SubjectDiscountGroupEdit->setEnabled(false);
     SubjectDiscountGroupLookupButton = new QPushButton(u"..."_s, Sheet);
-    // The discount-group lookup belongs to the catalogue forms, which this edition lacks.
-    SubjectDiscountGroupLookupButton->setEnabled(false);
+    // The lookup comes with the catalogue forms.
+    SubjectDiscountGroupLookupButton->setEnabled(HasDiscountGroupLookup());
+    connect(SubjectDiscountGroupLookupButton, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] {
+            if (!LookupDiscountGroup(this, FDiscountGroup))
+                return;
+            SubjectDiscountGroupEdit->setText(FDiscountGroup ? FDiscountGroup->Caption() : QString());
+            DiscardSubject();
+        });
+    });
     auto* Layout = new QGridLayout(Sheet);
     Layout->addWidget(NewLabel(u"&Emnetype"_s, SubjectTypeEdit), 0, 0);
     Layout->addWidget(SubjectTypeEdit, 1, 0, 1, 2);

@@ -1,5 +1,6 @@
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/dialogs/CatalogueDoors.h"
+#include "ui/project/dialogs/SubjectShopper.h"
 
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentStatusBar.h"
@@ -128,6 +129,8 @@ void TDocumentActions::CreateActions()
         NewAction("ViewSubjectsPricebookAction", u"Pris&bog"_s, QKeySequence(Qt::Key_F7));
     ViewSubjectsLocalAction =
         NewAction("ViewSubjectsLocalAction", u"&Projektemner"_s, QKeySequence(Qt::Key_F8));
+    On(ViewSubjectsGlobalAction, [this] { ViewSubjects(0); });
+    On(ViewSubjectsPricebookAction, [this] { ViewSubjects(1); });
     ViewSuppliersAction = NewAction("ViewSuppliersAction", u"Le&verandører"_s);
     Connect(ViewSuppliersAction, &TDocumentActions::ViewSuppliers);
     ViewPriorityAction = NewAction("ViewPriorityAction", u"&Prioritering"_s);
@@ -271,6 +274,9 @@ void TDocumentActions::UpdateActions()
     ViewSuppliersAction->setEnabled(bool(CatalogueDoors().BrowseSuppliers));
     DebugInspectNodeAction->setEnabled(CatalogueDoors().ShowObjectInspector && FWindow.ProjectView() &&
                                        FWindow.ProjectView()->SelectedNode());
+    ViewSubjectsGlobalAction->setEnabled(bool(CatalogueDoors().MakeSubjectShopper));
+    ViewSubjectsPricebookAction->setEnabled(CatalogueDoors().MakeSubjectShopper &&
+                                            ViewSubjectsPricebookAction->isVisible());
     FWindow.StatusPanels().ShowApplicationStatus();
 }
 

@@ -6,12 +6,14 @@
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
 class QAction;
 class QMenu;
 class QToolBar;
 class TDocumentForm;
+class TSubjectShopper;
 
 // The commands of a document window: its actions with captions and keys, the main menu, the
 // two tool bars, and the update of what is enabled on a short timer and after each command.
@@ -22,6 +24,7 @@ class TDocumentActions : public QObject
 
 public:
     explicit TDocumentActions(TDocumentForm& Window);
+    ~TDocumentActions() override;
 
     // Runs a command of the window: guarded, followed by an update of the actions.
     template <class TBody>
@@ -85,10 +88,15 @@ private:
     void ViewSuppliers();
     // The object inspector over the explorer's selected node.
     void DebugInspectNode();
+    // The subjects of a kind (0 the catalogue, 1 the price book): on the content page of a
+    // window with a project, else in the window's own shopper, which only shows them.
+    void ViewSubjects(int Kind);
     void HelpContents();
 
     TDocumentForm& FWindow;
     QTimer FUpdateTimer;
+    // Made on first use.
+    std::unique_ptr<TSubjectShopper> FShopper;
 };
 
 template <class TBody>

@@ -2,12 +2,16 @@
 // DocumentActions.h).
 #include "Common/AbacusNode.h"
 #include "ui/project/dialogs/CatalogueDoors.h"
+#include "ui/project/dialogs/SubjectShopper.h"
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentWindows.h"
 #include "ui/project/views/ProjectView.h"
 
 using namespace Qt::StringLiterals;
+
+// The shopper goes before the window that holds it.
+TDocumentActions::~TDocumentActions() = default;
 
 void TDocumentActions::ViewSuppliers()
 {
@@ -22,4 +26,16 @@ void TDocumentActions::DebugInspectNode()
     TProjectViewForm* View = FWindow.ProjectView();
     if (CatalogueDoors().ShowObjectInspector && View && View->SelectedNode())
         CatalogueDoors().ShowObjectInspector(u"Node"_s, View->SelectedNode());
+}
+
+void TDocumentActions::ViewSubjects(int Kind)
+{
+    if (!FWindow.IsEmpty()) {
+        FWindow.ProjectView()->ShowSubjects(Kind);
+        return;
+    }
+    if (!FShopper && CatalogueDoors().MakeSubjectShopper)
+        FShopper = CatalogueDoors().MakeSubjectShopper(&FWindow);
+    if (FShopper)
+        FShopper->ExecuteSubjectShopper(Kind, QString(), nullptr, nullptr);
 }

@@ -36,7 +36,8 @@ QAction* TNodeContentViewForm::NewPageAction(const QString& Caption, const QList
 void TNodeContentViewForm::CreateActions()
 {
     // The menu shows the first key; the others work as well.
-    FSubjectShopperAction = NewPageAction(u"&Emne opslag..."_s, {Qt::Key_F6, Qt::Key_F4}, {});
+    FSubjectShopperAction = NewPageAction(u"&Emne opslag..."_s, {Qt::Key_F6, Qt::Key_F4},
+                                          [this] { SubjectShopperActionExecute(); });
     FSubjectShopperAction->setToolTip(u"Emne opslag"_s);
     FNodeInsertAction =
         NewPageAction(u"&Indsæt linie"_s, {Qt::Key_Insert}, [this] { NodeInsertActionExecute(); });

@@ -321,6 +321,7 @@ void TNodeContentViewForm::UpdateNodeActions()
     EditCopyAction()->setEnabled(Current != nullptr);
     EditPasteAction()->setEnabled(CanPasteAtCursor() && !Locked && MayChangeRows());
     FNodeInsertAction->setEnabled(!Locked && FContainer && MayChangeRows());
+    FSubjectShopperAction->setEnabled(HasSubjectShopper() && !Locked);
     FNodeMoveUpAction->setEnabled(Modifiable && Current->GetPreviousSibling());
     FNodeMoveDownAction->setEnabled(Modifiable && Current->GetNextSibling());
     FConvertToLinesAction->setEnabled(IsFolder(Current) && !Locked);

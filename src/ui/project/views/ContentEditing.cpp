@@ -87,12 +87,21 @@ void TNodeContentViewForm::ResolveSubjectError(TAbacusSubjectNode& Node, const E
     Handled = false;
     // A number that is not taken stays in the editor as it was typed, to be corrected.
     const QString Typed = FGrid->CommittedText();
-    if (const auto* Missing = dynamic_cast<const EAssemblyNotFound*>(&Error)) {
+    const bool SubjectError = dynamic_cast<const EAssemblyNotFound*>(&Error) ||
+                              dynamic_cast<const ESubjectAmbiguous*>(&Error) ||
+                              dynamic_cast<const ESubjectNotFound*>(&Error);
+    if (SubjectError && !ShowNodeActions() && HasSubjectShopper()) {
+        // An editor's page resolves every subject error in the shopper.
+        ShopperForSubjectError(Typed, nullptr);
+    } else if (const auto* Missing = dynamic_cast<const EAssemblyNotFound*>(&Error)) {
         Handled = FixMissingAssembly(Node, *Missing);
         if (!Handled)
             ReopenNumberEditor(Typed);
     } else if (const auto* Ambiguous = dynamic_cast<const ESubjectAmbiguous*>(&Error)) {
-        Handled = ChooseCandidate(Node, *Ambiguous);
+        if (HasSubjectShopper())
+            ShopperForSubjectError(Ambiguous->Number(), &Ambiguous->Candidates());
+        else
+            Handled = ChooseCandidate(Node, *Ambiguous);
     } else if (const auto* NotFound = dynamic_cast<const ESubjectNotFound*>(&Error)) {
         Handled = ResolveNotFound(Node, NotFound->Number());
     } else {

@@ -137,6 +137,12 @@ void TContentGrid::commitData(QWidget* Editor)
     FCommitRefused = Refused && Line;
 }
 
+void TContentGrid::DiscardEditor()
+{
+    if (QWidget* Open = Editor())
+        closeEditor(Open, QAbstractItemDelegate::RevertModelCache);
+}
+
 void TContentGrid::ReopenEditor(int Section, const QString& Text)
 {
     QTimer::singleShot(0, this, [this, Section, Text] {

@@ -25,6 +25,8 @@ public:
     // Once the editor that is closing has gone, the editor of the current row's cell in
     // Section opens again with Text, the keyboard's focus in it.
     void ReopenEditor(int Section, const QString& Text);
+    // Closes the open editor without giving its text to the row.
+    void DiscardEditor();
 
     // A cell that gets the focus opens its editor at once.
     bool ImmediateEditor() const { return FImmediateEditor; }

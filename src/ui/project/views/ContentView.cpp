@@ -4,6 +4,8 @@
 #include "ui/project/views/FolderFinishing.h"
 #include "ui/project/views/ProjectView.h"
 
+#include "ui/project/dialogs/SubjectShopper.h"
+
 #include "Common/AbacusFolder.h"
 #include "Common/AbacusSubjectNode.h"
 #include "Common/Model/catalogue/Assembly.h"

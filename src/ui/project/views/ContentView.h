@@ -2,9 +2,11 @@
 
 #include "ui/project/views/NodeGridView.h"
 
+#include "Common/Model/catalogue/Subject.h"
 #include "platform/binding/InstantExposer.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Exception;
@@ -20,6 +22,7 @@ struct TTrenqoCellDraw;
 class TLine;
 class TProjectViewForm;
 class TSubject;
+class TSubjectShopper;
 class TTrenqoGridColumn;
 
 // The content page "Indhold": the children of the shown folder (or of a line's content) in one
@@ -90,6 +93,17 @@ public:
     // being edited; products without assemblies are mounted first (all products unless
     // FixAssemblies), and a cancel there inserts nothing. The editor opens on the quantity.
     void InsertLines(const std::vector<TInstantPtr<TAbacusNode>>& Lines, bool FixAssemblies);
+
+    // ContentShopper.cpp: "Søg efter emner", whose transfer is inserted here while this page
+    // is the active one.
+    // "&Emne opslag...": the search text is the number being typed, if any.
+    void SubjectShopperActionExecute();
+    // The subjects of a kind (the catalogue, the price book) in the shopper on that page.
+    void ShowSubjects(int Kind);
+    // Whether the catalogue layer offers the shopper.
+    static bool HasSubjectShopper();
+    // The page's shopper, none until first used.
+    TSubjectShopper* SubjectShopper() const { return FShopper.get(); }
 
     QAction* SubjectShopperAction() const { return FSubjectShopperAction; }
     QAction* NodeInsertAction() const { return FNodeInsertAction; }
@@ -222,6 +236,19 @@ private:
                                          bool KeepAssemblies);
     void ReopenNumberEditor(const QString& Number);
     void CancelRowLater();
+
+    // ContentShopper.cpp
+    // Where a run of the shopper came from: a command, or a subject error of the row being
+    // edited.
+    enum TShopperOrigin { soCommand, soSubjectError };
+    // Runs the shopper (made on first use); true when it closed with OK.
+    bool OpenShopper(TShopperOrigin Origin, int Page, const QString& Text, const TSubjectList* Subjects);
+    // The shopper's transfer: copies of the basket's nodes inserted; a row that raised the
+    // subject error is taken by the first of them, once its post has unwound.
+    void ShopperDone(TSubjectShopper& Shopper);
+    // The shopper in place of a subject error: the row's post stops, and either the transfer
+    // takes the row or, when the user closed the shopper, the row is cancelled.
+    void ShopperForSubjectError(const QString& Number, const TSubjectList* Subjects);
     void MoveOn();
     // Posts the row being edited; a new row that nothing was typed into is dropped instead.
     void PostOrDropRow();
@@ -279,6 +306,9 @@ private:
     bool FSimpleMode = false;
     // Active, approved, locked.
     bool FShowFlagActions[3] = {false, false, false};
+
+    std::unique_ptr<TSubjectShopper> FShopper;
+    TShopperOrigin FShopperOrigin = soCommand;
 
     QAction* FSubjectShopperAction;
     QAction* FNodeInsertAction;

@@ -66,6 +66,9 @@ public:
     // content page, which becomes active, and places the page's cursor on Node; false when
     // Node is not in the explorer's project.
     bool SelectNode(TAbacusNode* Node);
+    // The content page becomes active (showing the project when it shows nothing) and shows
+    // the subjects of a kind: 0 the catalogue, 1 the price book.
+    void ShowSubjects(int Kind);
     // The shown page takes the explorer's selected node and refreshes.
     void ShowSelectedNode();
     TAbacusNode* SelectedNode() const;

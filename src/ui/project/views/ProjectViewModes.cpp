@@ -6,6 +6,7 @@
 #include "ui/project/views/DescriptionView.h"
 
 #include "Common/Model/project/Folder.h"
+#include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 
 #include <QAction>
@@ -79,6 +80,18 @@ void TProjectViewForm::BrowseModeChanged()
     for (QTreeWidgetItemIterator It(FExplorer); *It; ++It)
         if (TAbacusNode* Node = NodeOf(*It))
             FillTreeNode(*It, Node);
+}
+
+void TProjectViewForm::ShowSubjects(int Kind)
+{
+    for (TNodeViewForm* View : FViews)
+        if (auto* Content = qobject_cast<TNodeContentViewForm*>(View)) {
+            FDetailPages->setCurrentIndex(PageOf(Content));
+            if (!Content->Node())
+                Content->SetNode(GetProject());
+            Content->ShowSubjects(Kind);
+            return;
+        }
 }
 
 bool TProjectViewForm::SelectNode(TAbacusNode* Node)

@@ -1,0 +1,255 @@
+#include "ui/catalogue/SubjectTreeModel.h"
+
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/Product.h"
+#include "foundation/utils/UserTexts.h"
+#include "foundation/utils/Utility.h"
+#include "platform/binding/InstantExposer.h"
+#include "platform/binding/InstantField.h"
+#include "platform/binding/InstantPropertyAccess.h"
+
+#include <QKeyEvent>
+
+using namespace Qt::StringLiterals;
+
+TSubjectTreeModel::TSubjectTreeModel(QObject* Parent)
+    : QAbstractItemModel(Parent)
+{
+}
+
+TSubjectTreeModel::~TSubjectTreeModel() = default;
+
+void TSubjectTreeModel::SetExposer(TInstantExposer* Exposer)
+{
+    if (FExposer)
+        disconnect(FExposer, nullptr, this, nullptr);
+    beginResetModel();
+    FExposer = Exposer;
+    FChildren.assign(std::size_t(FExposer ? FExposer->RecordCount() : 0), {});
+    endResetModel();
+    if (!Exposer)
+        return;
+    connect(Exposer, &QAbstractItemModel::modelReset, this, &TSubjectTreeModel::Reset);
+    connect(Exposer, &QAbstractItemModel::layoutChanged, this, &TSubjectTreeModel::Reset);
+    connect(Exposer, &QAbstractItemModel::rowsInserted, this, &TSubjectTreeModel::Reset);
+    connect(Exposer, &QAbstractItemModel::rowsRemoved, this, &TSubjectTreeModel::Reset);
+    connect(Exposer, &QAbstractItemModel::dataChanged, this, &TSubjectTreeModel::SourceDataChanged);
+    connect(Exposer, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+}
+
+void TSubjectTreeModel::Reset()
+{
+    beginResetModel();
+    FChildren.assign(std::size_t(FExposer ? FExposer->RecordCount() : 0), {});
+    endResetModel();
+}
+
+void TSubjectTreeModel::SourceDataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
+                                          const QList<int>& Roles)
+{
+    Q_EMIT dataChanged(index(TopLeft.row(), TopLeft.column()),
+                       index(BottomRight.row(), BottomRight.column()), Roles);
+}
+
+int TSubjectTreeModel::SourceRow(const QModelIndex& Index) const
+{
+    if (!Index.isValid() || Index.model() != this)
+        return -1;
+    return Index.internalId() == 0 ? Index.row() : int(Index.internalId()) - 1;
+}
+
+TAssembly* TSubjectTreeModel::AssemblyOf(const QModelIndex& Index) const
+{
+    if (!Index.isValid() || Index.model() != this || Index.internalId() == 0)
+        return nullptr;
+    return ChildrenOf(int(Index.internalId()) - 1).Assemblies[std::size_t(Index.row())].get();
+}
+
+TInstantObject* TSubjectTreeModel::ObjectOf(const QModelIndex& Index) const
+{
+    if (TAssembly* Assembly = AssemblyOf(Index))
+        return Assembly;
+    return FExposer ? FExposer->ObjectAt(SourceRow(Index)) : nullptr;
+}
+
+QModelIndex TSubjectTreeModel::index(int Row, int Column, const QModelIndex& Parent) const
+{
+    if (Column < 0 || Column >= columnCount() || Row < 0 || Row >= rowCount(Parent))
+        return {};
+    return createIndex(Row, Column, Parent.isValid() ? quintptr(Parent.row() + 1) : 0);
+}
+
+QModelIndex TSubjectTreeModel::parent(const QModelIndex& Child) const
+{
+    if (!Child.isValid() || Child.internalId() == 0)
+        return {};
+    return createIndex(int(Child.internalId()) - 1, 0, quintptr(0));
+}
+
+int TSubjectTreeModel::rowCount(const QModelIndex& Parent) const
+{
+    if (!Parent.isValid())
+        return int(FChildren.size());
+    if (Parent.internalId() != 0 || Parent.column() != 0)
+        return 0;
+    return int(ChildrenOf(Parent.row()).Assemblies.size());
+}
+
+int TSubjectTreeModel::columnCount(const QModelIndex& Parent) const
+{
+    if (Parent.isValid() && Parent.column() != 0)
+        return 0;
+    return FExposer ? FExposer->columnCount() : 0;
+}
+
+bool TSubjectTreeModel::MayHaveChildren(int Row) const
+{
+    auto* Product = FExposer ? InstantCast<TProduct>(FExposer->ObjectAt(Row)) : nullptr;
+    return Product && (Product->HasAssemblyProvider() || Product->GetAssemblyCount() > 0);
+}
+
+bool TSubjectTreeModel::hasChildren(const QModelIndex& Parent) const
+{
+    if (!Parent.isValid())
+        return !FChildren.empty();
+    if (Parent.internalId() != 0 || Parent.column() != 0)
+        return false;
+    const TChildren& Children = FChildren[std::size_t(Parent.row())];
+    return Children.Made ? !Children.Assemblies.empty() : MayHaveChildren(Parent.row());
+}
+
+const TSubjectTreeModel::TChildren& TSubjectTreeModel::ChildrenOf(int Row) const
+{
+    TChildren& Children = FChildren[std::size_t(Row)];
+    if (Children.Made)
+        return Children;
+    Children.Made = true;
+    auto* Element = MayHaveChildren(Row) ? InstantCast<TElement>(FExposer->ObjectAt(Row)) : nullptr;
+    for (int Index = 0; Element && Index < Element->GetAssemblyCount(); ++Index)
+        Children.Assemblies.emplace_back(Element->GetAssembly(Index));
+    return Children;
+}
+
+QString TSubjectTreeModel::AssemblyText(TAssembly* Assembly, const QString& FieldName)
+{
+    if (FieldName == u"DisplayNumber")
+        return Assembly->AssemblyCode();
+    if (FieldName == u"Caption")
+        return Assembly->AssemblyType() ? Assembly->AssemblyType()->Caption()
+                                        : SStateUnknownSupplier.toString();
+    if (FieldName == u"DisplayArticleValue")
+        return FormatAmount(Assembly->GetArticlePriceValue());
+    if (FieldName == u"DisplayLabourValue")
+        return FormatAmount(Assembly->GetLabourPriceValue());
+    if (FieldName == u"Alias")
+        return Assembly->GetAlias();
+    if (FieldName == u"ElementStatus")
+        return {};
+    return TInstantPropertyPath(FieldName).Read(Assembly).toString();
+}
+
+QVariant TSubjectTreeModel::data(const QModelIndex& Index, int Role) const
+{
+    if (!Index.isValid() || !FExposer)
+        return {};
+    if (TAssembly* Assembly = AssemblyOf(Index)) {
+        if (Role != Qt::DisplayRole && Role != Qt::EditRole && Role != TInstantExposer::ValueRole)
+            return {};
+        return AssemblyText(Assembly, FExposer->Fields(Index.column()).FieldName());
+    }
+    return FExposer->data(FExposer->index(Index.row(), Index.column()), Role);
+}
+
+Qt::ItemFlags TSubjectTreeModel::flags(const QModelIndex& Index) const
+{
+    if (!Index.isValid())
+        return Qt::NoItemFlags;
+    if (Index.internalId() != 0)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return FExposer
+               ? FExposer->flags(FExposer->index(Index.row(), Index.column())) & ~Qt::ItemNeverHasChildren
+               : Qt::NoItemFlags;
+}
+
+QVariant TSubjectTreeModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    return FExposer ? FExposer->headerData(Section, Orientation, Role) : QVariant();
+}
+
+void TSubjectTreeModel::sort(int Column, Qt::SortOrder Order)
+{
+    if (FExposer)
+        FExposer->sort(Column, Order);
+}
+
+TSubjectGrid::TSubjectGrid(QWidget* Parent)
+    : TTrenqoDBGrid(Parent)
+{
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+}
+
+void TSubjectGrid::SetDataSet(TInstantExposer* DataSet)
+{
+    TTrenqoCustomGrid::SetDataSet(DataSet);
+    FTree.SetExposer(DataSet);
+    setModel(DataSet ? &FTree : nullptr);
+    if (DataSet)
+        connect(&FTree, &QAbstractItemModel::modelReset, this, &TTrenqoCustomGrid::ApplyColumns,
+                Qt::UniqueConnection);
+    ApplyColumns();
+}
+
+int TSubjectGrid::RecordOf(const QModelIndex& Node) const
+{
+    return FTree.SourceRow(Node);
+}
+
+QModelIndex TSubjectGrid::NodeOfRecord(int Record, int Section) const
+{
+    const QModelIndex Current = currentIndex();
+    if (Current.parent().isValid() && FTree.SourceRow(Current) == Record)
+        return Current.siblingAtColumn(Section < 0 ? std::max(0, FirstShownSection()) : Section);
+    return TTrenqoDBGrid::NodeOfRecord(Record, Section);
+}
+
+QList<TInstantObject*> TSubjectGrid::SelectedRowObjects() const
+{
+    QList<TInstantObject*> Objects;
+    if (!selectionModel())
+        return Objects;
+    QModelIndexList Rows = selectionModel()->selectedRows();
+    std::sort(Rows.begin(), Rows.end(), [this](const QModelIndex& A, const QModelIndex& B) {
+        return visualRect(A).top() < visualRect(B).top();
+    });
+    for (const QModelIndex& Row : Rows)
+        if (TInstantObject* Object = RowObject(Row))
+            Objects << Object;
+    return Objects;
+}
+
+void TSubjectGrid::keyPressEvent(QKeyEvent* Event)
+{
+    const QModelIndex Row = currentIndex().siblingAtColumn(0);
+    const Qt::KeyboardModifiers Modifiers = Event->modifiers() & ~Qt::KeypadModifier;
+    if (!Row.isValid() || IsEditorOpen()) {
+        TTrenqoDBGrid::keyPressEvent(Event);
+        return;
+    }
+    if (Event->key() == Qt::Key_Space && Modifiers == Qt::NoModifier && model()->hasChildren(Row)) {
+        setExpanded(Row, !isExpanded(Row));
+    } else if (Event->key() == Qt::Key_Right && Modifiers == Qt::ControlModifier) {
+        expand(Row);
+    } else if (Event->key() == Qt::Key_Left && Modifiers == Qt::ControlModifier) {
+        if (isExpanded(Row))
+            collapse(Row);
+        else if (Row.parent().isValid()) {
+            collapse(Row.parent());
+            setCurrentIndex(Row.parent().siblingAtColumn(currentIndex().column()));
+        }
+    } else {
+        TTrenqoDBGrid::keyPressEvent(Event);
+        return;
+    }
+    Event->accept();
+}
