@@ -41,6 +41,8 @@ TSetup& Setup()
     static std::unique_ptr<TSetup> Made = [] {
         auto Result = std::make_unique<TSetup>();
         Result->Large = std::make_unique<TBenchLargeProject>(Result->Folder, QStringLiteral(DEMO_DATA_DIR));
+        // The exchange formats look subject numbers up in the application state's catalogue.
+        GlobalObjects().GetPublicDataContext().Connect();
         for (const QString& Extension : {u"prj"_s, u"prx"_s, u"pxf"_s, u"wdx"_s})
             Result->Large->Project->SaveToFile(Result->File(Extension));
         Result->Large->Project->ReleaseLock();
@@ -87,7 +89,13 @@ void Report(benchmark::State& State, double Seconds, const TContent& Content, co
     if (Baseline.Seconds <= 0)
         return;
     if (!(Content == Baseline.Content) || Content.LinesWithSubject != Lines) {
-        State.SkipWithError("the project read differs from the baseline's");
+        const QString Error = u"the project read differs from the baseline's: quantities %1 against %2, "
+                              u"lines with a subject %3 against %4"_s.arg(Content.Quantities)
+                                  .arg(Baseline.Content.Quantities)
+                                  .arg(Content.LinesWithSubject)
+                                  .arg(Baseline.Content.LinesWithSubject);
+        const std::string Message = Error.toStdString();
+        State.SkipWithError(Message.c_str());
         return;
     }
     State.counters["ratio_to_baseline"] = Seconds / Baseline.Seconds;

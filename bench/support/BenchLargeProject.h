@@ -9,6 +9,8 @@
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "exchange/projects/ProjectFilers.h"
+#include "foundation/PreferenceSettings.h"
+#include "foundation/Preferences.h"
 #include "platform/persistence/InstantSelector.h"
 
 #include <QStringList>
@@ -47,7 +49,9 @@ struct TBenchLargeProject
         BuildCatalogueDatabases(TCatalogueSource::Load(Text + u"/catalogue"_s, Text + u"/user"_s), Database,
                                 Folder.filePath(u"big.prvdb"_s));
         // Prices ask the application state's defaults, whose own catalogue context makes itself
-        // the default storage when it is made: it is made before this one.
+        // the default storage when it is made: it is made before this one, on the same database
+        // for whoever connects it.
+        GlobalObjects().GetPreferences().GetCurrentDatabaseProfile().FDatabasePath = Database;
         GlobalObjects().Defaults();
         Catalogue = std::make_unique<TPublicDataContext>(nullptr, Database, false, false);
         Catalogue->Connect();

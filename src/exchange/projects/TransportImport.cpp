@@ -35,6 +35,31 @@ TEnvironmentType* FindEnvironmentType(const QString& Id, TInstantPtr<TInstantObj
     return InstantCast<TEnvironmentType>(Holder.get());
 }
 
+// The subject Number names for a line: the one subject it finds, else an element's assembly.
+TSubject* FindLineSubject(const QString& Number, TTransportContext& Context)
+{
+    auto Found = Context.Subjects.constFind(Number);
+    if (Found == Context.Subjects.constEnd()) {
+        TTransportContext::TFoundSubject Result;
+        try {
+            TInstantPtr<TSubject> Subject = FindUniqueSubject(Number, Context.Project);
+            TInstantPtr<TElement> Element;
+            if (!Subject)
+                Subject = FindSubject(Number, Context.Project, Element);
+            Result.Subject = Subject.get();
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& Error) {
+            Result.Failed = true;
+            Result.Error = Error.Message();
+        }
+        Found = Context.Subjects.insert(Number, Result);
+    }
+    if (Found->Failed)
+        throw Exception(Found->Error);
+    return InstantCast<TSubject>(Found->Subject.get());
+}
+
 } // namespace
 
 void TTransportProject::ImportInto(TProject* Project)
@@ -114,12 +139,8 @@ void TTransportLine::ImportTo(TInstantObject* Target, TTransportContext& Context
     // is taken as the file names it: the typing rule that makes the user pick one of a bare
     // product's assemblies has no user here, and would strip every product line of its subject.
     try {
-        TInstantPtr<TSubject> Subject = FindUniqueSubject(SubjectNumber(), Context.Project);
-        TInstantPtr<TElement> Element;
-        if (!Subject)
-            Subject = FindSubject(SubjectNumber(), Context.Project, Element);
-        if (Subject)
-            Line->SetSubject(Subject.get());
+        if (TSubject* Subject = FindLineSubject(SubjectNumber(), Context))
+            Line->SetSubject(Subject);
         if (TTransportFolder* Extras = SubjectRelatedExtras())
             Extras->ImportTo(Line->Extras(), Context);
     } catch (const EAbort&) {

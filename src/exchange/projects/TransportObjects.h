@@ -4,6 +4,7 @@
 #include "platform/persistence/InstantAttribute.h"
 #include "platform/persistence/InstantPart.h"
 
+#include <QHash>
 #include <QVariantList>
 
 class TAbacusPrice;
@@ -12,8 +13,19 @@ class TProject;
 // What one export or import works on.
 struct TTransportContext
 {
+    // What a subject number named: the subject (none for a blank number), or the message of the
+    // error its lookup raised.
+    struct TFoundSubject
+    {
+        TInstantPtr<TInstantObject> Subject;
+        bool Failed = false;
+        QString Error;
+    };
+
     TProject* Project = nullptr;
     bool IncludePrices = false;
+    // Lines share subjects: an import looks each number up once.
+    QHash<QString, TFoundSubject> Subjects;
 };
 
 // The format-neutral mirror of a project that the exchange formats stream instead of the

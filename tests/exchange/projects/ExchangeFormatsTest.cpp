@@ -163,14 +163,17 @@ TEST_F(ExchangeFormats, TheMirrorKeepsWhatItPromises)
     EXPECT_EQ(Back->GetIndirectTimeFactor(), 10) << "1.1 comes back as 10, not 10.000000000000009";
     EXPECT_EQ(InstantCast<TFolder>(Imported->GetNodes(0))->HasOwnTimeFactors(), false);
 
+    // Every line of a missing number says so, not only the first of the import.
     TTransportContext Context{Imported.get(), false};
-    auto Line = InstantCreate<TLine>();
-    Missing->ImportTo(Line.get(), Context);
-    EXPECT_EQ(Line->GetSubject(), nullptr);
-    ASSERT_NE(Line->PublishedNote(), nullptr);
-    EXPECT_EQ(Line->PublishedNote()->NoteKind(), nkSystem);
-    EXPECT_EQ(Line->PublishedNote()->Severity(), seError);
-    EXPECT_THAT(Line->PublishedNote()->Text().toStdString(), ::testing::HasSubstr("9999999999999"));
+    for (int Round = 0; Round < 2; ++Round) {
+        auto Line = InstantCreate<TLine>();
+        Missing->ImportTo(Line.get(), Context);
+        EXPECT_EQ(Line->GetSubject(), nullptr);
+        ASSERT_NE(Line->PublishedNote(), nullptr) << Round;
+        EXPECT_EQ(Line->PublishedNote()->NoteKind(), nkSystem);
+        EXPECT_EQ(Line->PublishedNote()->Severity(), seError);
+        EXPECT_THAT(Line->PublishedNote()->Text().toStdString(), ::testing::HasSubstr("9999999999999"));
+    }
 }
 
 TEST_F(ExchangeFormats, APriceAnswersItsCostsByExactNames)
