@@ -89,8 +89,9 @@ void TDatabaseProfileEditForm::SaveControls()
 
 void TDatabaseProfileEditForm::ApplyChanges()
 {
+    // The profile is written by the controls themselves: the form's exposer holds no subject
+    // and stays closed.
     FUpdateFrame->Apply();
-    TCustomPagedEditForm::ApplyChanges();
 }
 
 void TDatabaseProfileEditForm::SetReadOnly(bool Value)

@@ -71,7 +71,10 @@ TEST_F(CatalogueEditorsTest, ConfirmingTheSystemRecordStampsItWithTheMomentTheEd
 
 TEST_F(CatalogueEditorsTest, ALabourItemSavedAsWorkTimeIsAWorkPrice)
 {
-    TInstantPtr<TLabour> Labour = InstantCreate<TLabour>();
+    TInstantPtr<TElement> Element;
+    TInstantPtr<TSubject> Found = FindSubject(u"101100000003"_s, nullptr, Element);
+    auto* Labour = InstantCast<TLabour>(Found.get());
+    ASSERT_TRUE(Labour);
     Labour->SetPrice(12);
     for (const bool Work : {true, false}) {
         WhenModal([Work](QWidget& Modal) {
@@ -79,9 +82,14 @@ TEST_F(CatalogueEditorsTest, ALabourItemSavedAsWorkTimeIsAWorkPrice)
             EXPECT_EQ(Form.windowTitle(), u"Ydelse"_s);
             EXPECT_EQ(Form.WorkTimeRadioButton()->isChecked(), !Work) << "shows the stored kind";
             (Work ? Form.WorkTimeRadioButton() : Form.OperationTimeRadioButton())->setChecked(true);
+            Form.UpdateActions();
             Form.OkButton()->click();
+            if (Form.isVisible()) {
+                ADD_FAILURE() << "OK did not close the form";
+                Form.reject();
+            }
         });
-        ASSERT_TRUE(TCustomEditForm::EditObject(Labour.get(), false));
+        ASSERT_TRUE(TCustomEditForm::EditObject(Labour, false));
         EXPECT_EQ(Labour->GetIsWorkPrice(), Work);
         EXPECT_EQ(Labour->Price(), 12);
     }
@@ -124,9 +132,11 @@ TEST_F(CatalogueEditorsTest, TheTaxesEditorShowsTheTotalAndKeepsTheFormOpenOnATe
         EXPECT_DOUBLE_EQ(Form.TotalEdit()->text().replace(u',', u'.').toDouble(), 3.5);
         Form.TaxEdit(5)->setText(u"meget"_s);
         Form.TaxEdit(5)->setModified(true);
+        Form.UpdateActions();
         Form.OkButton()->click();
         EXPECT_TRUE(Form.isVisible());
         Form.TaxEdit(5)->setText(u"1"_s);
+        Form.TaxEdit(5)->setModified(true);
         Form.OkButton()->click();
     });
     ASSERT_TRUE(TCustomEditForm::EditObject(Taxes.get(), false));

@@ -239,6 +239,10 @@ TEST_F(DatabaseProfileFormsTest, TheEditorOpensFromTheRegistryKeepsTheStandardNa
         Form.DatabasePathEdit()->setText(u"/srv/andet.qdb"_s);
         Form.UpdateActions();
         Form.OkButton()->click();
+        if (Form.isVisible()) {
+            ADD_FAILURE() << "OK did not close the editor";
+            Form.reject();
+        }
     });
     ASSERT_TRUE(TCustomEditForm::EditObject(&System, false));
     EXPECT_EQ(System.GetName(), u"Standard database"_s);
