@@ -55,6 +55,7 @@ SynchronizationBench | BM_StartWithNothingToDo | ratio_to_first_start | 0.05 | f
 DocumentBench | BM_OpenProjectInWindow/1000 | ratio_to_baseline | 2 | load and calculation + bare window
 DocumentBench | BM_OpenProjectInWindow/.* | ratio_to_baseline | 1.3 | load and calculation + bare window
 ContentScrollBench | BM_ScrollContentPage | ratio_to_baseline | 1.2 | plain grid, same rows
+GatewayBench | BM_GetProductsOverTheSocket | ratio_to_direct | 1.2 | the same request served directly
 """
 targets = [[f.strip() for f in line.split("|")] for line in TARGETS.strip().splitlines()]
 

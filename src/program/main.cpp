@@ -16,6 +16,7 @@
 #include "ui/project/dialogs/EditForms.h"
 #include "ui/project/dialogs/SearchReplaceForm.h"
 #include "updates/forms/StartupUpdateSteps.h"
+#include "updates/forms/WebPageFetcher.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
     // The document windows end the program: the last one that is destroyed quits.
     Application.setQuitOnLastWindowClosed(false);
     TGuiServices GuiServices;
+    // The program's windows read web pages over the network layer.
+    InstallWebPageFetcher();
     TStartupUpdateSteps UpdateSteps;
     SetUpdateSteps(&UpdateSteps);
     // Every report preview shows in the program's own window.

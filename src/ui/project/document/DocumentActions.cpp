@@ -1,13 +1,18 @@
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/dialogs/CatalogueDoors.h"
 
+#include "ui/project/document/AboutForm.h"
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentStatusBar.h"
+#include "ui/project/document/ObjectExplorerForm.h"
+#include "ui/project/document/PreferencesEditForm.h"
+#include "ui/project/document/RemoteSupportForm.h"
 #include "ui/project/views/ProjectView.h"
 
 #include "ui/project/dialogs/SearchReplaceForm.h"
 #include "ui/project/dialogs/UserFeedbackForm.h"
 
+#include "Common/AbacusValues.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoMenuLinks.h"
@@ -121,7 +126,9 @@ void TDocumentActions::CreateActions()
     On(ProjectResetAction, [&W] { W.ProjectView()->ResetPrices(); });
     ViewOnlineCatalogAction =
         NewAction("ViewOnlineCatalogAction", u"&Komponenter"_s, QKeySequence(Qt::Key_F4));
+    Connect(ViewOnlineCatalogAction, &TDocumentActions::ViewOnlineCatalog);
     ViewWebshopsAction = NewAction("ViewWebshopsAction", u"&Webkataloger"_s, QKeySequence(Qt::Key_F5));
+    Connect(ViewWebshopsAction, &TDocumentActions::ViewWebshops);
     ViewSubjectsGlobalAction =
         NewAction("ViewSubjectsGlobalAction", u"K&artoteker"_s, QKeySequence(Qt::Key_F6));
     ViewSubjectsPricebookAction =
@@ -131,6 +138,7 @@ void TDocumentActions::CreateActions()
     ViewSuppliersAction = NewAction("ViewSuppliersAction", u"Le&verandører"_s);
     Connect(ViewSuppliersAction, &TDocumentActions::ViewSuppliers);
     ViewPriorityAction = NewAction("ViewPriorityAction", u"&Prioritering"_s);
+    Connect(ViewPriorityAction, &TDocumentActions::ViewPriority);
     ViewNewsletterAction = NewAction("ViewNewsletterAction", u"&Nyhedsbrev"_s);
     On(ViewNewsletterAction, [&W] {
         GlobalObjects().ShowNews(
@@ -141,6 +149,10 @@ void TDocumentActions::CreateActions()
             true);
     });
     ViewPreferencesAction = NewAction("ViewPreferencesAction", u"&Indstillinger"_s);
+    On(ViewPreferencesAction, [&W] {
+        if (CreateForm<TPreferencesEditForm>(GlobalObjects().GetPreferences(), &W)->Execute())
+            AbacusSettings().SetRounding(GlobalObjects().UseRounding());
+    });
     ViewShortcutsAction = NewAction("ViewShortcutsAction", u"&Genveje"_s);
     ViewShortcutsAction->setCheckable(true);
     On(ViewShortcutsAction, [&W] { W.SetShortcutsVisible(!W.ShortcutsVisible()); });
@@ -149,11 +161,14 @@ void TDocumentActions::CreateActions()
     Connect(HelpContentsAction, &TDocumentActions::HelpContents);
     HelpRemoteSupportAction = NewAction("HelpRemoteSupportAction", u"&Fjernsupport"_s);
     HelpRemoteSupportAction->setToolTip({});
+    On(HelpRemoteSupportAction, [&W] { CreateForm<TRemoteSupportForm>(&W)->Execute(); });
     HelpFeedbackAction = NewAction("HelpFeedbackAction", u"&Giv feedback"_s);
     HelpFeedbackAction->setToolTip(u"Giv os din feedback"_s);
     On(HelpFeedbackAction, [] { CreateForm<TUserFeedbackForm>()->Execute(); });
     HelpAboutAction = NewAction("HelpAboutAction", u"Om "_s + GetProductName());
+    On(HelpAboutAction, [&W] { CreateForm<TAboutForm>(&W)->Execute(); });
     DebugObjectExplorerAction = NewAction("DebugObjectExplorerAction", u"&Object Explorer"_s);
+    On(DebugObjectExplorerAction, [&W] { CreateForm<TObjectExplorerForm>(&W)->exec(); });
     DebugInspectNodeAction = NewAction("DebugInspectNodeAction", u"&Inspect Node"_s);
     DebugSaveLogsAction = NewAction("DebugSaveLogsAction", u"Save Logs"_s);
     On(DebugSaveLogsAction, [] { GlobalObjects().SaveLogs(); });
@@ -261,13 +276,13 @@ void TDocumentActions::UpdateActions()
     EditReplaceAction->setEnabled(HasProject && TSearchReplaceForm::Instance());
     // The windows and dialogs behind these commands are not part of this edition yet.
     for (QAction* Action :
-         {EditCutAction, EditCopyAction, EditPasteAction, EditDeleteAction, ViewOnlineCatalogAction,
-          ViewWebshopsAction, ViewSubjectsGlobalAction, ViewSubjectsPricebookAction, ViewSubjectsLocalAction,
-          ViewSuppliersAction, ViewPriorityAction, ViewPreferencesAction, HelpRemoteSupportAction,
-          HelpAboutAction, DebugObjectExplorerAction, DebugInspectNodeAction})
+         {EditCutAction, EditCopyAction, EditPasteAction, EditDeleteAction, ViewSubjectsGlobalAction,
+          ViewSubjectsPricebookAction, ViewSubjectsLocalAction, ViewSuppliersAction, DebugInspectNodeAction})
         Action->setEnabled(false);
     // The catalogue layer opens these once it has installed its doors.
     ViewSuppliersAction->setEnabled(bool(CatalogueDoors().BrowseSuppliers));
+    ViewOnlineCatalogAction->setEnabled(ViewOnlineCatalogAction->isVisible());
+    ViewWebshopsAction->setEnabled(ViewWebshopsAction->isVisible());
     FWindow.StatusPanels().ShowApplicationStatus();
 }
 

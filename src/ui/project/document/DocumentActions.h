@@ -83,6 +83,11 @@ private:
     void ProjectCalculate();
     // The supplier browser; the agreements may have changed every window's prices.
     void ViewSuppliers();
+    // The extensions' component catalogue and web catalogues, with this window as the shopper.
+    void ViewOnlineCatalog();
+    void ViewWebshops();
+    // The supplier priorities; the chosen articles may have changed on every page.
+    void ViewPriority();
     void HelpContents();
 
     TDocumentForm& FWindow;
