@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes as a request on the shopping gateway's pipe: the request is decoded and
 // parsed, and each argument read as shopping items. Whatever is refused, the answer made of
 // the outcome fits one pipe message and says 0 or 1, and a parsed method never holds "(".
+#include "foundation/GatewayProtocol.h"
 #include "platform/pipes/PipeIO.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/FuzzSupport.h"
-#include "foundation/GatewayProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {

@@ -50,6 +50,9 @@ void TAppSettings::SetDefaults()
     FPatchClientPath = u"QuorvaPatch"_s;
     FPatchServiceUrl = u"https://patch.tolvance.dk/quorva/"_s;
     FProjectPasswordKey = u"7E2B"_s;
+    FRemoteSupportHeader = u"Ring venligst til vores support, inden du starter en fjernforbindelse."_s;
+    FRemoteSupportUrl.clear();
+    FRightsText = u"© Tolvance ApS. Alle rettigheder forbeholdes."_s;
     FUpdateDatabase.clear();
     FUpdateFiles.clear();
     FUpdatePath.clear();

@@ -118,6 +118,9 @@ class TAppSettings : public TTrenqoConfigObject
     Q_PROPERTY(QString PatchClientPath MEMBER FPatchClientPath)
     Q_PROPERTY(QString ProjectPasswordKey MEMBER FProjectPasswordKey)
     Q_PROPERTY(QString PatchServiceUrl MEMBER FPatchServiceUrl)
+    Q_PROPERTY(QString RemoteSupportHeader MEMBER FRemoteSupportHeader)
+    Q_PROPERTY(QString RemoteSupportUrl MEMBER FRemoteSupportUrl)
+    Q_PROPERTY(QString RightsText MEMBER FRightsText)
     Q_PROPERTY(QString UpdateDatabase MEMBER FUpdateDatabase)
     Q_PROPERTY(QString UpdateFiles MEMBER FUpdateFiles)
     Q_PROPERTY(QString UpdatePath MEMBER FUpdatePath)
@@ -139,6 +142,12 @@ public:
     QString FPatchServiceUrl;
     // The key with which project passwords are scrambled in project files.
     QString FProjectPasswordKey;
+    // What the remote support dialog says above its explanations, and the support site's page
+    // that starts a remote connection (none: the dialog cannot start one).
+    QString FRemoteSupportHeader;
+    QString FRemoteSupportUrl;
+    // The rights line of the splash.
+    QString FRightsText;
     QString FUpdateDatabase;
     QString FUpdateFiles;
     QString FUpdatePath;

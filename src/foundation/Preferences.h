@@ -82,6 +82,9 @@ public:
     double LegacyHourPrice() { return GetAppSettings().FLegacyHourPrice; }
     QString ProjectPasswordKey() { return GetAppSettings().FProjectPasswordKey; }
     QString NewsletterUrl() { return GetAppSettings().FNewsletterUrl; }
+    QString RemoteSupportHeader() { return GetAppSettings().FRemoteSupportHeader; }
+    QString RemoteSupportUrl() { return GetAppSettings().FRemoteSupportUrl; }
+    QString RightsText() { return GetAppSettings().FRightsText; }
     // A bare file name means a file in the program folder.
     QString PatchClientPath();
     QString PatchServiceUrl() { return GetAppSettings().FPatchServiceUrl; }

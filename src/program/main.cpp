@@ -18,6 +18,7 @@
 #include "ui/reports/wizards/ImportWizards.h"
 #include "ui/project/summaries/NodeSummaryView.h"
 #include "updates/forms/StartupUpdateSteps.h"
+#include "updates/forms/WebPageFetcher.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
     // The document windows end the program: the last one that is destroyed quits.
     Application.setQuitOnLastWindowClosed(false);
     TGuiServices GuiServices;
+    // The program's windows read web pages over the network layer.
+    InstallWebPageFetcher();
     TStartupUpdateSteps UpdateSteps;
     SetUpdateSteps(&UpdateSteps);
     // Every report preview shows in the program's own window.

@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 TPriority::TPriority(TSupplierFinder Finder)
     : FFinder(std::move(Finder))
 {
@@ -60,6 +62,20 @@ int TPriority::MoveUp(TSupplier* Supplier)
 int TPriority::MoveDown(TSupplier* Supplier)
 {
     return Move(Supplier, 1);
+}
+
+void TPriority::Insert(int Index, TSupplier* Supplier)
+{
+    FItems.insert(FItems.begin() + std::clamp(Index, 0, Count()), TInstantPtr<TSupplier>(Supplier));
+    Changed();
+}
+
+void TPriority::Delete(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        return;
+    FItems.erase(FItems.begin() + Index);
+    Changed();
 }
 
 int TPriority::Move(TSupplier* Supplier, int Step)

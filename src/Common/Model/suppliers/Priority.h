@@ -36,6 +36,9 @@ public:
     // in the list or already first (last).
     int MoveUp(TSupplier* Supplier);
     int MoveDown(TSupplier* Supplier);
+    // Index equal to Count appends.
+    void Insert(int Index, TSupplier* Supplier);
+    void Delete(int Index);
     void Changed();
 
     const QString& FileName() const { return FFileName; }

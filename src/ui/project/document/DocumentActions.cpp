@@ -2,13 +2,18 @@
 #include "ui/project/dialogs/CatalogueDoors.h"
 #include "ui/project/dialogs/SubjectShopper.h"
 
+#include "ui/project/document/AboutForm.h"
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentStatusBar.h"
+#include "ui/project/document/ObjectExplorerForm.h"
+#include "ui/project/document/PreferencesEditForm.h"
+#include "ui/project/document/RemoteSupportForm.h"
 #include "ui/project/views/ProjectView.h"
 
 #include "ui/project/dialogs/SearchReplaceForm.h"
 #include "ui/project/dialogs/UserFeedbackForm.h"
 
+#include "Common/AbacusValues.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoMenuLinks.h"
@@ -122,7 +127,9 @@ void TDocumentActions::CreateActions()
     On(ProjectResetAction, [&W] { W.ProjectView()->ResetPrices(); });
     ViewOnlineCatalogAction =
         NewAction("ViewOnlineCatalogAction", u"&Komponenter"_s, QKeySequence(Qt::Key_F4));
+    Connect(ViewOnlineCatalogAction, &TDocumentActions::ViewOnlineCatalog);
     ViewWebshopsAction = NewAction("ViewWebshopsAction", u"&Webkataloger"_s, QKeySequence(Qt::Key_F5));
+    Connect(ViewWebshopsAction, &TDocumentActions::ViewWebshops);
     ViewSubjectsGlobalAction =
         NewAction("ViewSubjectsGlobalAction", u"K&artoteker"_s, QKeySequence(Qt::Key_F6));
     ViewSubjectsPricebookAction =
@@ -134,6 +141,7 @@ void TDocumentActions::CreateActions()
     ViewSuppliersAction = NewAction("ViewSuppliersAction", u"Le&verandører"_s);
     Connect(ViewSuppliersAction, &TDocumentActions::ViewSuppliers);
     ViewPriorityAction = NewAction("ViewPriorityAction", u"&Prioritering"_s);
+    Connect(ViewPriorityAction, &TDocumentActions::ViewPriority);
     ViewNewsletterAction = NewAction("ViewNewsletterAction", u"&Nyhedsbrev"_s);
     On(ViewNewsletterAction, [&W] {
         GlobalObjects().ShowNews(
@@ -144,6 +152,10 @@ void TDocumentActions::CreateActions()
             true);
     });
     ViewPreferencesAction = NewAction("ViewPreferencesAction", u"&Indstillinger"_s);
+    On(ViewPreferencesAction, [&W] {
+        if (CreateForm<TPreferencesEditForm>(GlobalObjects().GetPreferences(), &W)->Execute())
+            AbacusSettings().SetRounding(GlobalObjects().UseRounding());
+    });
     ViewShortcutsAction = NewAction("ViewShortcutsAction", u"&Genveje"_s);
     ViewShortcutsAction->setCheckable(true);
     On(ViewShortcutsAction, [&W] { W.SetShortcutsVisible(!W.ShortcutsVisible()); });
@@ -152,11 +164,14 @@ void TDocumentActions::CreateActions()
     Connect(HelpContentsAction, &TDocumentActions::HelpContents);
     HelpRemoteSupportAction = NewAction("HelpRemoteSupportAction", u"&Fjernsupport"_s);
     HelpRemoteSupportAction->setToolTip({});
+    On(HelpRemoteSupportAction, [&W] { CreateForm<TRemoteSupportForm>(&W)->Execute(); });
     HelpFeedbackAction = NewAction("HelpFeedbackAction", u"&Giv feedback"_s);
     HelpFeedbackAction->setToolTip(u"Giv os din feedback"_s);
     On(HelpFeedbackAction, [] { CreateForm<TUserFeedbackForm>()->Execute(); });
     HelpAboutAction = NewAction("HelpAboutAction", u"Om "_s + GetProductName());
+    On(HelpAboutAction, [&W] { CreateForm<TAboutForm>(&W)->Execute(); });
     DebugObjectExplorerAction = NewAction("DebugObjectExplorerAction", u"&Object Explorer"_s);
+    On(DebugObjectExplorerAction, [&W] { CreateForm<TObjectExplorerForm>(&W)->exec(); });
     DebugInspectNodeAction = NewAction("DebugInspectNodeAction", u"&Inspect Node"_s);
     Connect(DebugInspectNodeAction, &TDocumentActions::DebugInspectNode);
     DebugSaveLogsAction = NewAction("DebugSaveLogsAction", u"Save Logs"_s);
@@ -265,10 +280,7 @@ void TDocumentActions::UpdateActions()
     EditReplaceAction->setEnabled(HasProject && TSearchReplaceForm::Instance());
     // The windows and dialogs behind these commands are not part of this edition yet.
     for (QAction* Action :
-         {EditCutAction, EditCopyAction, EditPasteAction, EditDeleteAction, ViewOnlineCatalogAction,
-          ViewWebshopsAction, ViewSubjectsGlobalAction, ViewSubjectsPricebookAction, ViewSubjectsLocalAction,
-          ViewSuppliersAction, ViewPriorityAction, ViewPreferencesAction, HelpRemoteSupportAction,
-          HelpAboutAction, DebugObjectExplorerAction})
+         {EditCutAction, EditCopyAction, EditPasteAction, EditDeleteAction, ViewSubjectsLocalAction})
         Action->setEnabled(false);
     // The catalogue layer opens these once it has installed its doors.
     ViewSuppliersAction->setEnabled(bool(CatalogueDoors().BrowseSuppliers));
@@ -277,6 +289,8 @@ void TDocumentActions::UpdateActions()
     ViewSubjectsGlobalAction->setEnabled(bool(CatalogueDoors().MakeSubjectShopper));
     ViewSubjectsPricebookAction->setEnabled(CatalogueDoors().MakeSubjectShopper &&
                                             ViewSubjectsPricebookAction->isVisible());
+    ViewOnlineCatalogAction->setEnabled(ViewOnlineCatalogAction->isVisible());
+    ViewWebshopsAction->setEnabled(ViewWebshopsAction->isVisible());
     FWindow.StatusPanels().ShowApplicationStatus();
 }
 

@@ -91,6 +91,11 @@ private:
     // The subjects of a kind (0 the catalogue, 1 the price book): on the content page of a
     // window with a project, else in the window's own shopper, which only shows them.
     void ViewSubjects(int Kind);
+    // The extensions' component catalogue and web catalogues, with this window as the shopper.
+    void ViewOnlineCatalog();
+    void ViewWebshops();
+    // The supplier priorities; the chosen articles may have changed on every page.
+    void ViewPriority();
     void HelpContents();
 
     TDocumentForm& FWindow;

@@ -3,10 +3,17 @@
 #include "Common/AbacusNode.h"
 #include "ui/project/dialogs/CatalogueDoors.h"
 #include "ui/project/dialogs/SubjectShopper.h"
+#include "ui/project/document/CatalogueOpener.h"
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentWindows.h"
+#include "ui/project/document/PriorityDialogForm.h"
 #include "ui/project/views/ProjectView.h"
+
+#include "Common/Model/data/GlobalObjects.h"
+#include "foundation/forms/TrenqoForm.h"
+
+#include "foundation/utils/Utility.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,4 +45,25 @@ void TDocumentActions::ViewSubjects(int Kind)
         FShopper = CatalogueDoors().MakeSubjectShopper(&FWindow);
     if (FShopper)
         FShopper->ExecuteSubjectShopper(Kind, QString(), nullptr, nullptr);
+}
+
+void TDocumentActions::ViewOnlineCatalog()
+{
+    THourglass Hourglass;
+    ShowComponentCatalog({}, FWindow.ShoppingHandlers());
+}
+
+void TDocumentActions::ViewWebshops()
+{
+    THourglass Hourglass;
+    ShowWebCatalogs(FWindow.ShoppingHandlers());
+}
+
+void TDocumentActions::ViewPriority()
+{
+    auto Form = CreateForm<TPriorityDialogForm>(&FWindow);
+    Form->SetPriorities(&GlobalObjects().GetPriorities());
+    Form->Execute();
+    if (TProjectViewForm* View = FWindow.ProjectView())
+        View->RefreshViews();
 }

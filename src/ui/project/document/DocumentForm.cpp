@@ -170,6 +170,10 @@ void TDocumentForm::HoldProject(TInstantPtr<TProject> Project)
         FProjectView->OnReplace = [this] {
             ShowSearch(true);
         };
+        // A shop on the product's page hands its items to this window.
+        FProjectView->OnBeforeShowProductPage = [this](TProduct*) {
+            RegisterShoppingHandlers(ShoppingHandlers());
+        };
         FProjectView->OnExplorerWidthChanged = [](int Width) {
             // Saved with the other view settings when the program ends.
             GlobalObjects().GetPreferences().GetViewSettings().FProjectExplorerWidth = Width;

@@ -2,18 +2,25 @@
 
 #include "platform/persistence/InstantTypes.h"
 #include "platform/rtl/Exceptions.h"
+#include "ui/project/document/InstrumentationGateway.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QSplitter;
 class QStackedWidget;
 class TDocumentActions;
+class TAbacusNode;
 class TAbacusSubjectView;
+class TElement;
+class TNodeContentViewForm;
+class TSubject;
 class TLapTimer;
 class TDocumentStatusBar;
 class TProject;
@@ -110,6 +117,26 @@ public:
     // takes it back; the project view's pages and explorer lend their editing actions this way.
     void HookAction(const QString& Name, QAction* Replacement, bool Hook);
 
+    // --- shopping in outside catalogues (DocumentShopping.cpp)
+    // This window's answers to a shop, for the gateway.
+    TShoppingHandlers ShoppingHandlers();
+    // Items picked in a shop become lines of the content page 20 ms later, when the page is
+    // the active one; a batch that cannot be looked up is dropped without a word.
+    void ShoppingItemsReceived(const TShoppingItemCollection& Items);
+    // A line per item whose subject is found or made; an item that its line refuses is left out.
+    std::vector<TInstantPtr<TAbacusNode>> CreateShoppingLines(const TShoppingItemCollection& Items);
+    // The lines on the content page, then the completed notification.
+    void InsertShoppingLines(const std::vector<TInstantPtr<TAbacusNode>>& Lines);
+    // The shop was left: the cancelled notification, from this window's event queue.
+    void ShoppingAborted();
+    // A 13-character element number with a 2-character assembly code names that assembly of a
+    // product; otherwise the whole number names an element; none when nothing is found. Element
+    // receives the element found, which owns an assembly found.
+    TInstantPtr<TSubject> FindSubjectByNumber(const QString& Number, TInstantPtr<TElement>& Element);
+    // What the content page awaits while a number it could not find is shopped for: Cancelled
+    // when the shop is left, Completed after its items are inserted; either one clears both.
+    void SetOnlineShoppingNotifications(std::function<void()> Cancelled, std::function<void()> Completed);
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
@@ -151,6 +178,12 @@ private:
     bool FRefreshPending = false;
     // The window's actions that are lent out, and to which action of the view.
     QHash<QAction*, QPointer<QAction>> FLentActions;
+    std::function<void()> FOnlineShoppingCancelled;
+    std::function<void()> FOnlineShoppingCompleted;
+    // The content page among the project view's pages; none without a project.
+    TNodeContentViewForm* ContentPage() const;
+    // Takes both notifications away and returns the one asked for.
+    std::function<void()> TakeOnlineShoppingNotification(bool Completed);
 };
 
 // A new document window, its actions in place.

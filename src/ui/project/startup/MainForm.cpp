@@ -2,6 +2,7 @@
 
 #include "ui/project/document/DocumentForm.h"
 #include "ui/project/document/DocumentWindows.h"
+#include "ui/project/document/InstrumentationGateway.h"
 #include "ui/project/startup/DatabaseSteps.h"
 #include "ui/project/startup/SplashForm.h"
 #include "ui/project/startup/StartupSteps.h"
@@ -46,6 +47,9 @@ TMainForm::TMainForm(QStringList Arguments)
 
 TMainForm::~TMainForm()
 {
+    // The gateway's listener may hand work to the windows and the application state: it ends
+    // before they go.
+    RunGuarded([] { StopGateway(); });
     if (!FStarted)
         return;
     // The windows hold projects, which must go while the application state is still there.
@@ -84,6 +88,7 @@ bool TMainForm::StartUp()
                       }) &&
                       !Halted;
     if (!Done) {
+        RunGuarded([] { StopGateway(); });
         RunGuarded([] { ReleaseGlobalObjects(); });
         FreeSplash();
     }
@@ -119,6 +124,7 @@ TDocumentForm* TMainForm::OpenFirstWindow()
     TDocumentForm* Window = CreateDocumentForm();
     Window->showMaximized();
     FreeSplash();
+    TInstrumentationGateway::Instance().SetReady(true);
     const QString First = FArguments.value(0);
     // The launcher always passes one argument, empty when it got none: that opens nothing. A
     // file that is not there is told as such, once, and the window stays empty.
@@ -138,7 +144,8 @@ void TMainForm::ShowProgress(const QString& Text, double Value)
 TSplashForm* TMainForm::GetSplash()
 {
     if (!FSplash)
-        FSplash = std::make_unique<TSplashForm>(GetProductName(), GlobalObjects().GetProgramVersionText());
+        FSplash = CreateSplashForm(GetProductName(), GlobalObjects().GetProgramVersionText(),
+                                   GlobalObjects().GetPreferences().RightsText());
     return FSplash.get();
 }
 

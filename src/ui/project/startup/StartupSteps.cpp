@@ -1,4 +1,5 @@
 #include "ui/project/startup/StartupSteps.h"
+#include "ui/project/document/InstrumentationGateway.h"
 
 #include "Common/AbacusValues.h"
 #include "Common/Model/data/GlobalObjects.h"
@@ -214,10 +215,14 @@ void ShowNewsletter()
 
 void InitializeExtensions()
 {
-    try {
-        LoadExtensions();
-    } catch (const std::exception& Error) {
-        UserInteraction().ShowError(u"Error initializing extensions: "_s + QString::fromUtf8(Error.what()));
+    // The gateway serves product pages too: it starts whether or not the bridge answered.
+    for (void (*Start)() : {&LoadExtensions, &StartGateway}) {
+        try {
+            Start();
+        } catch (const std::exception& Error) {
+            UserInteraction().ShowError(u"Error initializing extensions: "_s +
+                                        QString::fromUtf8(Error.what()));
+        }
     }
 }
 

@@ -59,8 +59,11 @@ void TNodeContentViewForm::FinishButtonClick()
 
 void TNodeContentViewForm::ProductPagesActionExecute()
 {
-    if (TProduct* Product = ProductOfNode(FocusedNode()))
+    if (TProduct* Product = ProductOfNode(FocusedNode())) {
+        if (OnBeforeShowProductPage)
+            OnBeforeShowProductPage(*this, Product);
         ShowProductPage(Product, true);
+    }
 }
 
 void TNodeContentViewForm::DataSheetsActionExecute()

@@ -10,6 +10,7 @@
 class QAction;
 class QFrame;
 class TAbacusNode;
+class TProduct;
 class TLapTimer;
 class TProject;
 class TNodeViewForm;
@@ -77,6 +78,8 @@ public:
     TNodeEvent OnNodeDeleted;
     TShowStatusEvent OnShowStatus;
     TNotifyEvent OnNodeUpdated;
+    // A product's page is about to be shown: a shop on it may hand items back.
+    std::function<void(TNodeViewForm& Sender, TProduct* Product)> OnBeforeShowProductPage;
 
 protected:
     virtual void DoChanged();

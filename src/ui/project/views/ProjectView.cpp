@@ -217,6 +217,10 @@ void TProjectViewForm::AttachView(TNodeViewForm* View, const QString& Caption)
         if (OnHookAction)
             OnHookAction(Name, Action, Hook);
     };
+    View->OnBeforeShowProductPage = [this](TNodeViewForm&, TProduct* Product) {
+        if (OnBeforeShowProductPage)
+            OnBeforeShowProductPage(Product);
+    };
     View->OnIsActive = [this](TNodeViewForm& Sender, bool& Active) {
         Active = &Sender == ActiveView();
     };

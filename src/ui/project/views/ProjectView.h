@@ -15,6 +15,7 @@ class QTreeWidgetItem;
 class TAbacusNode;
 class TFolder;
 class TNodeViewForm;
+class TProduct;
 class TProject;
 class TTrenqoTreeView;
 
@@ -159,6 +160,8 @@ public:
     TNotifyEvent OnReplace;
     THookActionEvent OnHookAction;
     std::function<void(const QString& Text)> OnShowStatus;
+    // A page is about to show a product's page.
+    std::function<void(TProduct* Product)> OnBeforeShowProductPage;
     // The user moved the splitter: the explorer is Width pixels wide now.
     std::function<void(int Width)> OnExplorerWidthChanged;
 

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -138,8 +139,22 @@ TEST_F(MainFormTest, TheVersionIsTheBuildsAndTheSplashShowsIt)
                                            QUORVA_VERSION_BUILD}));
     const QString Text = GlobalObjects().GetProgramVersionText();
     EXPECT_EQ(Text, u"%1.%2.%3.%4"_s.arg(Version[0]).arg(Version[1]).arg(Version[2]).arg(Version[3]));
-    const TSplashForm Splash(GetProductName(), Text);
-    EXPECT_EQ(Splash.VersionLabel()->text(), u"Version "_s + Text);
+    const std::unique_ptr<TSplashForm> Splash = CreateSplashForm(u"Quorva"_s, Text, u"Rettigheder"_s);
+    EXPECT_EQ(Splash->VersionLabel()->text(), u"Version "_s + Text);
+    EXPECT_EQ(Splash->RightsLabel()->text(), u"Rettigheder"_s);
+    EXPECT_EQ(Splash->size(), QSize(400, 316));
+    EXPECT_TRUE(Splash->TestLabel()->isHidden());
+    auto* Quorva = dynamic_cast<TSplashQuorvaForm*>(Splash.get());
+    ASSERT_TRUE(Quorva);
+    for (const QLabel* Title :
+         {Quorva->TitleEmbossLowLabel, Quorva->TitleEmbossHighLabel, Quorva->TitleLabel})
+        EXPECT_EQ(Title->text(), u"Quorva"_s);
+    EXPECT_TRUE(dynamic_cast<TSplashUlxForm*>(CreateSplashForm(u"Ulx"_s, Text, {}).get()));
+    Splash->ShowProgress(u"Åbner"_s, 0.5);
+    EXPECT_FALSE(Splash->ProgressPanel()->isHidden());
+    EXPECT_EQ(Splash->ProgressBar()->value(), 50);
+    Splash->HideProgress();
+    EXPECT_TRUE(Splash->ProgressPanel()->isHidden());
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#include "ui/project/document/CatalogueOpener.h"
+
+#include "foundation/Extensibility.h"
+#include "foundation/forms/AddressOpener.h"
+
+using namespace Qt::StringLiterals;
+
+bool ShowComponentCatalog(const QString& Query, const TShoppingHandlers& Handlers)
+{
+    const TExtensionList* List = Extensions();
+    TExtension* Catalog = List ? List->FindComponentCatalog() : nullptr;
+    if (!Catalog)
+        return false;
+    RegisterShoppingHandlers(Handlers);
+    const QString Answer = Catalog->LookupComponents(u"Komponenter"_s, Query);
+    ShowExtensionAnswer(Answer);
+    return !Answer.isEmpty();
+}
+
+bool ShowWebCatalogs(const TShoppingHandlers& Handlers)
+{
+    const TExtensionList* List = Extensions();
+    TExtension* Shop = List ? List->FindComponentShop() : nullptr;
+    if (!Shop)
+        return false;
+    RegisterShoppingHandlers(Handlers);
+    ShowExtensionAnswer(Shop->ShopForComponents(u"Webkataloger"_s));
+    return true;
+}

@@ -1,0 +1,384 @@
+#include "ui/project/document/WindowsFixture.h"
+
+#include "foundation/AppValues.h"
+#include "foundation/Extensibility.h"
+#include "foundation/ExtensibilityBridge.h"
+#include "foundation/RegistryUtils.h"
+#include "platform/registry/Registry.h"
+#include "tools/bridge/StandInBridge.h"
+#include "ui/project/document/DocumentActions.h"
+
+#include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/document/GatewayClient.h"
+#include "ui/project/document/InstrumentationGateway.h"
+#include "ui/project/views/ContentView.h"
+#include "ui/project/views/ProjectView.h"
+
+#include "Common/AbacusFolder.h"
+#include "Common/Agents/AgentsInstall.h"
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/Product.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Line.h"
+#include "foundation/Pipes.h"
+#include "foundation/Preferences.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <atomic>
+#include <future>
+#include <optional>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Cable = u"1001010000107"_s;
+const QString Switch = u"1002010000541"_s;
+// As the catalogue shows them.
+const QString CableShown = u"10.01010.000107"_s;
+const QString SwitchShown = u"10.02010.000541"_s;
+
+class GatewayTest : public WindowsFixture
+{
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        Catalogue.emplace();
+        Gateway.emplace(Name);
+        Gateway->SetReady(true);
+        Gateway->Start();
+    }
+    void TearDown() override
+    {
+        Gateway.reset();
+        WindowsFixture::TearDown();
+        Catalogue.reset();
+    }
+
+    // The request from a shop on a thread of its own, while this thread serves events.
+    QByteArray Ask(const QByteArray& Request)
+    {
+        std::atomic<bool> Done = false;
+        QByteArray Answer;
+        const QString Path = TPipeEnd(Name).GetPipePath();
+        std::thread Client([&] {
+            Answer = SocketRequest(Path, Request);
+            Done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&Done] { return Done.load(); }, 15000));
+        Client.join();
+        return Answer;
+    }
+    static QJsonArray JsonOf(const QByteArray& Answer)
+    {
+        EXPECT_TRUE(Answer.startsWith("0;")) << Answer.left(200).toStdString();
+        QJsonParseError Error;
+        const QJsonDocument Document = QJsonDocument::fromJson(Answer.mid(2), &Error);
+        EXPECT_EQ(Error.error, QJsonParseError::NoError) << Error.errorString().toStdString();
+        return Document.array();
+    }
+    static QStringList NumbersOf(const QJsonArray& Products)
+    {
+        QStringList Numbers;
+        for (const QJsonValue& Product : Products)
+            Numbers << Product[u"EanNumber"_s].toString();
+        return Numbers;
+    }
+
+    const QString Name = u"Quorva.Instrumentation.Gateway.test-%1"_s.arg(QCoreApplication::applicationPid());
+    std::optional<TDemoCatalogueState> Catalogue;
+    std::optional<TInstrumentationGateway> Gateway;
+};
+
+TEST_F(GatewayTest, RequestsAreAnsweredAsTheGrammarReadsThem)
+{
+    const QByteArray Echo = "0;Instrumentation Gateway successfully received: ";
+    struct TCase
+    {
+        QByteArray Request;
+        QByteArray Answer;
+    } Cases[] = {
+        {"Ping(hello)", Echo + "hello"},
+        {"Ping", "1;Method \"Ping\" needs an argument"},
+        {"Ping()", "1;Method \"Ping\" needs an argument"},
+        {"Ping(a%20b)", Echo + "a b"},
+        {"Ping(a b)", Echo + "a"},
+        {"Ping(\"a, b\",c)", Echo + "a, b"},
+        {"Ping(x", "1;Parenthesis mismatch in \"Ping(x\""},
+        {"Ping)x(", "1;Parenthesis mismatch in \"Ping)x(\""},
+        {"ping(x)", "1;Method \"ping\" not found"},
+        {"Ping(%zz)", "1;'zz' is not a valid hexadecimal value"},
+        {"Ping(50%)", Echo + "50%"},
+        // Escaped UTF-8, escaped and plain Windows-1252; the answer is UTF-8.
+        {"Ping(%C3%A6bler)", Echo + "\xc3\xa6"
+                                    "bler"},
+        {"Ping(%E6bler)", Echo + "\xc3\xa6"
+                                 "bler"},
+        {"Ping(\xe6"
+         "bler)",
+         Echo + "\xc3\xa6"
+                "bler"},
+        {"GetArticles(0000000000000)", "0;[]"},
+        {"GetProducts(0000000000000)", "0;[]"},
+        {"InsertShoppingItems(%5B%5D)", "0;"},
+        {"AbortShopping(x)", "0;"},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Ask(Case.Request), Case.Answer) << Case.Request.toStdString();
+    EXPECT_TRUE(Ask("InsertShoppingItems(%7Bnot json)").startsWith("1;Invalid JSON"));
+    EXPECT_TRUE(Ask("InsertShoppingItems(%7B%7D)").startsWith("1;The shopping items are not a JSON array"));
+}
+
+TEST_F(GatewayTest, ProductsComeInTheOrderNamedAndArticlesAreTheProductsOwn)
+{
+    const QString Both = Switch + u',' + Cable + u',' + Switch;
+    EXPECT_EQ(NumbersOf(JsonOf(Ask("GetProducts(\"" + Both.toUtf8() + "\")"))),
+              QStringList({SwitchShown, CableShown, SwitchShown}));
+    EXPECT_EQ(NumbersOf(JsonOf(Ask("GetProducts(" + Both.toUtf8() + ")"))), QStringList({SwitchShown}))
+        << "unquoted, the commas separate the request's arguments";
+    const QJsonObject Product = JsonOf(Ask("GetProducts(" + Cable.toUtf8() + ")"))[0].toObject();
+    EXPECT_EQ(Product.keys(), QStringList({u"EanNumber"_s, u"ImageUrl"_s, u"Price"_s, u"Text"_s}));
+    EXPECT_EQ(Product[u"Text"_s].toString(), u"PVC installationskabel 3G1,5 mm² hvid, ring 50 m"_s);
+    EXPECT_GT(Product[u"Price"_s].toDouble(), 0);
+
+    const QJsonArray Articles = JsonOf(Ask("GetArticles(" + Cable.toUtf8() + ")"));
+    ASSERT_EQ(Articles.size(), 2);
+    for (const QJsonValue& Article : Articles) {
+        EXPECT_EQ(Article[u"EanNumber"_s].toString(), CableShown);
+        EXPECT_FALSE(Article[u"SupplierNumber"_s].toString().isEmpty());
+        EXPECT_EQ(Article[u"Text"_s].toString(), u"PVC installationskabel 3G1,5 mm² hvid, ring 50 m"_s);
+        EXPECT_GT(Article[u"Price"_s].toDouble(), 0);
+    }
+}
+
+TEST_F(GatewayTest, AnAnswerLargerThanAFrameSaysSo)
+{
+    QStringList Many;
+    for (int I = 0; I < 2000; ++I)
+        Many << Cable;
+    const QByteArray Answer = Ask("GetProducts(\"" + Many.join(u',').toUtf8() + "\")");
+    EXPECT_TRUE(Answer.startsWith("1;The answer of ")) << Answer.left(100).toStdString();
+    EXPECT_TRUE(Answer.contains("too large")) << Answer.left(100).toStdString();
+}
+
+TEST_F(GatewayTest, NothingIsServedUntilTheProgramsFirstWindowIsOpen)
+{
+    Gateway->SetReady(false);
+    EXPECT_TRUE(Ask("Ping(x)").startsWith("1;The program is starting up"));
+    Gateway->SetReady(true);
+    EXPECT_TRUE(Ask("Ping(x)").startsWith("0;"));
+}
+
+TEST_F(GatewayTest, ARequestTheBusyProgramDidNotTakeUpIsAnsweredAndNeverRun)
+{
+    int Inserted = 0;
+    QObject Owner;
+    Gateway->SetInsertShoppingHandler(&Owner, [&Inserted](const TShoppingItemCollection&) { ++Inserted; });
+    Gateway->SetWorkTimeout(300);
+    // This thread waits for the answer without serving events, as it does in a call to the
+    // extension bridge.
+    const QString Path = TPipeEnd(Name).GetPipePath();
+    std::future<QByteArray> Answer = std::async(
+        std::launch::async, [&Path] { return SocketRequest(Path, "InsertShoppingItems(%5B%5D)"); });
+    ASSERT_EQ(Answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(Answer.get().startsWith("1;The program was busy")) << "answered in time, no deadlock";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Inserted, 0) << "the dropped request must not run later";
+    Gateway->SetWorkTimeout(TInstrumentationGateway::DefaultWorkTimeout);
+    EXPECT_EQ(Ask("InsertShoppingItems(%5B%5D)"), "0;");
+    EXPECT_EQ(Inserted, 1);
+}
+
+TEST_F(GatewayTest, AClosedWindowGetsNothingMore)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->NewProject();
+    const TShoppingHandlers Handlers = Window->ShoppingHandlers();
+    Gateway->SetInsertShoppingHandler(Handlers.Owner, Handlers.Insert);
+    Gateway->SetAbortShoppingHandler(Handlers.Owner, Handlers.Abort);
+    delete Window;
+    const QByteArray Items = QUrl::toPercentEncoding(u"[{\"Number\":\"%1\",\"Quantity\":1}]"_s.arg(Cable));
+    EXPECT_EQ(Ask("InsertShoppingItems(" + Items + ")"), "0;");
+    EXPECT_EQ(Ask("AbortShopping(x)"), "0;");
+    QTest::qWait(50);
+}
+
+class ShoppingHandOffTest : public GatewayTest
+{
+protected:
+    void SetUp() override
+    {
+        GatewayTest::SetUp();
+        // An unknown number becomes a local product through the freezer of the agents.
+        InstallProjectAgents();
+        GlobalObjects().GetPreferences().SetOptionFixMissingAssembly(false);
+        Window = CreateDocumentForm();
+        Window->NewProject();
+        Window->show();
+        const TShoppingHandlers Handlers = Window->ShoppingHandlers();
+        Gateway->SetInsertShoppingHandler(Handlers.Owner, Handlers.Insert);
+        Gateway->SetAbortShoppingHandler(Handlers.Owner, Handlers.Abort);
+        Content = Window->findChild<TNodeContentViewForm*>();
+        ASSERT_TRUE(Content);
+        ShowPage(Content);
+        Window->SetOnlineShoppingNotifications([this] { ++Cancelled; }, [this] { ++Completed; });
+    }
+    void ShowPage(TNodeViewForm* Page)
+    {
+        TProjectViewForm& View = *Window->ProjectView();
+        View.DetailPages()->setCurrentIndex(View.PageOf(Page));
+        View.ShowSelectedNode();
+    }
+    int LineCount() const { return Content->Container() ? Content->Container()->GetNodeCount() : -1; }
+    TAbacusSubject* SubjectOf(int Index) const
+    {
+        return static_cast<TLine*>(Content->Container()->GetNodes(Index))->GetSubject();
+    }
+
+    TDocumentForm* Window = nullptr;
+    TNodeContentViewForm* Content = nullptr;
+    int Cancelled = 0;
+    int Completed = 0;
+};
+
+TEST_F(ShoppingHandOffTest, AnAssemblyNumberGivesALineOfThatAssembly)
+{
+    const std::vector<TInstantPtr<TAbacusNode>> Lines =
+        Window->CreateShoppingLines({{Switch + u"02"_s, {}, 0, 2}});
+    ASSERT_EQ(Lines.size(), 1u);
+    auto* Assembly = dynamic_cast<TAssembly*>(static_cast<TLine*>(Lines[0].get())->GetSubject());
+    ASSERT_TRUE(Assembly);
+    EXPECT_EQ(Assembly->AssemblyCode(), u"02"_s);
+}
+
+TEST_F(ShoppingHandOffTest, ItemsBecomeLinesOfElementsAndNewLocalProducts)
+{
+    const QString Items = u"[{\"Number\":\"%1\",\"Text\":\"Kabel\",\"Price\":5,\"Quantity\":3},"
+                          "{\"Number\":\"9999999999999\",\"Text\":\"Ukendt \\\\ vare\\nny\",\"Price\":12.5,"
+                          "\"Quantity\":1}]"_s.arg(Cable);
+    EXPECT_EQ(Ask("InsertShoppingItems(" + QUrl::toPercentEncoding(Items) + ")"), "0;");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return LineCount() == 2; }, 5000)) << LineCount();
+    ASSERT_TRUE(SubjectOf(0));
+    EXPECT_EQ(SubjectOf(0)->GetNumber(), Cable);
+    EXPECT_EQ(static_cast<TLine*>(Content->Container()->GetNodes(0))->GetQuantity(), 3);
+    auto* Local = dynamic_cast<TProduct*>(SubjectOf(1));
+    ASSERT_TRUE(Local);
+    EXPECT_TRUE(Local->IsLocal());
+    EXPECT_EQ(Local->GetNumber(), u"9999999999999"_s);
+    EXPECT_EQ(Local->GetText(), u"Ukendt \\ vare\nny"_s);
+    EXPECT_DOUBLE_EQ(Local->ArticlePrice(), 12.5);
+    EXPECT_EQ(Completed, 1);
+    EXPECT_EQ(Cancelled, 0);
+}
+
+TEST_F(ShoppingHandOffTest, OnlyTheActiveContentPageTakesItemsAndAnAbortCancels)
+{
+    TProjectViewForm& View = *Window->ProjectView();
+    TNodeViewForm* Other = nullptr;
+    for (TNodeViewForm* Page : View.Views())
+        if (Page != Content)
+            Other = Page;
+    ASSERT_TRUE(Other);
+    ShowPage(Other);
+    const QByteArray Items = QUrl::toPercentEncoding(u"[{\"Number\":\"%1\",\"Quantity\":1}]"_s.arg(Cable));
+    EXPECT_EQ(Ask("InsertShoppingItems(" + Items + ")"), "0;");
+    QTest::qWait(60);
+    ShowPage(Content);
+    EXPECT_EQ(LineCount(), 0);
+
+    EXPECT_EQ(Ask("AbortShopping(x)"), "0;");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Cancelled == 1; }, 2000));
+    EXPECT_EQ(Completed, 0);
+    EXPECT_EQ(Ask("AbortShopping(x)"), "0;");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Cancelled, 1) << "either notification clears both";
+}
+
+TEST_F(ShoppingHandOffTest, APageAboutToShowAProductPageMakesTheWindowTheShopper)
+{
+    TInstrumentationGateway& Program = TInstrumentationGateway::Instance();
+    Program.SetAbortShoppingHandler(nullptr, {});
+    ASSERT_TRUE(Content->OnBeforeShowProductPage);
+    Content->OnBeforeShowProductPage(*Content, nullptr);
+    EXPECT_EQ(Program.HandleRequest(u"AbortShopping(x)"_s), "0;");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Cancelled == 1; }, 2000));
+}
+
+// F4 and F5 with the bridge stand-in's component extensions: the window becomes the shopper
+// before the extension is asked.
+class CatalogueOpenerTest : public ShoppingHandOffTest
+{
+protected:
+    void SetUp() override
+    {
+        ExtensibilityBridge().SetSettingsProvider([] { return TBridgeSettings(); });
+        Bridge.emplace(BridgePipeName(), QStringList{u"/Components"_s});
+        LoadExtensions();
+        for (int Index = 0; Index < Extensions()->Count(); ++Index)
+            Extensions()->Items(Index)->SetSettings({u"DropFolder="_s + Drop.path()});
+        ShoppingHandOffTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ShoppingHandOffTest::TearDown();
+        StopExtensionBridge();
+        Bridge.reset();
+        {
+            const TStandInBridge Plain(BridgePipeName());
+            LoadExtensions();
+        }
+        StopExtensionBridge();
+        ExtensibilityBridge().SetSettingsProvider({});
+        TRegistry Registry;
+        Registry.DeleteKey(ProgramRegistryKey() + u"\\Extensions"_s);
+        Registry.Flush();
+    }
+    QString Delivered(const QString& Prefix) const
+    {
+        for (const QString& Name : QDir(Drop.path()).entryList(QDir::Files))
+            if (Name.startsWith(Prefix)) {
+                QFile Call(Drop.filePath(Name));
+                return Call.open(QIODevice::ReadOnly) ? QString::fromUtf8(Call.readAll()) : QString();
+            }
+        return {};
+    }
+
+    QTemporaryDir Drop;
+    std::optional<TStandInBridge> Bridge;
+};
+
+TEST_F(CatalogueOpenerTest, F4AndF5RegisterTheWindowThenAskTheExtension)
+{
+    TDocumentActions& Actions = Window->Actions();
+    Actions.UpdateActions();
+    ASSERT_TRUE(Actions.ViewOnlineCatalogAction->isEnabled());
+    ASSERT_TRUE(Actions.ViewWebshopsAction->isEnabled());
+    TInstrumentationGateway& Program = TInstrumentationGateway::Instance();
+    Program.SetAbortShoppingHandler(nullptr, {});
+    Actions.ViewOnlineCatalogAction->trigger();
+    EXPECT_EQ(Delivered(u"lookup"_s), u"Caption: Komponenter\nText: \n"_s);
+    EXPECT_EQ(Program.HandleRequest(u"AbortShopping(x)"_s), "0;");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Cancelled == 1; }, 2000)) << "the window shops";
+
+    Program.SetAbortShoppingHandler(nullptr, {});
+    Window->SetOnlineShoppingNotifications([this] { ++Cancelled; }, {});
+    Actions.ViewWebshopsAction->trigger();
+    EXPECT_EQ(Delivered(u"shop"_s), u"Caption: Webkataloger\n"_s);
+    EXPECT_EQ(Program.HandleRequest(u"AbortShopping(x)"_s), "0;");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Cancelled == 2; }, 2000));
+}
+
+} // namespace
