@@ -128,9 +128,11 @@ function(quorva_program name)
 endfunction()
 
 # One GoogleTest program per library, from the .cpp files of the calling folder.
-# Test data lies in the folder's data/ subfolder (TEST_DATA_DIR); GUI tests pass GUI.
+# Test data lies in the folder's data/ subfolder (TEST_DATA_DIR); GUI tests pass GUI. Tests that
+# share a file outside their own temporary folders name it as RESOURCE_LOCK, and ctest runs them
+# one at a time.
 function(quorva_test name)
-    cmake_parse_arguments(ARG "GUI" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "RESOURCE_LOCK" "DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -151,8 +153,11 @@ function(quorva_test name)
     target_compile_definitions(${name} PRIVATE
         TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         TEST_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
 endfunction()
 
 # A Google Benchmark program of the .cpp files of the calling folder, started by the shared
