@@ -127,6 +127,79 @@ function(quorva_program name)
     quorva_depends(${name} PRIVATE ${ARG_DEPENDS})
 endfunction()
 
+# The macros that carry an absolute path of this checkout into the code.
+set(QUORVA_PATH_MACROS "TEST_DATA_DIR|TEST_BIN_DIR|DEMO_DATA_DIR|SCHEME_FILE")
+
+# The names of the test, benchmark and fuzz headers that use a path macro, directly or through
+# another such header; found once per configure.
+function(quorva_path_headers out)
+    get_property(found GLOBAL PROPERTY QUORVA_PATH_HEADERS_FOUND)
+    if(NOT found)
+        file(GLOB_RECURSE headers ${PROJECT_SOURCE_DIR}/tests/*.h ${PROJECT_SOURCE_DIR}/bench/*.h
+             ${PROJECT_SOURCE_DIR}/fuzz/*.h)
+        set(names)
+        set(grown ON)
+        while(grown)
+            set(grown OFF)
+            foreach(header IN LISTS headers)
+                get_filename_component(name ${header} NAME)
+                if(name IN_LIST names)
+                    continue()
+                endif()
+                file(READ ${header} text)
+                quorva_uses_path_macro("${text}" "${names}" uses)
+                if(uses)
+                    list(APPEND names ${name})
+                    set(grown ON)
+                endif()
+            endforeach()
+        endwhile()
+        set_property(GLOBAL PROPERTY QUORVA_PATH_HEADERS "${names}")
+        set_property(GLOBAL PROPERTY QUORVA_PATH_HEADERS_FOUND ON)
+    endif()
+    get_property(names GLOBAL PROPERTY QUORVA_PATH_HEADERS)
+    set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+function(quorva_uses_path_macro text headers out)
+    set(uses OFF)
+    if(text MATCHES "${QUORVA_PATH_MACROS}")
+        set(uses ON)
+    else()
+        foreach(header IN LISTS headers)
+            string(FIND "${text}" "\"${header}\"" quoted)
+            string(FIND "${text}" "/${header}\"" nested)
+            if(quoted GREATER -1 OR nested GREATER -1)
+                set(uses ON)
+                break()
+            endif()
+        endforeach()
+    endif()
+    set(${out} ${uses} PARENT_SCOPE)
+endfunction()
+
+# Gives the definitions (path macros of this checkout) only to the target's sources that use
+# them, directly or through a header, so that every other object compiles the same in a checkout
+# at another path and the compiler cache finds it again.
+function(quorva_path_definitions name)
+    quorva_path_headers(headers)
+    get_target_property(sources ${name} SOURCES)
+    get_target_property(dir ${name} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.cpp$")
+            continue()
+        endif()
+        if(NOT IS_ABSOLUTE ${source})
+            set(source ${dir}/${source})
+        endif()
+        file(READ ${source} text)
+        quorva_uses_path_macro("${text}" "${headers}" uses)
+        if(uses)
+            set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
+        endif()
+    endforeach()
+endfunction()
+
 # One GoogleTest program per library, from the .cpp files of the calling folder.
 # Test data lies in the folder's data/ subfolder (TEST_DATA_DIR); GUI tests pass GUI. Tests that
 # share a file outside their own temporary folders name it as RESOURCE_LOCK, and ctest runs them
@@ -150,8 +223,7 @@ function(quorva_test name)
     quorva_setup_target(${name} PRIVATE quorva_test_pch)
     target_link_libraries(${name} PRIVATE ${main} GTest::gtest GTest::gmock)
     quorva_depends(${name} PRIVATE ${ARG_DEPENDS})
-    target_compile_definitions(${name} PRIVATE
-        TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    quorva_path_definitions(${name} TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         TEST_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
     set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     if(ARG_RESOURCE_LOCK)

@@ -59,8 +59,9 @@ QByteArray Content(const QString& File)
                        &Tables, nullptr);
     while (sqlite3_step(Tables) == SQLITE_ROW) {
         const QByteArray Name = reinterpret_cast<const char*>(sqlite3_column_text(Tables, 0));
+        const QByteArray Query = "SELECT * FROM \"" + Name + "\" ORDER BY rowid";
         sqlite3_stmt* Rows = nullptr;
-        sqlite3_prepare_v2(Database, "SELECT * FROM \"" + Name + "\" ORDER BY rowid", -1, &Rows, nullptr);
+        sqlite3_prepare_v2(Database, Query.constData(), -1, &Rows, nullptr);
         while (sqlite3_step(Rows) == SQLITE_ROW)
             for (int Column = 0; Column < sqlite3_column_count(Rows); ++Column)
                 Hash.addData(QByteArrayView(static_cast<const char*>(sqlite3_column_blob(Rows, Column)),
