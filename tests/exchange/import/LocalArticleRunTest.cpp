@@ -9,6 +9,8 @@
 #include "exchange/import/SubjectLocalImport.h"
 #include "exchange/import/SubjectLocalImportRun.h"
 #include "exchange/import/TabularReaders.h"
+#include "foundation/AppUtils.h"
+#include "foundation/Preferences.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/ErrorMessage.h"
 
@@ -24,12 +26,13 @@ protected:
     void SetUp() override
     {
         ImportTest::SetUp();
-        // The run finds suppliers through the application state's user database.
-        const QString UserDatabase = GlobalObjects().GetUserDatabasePath();
-        if (UserDatabase != PathOf(u"Quorva.prvdb"_s)) {
-            QFile::remove(UserDatabase);
-            ASSERT_TRUE(QFile::copy(PathOf(u"Quorva.prvdb"_s), UserDatabase));
-        }
+        // The run finds suppliers through the application state's user database, which lies
+        // beside its catalogue: this test's copy, never the build's demo files that other test
+        // programs copy at the same time.
+        GlobalObjects().GetPreferences().GetCurrentDatabaseProfile().FDatabasePath = PathOf(u"Quorva.qdb"_s);
+        const QString UserDatabase = PathOf(AppFileNamePart(u".prvdb"_s));
+        ASSERT_EQ(GlobalObjects().GetUserDatabasePath(), UserDatabase);
+        ASSERT_TRUE(QFile::copy(PathOf(u"Quorva.prvdb"_s), UserDatabase));
         GlobalObjects().GetUserDataContext().Connect();
         ASSERT_TRUE(GlobalObjects().FindSupplier(u"1100017"_s));
         Project = InstantCreate<TProject>();
