@@ -1,5 +1,5 @@
-// The materials views of the summary page over the same 20,000 lines, offscreen, each beside the
-// least work that gives the same result in the same run:
+// The materials views of the summary page over the same 20,000 lines, shown offscreen (not
+// painted), each beside the least work that gives the same result in the same run:
 // - the grouped view refreshed after one quantity edit, against building the same supplier
 //   summary and its tree rows (two levels) after the same edit;
 // - the plain view saved as xls, against the workbook report written straight from the entries
@@ -36,6 +36,7 @@ std::unique_ptr<TProductSummaryViewForm> MaterialsView(TWorld& World, bool Group
 {
     std::unique_ptr<TProductSummaryViewForm> View(CreateSummaryView<TProductSummaryViewForm>(Grouped));
     View->resize(1000, 700);
+    View->show();
     View->SetNode(World.Project.get());
     View->Refresh();
     return View;

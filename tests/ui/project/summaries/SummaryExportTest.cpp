@@ -278,6 +278,14 @@ TEST_F(SummaryExportTest, TheUploadButtonFollowsTheUploadersAndAnUploadKeepsItsI
         EXPECT_TRUE(Xml.contains(u"<Title>Stue</Title>"_s)) << Xml.toStdString();
         EXPECT_EQ(Xml.count(u"<OrderLine>"_s), 5) << Xml.toStdString();
     }
+    // Without a drop folder the bridge refuses: its error is shown, the hourglass is off and the
+    // folder keeps its id.
+    Extensions()->GetOrderUploadExtensions().at(0)->SetSettings({u"DropFolder="_s});
+    User.Log.clear();
+    Button()->click();
+    EXPECT_EQ(User.Log.filter(u"error: "_s).size(), 1) << User.Log.join(u'|').toStdString();
+    EXPECT_EQ(User.BusyDepth(), 0);
+    EXPECT_EQ(Folder->ExternalId(), Id);
 
     // The stand-in names them OrderDrop, OrderDrop2; their captions sort the other way.
     OfferOrderFolders(2);
