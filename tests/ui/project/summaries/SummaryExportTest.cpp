@@ -123,7 +123,7 @@ protected:
             Each->SetSettings({u"DropFolder="_s + Drops.back()->path()});
         }
         MakePage();
-        Show(2);
+        Materials = static_cast<TProductSummaryViewForm*>(&Show(2));
         Page->UpdateActions();
     }
     void EndOwnBridge()
