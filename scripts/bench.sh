@@ -51,6 +51,8 @@ ProjectBench | BM_ProjectEditAndRootRead | ratio_to_full_recalculation | 0.0005 
 ProjectFilesBench | BM_OpenWithPreload | ratio_to_floor | 1.5 | plain stream read + bare row reads
 ProjectFilesBench | BM_SaveOverItsFile | ratio_to_baseline | 1.5 | plain fsynced stream write
 SummariesBench | BM_.*Summary.* | ratio_to_plain | 3 | hash group-and-sum of the same lines
+SummariesBench | BM_RefreshGroupedMaterialsAfterEdit | ratio_to_baseline | 1.5 | supplier summary and its tree rows, same edit
+SummariesBench | BM_SavePlainMaterialsAsXls | ratio_to_baseline | 1.2 | workbook report written straight from the entries
 SynchronizationBench | BM_StartWithNothingToDo | ratio_to_first_start | 0.05 | first start
 DocumentBench | BM_OpenProjectInWindow/1000 | ratio_to_baseline | 2 | load and calculation + bare window
 DocumentBench | BM_OpenProjectInWindow/.* | ratio_to_baseline | 1.3 | load and calculation + bare window

@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ struct TOptions
 {
     QString PipeName;
     bool WithComponents = false;
+    int OrderFolders = 1;
 };
 
 TOptions ParseOptions(const QStringList& Arguments)
@@ -32,6 +34,8 @@ TOptions ParseOptions(const QStringList& Arguments)
             Options.PipeName = Argument.mid(10);
         else if (Argument == "/Components"_L1)
             Options.WithComponents = true;
+        else if (Argument.startsWith("/OrderFolders="_L1))
+            Options.OrderFolders = std::clamp(Argument.mid(14).toInt(), 0, 2);
         // /WindowsVersion= and anything else change nothing here.
     }
     return Options;
@@ -61,11 +65,11 @@ int main(int argc, char** argv)
     const TOptions Options = ParseOptions(Application.arguments());
     QTextStream Errors(stderr);
     if (Options.PipeName.isEmpty()) {
-        Errors << "Usage: Quorva.Bridge /PipeName=<name> [/Components]\n";
+        Errors << "Usage: Quorva.Bridge /PipeName=<name> [/Components] [/OrderFolders=0|1|2]\n";
         return 2;
     }
 
-    TBridgeService Service(Options.WithComponents);
+    TBridgeService Service(Options.WithComponents, Options.OrderFolders);
     TPipeServer Server(Options.PipeName);
     // The program writes its request right after connecting; one that stays silent must not
     // hold up the next caller long.

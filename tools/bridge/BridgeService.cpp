@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,8 @@ const QMap<QString, QString> WorkOfKind = {
     {u"ShopForComponents"_s, u"ComponentShop"_s},
 };
 
+const QString SecondOrderDrop = u"Quorva.OrderDrop2"_s;
+
 TBridgeExtension MakeExtension(const QString& Name, const QString& Title, const QString& TypeId,
                                QColor Colour)
 {
@@ -61,12 +64,17 @@ QString IconData(const QColor& Colour, int Size)
     return QString::fromLatin1(Buffer.data().toHex());
 }
 
-TBridgeService::TBridgeService(bool WithComponents)
+TBridgeService::TBridgeService(bool WithComponents, int OrderFolders)
 {
     FExtensions.push_back(MakeExtension(u"Quorva.Infrastructure"_s, u"Infrastruktur"_s, u"Infrastructure"_s,
                                         QColor(0x30, 0x60, 0xA0)));
-    FExtensions.push_back(MakeExtension(u"Quorva.OrderDrop"_s, u"Ordre til mappe"_s, u"OrderUpload"_s,
-                                        QColor(0x30, 0x90, 0x40)));
+    if (OrderFolders >= 1)
+        FExtensions.push_back(MakeExtension(u"Quorva.OrderDrop"_s, u"Ordre til mappe"_s, u"OrderUpload"_s,
+                                            QColor(0x30, 0x90, 0x40)));
+    // Its title sorts before the first's, its name after it.
+    if (OrderFolders >= 2)
+        FExtensions.push_back(MakeExtension(SecondOrderDrop, u"Ordre til anden mappe"_s, u"OrderUpload"_s,
+                                            QColor(0x90, 0x90, 0x30)));
     if (WithComponents) {
         FExtensions.push_back(MakeExtension(u"Quorva.ComponentCatalog"_s, u"Komponentkatalog"_s,
                                             u"ComponentCatalog"_s, QColor(0xA0, 0x60, 0x20)));
@@ -127,10 +135,16 @@ QString TBridgeService::SettingValue(const TBridgeExtension& Extension, const QS
     return Extension.Settings.value(Key);
 }
 
+QString TBridgeService::DeliverFile(const TBridgeExtension& Extension, const QString& Kind,
+                                    const QString& Suffix, const QString& Content) const
+{
+    return TDropFolder(Extension.Settings.value(DropFolderKey)).Deliver(Kind, Suffix, Content.toUtf8());
+}
+
 QString TBridgeService::Deliver(const TBridgeExtension& Extension, const QString& Kind,
                                 const QString& Suffix, const QString& Content) const
 {
-    TDropFolder(Extension.Settings.value(DropFolderKey)).Deliver(Kind, Suffix, Content.toUtf8());
+    DeliverFile(Extension, Kind, Suffix, Content);
     return QString();
 }
 
@@ -168,10 +182,14 @@ QString TBridgeService::Call(TBridgeExtension& Extension, const QString& Method,
             return Error.Message();
         }
     }
-    // Answers of the remaining methods are handed on (an order's answer is opened as an
-    // address), so their failures are error answers.
-    if (Method == "UploadOrder"_L1)
-        return Deliver(Extension, u"order"_s, u"xml"_s, Args[0]);
+    // Answers of the remaining methods are handed on (an order's answer is opened when it is a
+    // web address and shown otherwise), so their failures are error answers.
+    if (Method == "UploadOrder"_L1) {
+        const QString File = DeliverFile(Extension, u"order"_s, u"xml"_s, Args[0]);
+        // The second answers as an order portal does, with where the order went: an address
+        // that is no web address, which the program must show and never open.
+        return Extension.Name == SecondOrderDrop ? QUrl::fromLocalFile(File).toString() : QString();
+    }
     if (Method == "LookupComponents"_L1)
         return Deliver(Extension, u"lookup"_s, u"txt"_s, u"Caption: %1\nText: %2\n"_s.arg(Args[0], Args[1]));
     if (Method == "ShowComponentDetails"_L1)

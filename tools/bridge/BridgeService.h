@@ -28,8 +28,10 @@ class TBridgeService
 {
 public:
     // The component extensions are offered only when asked for: a component-information
-    // extension would take the place of the program's own product pages.
-    explicit TBridgeService(bool WithComponents);
+    // extension would take the place of the program's own product pages. OrderFolders (0 to 2)
+    // is how many order-upload extensions it offers, so that a program can be tried with none,
+    // one or a choice of them.
+    explicit TBridgeService(bool WithComponents, int OrderFolders = 1);
 
     // One request in, one response out; every failure becomes a "1;" answer.
     QByteArray Handle(const QByteArray& Request);
@@ -39,6 +41,10 @@ private:
     TBridgeExtension& Find(const QString& Name);
     QString Call(TBridgeExtension& Extension, const QString& Method, const QStringList& Args);
     QString SettingValue(const TBridgeExtension& Extension, const QString& Key) const;
+    // Writes Content into the extension's drop folder and returns the file's path.
+    QString DeliverFile(const TBridgeExtension& Extension, const QString& Kind, const QString& Suffix,
+                        const QString& Content) const;
+    // The same, answering nothing.
     QString Deliver(const TBridgeExtension& Extension, const QString& Kind, const QString& Suffix,
                     const QString& Content) const;
 

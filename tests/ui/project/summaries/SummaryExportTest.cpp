@@ -13,6 +13,7 @@
 #include "platform/reporting/ReportDrawList.h"
 #include "platform/reporting/ReportPrinting.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -53,6 +54,21 @@ QByteArray ReadAll(const QString& FileName)
     return File.readAll();
 }
 
+// Stands in for the desktop's opener of file addresses.
+class TOpenedAddresses : public QObject
+{
+    Q_OBJECT
+
+public:
+    TOpenedAddresses() { QDesktopServices::setUrlHandler(u"file"_s, this, "Open"); }
+    ~TOpenedAddresses() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
+
+    QStringList Opened;
+
+public slots:
+    void Open(const QUrl& Address) { Opened << Address.toString(); }
+};
+
 class SummaryExportTest : public SummaryPageTest
 {
 protected:
@@ -70,6 +86,7 @@ protected:
     }
     void TearDown() override
     {
+        EndOwnBridge();
         StopExtensionBridge();
         ExtensibilityBridge().SetSettingsProvider({});
         TRegistry Registry;
@@ -84,12 +101,73 @@ protected:
         EXPECT_EQ(Extensions()->GetOrderUploadExtensions().size(), 1u);
         return *Extensions()->GetOrderUploadExtensions().at(0);
     }
+    // The stand-in started here with Count order-upload extensions, its list loaded before a
+    // new page is made (the views make their uploaders from the list at first use), and the
+    // plain materials shown. Each extension delivers into a drop folder of its own.
+    void OfferOrderFolders(int Count)
+    {
+        EndOwnBridge();
+        StopExtensionBridge();
+        TExtensibilityBridge& Bridge = ExtensibilityBridge();
+        Bridge.SetSettingsProvider([] { return TBridgeSettings(); });
+        OwnBridge = std::make_unique<QProcess>();
+        OwnBridge->start(Bridge.GetBridgePath(), {u"/PipeName="_s + Bridge.PipeClient().Name(),
+                                                  u"/OrderFolders="_s + QString::number(Count)});
+        ASSERT_TRUE(Bridge.PipeClient().WaitForServer(60000)) << "the stand-in did not start";
+        LoadExtensions();
+        const std::vector<TExtension*> Orders = Extensions()->GetOrderUploadExtensions();
+        ASSERT_EQ(int(Orders.size()), Count);
+        Drops.clear();
+        for (TExtension* Each : Orders) {
+            Drops.push_back(std::make_unique<QTemporaryDir>());
+            Each->SetSettings({u"DropFolder="_s + Drops.back()->path()});
+        }
+        MakePage();
+        Materials = static_cast<TProductSummaryViewForm*>(&Show(2));
+        Page->UpdateActions();
+    }
+    void EndOwnBridge()
+    {
+        if (!OwnBridge)
+            return;
+        OwnBridge->terminate(); // the stand-in removes its socket on SIGTERM
+        OwnBridge->waitForFinished(30000);
+        OwnBridge.reset();
+    }
+    // The orders each extension's drop folder received, in the extensions' name order.
+    std::vector<QStringList> Delivered() const
+    {
+        std::vector<QStringList> Orders;
+        for (const auto& Drop : Drops) {
+            Orders.emplace_back();
+            for (const QString& File : QDir(Drop->path()).entryList(QDir::Files))
+                Orders.back() << QString::fromUtf8(ReadAll(Drop->filePath(File)));
+        }
+        return Orders;
+    }
     QString Path(const QString& Name) const { return Target.filePath(Name); }
+    // The order file its report writes from the grid's entries, named as the folder.
+    template <class TOrder, class TFilter>
+    QByteArray WrittenStraight(const QString& FileName) const
+    {
+        TOrder Order;
+        Order.Name = u"Stue"_s;
+        Order.AssignEntries(Entries);
+        Order.Generate();
+        {
+            TFilter Filter(FileName);
+            Order.WriteTo(Filter);
+            Filter.Finish();
+        }
+        return ReadAll(FileName);
+    }
 
     QTemporaryDir Target;
     TProductSummaryViewForm* Materials = nullptr;
     std::vector<TSummaryEntry*> Entries;
     QStringList Numbers;
+    std::unique_ptr<QProcess> OwnBridge;
+    std::vector<std::unique_ptr<QTemporaryDir>> Drops;
 };
 
 } // namespace
@@ -120,18 +198,11 @@ TEST_F(SummaryExportTest, EachExtensionWritesItsKindInTheGridsOrder)
 
     // The order files are what their reports write from the same entries, byte for byte.
     Materials->SaveToFile(Path(u"stue.nsc"_s));
-    TOrderNSC Nsc;
-    Nsc.Name = u"Stue"_s;
-    Nsc.AssignEntries(Entries);
-    Nsc.Generate();
-    {
-        TOrderNSCFilter Filter(Path(u"direct.nsc"_s));
-        Nsc.WriteTo(Filter);
-        Filter.Finish();
-    }
-    EXPECT_EQ(ReadAll(Path(u"stue.nsc"_s)), ReadAll(Path(u"direct.nsc"_s)));
     Materials->SaveToFile(Path(u"stue.lp"_s));
+    EXPECT_EQ(ReadAll(Path(u"stue.nsc"_s)),
+              (WrittenStraight<TOrderNSC, TOrderNSCFilter>(Path(u"direct.nsc"_s))));
     const QByteArray Lp = ReadAll(Path(u"stue.lp"_s));
+    EXPECT_EQ(Lp, (WrittenStraight<TOrderLP, TOrderLPFilter>(Path(u"direct.lp"_s))));
     EXPECT_TRUE(Lp.contains("Stue")) << "the order is named after the folder";
     EXPECT_EQ(Lp.count("\r\n"), 2 + Numbers.size()) << Lp.toStdString();
 }
@@ -162,43 +233,80 @@ TEST_F(SummaryExportTest, CopyToFolderMakesALineOfEveryNumberedMaterial)
     EXPECT_TRUE(User.Log.join(u'|').contains(u"Angiv mappe titel"_s)) << User.Log.join(u'|').toStdString();
 }
 
-// Disabled: on a loaded machine the bridge's list of extensions can arrive late, the button then
-// opens its menu of uploaders, and the menu waits for a user the offscreen test does not have.
-TEST_F(SummaryExportTest, DISABLED_TheUploadButtonFollowsTheUploadersAndAnUploadKeepsItsId)
+// The button is never clicked while it holds the drop-down: that menu would wait for a user.
+TEST_F(SummaryExportTest, TheUploadButtonFollowsTheUploadersAndAnUploadKeepsItsId)
 {
-    if (!Extensions() || Extensions()->GetOrderUploadExtensions().empty()) {
-        Page->UpdateActions();
-        EXPECT_FALSE(Page->UploadButton()->isVisibleTo(Page.get())) << "no uploader, no button";
-    }
-    TExtension& Orders = StartBridge();
-    QTemporaryDir Drop;
-    Orders.SetSettings({u"DropFolder="_s + Drop.path()});
+    const auto Button = [this] {
+        return Page->UploadButton();
+    };
+    const auto ActionIcons = [this] {
+        QList<QImage> Icons;
+        for (QAction* Action : {Page->CopyToFolderAction(), Page->SaveAction(), Page->PrintAction()})
+            Icons << Action->icon().pixmap(16).toImage();
+        Icons << Page->UploadButton()->icon().pixmap(16).toImage();
+        return Icons;
+    };
+    OfferOrderFolders(0);
+    EXPECT_FALSE(Button()->isVisibleTo(Page.get())) << "no uploader, no button";
+
+    OfferOrderFolders(1);
+    const TExtension& Orders = *Extensions()->GetOrderUploadExtensions().at(0);
+    EXPECT_TRUE(Button()->isVisibleTo(Page.get()));
+    EXPECT_EQ(Button()->text(), u"Send til "_s + Orders.Title());
+    ASSERT_EQ(Button()->menu(), nullptr) << "one uploader acts at a click";
+    const QList<QImage> Icons = ActionIcons();
+    Show(1);
+    Page->UpdateActions();
+    EXPECT_FALSE(Button()->isVisibleTo(Page.get())) << "the grouped view sends nothing";
     Show(4);
     Show(2);
     Page->UpdateActions();
-    EXPECT_TRUE(Page->UploadButton()->isVisibleTo(Page.get()));
-    EXPECT_EQ(Page->UploadButton()->text(), u"Send til "_s + Orders.Title());
-    EXPECT_EQ(Page->UploadButton()->menu(), nullptr) << "one uploader acts at a click";
-    Show(1);
-    Page->UpdateActions();
-    EXPECT_FALSE(Page->UploadButton()->isVisibleTo(Page.get())) << "the grouped view sends nothing";
+    EXPECT_EQ(ActionIcons(), Icons) << "switching views leaves the page's icons as they were";
+    ASSERT_EQ(Button()->menu(), nullptr);
 
-    Show(2);
     Project->Unchanged();
     ASSERT_TRUE(Folder->ExternalId().isEmpty());
-    Page->UploadButton()->click();
+    Button()->click();
     EXPECT_TRUE(Project->IsChanged()) << "the new id must be saved with the project";
     const QString Id = Folder->ExternalId();
     ASSERT_FALSE(Id.isEmpty());
-    Page->UploadButton()->click();
-    const QStringList Files = QDir(Drop.path()).entryList(QDir::Files);
-    ASSERT_EQ(Files.size(), 2);
-    for (const QString& File : Files) {
-        const QString Xml = QString::fromUtf8(ReadAll(Drop.filePath(File)));
+    Button()->click();
+    const QStringList Sent = Delivered().at(0);
+    ASSERT_EQ(Sent.size(), 2);
+    for (const QString& Xml : Sent) {
         EXPECT_TRUE(Xml.contains(Id)) << "the same id both times";
         EXPECT_TRUE(Xml.contains(u"<Title>Stue</Title>"_s)) << Xml.toStdString();
         EXPECT_EQ(Xml.count(u"<OrderLine>"_s), 5) << Xml.toStdString();
     }
+    // Without a drop folder the bridge refuses: its error is shown, the hourglass is off and the
+    // folder keeps its id.
+    Extensions()->GetOrderUploadExtensions().at(0)->SetSettings({u"DropFolder="_s});
+    User.Log.clear();
+    Button()->click();
+    EXPECT_EQ(User.Log.filter(u"error: "_s).size(), 1) << User.Log.join(u'|').toStdString();
+    EXPECT_EQ(User.BusyDepth(), 0);
+    EXPECT_EQ(Folder->ExternalId(), Id);
+
+    // The stand-in names them OrderDrop, OrderDrop2; their captions sort the other way.
+    OfferOrderFolders(2);
+    EXPECT_TRUE(Button()->isVisibleTo(Page.get()));
+    EXPECT_EQ(Button()->text(), u"Send til"_s);
+    ASSERT_EQ(Button()->menu(), Page->UploadMenu()) << "a choice is a drop-down";
+    QStringList Captions;
+    for (QAction* Item : Page->UploadMenu()->actions())
+        Captions << Item->text();
+    EXPECT_EQ(Captions, (QStringList{u"Ordre til anden mappe"_s, u"Ordre til mappe"_s}));
+    // This one answers with the address of the file it wrote: shown, never opened.
+    const TOpenedAddresses Opener;
+    User.Log.clear();
+    Page->UploadMenu()->actions().at(0)->trigger();
+    const std::vector<QStringList> Choice = Delivered();
+    EXPECT_EQ(Choice.at(0).size(), 0) << "only the chosen extension gets the order";
+    ASSERT_EQ(Choice.at(1).size(), 1);
+    EXPECT_TRUE(Choice.at(1).at(0).contains(Id)) << "the folder keeps its id";
+    EXPECT_TRUE(Opener.Opened.isEmpty()) << Opener.Opened.join(u' ').toStdString();
+    EXPECT_EQ(User.Log.filter(u"message: file://"_s).size(), 1) << User.Log.join(u'|').toStdString();
+    EXPECT_TRUE(User.Log.filter(u"error: "_s).isEmpty()) << User.Log.join(u'|').toStdString();
 }
 
 TEST_F(SummaryExportTest, ThePrintedMaterialsAreListedByNumberInsideElevenMillimetres)
@@ -264,3 +372,5 @@ TEST_F(SummaryExportTest, ReplacingASubjectAsksAndChangesEveryOccurrenceOnYes)
     EXPECT_TRUE(User.Log.join(u'|').contains(u"i mappen \"Stue\"?"_s)) << User.Log.join(u'|').toStdString();
     EXPECT_EQ(Materials->FocusedSubject(), To.get()) << "the replacement is focused";
 }
+
+#include "SummaryExportTest.moc"

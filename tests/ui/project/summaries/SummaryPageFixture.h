@@ -43,6 +43,12 @@ protected:
                                                {u"101100000003"_s, 2.0},
                                                {u"1001010000114"_s, 5.0}})
             AddLine(Folder.get(), Number, Quantity);
+        MakePage();
+    }
+    // A new page over the folder, showing its grouped materials.
+    void MakePage()
+    {
+        Page.reset();
         Page = CreateForm<TNodeSummaryViewForm>();
         Page->resize(1000, 700);
         Page->SetNode(Folder.get());

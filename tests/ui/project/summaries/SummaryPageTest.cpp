@@ -186,21 +186,35 @@ TEST_F(SummaryPageTest, SwitchingViewsEndsEditModeAndARefreshKeepsTheFocusedRow)
     EXPECT_FALSE(Page->EditMode());
     EXPECT_FALSE(Materials.Editing());
 
+    // Low enough that the grid scrolls; an edit of the focused row rebuilds the summary and
+    // keeps that row and the top row.
     Show(2);
+    Materials.GetGrid()->setMaximumHeight(90);
+    Settle();
+    QScrollBar& Scroll = *Materials.GetGrid()->verticalScrollBar();
+    ASSERT_GT(Scroll.maximum(), 0);
     Materials.Exposer().SetRecNo(3);
+    Scroll.setValue(1);
     const QString Number = Materials.FocusedEntry()->GetNumber();
-    const int Top = Materials.GetGrid()->verticalScrollBar()->value();
-    Materials.Refresh();
+    const int Top = Scroll.value();
+    // Held, so that a new summary cannot take the old one's address.
+    const TInstantPtr<TAbacusSummary> Before(Materials.GetSummary());
+    Page->SetEditMode(true);
+    const int Row = Materials.GetGrid()->currentIndex().row();
+    ASSERT_TRUE(Materials.Exposer().setData(CellOf(Materials, Row, u"Discount"_s), u"40"_s));
+    Settle();
+    EXPECT_NE(Materials.GetSummary(), Before.get()) << "the edit rebuilt the summary";
     EXPECT_EQ(Materials.Exposer().RecNo(), 3);
     EXPECT_EQ(Materials.FocusedEntry()->GetNumber(), Number);
-    EXPECT_EQ(Materials.GetGrid()->verticalScrollBar()->value(), Top);
+    EXPECT_EQ(Scroll.value(), Top);
+    Page->SetEditMode(false);
 
     // Painting and scrolling read the entries already built.
-    TSummary* Built = Materials.GetSummary();
+    const TInstantPtr<TAbacusSummary> Built(Materials.GetSummary());
     Materials.GetGrid()->grab();
     Materials.GetGrid()->verticalScrollBar()->setValue(1);
     Materials.GetGrid()->grab();
-    EXPECT_EQ(Materials.GetSummary(), Built);
+    EXPECT_EQ(Materials.GetSummary(), Built.get());
 }
 
 TEST_F(SummaryPageTest, ATypedDiscountAndATypedPriceChangeTheFolderOnceApplied)
