@@ -1,8 +1,12 @@
 #include "ui/catalogue/CatalogueForms.h"
+#include "ui/catalogue/ModalScript.h"
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectSearchView.h"
 #include "ui/catalogue/SubjectShopperForm.h"
 #include "ui/catalogue/SubjectTreeModel.h"
+#include "ui/project/dialogs/SubjectFinderForm.h"
+#include "ui/project/dialogs/SubjectSearchView.h"
+#include "ui/project/dialogs/SubjectWizardForm.h"
 #include "ui/project/views/ContentFixture.h"
 
 #include "Common/Model/project/Folder.h"
@@ -46,6 +50,19 @@ protected:
             if (Form->isVisible())
                 Form->reject();
         });
+    }
+    // Searches Number in the catalogue search and focuses the first row found, or its first
+    // assembly.
+    static void Point(TSubjectSearchBrowseForm& View, const QString& Number, bool Assembly)
+    {
+        View.ModeAction(TSubjectSearchBrowseForm::smFind)->trigger();
+        View.SetSearchText(Number);
+        View.SearchActionExecute();
+        TSubjectGrid& Found = *View.Grid();
+        const QModelIndex Row = Found.model()->index(0, 0);
+        if (Assembly)
+            Found.expand(Row);
+        Found.setCurrentIndex(Assembly ? Found.model()->index(0, 0, Row) : Row);
     }
     QString SearchText;
     QList<TInstantObject*> Offered;
@@ -109,6 +126,84 @@ TEST_F(ContentShopperTest, AnAmbiguousNumberOffersItsCandidatesInTheShopper)
     ASSERT_EQ(Offered.size(), 2);
     ASSERT_EQ(Folder->GetNodeCount(), 1);
     EXPECT_EQ(LineAt(0)->Subject(), Offered.front()) << "the focused candidate";
+    EXPECT_TRUE(Questions().isEmpty()) << Questions().join(u'\n').toStdString();
+}
+
+// "Søg i K&artoteker" in the wizard searches the number in the shopper: closing it asks again
+// with that choice, and only a transfer ends the loop, filling the row.
+TEST_F(ContentShopperTest, TheWizardsLocalSearchRunsTheShopperUntilATransferFillsTheRow)
+{
+    TPreferences& Preferences = GlobalObjects().GetPreferences();
+    Preferences.SetSearchOfflineFirst(false);
+    Show(Folder.get());
+    QStringList Preselected;
+    QStringList Searched;
+    const auto SearchOffline = [&Preselected](TSubjectWizardForm& Wizard) {
+        Preselected << (Wizard.IsSearchOffline() ? u"offline"_s : u"online"_s);
+        Wizard.SearchOfflineRadioButton->setChecked(true);
+        Wizard.OkButton()->click();
+    };
+    TModalScript Script;
+    Script.Then<TSubjectWizardForm>(SearchOffline)
+        .Then<TSubjectShopperForm>([&Searched](TSubjectShopperForm& Form) {
+            Searched << Form.SearchView()->SearchEdit()->text();
+            Form.reject();
+        })
+        .Then<TSubjectWizardForm>(SearchOffline)
+        .Then<TSubjectShopperForm>([&Searched](TSubjectShopperForm& Form) {
+            Searched << Form.SearchView()->SearchEdit()->text();
+            Point(*Form.SearchView(), MountedProduct, true);
+            Form.UpdateActions();
+            Form.TransferAction()->trigger();
+        });
+    TypeNewNumber(u"4711"_s);
+    QApplication::processEvents();
+    EXPECT_TRUE(Script.Done()) << Script.Answered.join(u", "_s).toStdString();
+    EXPECT_EQ(Preselected, (QStringList{u"online"_s, u"offline"_s}));
+    EXPECT_EQ(Searched, (QStringList{u"4711"_s, u"4711"_s}));
+    EXPECT_TRUE(Preferences.SearchOfflineFirst());
+    ASSERT_EQ(Folder->GetNodeCount(), 1);
+    EXPECT_EQ(Describe(LineAt(0)->Subject()), MountedProduct + u"/01"_s);
+    EXPECT_EQ(Project->GetSubjectCount(), 0) << "nothing made";
+    EXPECT_TRUE(Questions().isEmpty()) << Questions().join(u'\n').toStdString();
+}
+
+// A material typed with an assembly it lacks borrows the assembly of a product that the user
+// finds in the catalogue search: the line takes the project's copy of the material with it.
+TEST_F(ContentShopperTest, AMissingAssemblyIsBorrowedFromAProductFoundInTheCatalogueSearch)
+{
+    TPreferences& Preferences = GlobalObjects().GetPreferences();
+    Preferences.SetOptionAnalyticsEnabled(false);
+    Preferences.SetOptionAnalyticsPromptEnabled(false);
+    Show(Folder.get());
+    TModalScript Script;
+    Script
+        .Then<TMissingAssemblyForm>([](TMissingAssemblyForm& Dialog) {
+            EXPECT_TRUE(Dialog.OptionButton(TMissingAssemblyForm::moReuse)->isChecked());
+            Dialog.ReuseAssemblyLookupButton()->click();
+            ASSERT_NE(Dialog.ReuseAssembly(), nullptr) << "nothing found";
+            EXPECT_EQ(Describe(Dialog.ReuseAssembly()), MountedProduct + u"/02"_s);
+            Dialog.UpdateActions();
+            Dialog.OkButton()->click();
+        })
+        .Then<TSubjectFinderForm>([](TSubjectFinderForm& Finder) {
+            auto* View = qobject_cast<TSubjectSearchBrowseForm*>(Finder.SearchView()->Widget());
+            ASSERT_NE(View, nullptr);
+            // The product itself: the finder takes its assembly of the asked type.
+            Point(*View, MountedProduct, false);
+            Finder.UpdateActions();
+            EXPECT_TRUE(Finder.OkButton()->isEnabled());
+            Finder.OkButton()->click();
+        });
+    TypeNewNumber(CableProduct + u"02"_s);
+    QApplication::processEvents();
+    EXPECT_TRUE(Script.Done()) << Script.Answered.join(u", "_s).toStdString();
+    auto* Line = InstantCast<TLine>(Page->CurrentNode());
+    ASSERT_NE(Line, nullptr);
+    auto* Assembly = InstantCast<TAssembly>(Line->Subject());
+    ASSERT_NE(Assembly, nullptr) << Describe(Line->Subject()).toStdString();
+    EXPECT_EQ(Describe(Assembly), CableProduct + u"/02"_s);
+    EXPECT_EQ(Assembly->Element(), Project->FindLocalSubject(CableProduct)) << "the project's copy";
     EXPECT_TRUE(Questions().isEmpty()) << Questions().join(u'\n').toStdString();
 }
 

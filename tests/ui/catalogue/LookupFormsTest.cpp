@@ -1,14 +1,18 @@
 #include "ui/catalogue/CatalogueForms.h"
 #include "ui/catalogue/DiscountGroupLookupForm.h"
 #include "ui/catalogue/ElementStatusPicker.h"
+#include "ui/catalogue/ModalScript.h"
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectLookupForm.h"
 #include "ui/catalogue/TradeGroupLookupForm.h"
 #include "ui/catalogue/UserDatabase.h"
 #include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/dialogs/SubjectWizardForm.h"
 
 #include "Common/Model/catalogue/Element.h"
+#include "Common/Model/catalogue/Product.h"
 #include "Common/Model/catalogue/SubjectQueries.h"
+#include "Common/Model/project/Project.h"
 #include "Common/Model/suppliers/Contacts.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -195,6 +200,47 @@ TEST_F(DiscountGroupLookupTest, FreeLookupFollowsTheSupplierAndSplitsTheHeightEq
         EXPECT_EQ(Form.SupplierPanel()->height(), Remaining / 2) << Height;
         EXPECT_GE(Form.LookupGrid()->height(), Form.SupplierPanel()->height()) << Height;
     }
+}
+
+// The subject wizard's "..." picks the new material's discount group in the lookup; Cancel there
+// keeps the group shown.
+TEST_F(DiscountGroupLookupTest, TheSubjectWizardsButtonPicksTheNewMaterialsDiscountGroup)
+{
+    TInstantPtr<TSupplier> Kattegat = Supplier(u"1200024"_s);
+    ASSERT_TRUE(Kattegat);
+    TInstantPtr<TDiscountGroup> Group = Kattegat->FindDiscountGroup(u"K3"_s);
+    ASSERT_TRUE(Group);
+    TInstantPtr<TProject> Project = InstantCreate<TProject>();
+    auto Wizard = CreateForm<TSubjectWizardForm>();
+    Wizard->SetProject(Project.get());
+    Wizard->SetNumber(u"M1"_s);
+    Wizard->show();
+    Wizard->CreateNewSubjectRadioButton->setChecked(true);
+    Wizard->OkButton()->click();
+    Wizard->SubjectTypeEdit->setCurrentIndex(0);
+    Wizard->SubjectTextEdit->setText(u"Ny lampe"_s);
+    ASSERT_TRUE(Wizard->SubjectDiscountGroupLookupButton->isVisible());
+    ASSERT_TRUE(Wizard->SubjectDiscountGroupLookupButton->isEnabled());
+    const QString Shown = Wizard->SubjectDiscountGroupEdit->text();
+    TModalScript Script;
+    Script
+        .Then<TDiscountGroupLookupForm>(
+            [](TDiscountGroupLookupForm& Lookup) { Lookup.CancelAction()->trigger(); })
+        .Then<TDiscountGroupLookupForm>([&Group](TDiscountGroupLookupForm& Lookup) {
+            Lookup.SetDiscountGroup(Group.get());
+            Lookup.OkAction()->trigger();
+        });
+    Wizard->SubjectDiscountGroupLookupButton->click();
+    EXPECT_EQ(Wizard->SubjectDiscountGroupEdit->text(), Shown);
+    Wizard->SubjectDiscountGroupLookupButton->click();
+    EXPECT_TRUE(Script.Done()) << Script.Answered.join(u", "_s).toStdString();
+    EXPECT_EQ(Wizard->SubjectDiscountGroupEdit->text(), Group->Caption());
+    Wizard->UpdateActions();
+    Wizard->OkButton()->click();
+    auto* Made = InstantCast<TProduct>(Wizard->GetResult());
+    ASSERT_NE(Made, nullptr);
+    ASSERT_NE(Made->GetDiscountGroup(), nullptr);
+    EXPECT_EQ(Made->GetDiscountGroup()->Id(), Group->Id());
 }
 
 } // namespace

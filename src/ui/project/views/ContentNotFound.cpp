@@ -1,5 +1,6 @@
 // The content page's answer to a number that matches no subject: the subject wizard, asked
-// again until the user creates a subject or cancels (ui/project/views/ContentView.h).
+// again until the user creates a subject, transfers one from the shopper or cancels
+// (ui/project/views/ContentView.h).
 #include "ui/project/views/ContentView.h"
 
 #include "ui/project/dialogs/SubjectWizardForm.h"
@@ -40,9 +41,11 @@ bool TNodeContentViewForm::ResolveNotFound(TAbacusSubjectNode& Node, const QStri
             Preferences.SetSearchOfflineFirst(Wizard->IsSearchOffline());
             Preferences.Save();
         }
-        // Neither the component catalogue nor the search of the local catalogues is part of
-        // this edition: a search finds nothing, and the wizard asks again with the local
-        // catalogues chosen.
+        // The shopper's transfer takes the row once its post has unwound.
+        if (Wizard->IsSearchOffline() && ShopperForNotFound(Number))
+            return false;
+        // The component catalogue is not part of this edition, and a shopper closed without a
+        // transfer found nothing: the wizard asks again with the local catalogues chosen.
         Offline = Wizard->IsSearch();
     }
 }

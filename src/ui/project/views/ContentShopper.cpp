@@ -94,3 +94,8 @@ void TNodeContentViewForm::ShopperForSubjectError(const QString& Number, const T
 {
     OpenShopper(soSubjectError, TSubjectShopper::spCatalogue, Number, Subjects);
 }
+
+bool TNodeContentViewForm::ShopperForNotFound(const QString& Number)
+{
+    return OpenShopper(soNotFound, TSubjectShopper::spCatalogue, Number, nullptr);
+}

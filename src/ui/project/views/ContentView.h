@@ -228,7 +228,7 @@ private:
     bool ChooseCandidate(TAbacusSubjectNode& Node, const class ESubjectAmbiguous& Error);
     bool FixMissingAssembly(TAbacusSubjectNode& Node, const class EAssemblyNotFound& Error);
     // The subject wizard for a number without subject (ContentNotFound.cpp); false when the
-    // user cancelled, and the row is cancelled.
+    // user cancelled, and the row is cancelled, or when the shopper's transfer takes the row.
     bool ResolveNotFound(TAbacusSubjectNode& Node, const QString& Number);
     // How the user mounts Element, Type the assembly asked for; none when cancelled. With
     // KeepAssemblies an element that has assemblies is mounted with one of them or none.
@@ -238,9 +238,10 @@ private:
     void CancelRowLater();
 
     // ContentShopper.cpp
-    // Where a run of the shopper came from: a command, or a subject error of the row being
-    // edited.
-    enum TShopperOrigin { soCommand, soSubjectError };
+    // Where a run of the shopper came from: a command, a subject error of the row being
+    // edited, or the not-found loop's search of the local catalogues (which asks again when
+    // the shopper closes without a transfer, so the row stays).
+    enum TShopperOrigin { soCommand, soSubjectError, soNotFound };
     // Runs the shopper (made on first use); true when it closed with OK.
     bool OpenShopper(TShopperOrigin Origin, int Page, const QString& Text, const TSubjectList* Subjects);
     // The shopper's transfer: copies of the basket's nodes inserted; a row that raised the
@@ -249,6 +250,10 @@ private:
     // The shopper in place of a subject error: the row's post stops, and either the transfer
     // takes the row or, when the user closed the shopper, the row is cancelled.
     void ShopperForSubjectError(const QString& Number, const TSubjectList* Subjects);
+    // The not-found loop's search of the local catalogues for the number: true when the user
+    // transferred (the transfer takes the row as for a subject error), false when the shopper
+    // closed without one or is not there.
+    bool ShopperForNotFound(const QString& Number);
     void MoveOn();
     // Posts the row being edited; a new row that nothing was typed into is dropped instead.
     void PostOrDropRow();
