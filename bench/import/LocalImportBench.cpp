@@ -8,6 +8,7 @@
 
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Product.h"
+#include "Common/Model/data/DataContext.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/suppliers/Contacts.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
@@ -17,6 +18,7 @@
 #include "exchange/import/TabularPreview.h"
 #include "exchange/import/TabularReaders.h"
 #include "platform/persistence/InstantAttribute.h"
+#include "platform/persistence/InstantSQLite.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
