@@ -9,6 +9,8 @@
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectShopperForm.h"
 #include "ui/catalogue/SubjectTreeModel.h"
+#include "ui/project/document/DocumentActions.h"
+#include "ui/project/document/DocumentForm.h"
 #include "ui/reports/wizards/ImportWizards.h"
 #include "ui/reports/wizards/SubjectLocalBrowseForm.h"
 #include "ui/reports/wizards/SubjectLocalImportWizardForm.h"
@@ -331,6 +333,32 @@ TEST_F(LocalBrowser, TheShopperShowsTheProjectsSubjectsOnItsThirdPage)
     EXPECT_EQ(Rows, 3);
     ASSERT_EQ(Form.Basket()->GetNodeCount(), 1);
     EXPECT_TRUE(Form.LookupPageControl()->isTabVisible(TSubjectShopper::spLocal));
+}
+
+// F8 on a window with a project opens the shopper on its subjects; an empty window has none.
+TEST_F(LocalBrowser, F8ShowsTheProjectsSubjectsInTheShopper)
+{
+    const std::unique_ptr<TDocumentForm> Window(CreateDocumentForm());
+    Window->Actions().UpdateActions();
+    EXPECT_FALSE(Window->Actions().ViewSubjectsLocalAction->isEnabled()) << "an empty window";
+    TInstantPtr<TProject> Own = Project;
+    Window->SetNewProject(std::move(Own));
+    Window->Actions().UpdateActions();
+    ASSERT_TRUE(Window->Actions().ViewSubjectsLocalAction->isEnabled());
+    EXPECT_EQ(Window->Actions().ViewSubjectsLocalAction->shortcut(), QKeySequence(Qt::Key_F8));
+    QString Shown;
+    int Rows = -1;
+    WhenModal([&](QWidget& Modal) {
+        auto* Form = qobject_cast<TSubjectShopperForm*>(&Modal);
+        ASSERT_NE(Form, nullptr);
+        Shown = Form->LookupPageControl()->tabText(Form->LookupPageControl()->currentIndex());
+        if (auto* View = qobject_cast<TSubjectLocalBrowseForm*>(Form->View(TSubjectShopper::spLocal)))
+            Rows = View->Grid()->TreeModel().rowCount();
+        Form->reject();
+    });
+    Window->Actions().ViewSubjectsLocalAction->trigger();
+    EXPECT_EQ(Shown, u"Projektemner"_s);
+    EXPECT_EQ(Rows, 3);
 }
 
 } // namespace
