@@ -65,6 +65,8 @@ ProjectExchangeBench | BM_PxfOpen | ratio_to_baseline | 1.5 | prx open with prel
 ProjectExchangeBench | BM_WdxOpen | ratio_to_baseline | 2 | standard open with preload
 FindBench | BM_FindIntoAnswerGrid | ratio_to_baseline | 2 | plain recursive walk, same answer texts
 GatewayBench | BM_GetProductsOverTheSocket | ratio_to_direct | 1.2 | the same request served directly
+ImportBench | BM_LocalArticleRunBesideTheModel.* | ratio_to_model | 2 | the same products made through the model
+ImportBench | BM_PasteIntoPreviewBesidePlainSplit.* | ratio_to_split | 3 | the same lines split into string lists
 """
 targets = [[f.strip() for f in line.split("|")] for line in TARGETS.strip().splitlines()]
 

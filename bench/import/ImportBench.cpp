@@ -3,18 +3,16 @@
 // raw SQLite loop that deletes the same rows and parse-inserts the same ids and values with one
 // prepared statement in one transaction. A run whose rows differ from the raw loop's refuses to
 // report; the heap growth of the import is reported beside the time.
+#include "import/ImportBenchWorld.h"
+
 #include "Common/Model/data/DataContext.h"
-#include "Common/Model/data/GlobalObjects.h"
-#include "Common/Model/data/ModelClasses.h"
 #include "Common/Model/suppliers/Contacts.h"
 #include "exchange/import/DiscountFileImporters.h"
-#include "foundation/AppUtils.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "support/BenchMemory.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -55,7 +53,7 @@ public:
         return Fixtures;
     }
 
-    QString Folder(const QString& Name) const { return FFolder.filePath(Name); }
+    QString Folder(const QString& Name) const { return ImportBenchFolder().filePath(Name); }
     QString PricingCsv, FixedFile, Template;
 
 private:
@@ -64,9 +62,6 @@ private:
         // The price files carry the decimal comma of the office's Danish regional settings, which
         // the importer reads them by; under the machine's C locale they would read as 0.
         QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
-        RegisterModelClasses();
-        QFile::copy(QStringLiteral(SCHEME_FILE), Folder(AppFileNamePart(u".sch"_s)));
-        InstallGlobalObjects(std::make_unique<TGlobalObjects>(FFolder.path()));
         PricingCsv = Folder(u"prices.csv"_s);
         FixedFile = Folder(u"prices.txt"_s);
         Template = Folder(u"template.prvdb"_s);
@@ -98,8 +93,6 @@ private:
                 {Rows, SupplierId, SupplierId});
         }
     }
-
-    QTemporaryDir FFolder;
 };
 
 struct TValues

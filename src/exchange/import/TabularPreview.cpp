@@ -1,6 +1,7 @@
 #include "exchange/import/TabularPreview.h"
 
-#include "exchange/workbook/WorkBook.h"
+#include "foundation/Csv.h"
+#include "foundation/TextSchemes.h"
 
 #include <algorithm>
 
@@ -11,22 +12,45 @@ void TTabularPreview::Load(const QStringList& Lines, QChar Separator)
     beginResetModel();
     FRows.clear();
     FColumns.clear();
-    const std::unique_ptr<TWorkBookSheet> Sheet = TWorkBookSheet::CreateFromCsv(Lines, Separator);
-    // The sheet moves the columns right of an empty one to the left: which input column each
-    // field shows is noted first. A column is gone when it is empty, and none of the others
-    // changes by that; the sheet never drops its highest column.
-    const int Highest = Sheet->ColumnCount();
-    for (int Column = 0; Column <= Highest && Sheet->RowCount() > 0; ++Column)
-        if (Column == Highest || !Sheet->IsColumnEmpty(Column))
+    // The cells of every line with any field, as a workbook sheet reads the lines; the preview
+    // takes them straight, since a sheet's cell objects cost several times the split itself.
+    std::vector<QStringList> Cells;
+    Cells.reserve(std::size_t(Lines.size()));
+    QStringList Fields;
+    int Highest = 0;
+    for (const QString& Line : Lines) {
+        SplitCsvText(Line, Separator, Fields);
+        if (Fields.isEmpty())
+            continue;
+        QStringList& Row = Cells.emplace_back();
+        Row.reserve(Fields.size());
+        for (const QString& Field : std::as_const(Fields))
+            Row.append(TrimControls(Field).toString());
+        Highest = std::max(Highest, int(Row.size()) - 1);
+    }
+    // A column is gone when it is empty in every row, and none of the others changes by that;
+    // the highest column always stays, as in the sheet. Each field notes the input column it
+    // shows.
+    std::vector<int> Kept;
+    for (int Column = 0; Column <= Highest && !Cells.empty(); ++Column)
+        if (Column == Highest || std::any_of(Cells.begin(), Cells.end(), [Column](const QStringList& Row) {
+                return Column < Row.size() && !Row[Column].isEmpty();
+            })) {
+            Kept.push_back(Column);
             FColumns.push_back(Column + 1);
-    Sheet->RemoveEmptyColumns();
-    Sheet->RemoveEmptyRows();
-    for (int Index = 0; Index < Sheet->RowCount(); ++Index) {
-        const TWorkBookRow* Row = Sheet->RowByIndex(Index);
-        QStringList Cells;
-        for (int Cell = 0; Cell < Row->CellCount(); ++Cell)
-            Cells.append(Row->CellByIndex(Cell)->AsString());
-        FRows.push_back({Index + 1, Cells});
+        }
+    const bool AllKept = int(Kept.size()) == Highest + 1;
+    for (QStringList& Row : Cells) {
+        if (std::all_of(Row.cbegin(), Row.cend(), [](const QString& Cell) { return Cell.isEmpty(); }))
+            continue;
+        if (!AllKept) {
+            QStringList Shown;
+            for (const int Column : Kept)
+                if (Column < Row.size())
+                    Shown.append(Row[Column]);
+            Row = std::move(Shown);
+        }
+        FRows.push_back({int(FRows.size()) + 1, std::move(Row)});
     }
     endResetModel();
 }

@@ -1,5 +1,6 @@
 #include "ui/catalogue/SubjectShopperForm.h"
 
+#include "ui/catalogue/LocalSubjectView.h"
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectPricebookForm.h"
 #include "ui/catalogue/SubjectSearchView.h"
@@ -53,6 +54,8 @@ TSubjectShopperForm::TSubjectShopperForm(QWidget* Parent)
 
     FViews.push_back(FSearchView);
     FViews.push_back(new TSubjectPricebookForm(this));
+    if (TSubjectViewForm* Local = MakeLocalSubjectView(this))
+        FViews.push_back(Local);
     for (TSubjectViewForm* View : FViews) {
         View->OnChoose = [this](TSubjectViewForm&) {
             FBasketAddAction->trigger();
@@ -165,12 +168,12 @@ bool TSubjectShopperForm::HasPage(int Page) const
 bool TSubjectShopperForm::ExecuteSubjectShopper(int Page, const QString& SearchText,
                                                 const TSubjectList* Subjects, TProject* Project)
 {
-    ApplyTabVisibility();
-    FLookupPageControl->setCurrentIndex(HasPage(Page) ? Page : 0);
+    // The project first: the local subjects' page is there only for a project.
     FProject = Project;
     for (TSubjectViewForm* View : FViews)
         View->SetProject(Project);
     ApplyTabVisibility();
+    FLookupPageControl->setCurrentIndex(HasPage(Page) ? Page : 0);
     if (Page == 0) {
         if (!SearchText.isEmpty() || Subjects) {
             for (TSubjectViewForm* View : FViews)

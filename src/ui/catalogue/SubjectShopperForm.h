@@ -19,9 +19,9 @@ class TSubjectSearchBrowseForm;
 class TSubjectViewForm;
 class TTrenqoDBGrid;
 
-// "Søg efter emner": subjects of the views (the catalogue search, the price book) collected into a basket
-// with quantities, which a caller with a transfer handler takes over. One window per owner, kept; the basket
-// lasts until it is transferred or emptied.
+// "Søg efter emner": subjects of the views (the catalogue search, the price book, the project's local
+// subjects) collected into a basket with quantities, which a caller with a transfer handler takes over. One
+// window per owner, kept; the basket lasts until it is transferred or emptied.
 class TSubjectShopperForm : public TTrenqoForm, public TSubjectShopper
 {
     Q_OBJECT

@@ -160,15 +160,29 @@ QVariant TSubjectTreeModel::data(const QModelIndex& Index, int Role) const
     return FExposer->data(FExposer->index(Index.row(), Index.column()), Role);
 }
 
+bool TSubjectTreeModel::setData(const QModelIndex& Index, const QVariant& Value, int Role)
+{
+    if (Role != Qt::EditRole || !OnSetValue || !(flags(Index) & Qt::ItemIsEditable))
+        return false;
+    TInstantObject* Object = ObjectOf(Index);
+    if (!Object || !OnSetValue(*Object, FExposer->Fields(Index.column()).FieldName(), Value))
+        return false;
+    Q_EMIT dataChanged(Index.siblingAtColumn(0), Index.siblingAtColumn(columnCount(Index.parent()) - 1));
+    return true;
+}
+
 Qt::ItemFlags TSubjectTreeModel::flags(const QModelIndex& Index) const
 {
-    if (!Index.isValid())
+    if (!Index.isValid() || !FExposer)
         return Qt::NoItemFlags;
-    if (Index.internalId() != 0)
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    return FExposer
-               ? FExposer->flags(FExposer->index(Index.row(), Index.column())) & ~Qt::ItemNeverHasChildren
-               : Qt::NoItemFlags;
+    Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (Index.internalId() == 0)
+        Flags = FExposer->flags(FExposer->index(Index.row(), Index.column())) & ~Qt::ItemNeverHasChildren;
+    if (!OnCanEdit)
+        return Flags;
+    TInstantObject* Object = ObjectOf(Index);
+    const bool Editable = Object && OnCanEdit(*Object, FExposer->Fields(Index.column()).FieldName());
+    return Editable ? Flags | Qt::ItemIsEditable : Flags & ~Qt::ItemIsEditable;
 }
 
 QVariant TSubjectTreeModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
@@ -226,6 +240,15 @@ QList<TInstantObject*> TSubjectGrid::SelectedRowObjects() const
         if (TInstantObject* Object = RowObject(Row))
             Objects << Object;
     return Objects;
+}
+
+bool TSubjectGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
+{
+    const bool Opens =
+        Trigger == AllEditTriggers || (Trigger != NoEditTriggers && (editTriggers() & Trigger));
+    if (Opens && OnEditCell && CanEditCell(Index) && OnEditCell(Index))
+        return false;
+    return TTrenqoDBGrid::edit(Index, Trigger, Event);
 }
 
 void TSubjectGrid::keyPressEvent(QKeyEvent* Event)

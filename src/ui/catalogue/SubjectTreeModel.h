@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 class TAssembly;
@@ -40,12 +41,20 @@ public:
     int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
     bool hasChildren(const QModelIndex& Parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+    // A typed value goes to OnSetValue for a cell that OnCanEdit lets the user edit.
+    bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
     void sort(int Column, Qt::SortOrder Order = Qt::AscendingOrder) override;
 
     // What a child row shows in the column of a field.
     static QString AssemblyText(TAssembly* Assembly, const QString& FieldName);
+
+    // Which cells a host lets the user edit (a row's subject or assembly, the column's field);
+    // without it no cell is editable but where the exposer allows it on a subject's row.
+    std::function<bool(TInstantObject& Object, const QString& FieldName)> OnCanEdit;
+    // Takes a typed value into the object; false when it was refused.
+    std::function<bool(TInstantObject& Object, const QString& FieldName, const QVariant& Value)> OnSetValue;
 
 private:
     struct TChildren
@@ -85,7 +94,12 @@ public:
     // The objects of the selected rows, from the first in display order.
     QList<TInstantObject*> SelectedRowObjects() const;
 
+    // Asked before an editable cell's editor opens: true when the host edited the cell itself
+    // (in a window of its own), so that no editor opens.
+    std::function<bool(const QModelIndex& Node)> OnEditCell;
+
 protected:
+    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:

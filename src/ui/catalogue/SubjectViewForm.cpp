@@ -79,7 +79,8 @@ TSubjectBrowseForm::TSubjectBrowseForm(QWidget* Parent)
     setWindowTitle(u"Subjects"_s);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addWidget(CreateSubjectBar(), 0);
+    FSubjectBar = CreateSubjectBar();
+    Layout->addWidget(FSubjectBar, 0);
     Layout->addWidget(FGrid, 1);
     FGrid->SetKeyFieldName(u"Id"_s);
     FGrid->SetBehaviour(TTrenqoCustomGrid::gbAutoSearch | TTrenqoCustomGrid::gbAutoSort |
@@ -151,7 +152,7 @@ TSubjectBrowseForm::TSubjectBrowseForm(QWidget* Parent)
     });
 }
 
-QWidget* TSubjectBrowseForm::CreateSubjectBar()
+QToolBar* TSubjectBrowseForm::CreateSubjectBar()
 {
     auto* Bar = new QToolBar(this);
     auto* Menu = new QMenu(this);
@@ -324,7 +325,15 @@ void TSubjectBrowseForm::NewSubject(const TInstantPtr<TSubject>& Subject)
 {
     PrepareNewSubject(Subject.get());
     AttachNewSubject(Subject.get());
-    if (EditSubject(Subject.get()) != mrOk) {
+    int Result = mrCancel;
+    try {
+        Result = EditSubject(Subject.get());
+    } catch (...) {
+        // A form that could not open leaves no half-made subject behind.
+        DiscardNewSubject(Subject.get());
+        throw;
+    }
+    if (Result != mrOk) {
         DiscardNewSubject(Subject.get());
         return;
     }
@@ -348,8 +357,12 @@ TSubject* TSubjectBrowseForm::FocusedSubject()
 void TSubjectBrowseForm::DeleteSubjectActionExecute()
 {
     TSubject* Subject = FocusedSubject();
-    if (!Subject || !UserInteraction().Confirm(u"Slet \"%1\"?"_s.arg(Subject->Caption()), true))
-        return;
+    if (Subject && UserInteraction().Confirm(u"Slet \"%1\"?"_s.arg(Subject->Caption()), true))
+        DeleteSubject(Subject);
+}
+
+void TSubjectBrowseForm::DeleteSubject(TSubject* Subject)
+{
     const TInstantPtr<TSubject> Held(Subject);
     Subject->Dispose();
     std::vector<TInstantPtr<TInstantObject>> Rest;

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QToolBar;
 class QToolButton;
 class TFolder;
 class TInstantObject;
@@ -113,6 +114,10 @@ protected:
     virtual void DiscardNewSubject(TSubject* Subject) { Q_UNUSED(Subject); }
     // Whether the view offers the copy of a subject.
     virtual bool OffersClone() const { return true; }
+    // After the question: the subject is deleted and leaves the rows.
+    virtual void DeleteSubject(TSubject* Subject);
+    // "Nyt emne", "&Egenskaber..." and "&Slet emne", for a view's own commands after them.
+    QToolBar* SubjectBar() const { return FSubjectBar; }
     void DoAddSelectionTo(TFolder* Folder) override;
     void DoReset() override;
     void DoRefresh() override;
@@ -121,9 +126,10 @@ protected:
 private:
     void NewSubject(const TInstantPtr<TSubject>& Subject);
     // "Nyt emne" with its menu, "&Egenskaber..." and "&Slet emne".
-    QWidget* CreateSubjectBar();
+    QToolBar* CreateSubjectBar();
 
     TSubjectGrid* FGrid;
+    QToolBar* FSubjectBar;
     QToolButton* FNewSubjectButton;
     QAction* FNewSubjectButtonAction;
     QAction* FNewActions[4];

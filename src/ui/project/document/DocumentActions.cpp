@@ -138,6 +138,7 @@ void TDocumentActions::CreateActions()
         NewAction("ViewSubjectsLocalAction", u"&Projektemner"_s, QKeySequence(Qt::Key_F8));
     On(ViewSubjectsGlobalAction, [this] { ViewSubjects(0); });
     On(ViewSubjectsPricebookAction, [this] { ViewSubjects(1); });
+    On(ViewSubjectsLocalAction, [this] { ViewSubjects(TSubjectShopper::spLocal); });
     ViewSuppliersAction = NewAction("ViewSuppliersAction", u"Le&verandører"_s);
     Connect(ViewSuppliersAction, &TDocumentActions::ViewSuppliers);
     ViewPriorityAction = NewAction("ViewPriorityAction", u"&Prioritering"_s);
@@ -279,14 +280,15 @@ void TDocumentActions::UpdateActions()
     EditFindAction->setEnabled(HasProject && TSearchReplaceForm::Instance());
     EditReplaceAction->setEnabled(HasProject && TSearchReplaceForm::Instance());
     // The windows and dialogs behind these commands are not part of this edition yet.
-    for (QAction* Action :
-         {EditCutAction, EditCopyAction, EditPasteAction, EditDeleteAction, ViewSubjectsLocalAction})
+    for (QAction* Action : {EditCutAction, EditCopyAction, EditPasteAction, EditDeleteAction})
         Action->setEnabled(false);
     // The catalogue layer opens these once it has installed its doors.
     ViewSuppliersAction->setEnabled(bool(CatalogueDoors().BrowseSuppliers));
     DebugInspectNodeAction->setEnabled(CatalogueDoors().ShowObjectInspector && FWindow.ProjectView() &&
                                        FWindow.ProjectView()->SelectedNode());
     ViewSubjectsGlobalAction->setEnabled(bool(CatalogueDoors().MakeSubjectShopper));
+    // The project's own subjects are there only with a project.
+    ViewSubjectsLocalAction->setEnabled(HasProject && CatalogueDoors().MakeSubjectShopper);
     ViewSubjectsPricebookAction->setEnabled(CatalogueDoors().MakeSubjectShopper &&
                                             ViewSubjectsPricebookAction->isVisible());
     ViewOnlineCatalogAction->setEnabled(ViewOnlineCatalogAction->isVisible());

@@ -1,9 +1,11 @@
 #include "ui/reports/wizards/ImportWizards.h"
 
+#include "ui/catalogue/LocalSubjectView.h"
 #include "ui/project/dialogs/ImportDoors.h"
 #include "ui/reports/wizards/DataProviderEditForm.h"
 #include "ui/reports/wizards/DiscountImportWizardForm.h"
 #include "ui/reports/wizards/FolderImportWizardForm.h"
+#include "ui/reports/wizards/SubjectLocalBrowseForm.h"
 
 #include "Common/AbacusNode.h"
 #include "Common/Model/catalogue/SubjectGroups.h"
@@ -18,6 +20,7 @@ void InstallImportWizards()
                                   QMetaType::fromType<QString>(), [](TInstantObject& Group) -> QVariant {
                                       return static_cast<TProductGroup&>(Group).GetName();
                                   }});
+    InstallLocalSubjectView([](QWidget* Parent) { return new TSubjectLocalBrowseForm(Parent); });
     TImportDoors& Doors = ImportDoors();
     Doors.ImportAgreement = [](QWidget* Parent, TSupplier& Supplier) {
         std::unique_ptr<TDiscountImportWizardForm> Wizard = CreateForm<TDiscountImportWizardForm>(Parent);
