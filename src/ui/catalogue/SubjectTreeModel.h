@@ -7,10 +7,12 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class TAssembly;
 class TInstantExposer;
+class TSubjectListDragObject;
 
 // The subjects of an exposer as top-level rows, each element's assemblies as its child rows.
 // Whether a row has children is told without reading the assemblies of a product that takes
@@ -67,7 +69,8 @@ private:
 };
 
 // The grid of the subject views: the subjects with their assemblies as child rows. Space
-// opens or closes a row, Ctrl+Right opens it, Ctrl+Left closes it or its parent.
+// opens or closes a row, Ctrl+Right opens it, Ctrl+Left closes it or its parent. A drag
+// carries the selected rows' subjects (the focused row's without a selection).
 class TSubjectGrid : public TTrenqoDBGrid
 {
     Q_OBJECT
@@ -84,9 +87,12 @@ public:
     TInstantObject* RowObject(const QModelIndex& Node) const { return FTree.ObjectOf(Node); }
     // The objects of the selected rows, from the first in display order.
     QList<TInstantObject*> SelectedRowObjects() const;
+    // What a drag from the grid carries.
+    std::unique_ptr<TSubjectListDragObject> DragSelection();
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void startDrag(Qt::DropActions SupportedActions) override;
 
 private:
     TSubjectTreeModel FTree;
