@@ -3,9 +3,9 @@
 // reads through the sqlite3 C API on the same files with the program's collations and LIKE: the
 // translated query with its values, then the shown rows whole (their articles and assemblies),
 // and the user database's own prices and discount groups their shown prices use. A two-word
-// keyword search (a LIKE scan of every keyword text on both sides) and a two-digit number
-// search; without target, a status list of 1000 and a supplier card with 50,000 own prices.
-// A figure is refused when the two sides find different rows.
+// keyword search (a LIKE scan of the keyword texts on both sides, which stops at the hundredth
+// hit, and one over every keyword text) and a two-digit number search; without target, a status list of 1000
+// and a supplier card with 50,000 own prices. A figure is refused when the two sides find different rows.
 #include "catalogue/CatalogueFolder.h"
 
 #include "ui/catalogue/ArticlePricingGrid.h"
@@ -99,9 +99,12 @@ public:
             Ids << Id;
             if (Index >= std::size_t(ScreenRows))
                 continue;
-            if (!FFullRows && !FCatalogue.Find(RowStatement(Class), Id))
-                throw std::runtime_error("a found row is missing");
-            Touch(RowStatement(Class));
+            // A query over several tables gives each row's table and Id: the row is read whole.
+            if (!FFullRows) {
+                if (!FCatalogue.Find(RowStatement(Class), Id))
+                    throw std::runtime_error("a found row is missing");
+                Touch(RowStatement(Class));
+            }
             if (const auto Plan = Plans.find(Id); Plan != Plans.end())
                 ReadPrice(Id, Plan->second);
         }
@@ -250,9 +253,17 @@ std::function<void(TSubjectSearchBrowseForm&)> Typed(const QString& Text, bool K
     };
 }
 
+// Two words that many products share: the scan stops at the hundredth hit.
 void BM_KeywordSearchFirstScreen(benchmark::State& State)
 {
     const QString Text = u"kabel hvid"_s;
+    TimeSearch(State, Typed(Text, true), BuildSubjectSearchQuery(Text, true), 100);
+}
+
+// Two words that no product has together: every keyword text is scanned.
+void BM_KeywordSearchWholeScan(benchmark::State& State)
+{
+    const QString Text = u"kabel 3x1,5"_s;
     TimeSearch(State, Typed(Text, true), BuildSubjectSearchQuery(Text, true), 100);
 }
 
@@ -328,6 +339,7 @@ void BM_SupplierCardWithOwnPrices(benchmark::State& State)
 } // namespace
 
 BENCHMARK(BM_KeywordSearchFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_KeywordSearchWholeScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NumberSearchFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StatusListFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SupplierCardWithOwnPrices)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
