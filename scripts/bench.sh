@@ -45,6 +45,8 @@ PersistenceBench | BM_BinaryRead | ratio_to_baseline | 3 | QDataStream read of t
 PersistenceBench | BM_StoreBesideRawInsert/.* | ratio_to_raw | 1.5 | raw sqlite3 insert loop
 RecordsBench | BM_Json_Read | ratio_to_baseline | 1.2 | QJsonDocument filling the same objects
 CatalogueBench | BM_PriceLinesCold | ratio_to_raw | 2 | raw sqlite3 lookups of the same lines
+CatalogueBench | BM_KeywordSearch.* | ratio_to_floor | 1.5 | sqlite3 query, shown rows and prices
+CatalogueBench | BM_NumberSearchFirstScreen | ratio_to_floor | 3 | sqlite3 query, shown rows and prices
 LookupBench | BM_SubjectLookups | ratio_to_raw | 2 | raw sqlite3 indexed queries
 ProjectBench | BM_ProjectFullRecalculation | ratio_to_plain | 2 | plain tree, same arithmetic
 ProjectBench | BM_ProjectEditAndRootRead | ratio_to_full_recalculation | 0.0005 | full recalculation

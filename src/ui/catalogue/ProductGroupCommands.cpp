@@ -9,6 +9,8 @@
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Defaults.h"
+#include "Common/Trenqo/Controls/DragObjects.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/forms/CustomEdit.h"
 #include "foundation/utils/Utility.h"
@@ -18,6 +20,9 @@
 #include "platform/persistence/InstantSQLite.h"
 
 #include <QDateTime>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -233,4 +238,50 @@ void TProductGroupNavigatorForm::GroupDropped(TSubjectGroupBase* Target, TSubjec
     }
     TargetGroup->UnloadTree();
     RefreshNavigator();
+}
+
+void TProductGroupNavigatorForm::DragOverNode(TCustomDragObject& Source, QTreeWidgetItem* Node, bool& Accept)
+{
+    auto* Subjects = dynamic_cast<TSubjectListDragObject*>(&Source);
+    auto* Pseudo = InstantCast<TPseudoProduct>(TSubjectGroupTreeViewFrame::GroupOfNode(Node));
+    Accept = Subjects && !Subjects->Subjects.empty() && Pseudo && Pseudo->Product();
+}
+
+void TProductGroupNavigatorForm::DropOnNode(TCustomDragObject& Source, QTreeWidgetItem* Node)
+{
+    bool Accept = false;
+    DragOverNode(Source, Node, Accept);
+    if (!Accept)
+        return;
+    auto& Dragged = static_cast<TSubjectListDragObject&>(Source);
+    auto* Pseudo = InstantCast<TPseudoProduct>(TSubjectGroupTreeViewFrame::GroupOfNode(Node));
+    TProduct* Master = Pseudo->Product();
+    std::vector<TInstantPtr<TProduct>> Previous;
+    {
+        const THourglass Busy;
+        for (const TInstantPtr<TInstantObject>& Object : Dragged.Subjects) {
+            auto* Product = InstantCast<TProduct>(Object.get());
+            // A product cannot be a variant of itself; other subjects have no master.
+            if (!Product || Product == Master || Product->Id() == Master->Id())
+                continue;
+            if (TProduct* Old = Product->MasterProduct();
+                Old && std::ranges::none_of(Previous, [Old](const auto& Each) { return Each.get() == Old; }))
+                Previous.emplace_back(Old);
+            Product->AttributeByName(u"MasterProduct"_s).As<TInstantReference>().SetValue(Master);
+            Product->Store();
+        }
+    }
+    Dragged.Subjects.clear();
+    Pseudo->Unload();
+    TreeViewFrame()->RefreshNode(Node);
+    // The pseudo products the dragged products left show their similar products again.
+    for (QTreeWidgetItemIterator It(TreeViewFrame()->TreeView()); *It; ++It) {
+        auto* Left = InstantCast<TPseudoProduct>(TSubjectGroupTreeViewFrame::GroupOfNode(*It));
+        if (Left && Left != Pseudo && Left->Product() &&
+            std::ranges::any_of(Previous,
+                                [Left](const auto& Each) { return Each->Id() == Left->Product()->Id(); })) {
+            Left->Unload();
+            TreeViewFrame()->RefreshNode(*It);
+        }
+    }
 }

@@ -71,6 +71,14 @@ TSubjectGroupNavigatorForm::TSubjectGroupNavigatorForm(QWidget* Parent)
     FTreeViewFrame->OnInitializeNode = [this](TSubjectGroupTreeViewFrame&, QTreeWidgetItem* Node) {
         InitializeNode(Node);
     };
+    FTreeViewFrame->OnDragOverNode = [this](TSubjectGroupTreeViewFrame&, TCustomDragObject& Source,
+                                            QTreeWidgetItem* Node, bool& Accept) {
+        DragOverNode(Source, Node, Accept);
+    };
+    FTreeViewFrame->OnDropOnNode = [this](TSubjectGroupTreeViewFrame&, TCustomDragObject& Source,
+                                          QTreeWidgetItem* Node) {
+        DropOnNode(Source, Node);
+    };
     FTreeViewFrame->OnGroupDropped = [this](TSubjectGroupTreeViewFrame&, TSubjectGroupBase* Target,
                                             TSubjectGroupBase* Source) {
         RunGuarded([&] { GroupDropped(Target, Source); });

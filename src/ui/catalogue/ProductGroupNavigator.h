@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QTreeWidgetItem;
+class TCustomDragObject;
 class TProduct;
 class TSubjectGroupTreeViewFrame;
 
@@ -42,6 +43,18 @@ public:
 protected:
     virtual TInstantPtr<TSubjectGroupBase> CreateRootGroup() = 0;
     virtual void InitializeNode(QTreeWidgetItem* Node) { Q_UNUSED(Node); }
+    // What another control drags, over a node and dropped on it; refused here.
+    virtual void DragOverNode(TCustomDragObject& Source, QTreeWidgetItem* Node, bool& Accept)
+    {
+        Q_UNUSED(Source);
+        Q_UNUSED(Node);
+        Accept = false;
+    }
+    virtual void DropOnNode(TCustomDragObject& Source, QTreeWidgetItem* Node)
+    {
+        Q_UNUSED(Source);
+        Q_UNUSED(Node);
+    }
     virtual void GroupDropped(TSubjectGroupBase* Target, TSubjectGroupBase* Source)
     {
         Q_UNUSED(Target);
@@ -85,6 +98,9 @@ protected:
     TInstantPtr<TSubjectGroupBase> CreateRootGroup() override;
     void InitializeNode(QTreeWidgetItem* Node) override;
     void GroupDropped(TSubjectGroupBase* Target, TSubjectGroupBase* Source) override;
+    // Products dragged onto a pseudo product become its similar products.
+    void DragOverNode(TCustomDragObject& Source, QTreeWidgetItem* Node, bool& Accept) override;
+    void DropOnNode(TCustomDragObject& Source, QTreeWidgetItem* Node) override;
 
 private:
     QAction* NewAction(const QString& Caption, const QKeySequence& Key,

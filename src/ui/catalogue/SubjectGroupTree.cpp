@@ -35,6 +35,9 @@ private:
 TSubjectGroupTreeViewFrame::TSubjectGroupTreeViewFrame(QWidget* Parent)
     : TCustomHierarchyViewFrame(Parent)
 {
+    TreeView()->setDragEnabled(true);
+    TreeView()->setAcceptDrops(true);
+    TreeView()->setDragDropMode(QAbstractItemView::DragDrop);
     TreeView()->OnDragOverNode = [](TTrenqoTreeView&, QTreeWidgetItem* Source, QTreeWidgetItem* Target,
                                     bool& Accept) {
         Accept = GroupOfNode(Source) && GroupOfNode(Target);
@@ -45,6 +48,16 @@ TSubjectGroupTreeViewFrame::TSubjectGroupTreeViewFrame(QWidget* Parent)
         TSubjectGroupBase* TargetGroup = GroupOfNode(Target);
         if (SourceGroup && TargetGroup)
             GroupDropped(TargetGroup, SourceGroup);
+    };
+    TreeView()->OnDragOverObject = [this](TTrenqoTreeView&, TCustomDragObject& Source,
+                                          QTreeWidgetItem* Target, bool& Accept) {
+        Accept = false;
+        if (OnDragOverNode)
+            OnDragOverNode(*this, Source, Target, Accept);
+    };
+    TreeView()->OnDropObject = [this](TTrenqoTreeView&, TCustomDragObject& Source, QTreeWidgetItem* Target) {
+        if (OnDropOnNode)
+            OnDropOnNode(*this, Source, Target);
     };
 }
 

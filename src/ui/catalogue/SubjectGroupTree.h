@@ -5,11 +5,13 @@
 #include <functional>
 
 class QTreeWidgetItem;
+class TCustomDragObject;
 class TSubjectGroupBase;
 
 // The tree of subject groups (labour groups, product groups with their pseudo products); each
 // branch is read when it is first opened. Nodes carry their group; the root group is held by
-// the tree's owner, which keeps it alive as long as the tree shows it.
+// the tree's owner, which keeps it alive as long as the tree shows it. Nodes are dragged onto
+// nodes; what another control drags is offered to the node under the mouse.
 class TSubjectGroupTreeViewFrame : public TCustomHierarchyViewFrame
 {
     Q_OBJECT
@@ -18,6 +20,10 @@ public:
     using TNodeEvent = std::function<void(TSubjectGroupTreeViewFrame& Sender, QTreeWidgetItem* Node)>;
     using TGroupDroppedEvent = std::function<void(
         TSubjectGroupTreeViewFrame& Sender, TSubjectGroupBase* TargetGroup, TSubjectGroupBase* SourceGroup)>;
+    using TDragOverNodeEvent = std::function<void(
+        TSubjectGroupTreeViewFrame& Sender, TCustomDragObject& Source, QTreeWidgetItem* Node, bool& Accept)>;
+    using TDropOnNodeEvent = std::function<void(TSubjectGroupTreeViewFrame& Sender,
+                                                TCustomDragObject& Source, QTreeWidgetItem* Node)>;
 
     explicit TSubjectGroupTreeViewFrame(QWidget* Parent = nullptr);
 
@@ -39,6 +45,9 @@ public:
 
     TNodeEvent OnInitializeNode;
     TGroupDroppedEvent OnGroupDropped;
+    // Another control's drag object over a node, and dropped on it.
+    TDragOverNodeEvent OnDragOverNode;
+    TDropOnNodeEvent OnDropOnNode;
 
 protected:
     void GetHierarchyItemFromObject(void* Object, THierarchyItemPtr& Item) override;

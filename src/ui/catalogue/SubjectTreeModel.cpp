@@ -2,12 +2,14 @@
 
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/Product.h"
+#include "Common/Trenqo/Controls/DragObjects.h"
 #include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
 #include "platform/binding/InstantExposer.h"
 #include "platform/binding/InstantField.h"
 #include "platform/binding/InstantPropertyAccess.h"
 
+#include <QDrag>
 #include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
@@ -175,9 +177,10 @@ Qt::ItemFlags TSubjectTreeModel::flags(const QModelIndex& Index) const
 {
     if (!Index.isValid() || !FExposer)
         return Qt::NoItemFlags;
-    Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
     if (Index.internalId() == 0)
-        Flags = FExposer->flags(FExposer->index(Index.row(), Index.column())) & ~Qt::ItemNeverHasChildren;
+        Flags = (FExposer->flags(FExposer->index(Index.row(), Index.column())) & ~Qt::ItemNeverHasChildren) |
+                Qt::ItemIsDragEnabled;
     if (!OnCanEdit)
         return Flags;
     TInstantObject* Object = ObjectOf(Index);
@@ -201,6 +204,30 @@ TSubjectGrid::TSubjectGrid(QWidget* Parent)
 {
     setRootIsDecorated(true);
     setItemsExpandable(true);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+std::unique_ptr<TSubjectListDragObject> TSubjectGrid::DragSelection()
+{
+    auto Object = std::make_unique<TSubjectListDragObject>(this);
+    QList<TInstantObject*> Rows = SelectedRowObjects();
+    if (Rows.isEmpty() && currentIndex().isValid())
+        Rows << RowObject(currentIndex());
+    for (TInstantObject* Row : Rows)
+        if (Row)
+            Object->Subjects.emplace_back(Row);
+    return Object;
+}
+
+void TSubjectGrid::startDrag(Qt::DropActions)
+{
+    std::unique_ptr<TSubjectListDragObject> Object = DragSelection();
+    if (Object->Subjects.empty())
+        return;
+    auto* Drag = new QDrag(this);
+    Drag->setMimeData(new TDragObjectMimeData(std::move(Object)));
+    Drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
 }
 
 void TSubjectGrid::SetDataSet(TInstantExposer* DataSet)

@@ -8,10 +8,12 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TAssembly;
 class TInstantExposer;
+class TSubjectListDragObject;
 
 // The subjects of an exposer as top-level rows, each element's assemblies as its child rows.
 // Whether a row has children is told without reading the assemblies of a product that takes
@@ -76,7 +78,8 @@ private:
 };
 
 // The grid of the subject views: the subjects with their assemblies as child rows. Space
-// opens or closes a row, Ctrl+Right opens it, Ctrl+Left closes it or its parent.
+// opens or closes a row, Ctrl+Right opens it, Ctrl+Left closes it or its parent. A drag
+// carries the selected rows' subjects (the focused row's without a selection).
 class TSubjectGrid : public TTrenqoDBGrid
 {
     Q_OBJECT
@@ -93,6 +96,8 @@ public:
     TInstantObject* RowObject(const QModelIndex& Node) const { return FTree.ObjectOf(Node); }
     // The objects of the selected rows, from the first in display order.
     QList<TInstantObject*> SelectedRowObjects() const;
+    // What a drag from the grid carries.
+    std::unique_ptr<TSubjectListDragObject> DragSelection();
 
     // Asked before an editable cell's editor opens: true when the host edited the cell itself
     // (in a window of its own), so that no editor opens.
@@ -101,6 +106,7 @@ public:
 protected:
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void startDrag(Qt::DropActions SupportedActions) override;
 
 private:
     TSubjectTreeModel FTree;

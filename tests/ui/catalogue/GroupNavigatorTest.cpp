@@ -1,17 +1,27 @@
 #include "ui/catalogue/CatalogueForms.h"
 #include "ui/catalogue/ProductGroupNavigator.h"
 #include "ui/catalogue/ProductGroupPicker.h"
+#include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectGroupTree.h"
+#include "ui/catalogue/SubjectSearchView.h"
+#include "ui/catalogue/SubjectTreeModel.h"
 #include "ui/project/dialogs/DemoCatalogueState.h"
+
+#include "Common/Model/catalogue/Product.h"
+#include "Common/Trenqo/Controls/DragObjects.h"
 
 #include "Common/Model/catalogue/SubjectGroups.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
+#include "foundation/Preferences.h"
 #include "foundation/forms/ModalHelper.h"
 #include "support/ScriptedInteraction.h"
 
 #include <QAction>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
@@ -106,6 +116,94 @@ TEST_F(GroupNavigatorTest, ClearInThePickerClosesWithOkAndNoGroup)
     WhenModal([&Picker](QWidget&) { Picker->ClearButton()->click(); });
     EXPECT_EQ(Picker->exec(), mrOk);
     EXPECT_EQ(Picker->SelectedGroup(), nullptr);
+}
+
+// Sends what a drag from the subject grid carries over Node of Tree and drops it there; whether
+// the tree took it.
+bool DragOnto(TTrenqoTreeView& Tree, QTreeWidgetItem* Node, std::unique_ptr<TSubjectListDragObject> Object)
+{
+    Tree.scrollToItem(Node);
+    const QPoint At = Tree.visualItemRect(Node).center();
+    TDragObjectMimeData Data(std::move(Object));
+    QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree.viewport(), &Enter);
+    if (!Enter.isAccepted())
+        return false;
+    QDragMoveEvent Move(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree.viewport(), &Move);
+    if (!Move.isAccepted())
+        return false;
+    QDropEvent Drop(QPointF(At), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree.viewport(), &Drop);
+    return Drop.isAccepted();
+}
+
+// Products dragged from the catalogue search onto a pseudo product become its similar
+// products; the pseudo product they left no longer counts them.
+TEST_F(GroupNavigatorTest, ProductsDraggedOntoAPseudoProductBecomeItsSimilarProducts)
+{
+    GlobalObjects().GetPreferences().SetDatabaseReadOnly(false);
+    TProductGroupNavigatorForm Navigator;
+    Navigator.AfterConstruction();
+    Navigator.resize(400, 600);
+    Navigator.show();
+    TSubjectGroupTreeViewFrame& Frame = *Navigator.TreeViewFrame();
+    TTrenqoTreeView& Tree = *Frame.TreeView();
+    QTreeWidgetItem* Cables = NodeOf(Frame, u"1010"_s);
+    ASSERT_NE(Cables, nullptr);
+    std::vector<QTreeWidgetItem*> Pseudos;
+    for (int Index = 0; Index < Cables->childCount(); ++Index)
+        if (InstantCast<TPseudoProduct>(TSubjectGroupTreeViewFrame::GroupOfNode(Cables->child(Index))))
+            Pseudos.push_back(Cables->child(Index));
+    ASSERT_GE(Pseudos.size(), 2u);
+    TProduct* First =
+        InstantCast<TPseudoProduct>(TSubjectGroupTreeViewFrame::GroupOfNode(Pseudos[0]))->Product();
+    TProduct* Second =
+        InstantCast<TPseudoProduct>(TSubjectGroupTreeViewFrame::GroupOfNode(Pseudos[1]))->Product();
+
+    TSubjectSearchBrowseForm View;
+    View.SetSearchText(u"1001010000"_s);
+    View.SearchActionExecute();
+    TSubjectGrid& Grid = *View.Grid();
+    const auto Select = [&Grid](const QList<QModelIndex>& Rows) {
+        Grid.clearSelection();
+        for (const QModelIndex& Row : Rows)
+            Grid.selectionModel()->select(Row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    QStringList Dragged;
+    QList<QModelIndex> Rows;
+    for (int Row = 0; Row < Grid.model()->rowCount() && Dragged.size() < 2; ++Row) {
+        auto* Product = InstantCast<TProduct>(Grid.RowObject(Grid.model()->index(Row, 0)));
+        if (Product && Product->Id() != First->Id() && Product->Id() != Second->Id()) {
+            Rows << Grid.model()->index(Row, 0);
+            Dragged << Product->Id();
+        }
+    }
+    ASSERT_EQ(Dragged.size(), 2);
+    Select(Rows);
+    const auto Similar = [](TProduct* Master) {
+        QStringList Ids;
+        for (const TInstantPtr<TProduct>& Variant : Master->MasterOfProducts())
+            Ids << Variant->Id();
+        return Ids;
+    };
+
+    EXPECT_FALSE(DragOnto(Tree, Cables, Grid.DragSelection())) << "a group takes no products";
+    EXPECT_FALSE(DragOnto(Tree, Pseudos[0], std::make_unique<TSubjectListDragObject>(&Grid)))
+        << "nothing dragged";
+    ASSERT_TRUE(DragOnto(Tree, Pseudos[0], Grid.DragSelection()));
+    for (const QString& Id : Dragged)
+        EXPECT_TRUE(Similar(First).contains(Id)) << Id.toStdString();
+
+    // The first of them moves on to the second pseudo product.
+    Select({Rows.front()});
+    const QString Moved = Dragged.front();
+    ASSERT_TRUE(DragOnto(Tree, Pseudos[1], Grid.DragSelection()));
+    EXPECT_TRUE(Similar(Second).contains(Moved));
+    EXPECT_FALSE(Similar(First).contains(Moved));
+    auto* Left = InstantCast<TPseudoProduct>(TSubjectGroupTreeViewFrame::GroupOfNode(Pseudos[0]));
+    EXPECT_EQ(Left->GetSubjectCount(), int(Similar(First).size()))
+        << "the pseudo product it left is read again";
 }
 
 } // namespace

@@ -4,21 +4,31 @@
 #include "ui/catalogue/SubjectSearchView.h"
 #include "ui/catalogue/SubjectTreeModel.h"
 #include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/dialogs/EditForms.h"
+#include "ui/project/dialogs/ElementEditForm.h"
 #include "ui/project/dialogs/SubjectFinderForm.h"
 #include "ui/project/dialogs/SubjectSearchView.h"
 
 #include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/Labour.h"
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "foundation/utils/Utility.h"
 
 #include "Common/Model/catalogue/SubjectErrors.h"
 #include "Common/Model/catalogue/SubjectQueries.h"
+#include "Common/Model/data/DataContext.h"
 #include "Common/Model/project/Folder.h"
+#include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
+#include "foundation/Preferences.h"
+#include "foundation/forms/ModalHelper.h"
+#include "platform/persistence/InstantSQLite.h"
+#include "support/ScriptedInteraction.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -243,6 +253,123 @@ TEST_F(SearchViewTest, ModesShowTheirTreeAndHostsOfferOnlySome)
         EXPECT_FALSE(View.ModeAction(Mode)->isVisible()) << Mode;
     EXPECT_TRUE(View.ModeAction(0)->isVisible());
     EXPECT_FALSE(View.StatusAction(0)->isVisible());
+}
+
+// The project's local subjects whose number begins with the text join the catalogue's hits.
+TEST_F(SearchViewTest, TheCountIncludesTheProjectsLocalSubjects)
+{
+    TInstantPtr<TProject> Project = InstantCreate<TProject>();
+    TInstantPtr<TProduct> Local = InstantCreate<TProduct>();
+    Local->SetNumber(CableProduct + u"-lokal"_s);
+    Project->AddSubject(Local.get());
+    TSubjectSearchBrowseForm View;
+    QString Status;
+    View.OnShowStatus = [&Status](TSubjectViewForm&, const QString& Text) {
+        Status = Text;
+    };
+    View.SetSearchText(CableProduct);
+    View.SearchActionExecute();
+    ASSERT_EQ(View.DataSet().ObjectCount(), 1);
+    View.SetProject(Project.get());
+    View.SetSearchText(CableProduct);
+    View.SearchActionExecute();
+    ASSERT_EQ(View.DataSet().ObjectCount(), 2);
+    EXPECT_TRUE(Status.startsWith(u"2 emner fundet ("_s)) << Status.toStdString();
+    EXPECT_TRUE(View.DataSet().Locate(Local.get()));
+}
+
+class SubjectChangesTest : public SearchViewTest
+{
+protected:
+    void SetUp() override
+    {
+        SearchViewTest::SetUp();
+        RegisterEditForms();
+        // The catalogue of this copy may be changed.
+        QFile Ini(GlobalObjects().ProgramFileName(u".ini"_s));
+        ASSERT_TRUE(Ini.open(QIODevice::WriteOnly));
+        Ini.write("[Connection]\r\nDatabasePath=.\\Quorva.qdb\r\nReadOnly=0\r\n");
+        Ini.close();
+        GlobalObjects().GetPreferences().SetDatabaseReadOnly(false);
+    }
+    // Answers the edit form that a command opens: Number typed and OK, or Cancel without one.
+    static void AnswerEditForm(const QString& Number, QString* Shown = nullptr)
+    {
+        WhenModal([Number, Shown](QWidget& Modal) {
+            auto* Form = qobject_cast<TElementEditForm*>(&Modal);
+            ASSERT_NE(Form, nullptr) << Modal.metaObject()->className();
+            if (Shown)
+                *Shown = Form->NumberEdit->text() + u'|' + Form->TextEdit->text();
+            if (Number.isEmpty()) {
+                Form->CancelButton()->click();
+                return;
+            }
+            Form->NumberEdit->selectAll();
+            QTest::keyClicks(Form->NumberEdit, Number);
+            Form->UpdateActions();
+            Form->OkButton()->click();
+            if (Form->isVisible()) {
+                ADD_FAILURE() << "OK left the form open";
+                Form->CancelButton()->click();
+            }
+        });
+    }
+    static TInstantPtr<TInstantObject> Stored(const QString& Class, const QString& Id)
+    {
+        return GlobalObjects().GetPublicDataContext().Connector()->RetrieveObject(Class, Id);
+    }
+    TScriptedInteraction User;
+};
+
+TEST_F(SubjectChangesTest, NewSubjectsAndCopiesAreStoredOnOkAndShownAndCancelLeavesNothing)
+{
+    TSubjectSearchBrowseForm View;
+    View.SetSearchText(CableProduct);
+    View.SearchActionExecute();
+    View.UpdateActions();
+    ASSERT_TRUE(View.NewAction(1)->isEnabled());
+    EXPECT_FALSE(View.NewCloneAction()->isVisible()) << "the catalogue search offers no copies";
+    auto* Original = InstantCast<TProduct>(View.DataSet().Objects(0));
+    QString Shown;
+    AnswerEditForm(u"1001019999991"_s, &Shown);
+    View.NewCloneActionExecute();
+    EXPECT_EQ(Shown, u"|"_s + Original->GetText()) << "the copy comes without number";
+    auto* Copy = InstantCast<TProduct>(View.CurrentSubject());
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_NE(Copy, Original);
+    EXPECT_EQ(Copy->Id(), u"1001019999991"_s) << User.Log.join(u'\n').toStdString();
+    EXPECT_TRUE(Stored(u"TProduct"_s, u"1001019999991"_s));
+    EXPECT_EQ(Stored(u"TProduct"_s, CableProduct)->Id(), CableProduct) << "the original stays";
+
+    AnswerEditForm(u"LAB-NY-1"_s);
+    View.NewAction(1)->trigger();
+    ASSERT_TRUE(InstantCast<TLabour>(View.CurrentSubject()));
+    EXPECT_EQ(View.CurrentSubject()->Id(), u"LAB-NY-1"_s);
+    EXPECT_TRUE(Stored(u"TLabour"_s, u"LAB-NY-1"_s));
+    const int Shown2 = View.DataSet().ObjectCount();
+
+    AnswerEditForm(QString());
+    View.NewAction(0)->trigger();
+    EXPECT_EQ(View.DataSet().ObjectCount(), Shown2) << "a cancelled new subject is not shown";
+    EXPECT_TRUE(InstantCast<TLabour>(View.CurrentSubject()));
+}
+
+TEST_F(SubjectChangesTest, DeleteAsksFirstAndNothingIsAskedWithoutASubject)
+{
+    TSubjectSearchBrowseForm View;
+    View.DeleteSubjectActionExecute();
+    EXPECT_TRUE(User.Log.isEmpty()) << "no current subject";
+    View.SetSearchText(CableProduct);
+    View.SearchActionExecute();
+    const QString Caption = View.CurrentSubject()->Caption();
+    User.AnswerConfirm(false);
+    View.DeleteSubjectActionExecute();
+    EXPECT_EQ(View.DataSet().ObjectCount(), 1);
+    User.AnswerConfirm(true);
+    View.DeleteSubjectActionExecute();
+    EXPECT_EQ(User.Log.filter(u"confirm: "_s), QStringList(2, u"confirm: Slet \"%1\"?"_s.arg(Caption)));
+    EXPECT_EQ(View.DataSet().ObjectCount(), 0);
+    EXPECT_FALSE(Stored(u"TProduct"_s, CableProduct));
 }
 
 // The finder over the catalogue's own view: an assembly is taken, its element is not.

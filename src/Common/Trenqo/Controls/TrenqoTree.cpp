@@ -178,6 +178,28 @@ void TTrenqoTreeView::EndDrag(QTreeWidgetItem* NodeUnderMouse)
         OnEndDragTreeNode(*this, NodeUnderMouse);
 }
 
+bool TTrenqoTreeView::DragObjectOverNode(TCustomDragObject& Source, QTreeWidgetItem* Target)
+{
+    // Only a handler knows what another control's object means.
+    if (!Target || !OnDragOverObject)
+        return false;
+    bool Accept = true;
+    OnDragOverObject(*this, Source, Target, Accept);
+    return Accept;
+}
+
+void TTrenqoTreeView::DropObjectOnNode(TCustomDragObject& Source, QTreeWidgetItem* Target)
+{
+    if (OnDropObject)
+        OnDropObject(*this, Source, Target);
+}
+
+TCustomDragObject* TTrenqoTreeView::ForeignObject(const QMimeData* Data) const
+{
+    TCustomDragObject* Object = TDragObjectMimeData::DragObjectOf(Data);
+    return Object && !DraggedNode(Data) ? Object : nullptr;
+}
+
 QTreeWidgetItem* TTrenqoTreeView::DraggedNode(const QMimeData* Data) const
 {
     auto* DragObject = dynamic_cast<TTreeNodeDragObject*>(TDragObjectMimeData::DragObjectOf(Data));
@@ -186,7 +208,7 @@ QTreeWidgetItem* TTrenqoTreeView::DraggedNode(const QMimeData* Data) const
 
 void TTrenqoTreeView::dragEnterEvent(QDragEnterEvent* Event)
 {
-    if (DraggedNode(Event->mimeData()))
+    if (DraggedNode(Event->mimeData()) || (ForeignObject(Event->mimeData()) && OnDragOverObject))
         Event->acceptProposedAction();
     else
         Event->ignore();
@@ -195,9 +217,13 @@ void TTrenqoTreeView::dragEnterEvent(QDragEnterEvent* Event)
 void TTrenqoTreeView::dragMoveEvent(QDragMoveEvent* Event)
 {
     const bool Copy = Event->modifiers() & Qt::ControlModifier;
+    QTreeWidgetItem* Target = itemAt(Event->position().toPoint());
     bool Accept = false;
     RunGuarded([&] {
-        Accept = DragOverNode(DraggedNode(Event->mimeData()), itemAt(Event->position().toPoint()), Copy);
+        if (TCustomDragObject* Object = ForeignObject(Event->mimeData()))
+            Accept = DragObjectOverNode(*Object, Target);
+        else
+            Accept = DragOverNode(DraggedNode(Event->mimeData()), Target, Copy);
     });
     if (!Accept) {
         Event->ignore();
@@ -209,8 +235,21 @@ void TTrenqoTreeView::dragMoveEvent(QDragMoveEvent* Event)
 
 void TTrenqoTreeView::dropEvent(QDropEvent* Event)
 {
-    QTreeWidgetItem* Source = DraggedNode(Event->mimeData());
     QTreeWidgetItem* Target = itemAt(Event->position().toPoint());
+    if (TCustomDragObject* Object = ForeignObject(Event->mimeData())) {
+        bool Accept = false;
+        RunGuarded([&] {
+            Accept = DragObjectOverNode(*Object, Target);
+            if (Accept)
+                DropObjectOnNode(*Object, Target);
+        });
+        if (Accept)
+            Event->acceptProposedAction();
+        else
+            Event->ignore();
+        return;
+    }
+    QTreeWidgetItem* Source = DraggedNode(Event->mimeData());
     const bool Copy = Event->modifiers() & Qt::ControlModifier;
     bool Accept = false;
     RunGuarded([&] {

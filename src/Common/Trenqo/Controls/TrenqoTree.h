@@ -13,7 +13,10 @@ void SortChildrenByCaption(QTreeWidgetItem* Parent);
 // multi-select, double clicks on a node's label, an expansion that a handler may refuse, and
 // drags of a node onto another node of the same tree, copied (Ctrl) or moved. A copy adds no
 // node by itself (the window makes its own copies and the target is refreshed when the drag
-// ends); a move takes the node under the target.
+// ends); a move takes the node under the target. What another control drags (a drag object of
+// the program) is offered to the node under the mouse through OnDragOverObject and OnDropObject.
+class TCustomDragObject;
+
 class TTrenqoTreeView : public QTreeWidget
 {
     Q_OBJECT
@@ -25,6 +28,10 @@ public:
                                                 QTreeWidgetItem* Target, bool& Accept)>;
     using TDropEvent = std::function<void(TTrenqoTreeView& Sender, QTreeWidgetItem* Source,
                                           QTreeWidgetItem* Target, bool Copy)>;
+    using TAcceptObjectEvent = std::function<void(TTrenqoTreeView& Sender, TCustomDragObject& Source,
+                                                  QTreeWidgetItem* Target, bool& Accept)>;
+    using TObjectDropEvent =
+        std::function<void(TTrenqoTreeView& Sender, TCustomDragObject& Source, QTreeWidgetItem* Target)>;
     // Before a node is drawn; the handler may change its colours and font.
     using TCustomDrawEvent =
         std::function<void(TTrenqoTreeView& Sender, QTreeWidgetItem* Node, QStyleOptionViewItem& Option)>;
@@ -54,6 +61,9 @@ public:
     bool DragOverNode(QTreeWidgetItem* Source, QTreeWidgetItem* Target, bool Copy);
     void DropNode(QTreeWidgetItem* Source, QTreeWidgetItem* Target, bool Copy);
     void EndDrag(QTreeWidgetItem* NodeUnderMouse);
+    // The same for another control's drag object: accepted only on a node and by OnDragOverObject.
+    bool DragObjectOverNode(TCustomDragObject& Source, QTreeWidgetItem* Target);
+    void DropObjectOnNode(TCustomDragObject& Source, QTreeWidgetItem* Target);
 
     TNodeEvent OnChange;
     TNodeEvent OnNodeDblClick;
@@ -62,6 +72,8 @@ public:
     TAcceptDropEvent OnDragOverNode;
     TDropEvent OnDragDropTreeNode;
     TNodeEvent OnEndDragTreeNode;
+    TAcceptObjectEvent OnDragOverObject;
+    TObjectDropEvent OnDropObject;
     TCustomDrawEvent OnAdvancedCustomDrawItem;
 
 protected:
@@ -77,6 +89,8 @@ protected:
 
 private:
     QTreeWidgetItem* DraggedNode(const QMimeData* Data) const;
+    // The drag object of another control's drag; none for a node of this tree.
+    TCustomDragObject* ForeignObject(const QMimeData* Data) const;
     void NodeExpanded(QTreeWidgetItem* Node);
     void FireChange();
 
