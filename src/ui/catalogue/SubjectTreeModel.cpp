@@ -177,7 +177,8 @@ Qt::ItemFlags TSubjectTreeModel::flags(const QModelIndex& Index) const
 {
     if (!Index.isValid() || !FExposer)
         return Qt::NoItemFlags;
-    Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags Flags =
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
     if (Index.internalId() == 0)
         Flags = (FExposer->flags(FExposer->index(Index.row(), Index.column())) & ~Qt::ItemNeverHasChildren) |
                 Qt::ItemIsDragEnabled;
