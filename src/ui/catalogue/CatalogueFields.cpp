@@ -1,5 +1,6 @@
 #include "ui/catalogue/CatalogueFields.h"
 
+#include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Element.h"
 #include "Common/Model/suppliers/Contacts.h"
 #include "platform/binding/InstantComputedField.h"
@@ -39,5 +40,10 @@ void RegisterCatalogueFields()
     InstantRegisterComputedField({&TSupplier::staticMetaObject, u"DisplayNumber"_s,
                                   QMetaType::fromType<QString>(), [](TInstantObject& Object) {
                                       return QVariant(static_cast<TSupplier&>(Object).DisplayNumber());
+                                  }});
+    InstantRegisterComputedField({&TArticle::staticMetaObject, u"SupplierShortName"_s,
+                                  QMetaType::fromType<QString>(), [](TInstantObject& Object) {
+                                      TSupplier* Supplier = static_cast<TArticle&>(Object).Supplier();
+                                      return QVariant(Supplier ? Supplier->ShortName() : QString());
                                   }});
 }
