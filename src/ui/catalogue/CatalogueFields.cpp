@@ -1,5 +1,6 @@
 #include "ui/catalogue/CatalogueFields.h"
 
+#include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Element.h"
 #include "Common/Model/suppliers/Contacts.h"
@@ -40,6 +41,11 @@ void RegisterCatalogueFields()
     InstantRegisterComputedField({&TSupplier::staticMetaObject, u"DisplayNumber"_s,
                                   QMetaType::fromType<QString>(), [](TInstantObject& Object) {
                                       return QVariant(static_cast<TSupplier&>(Object).DisplayNumber());
+                                  }});
+    InstantRegisterComputedField({&TAssembly::staticMetaObject, u"AssemblyTypeCaption"_s,
+                                  QMetaType::fromType<QString>(), [](TInstantObject& Object) {
+                                      return QVariant(
+                                          static_cast<TAssembly&>(Object).GetAssemblyTypeCaption());
                                   }});
     InstantRegisterComputedField({&TArticle::staticMetaObject, u"SupplierShortName"_s,
                                   QMetaType::fromType<QString>(), [](TInstantObject& Object) {

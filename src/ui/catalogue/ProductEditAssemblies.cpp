@@ -3,6 +3,7 @@
 #include "ui/catalogue/ProductEditForm.h"
 
 #include "ui/catalogue/SubjectLookupForm.h"
+#include "ui/project/views/ContentGrid.h"
 #include "ui/project/views/ContentView.h"
 
 #include "Common/AbacusFolder.h"
@@ -76,7 +77,7 @@ void TProductEditForm::CreateAssemblySheet()
     FAssemblyPanel = new QWidget(FAssemblySheet);
     FAssemblyGrid = new TTrenqoDBGrid(FAssemblyPanel);
     FAssemblyGrid->AddColumn(u"AssemblyCode"_s, u"Kode"_s)->SetWidth(60);
-    TTrenqoGridColumn* Caption = FAssemblyGrid->AddColumn(u"AssemblyType.Caption"_s, u"Montageform"_s);
+    TTrenqoGridColumn* Caption = FAssemblyGrid->AddColumn(u"AssemblyTypeCaption"_s, u"Montageform"_s);
     Caption->SetWidth(200);
     Caption->OnGetText = [this](TTrenqoGridColumn&, const QModelIndex& Node, const QString& Text) {
         auto* Assembly = static_cast<TAssembly*>(FAssemblyGrid->ObjectOf(Node));
@@ -296,14 +297,25 @@ void TProductEditForm::SaveAssemblyPreviewLevel()
         Assembly->SetOptionalContentPreviewLevel(Level);
 }
 
-TNodeContentViewForm* TProductEditForm::CreateContentView(QWidget* Sheet, bool Optional)
+TNodeContentViewForm* TProductEditForm::CreateContentView(QWidget* Sheet, bool Optional, bool Supplemental)
 {
     TNodeContentViewForm* View = CreateForm<TNodeContentViewForm>(Sheet).release();
     View->TopPanel()->hide();
     View->SetHideNavigationActions(true);
     View->SetLayoutToolsVisible(false);
     View->SetShowNodeActions(false);
+    // The editor shows operation times, not the labour's list price or the later time levels.
+    const std::pair<const char16_t*, bool> Columns[] = {{u"DisplayLabourListPrice", false},
+                                                        {u"DisplayLabourTimeLevel1Text", false},
+                                                        {u"DisplayLabourTimeLevel2Text", false},
+                                                        {u"DisplayLabourTimeLevel0Text", true},
+                                                        {u"IsActive", Optional},
+                                                        {u"DisplayQuantity", !Supplemental}};
+    for (const auto& [Field, Shown] : Columns)
+        if (TTrenqoGridColumn* Column = View->Column(QString::fromUtf16(Field)))
+            Column->SetVisible(Shown);
     if (Optional) {
+        View->ContentGrid()->SetShowFooter(false);
         View->SetShowActiveActions(true);
         View->SetShowApprovedActions(true);
         View->SetShowLockedActions(true);
@@ -319,11 +331,11 @@ void TProductEditForm::PagesChanged()
 {
     QWidget* Page = PageControl()->currentWidget();
     if (Page == FAssemblySheet && !FAssemblyContentView) {
-        FAssemblyContentView = CreateContentView(FAssemblyContentSheet, false);
-        FAssemblyOptionalContentView = CreateContentView(FAssemblyOptionalSheet, true);
+        FAssemblyContentView = CreateContentView(FAssemblyContentSheet, false, false);
+        FAssemblyOptionalContentView = CreateContentView(FAssemblyOptionalSheet, true, false);
         ShowAssemblyContent();
     } else if (Page == FSupplementalsSheet && !FSupplementalContentView) {
-        FSupplementalContentView = CreateContentView(FSupplementalsSheet, true);
+        FSupplementalContentView = CreateContentView(FSupplementalsSheet, true, true);
         TProduct* Shown = Product();
         FSupplementalContentView->ShowContent(Shown ? Shown->SupplementalContent() : nullptr, Shown);
         FSupplementalContentView->Refresh();

@@ -167,7 +167,8 @@ private:
     void ShowAssemblyContent();
     void SaveAssemblyPreviewLevel();
     void PagesChanged();
-    TNodeContentViewForm* CreateContentView(QWidget* Sheet, bool Optional);
+    // Optional content and supplemental content show the active column and no footer.
+    TNodeContentViewForm* CreateContentView(QWidget* Sheet, bool Optional, bool Supplemental);
     void WriteAssemblyProviderNumber(const QString& Number);
     // Enter: the typed number, else the lookup searching it at once.
     void AssemblyProviderNumberEditEnter();

@@ -5,6 +5,7 @@
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectLookupForm.h"
 #include "ui/catalogue/SubjectSearchView.h"
+#include "ui/catalogue/TradeGroupLookupForm.h"
 #include "ui/catalogue/UserDatabase.h"
 #include "ui/project/dialogs/DemoCatalogueState.h"
 #include "ui/project/dialogs/SubjectForms.h"
@@ -387,6 +388,80 @@ TEST_F(ProductEditorTest, PricesDeviateFromTheLowestAndAnAcceptedPriceShowsNoDev
     View.SetProduct(Empty.get());
     EXPECT_EQ(View.PriceInfoExposer().RecordCount(), 0);
     EXPECT_EQ(View.MaxDifferenceEdit()->text(), u"0%"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductEditorTest, TheAssemblyCommandsMarkLockAndRestoreOnlyWhatTheyChange)
+{
+    TInstantPtr<TProduct> Product = Catalogue(WithAssemblies);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    Form.AssemblyExposer().First();
+    TAssembly* Assembly = Form.CurrentAssembly();
+    ASSERT_TRUE(Assembly);
+    const auto Shown = [&Form] {
+        Form.UpdateActions();
+        QString Letters;
+        for (const auto& [Action, Letter] :
+             {std::pair(Form.AssemblyLockAction(), u'L'), std::pair(Form.AssemblyUnlockAction(), u'U'),
+              std::pair(Form.AssemblyDeleteAction(), u'D'), std::pair(Form.AssemblyUndeleteAction(), u'R')})
+            Letters += Action->isVisible() ? QChar(Letter) : u'-';
+        return Letters;
+    };
+    EXPECT_EQ(Shown(), u"L-D-"_s);
+    Form.AssemblyLockActionExecute();
+    EXPECT_TRUE(Assembly->IsLocked());
+    EXPECT_EQ(Shown(), u"-UD-"_s);
+    Form.AssemblyUnlockActionExecute();
+    EXPECT_FALSE(Assembly->IsLocked());
+    Form.AssemblyDeleteActionExecute();
+    const QDateTime Deleted = Assembly->DeleteTime();
+    ASSERT_TRUE(Deleted.isValid());
+    EXPECT_EQ(Shown(), u"L--R"_s);
+    QTest::qWait(5);
+    Form.AssemblyDeleteActionExecute();
+    EXPECT_EQ(Assembly->DeleteTime(), Deleted) << "marking a deleted assembly again changes nothing";
+    TTrenqoGridColumn* Type = Form.AssemblyGrid()->ColumnByField(u"AssemblyTypeCaption"_s);
+    ASSERT_TRUE(Type);
+    ASSERT_TRUE(Form.AssemblyExposer().FindField(u"AssemblyTypeCaption"_s));
+    const QModelIndex Row = Form.AssemblyGrid()->NodeOfRecord(Form.AssemblyExposer().RecNo(), 0);
+    EXPECT_EQ(Type->OnGetText(*Type, Row, u"Planforsænket"_s), u"Planforsænket (udgået)"_s);
+    Form.AssemblyUndeleteActionExecute();
+    EXPECT_FALSE(Assembly->DeleteTime().isValid());
+    Form.SetReadOnly(true);
+    EXPECT_EQ(Shown(), u"----"_s) << "nothing to change in a read-only form";
+    Form.CancelChanges();
+}
+
+TEST_F(ProductEditorTest, TheTradeCodePopupSetsTheGroupAndARead_OnlyEditDoesNotDropDown)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    ASSERT_EQ(Form.TradeCodeEdit()->text(), u"1010"_s);
+    bool Opened = false;
+    WhenModalOf<TTradeGroupLookupForm>([&Opened](TTradeGroupLookupForm& Lookup) {
+        Opened = true;
+        EXPECT_EQ(Lookup.SelectedTradeGroup()->Code(), u"1010"_s) << "on the product's group";
+        Lookup.LookupGrid()->DataSet()->First();
+        Lookup.OkAction()->trigger();
+    });
+    Form.TradeCodeEdit()->DropDown();
+    EXPECT_TRUE(Opened);
+    EXPECT_EQ(Product->GetTradeCode(), u"1000"_s);
+    EXPECT_EQ(Form.TradeCodeEdit()->text(), u"1000"_s);
+    EXPECT_EQ(Form.TradeGroupTextEdit()->text(), u"Stærkstrøm"_s);
+    Form.SetReadOnly(true);
+    Opened = false;
+    Form.TradeCodeEdit()->DropDown();
+    QTest::qWait(20);
+    EXPECT_FALSE(Opened) << "a read-only field does not drop down";
+    Form.CancelChanges();
 }
 
 } // namespace
