@@ -11,6 +11,8 @@
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/catalogue/SubjectGroups.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "foundation/utils/Utility.h"
 #include "platform/binding/InstantExposer.h"
@@ -117,6 +119,12 @@ TProductEditForm::TProductEditForm(QWidget* Parent)
     PageControl()->tabBar()->setTabVisible(0, true);
     PageControl()->setTabText(0, u"Generelt"_s);
     PageControl()->setCurrentIndex(0);
+    if (LabourOnlyProjectOpen()) {
+        FArticlePanel->hide();
+        for (QWidget* Taxes : std::initializer_list<QWidget*>{FTaxesLabel, FTaxesEdit, FTaxesButton})
+            Taxes->hide();
+        FAssemblyGrid->ColumnByField(u"ArticlePrice"_s)->SetVisible(false);
+    }
     // The change log comes after the guidance.
     PageControl()->removeTab(PageControl()->indexOf(LogSheet));
     PageControl()->insertTab(PageControl()->indexOf(FPriceSheet), LogSheet, u"Log"_s);
@@ -131,6 +139,18 @@ TProductEditForm::~TProductEditForm()
     for (TInstantExposer* Exposer :
          {FArticleExposer, FAssemblyExposer, FRelatedLabourExposer, FMasterOfProductExposer})
         Exposer->Close();
+}
+
+// A project that prices labour only, other than the price book, has no use for material prices.
+bool TProductEditForm::LabourOnlyProjectOpen()
+{
+    TGlobalObjects& Globals = GlobalObjects();
+    bool LabourOnly = false;
+    for (int Index = 0; Index < Globals.OpenProjectCount() && !LabourOnly; ++Index) {
+        TProject* Project = Globals.GetOpenProject(Index);
+        LabourOnly = Project->IsLabourOnly() && Project != Globals.GetPriceBook();
+    }
+    return LabourOnly;
 }
 
 const QMetaObject* TProductEditForm::EditedClass()

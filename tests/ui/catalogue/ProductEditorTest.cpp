@@ -5,6 +5,7 @@
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectLookupForm.h"
 #include "ui/catalogue/SubjectSearchView.h"
+#include "ui/catalogue/TaxesEditForm.h"
 #include "ui/catalogue/TradeGroupLookupForm.h"
 #include "ui/catalogue/UserDatabase.h"
 #include "ui/project/dialogs/DemoCatalogueState.h"
@@ -21,6 +22,7 @@
 #include "platform/binding/InstantExposer.h"
 #include "platform/persistence/InstantAttribute.h"
 #include "platform/persistence/InstantReference.h"
+#include "platform/rtl/Format.h"
 #include "support/ScriptedInteraction.h"
 #include "ui/project/views/ContentView.h"
 
@@ -462,6 +464,48 @@ TEST_F(ProductEditorTest, TheTradeCodePopupSetsTheGroupAndARead_OnlyEditDoesNotD
     QTest::qWait(20);
     EXPECT_FALSE(Opened) << "a read-only field does not drop down";
     Form.CancelChanges();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductEditorTest, TheTaxesOpenInTheirEditorForChangesOnlyWhereTheProductMayChange)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    for (const bool ReadOnly : {false, true}) {
+        Form.SetReadOnly(ReadOnly);
+        bool OpenedReadOnly = !ReadOnly;
+        WhenModalOf<TTaxesEditForm>([&OpenedReadOnly](TTaxesEditForm& Taxes) {
+            OpenedReadOnly = Taxes.GetReadOnly();
+            Taxes.TaxEdit(1)->setText(u"2"_s);
+            Taxes.TaxEdit(1)->setModified(true);
+            Taxes.UpdateActions();
+            (Taxes.OkButton()->isVisible() ? Taxes.OkButton() : Taxes.CancelButton())->click();
+        });
+        Form.TaxesButton()->click();
+        EXPECT_EQ(OpenedReadOnly, ReadOnly);
+    }
+    EXPECT_DOUBLE_EQ(Product->GetArticleTaxValue(), 2);
+    EXPECT_EQ(Form.TaxesEdit()->text(), FormatFloat(u",0.00", 2)) << "shown again after OK";
+    Form.CancelChanges();
+}
+
+TEST_F(ProductEditorTest, AnOpenLabourOnlyProjectHidesTheMaterialPrices)
+{
+    TInstantPtr<TProject> Project = InstantCreate<TProject>();
+    Project->MarkLabourOnly();
+    GlobalObjects().AddOpenProject(Project.get());
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    GlobalObjects().RemoveOpenProject(Project.get());
+    EXPECT_FALSE(Form.TaxesButton()->isVisibleTo(&Form));
+    EXPECT_FALSE(Form.ArticleGrid()->isVisibleTo(&Form));
+    EXPECT_FALSE(Form.AssemblyGrid()->ColumnByField(u"ArticlePrice"_s)->Visible());
 }
 
 } // namespace
