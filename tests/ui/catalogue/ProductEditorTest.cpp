@@ -1,4 +1,5 @@
 #include "ui/catalogue/CatalogueForms.h"
+#include "ui/catalogue/DiscountGroupLookupForm.h"
 #include "ui/catalogue/PopupEdit.h"
 #include "ui/catalogue/ProductEditForm.h"
 #include "ui/catalogue/ProductPriceComparisonView.h"
@@ -16,6 +17,7 @@
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/project/Project.h"
+#include "Common/Model/suppliers/DiscountGroups.h"
 #include "Common/Model/suppliers/Priority.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "foundation/forms/ModalHelper.h"
@@ -506,6 +508,39 @@ TEST_F(ProductEditorTest, AnOpenLabourOnlyProjectHidesTheMaterialPrices)
     EXPECT_FALSE(Form.TaxesButton()->isVisibleTo(&Form));
     EXPECT_FALSE(Form.ArticleGrid()->isVisibleTo(&Form));
     EXPECT_FALSE(Form.AssemblyGrid()->ColumnByField(u"ArticlePrice"_s)->Visible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductEditorTest, TheDiscountCodePopupOffersTheArticlesSupplierAndSetsItsGroup)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    TInstantExposer& Articles = Form.ArticleExposer();
+    for (int Row = 0; Row < Articles.RecordCount(); ++Row)
+        if (static_cast<TArticle*>(Articles.ObjectAt(Row))->SupplierId() == u"1100017")
+            Articles.SetRecNo(Row);
+    TArticle* Article = Form.CurrentArticle();
+    ASSERT_EQ(Article->SupplierId(), u"1100017"_s);
+    QString Offered;
+    WhenModalOf<TDiscountGroupLookupForm>([&Offered](TDiscountGroupLookupForm& Lookup) {
+        Offered = Lookup.FixedSupplier() ? Lookup.FixedSupplier()->Id() : QString();
+        TInstantExposer* Groups = Lookup.LookupGrid()->DataSet();
+        for (int Row = 0; Row < Groups->RecordCount(); ++Row)
+            if (static_cast<TDiscountGroup*>(Groups->ObjectAt(Row))->GroupNumber() == u"130")
+                Groups->SetRecNo(Row);
+        Lookup.OkAction()->trigger();
+    });
+    Form.DiscountCodeEdit()->DropDown();
+    EXPECT_EQ(Offered, u"1100017"_s);
+    EXPECT_EQ(Article->DiscountCode(), u"130"_s);
+    EXPECT_EQ(Form.DiscountCodeEdit()->text(), u"130"_s);
+    EXPECT_EQ(Form.DiscountGroupTextEdit()->text(), u"Datakabler"_s);
+    Form.CancelChanges();
 }
 
 } // namespace
