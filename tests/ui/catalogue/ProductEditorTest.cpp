@@ -6,6 +6,7 @@
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectLookupForm.h"
 #include "ui/catalogue/SubjectSearchView.h"
+#include "ui/catalogue/SupplierBrowseForm.h"
 #include "ui/catalogue/TaxesEditForm.h"
 #include "ui/catalogue/TradeGroupLookupForm.h"
 #include "ui/catalogue/UserDatabase.h"
@@ -541,6 +542,48 @@ TEST_F(ProductEditorTest, TheDiscountCodePopupOffersTheArticlesSupplierAndSetsIt
     EXPECT_EQ(Form.DiscountCodeEdit()->text(), u"130"_s);
     EXPECT_EQ(Form.DiscountGroupTextEdit()->text(), u"Datakabler"_s);
     Form.CancelChanges();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductEditorTest, ANewArticleTakesThePickedSupplierAndDeletingAsksFirst)
+{
+    TInstantPtr<TProduct> Product = Catalogue(u"1001010000107"_s);
+    ASSERT_EQ(Product->GetArticleCount(), 2);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    Form.show();
+    Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Form.ArticleGrid()->setFocus();
+    Form.UpdateActions();
+    ASSERT_TRUE(Form.ArticleNewAction()->isEnabled());
+    WhenModalOf<TSupplierBrowseForm>([](TSupplierBrowseForm& Picker) {
+        TInstantExposer* Suppliers = Picker.BrowseGrid()->DataSet();
+        for (int Row = 0; Row < Suppliers->RecordCount(); ++Row)
+            if (Suppliers->ObjectAt(Row)->Id() == u"0000001")
+                Suppliers->SetRecNo(Row);
+        Picker.done(mrOk);
+    });
+    Form.ArticleNewAction()->trigger();
+    ASSERT_EQ(Product->GetArticleCount(), 3);
+    EXPECT_EQ(Form.CurrentArticle()->SupplierId(), u"0000001"_s) << "the new article is current";
+    Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Form.ArticleGrid()->setFocus();
+    Form.UpdateActions();
+    ASSERT_TRUE(Form.ArticleDeleteAction()->isEnabled());
+    User.AnswerConfirm(false);
+    Form.ArticleDeleteAction()->trigger();
+    EXPECT_EQ(Product->GetArticleCount(), 3) << "No keeps it";
+    User.AnswerConfirm(true);
+    Form.ArticleDeleteAction()->trigger();
+    EXPECT_EQ(Product->GetArticleCount(), 2);
+    EXPECT_TRUE(User.Log.join(u'\n').contains(u"Slet \"Quorva\"?"_s)) << User.Log.join(u'\n').toStdString();
+    Form.CancelButton()->click();
 }
 
 } // namespace
