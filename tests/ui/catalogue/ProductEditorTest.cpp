@@ -2,6 +2,7 @@
 #include "ui/catalogue/DiscountGroupLookupForm.h"
 #include "ui/catalogue/PopupEdit.h"
 #include "ui/catalogue/ProductEditForm.h"
+#include "ui/catalogue/ProductGroupPicker.h"
 #include "ui/catalogue/ProductPriceComparisonView.h"
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectLookupForm.h"
@@ -584,6 +585,31 @@ TEST_F(ProductEditorTest, ANewArticleTakesThePickedSupplierAndDeletingAsksFirst)
     EXPECT_EQ(Product->GetArticleCount(), 2);
     EXPECT_TRUE(User.Log.join(u'\n').contains(u"Slet \"Quorva\"?"_s)) << User.Log.join(u'\n').toStdString();
     Form.CancelButton()->click();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductEditorTest, TheGroupPickerClearsTheGroupAndACancelledMasterPickerChangesNothing)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    auto& Group = Product->AttributeByName(u"ProductGroup"_s).As<TInstantReference>();
+    ASSERT_TRUE(Group.Value());
+    EXPECT_FALSE(Form.ProductGroupNameEdit()->text().isEmpty());
+    WhenModalOf<TPseudoProductPickerForm>([](TPseudoProductPickerForm& Picker) { Picker.reject(); });
+    Form.MasterProductButton()->click();
+    EXPECT_FALSE(Product->MasterProduct());
+    WhenModalOf<TProductGroupPickerForm>(
+        [](TProductGroupPickerForm& Picker) { Picker.ClearButton()->click(); });
+    Form.ProductGroupButton()->click();
+    EXPECT_FALSE(Group.Value()) << "\"Nulstil\" clears the group";
+    EXPECT_TRUE(Form.ProductGroupNameEdit()->text().isEmpty());
+    Form.CancelChanges();
+    EXPECT_TRUE(Group.Value()) << "Cancel gives it back";
 }
 
 } // namespace
