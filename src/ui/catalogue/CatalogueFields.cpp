@@ -6,6 +6,7 @@
 #include "Common/Model/suppliers/Contacts.h"
 #include "platform/binding/InstantComputedField.h"
 #include "platform/persistence/InstantAttribute.h"
+#include "platform/persistence/InstantReference.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +47,13 @@ void RegisterCatalogueFields()
                                   QMetaType::fromType<QString>(), [](TInstantObject& Object) {
                                       return QVariant(
                                           static_cast<TAssembly&>(Object).GetAssemblyTypeCaption());
+                                  }});
+    InstantRegisterComputedField({&TAssembly::staticMetaObject, u"DataProviderShortName"_s,
+                                  QMetaType::fromType<QString>(), [](TInstantObject& Object) {
+                                      auto& Provider =
+                                          Object.AttributeByName(u"DataProvider"_s).As<TInstantReference>();
+                                      auto* Found = InstantCast<TContact>(Provider.Value());
+                                      return QVariant(Found ? Found->ShortName() : QString());
                                   }});
     InstantRegisterComputedField({&TArticle::staticMetaObject, u"SupplierShortName"_s,
                                   QMetaType::fromType<QString>(), [](TInstantObject& Object) {

@@ -83,6 +83,7 @@ void TProductEditForm::CreateAssemblySheet()
         auto* Assembly = static_cast<TAssembly*>(FAssemblyGrid->ObjectOf(Node));
         return Assembly && Assembly->GetIsDeleted() ? u"%1 (%2)"_s.arg(Text, u"udgået"_s) : Text;
     };
+    FAssemblyGrid->AddColumn(u"DataProviderShortName"_s, u"Kilde"_s)->SetWidth(80);
     FAssemblyGrid->AddColumn(u"ArticlePrice"_s, u"Materialepris"_s)->SetDisplayFormat(u",0.00"_s);
     FAssemblyGrid->AddColumn(u"OperationTimeText"_s, u"Operationstid"_s);
     FAssemblyGrid->AddColumn(u"IsLocked"_s, QString())->SetWidth(24);

@@ -434,6 +434,8 @@ TEST_F(ProductEditorTest, TheAssemblyCommandsMarkLockAndRestoreOnlyWhatTheyChang
     TTrenqoGridColumn* Type = Form.AssemblyGrid()->ColumnByField(u"AssemblyTypeCaption"_s);
     ASSERT_TRUE(Type);
     ASSERT_TRUE(Form.AssemblyExposer().FindField(u"AssemblyTypeCaption"_s));
+    EXPECT_EQ(Form.AssemblyExposer().FieldByName(u"DataProviderShortName"_s).AsString(), u"Quorva"_s)
+        << "the source of the assembly";
     const QModelIndex Row = Form.AssemblyGrid()->NodeOfRecord(Form.AssemblyExposer().RecNo(), 0);
     EXPECT_EQ(Type->OnGetText(*Type, Row, u"Planforsænket"_s), u"Planforsænket (udgået)"_s);
     Form.AssemblyUndeleteActionExecute();
