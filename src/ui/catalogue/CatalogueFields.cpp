@@ -1,9 +1,12 @@
 #include "ui/catalogue/CatalogueFields.h"
 
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Element.h"
 #include "Common/Model/suppliers/Contacts.h"
 #include "platform/binding/InstantComputedField.h"
 #include "platform/persistence/InstantAttribute.h"
+#include "platform/persistence/InstantReference.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,5 +42,22 @@ void RegisterCatalogueFields()
     InstantRegisterComputedField({&TSupplier::staticMetaObject, u"DisplayNumber"_s,
                                   QMetaType::fromType<QString>(), [](TInstantObject& Object) {
                                       return QVariant(static_cast<TSupplier&>(Object).DisplayNumber());
+                                  }});
+    InstantRegisterComputedField({&TAssembly::staticMetaObject, u"AssemblyTypeCaption"_s,
+                                  QMetaType::fromType<QString>(), [](TInstantObject& Object) {
+                                      return QVariant(
+                                          static_cast<TAssembly&>(Object).GetAssemblyTypeCaption());
+                                  }});
+    InstantRegisterComputedField({&TAssembly::staticMetaObject, u"DataProviderShortName"_s,
+                                  QMetaType::fromType<QString>(), [](TInstantObject& Object) {
+                                      auto& Provider =
+                                          Object.AttributeByName(u"DataProvider"_s).As<TInstantReference>();
+                                      auto* Found = InstantCast<TContact>(Provider.Value());
+                                      return QVariant(Found ? Found->ShortName() : QString());
+                                  }});
+    InstantRegisterComputedField({&TArticle::staticMetaObject, u"SupplierShortName"_s,
+                                  QMetaType::fromType<QString>(), [](TInstantObject& Object) {
+                                      TSupplier* Supplier = static_cast<TArticle&>(Object).Supplier();
+                                      return QVariant(Supplier ? Supplier->ShortName() : QString());
                                   }});
 }

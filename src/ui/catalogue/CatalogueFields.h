@@ -3,7 +3,8 @@
 class TInstantObject;
 
 // The values the catalogue's grids show that the classes do not publish: a subject's alias and
-// working status, a supplier's shown number. Registered once; repeated calls change nothing.
+// working status, a supplier's shown number, the short name of an article's supplier, an
+// assembly's type and data provider. Registered once; repeated calls change nothing.
 void RegisterCatalogueFields();
 
 // The working status of an element (TElementStatus); 0 for any other object.

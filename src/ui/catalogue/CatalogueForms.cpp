@@ -7,6 +7,7 @@
 #include "ui/catalogue/ModuleEditForm.h"
 #include "ui/catalogue/ObjectInspectorForm.h"
 #include "ui/catalogue/PickDatabaseDialogForm.h"
+#include "ui/catalogue/ProductEditForm.h"
 #include "ui/catalogue/ProductGroupEditForm.h"
 #include "ui/catalogue/SubjectLookupForm.h"
 #include "ui/catalogue/SubjectSearchView.h"
@@ -92,6 +93,7 @@ void InstallCatalogueForms()
     TCustomEditForm::RegisterEditForm<TSystemEditForm>();
     TCustomEditForm::RegisterEditForm<TLabourEditForm>();
     TCustomEditForm::RegisterEditForm<TModuleEditForm>();
+    TCustomEditForm::RegisterEditForm<TProductEditForm>();
     TCustomEditForm::RegisterEditForm<TTaxesEditForm>();
     TCustomEditForm::RegisterEditForm<TSubstitutionEditForm>();
     TCatalogueDoors& Doors = CatalogueDoors();

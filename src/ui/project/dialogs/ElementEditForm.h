@@ -6,8 +6,7 @@ class QPlainTextEdit;
 class TElement;
 
 // The edit form of a catalogue element: number, alias, text and category, with the change
-// log on a hidden page. Products, labour and modules open here until an editor of their own
-// registers.
+// log on a hidden page. The kinds of element with an editor of their own derive from it.
 class TElementEditForm : public TSubjectEditForm
 {
     Q_OBJECT

@@ -1,0 +1,617 @@
+#include "ui/catalogue/CatalogueForms.h"
+#include "ui/catalogue/DiscountGroupLookupForm.h"
+#include "ui/catalogue/PopupEdit.h"
+#include "ui/catalogue/ProductEditForm.h"
+#include "ui/catalogue/ProductGroupPicker.h"
+#include "ui/catalogue/ProductPriceComparisonView.h"
+#include "ui/catalogue/SelectorDataSet.h"
+#include "ui/catalogue/SubjectLookupForm.h"
+#include "ui/catalogue/SubjectSearchView.h"
+#include "ui/catalogue/SupplierBrowseForm.h"
+#include "ui/catalogue/TaxesEditForm.h"
+#include "ui/catalogue/TradeGroupLookupForm.h"
+#include "ui/catalogue/UserDatabase.h"
+#include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/dialogs/SubjectForms.h"
+
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/catalogue/Product.h"
+#include "Common/Model/catalogue/SubjectLookup.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Model/suppliers/DiscountGroups.h"
+#include "Common/Model/suppliers/Priority.h"
+#include "Common/Trenqo/Controls/TrenqoGrids.h"
+#include "foundation/forms/ModalHelper.h"
+#include "platform/binding/InstantExposer.h"
+#include "platform/persistence/InstantAttribute.h"
+#include "platform/persistence/InstantReference.h"
+#include "platform/rtl/Format.h"
+#include "support/ScriptedInteraction.h"
+#include "ui/project/views/ContentView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Five articles of three suppliers: Quorva (0000001), Ravnsborg (1100017), Kattegat (1200024).
+const QString ThreeSuppliers = u"1001010000128"_s;
+// Three own assemblies.
+const QString WithAssemblies = u"1002010000541"_s;
+
+// Runs Action on the next modal window of class T (one opened inside another waits for it).
+template <class T>
+void WhenModalOf(std::function<void(T& Modal)> Action)
+{
+    QTimer::singleShot(0, qApp, [Action = std::move(Action)]() mutable {
+        if (auto* Modal = qobject_cast<T*>(QApplication::activeModalWidget()))
+            Action(*Modal);
+        else
+            WhenModalOf<T>(std::move(Action));
+    });
+}
+
+void Type(QLineEdit* Edit, const QString& Text)
+{
+    Edit->setText(Text);
+    Edit->setModified(true);
+}
+
+class ProductEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallCatalogueForms();
+        ConnectDemoUserDatabase();
+    }
+
+    static TInstantPtr<TProduct> Catalogue(const QString& Number)
+    {
+        TInstantPtr<TElement> Element;
+        TInstantPtr<TSubject> Found = FindSubject(Number, nullptr, Element);
+        return TInstantPtr<TProduct>(InstantCast<TProduct>(Found.get()));
+    }
+
+    static QStringList ArticleSuppliers(TProductEditForm& Form)
+    {
+        QStringList Suppliers;
+        for (int Row = 0; Row < Form.ArticleExposer().RecordCount(); ++Row)
+            Suppliers << static_cast<TArticle*>(Form.ArticleExposer().ObjectAt(Row))->SupplierId();
+        return Suppliers;
+    }
+
+    static void CloseIfOpen(TProductEditForm& Form)
+    {
+        if (Form.isVisible())
+            Form.CancelButton()->click();
+    }
+
+    TDemoCatalogueState State;
+    TScriptedInteraction User;
+};
+
+TEST_F(ProductEditorTest, PropertiesOnAProductOfTheSearchOpenMaterialeWithItsArticlesInPriorityOrder)
+{
+    TPriority& Priorities = GlobalObjects().GetPriorities();
+    while (Priorities.Count() > 0)
+        Priorities.Delete(0);
+    Priorities.Insert(0, GlobalObjects().FindSupplier(u"1200024"_s).get());
+    Priorities.Insert(1, GlobalObjects().FindSupplier(u"1100017"_s).get());
+    TSubjectSearchBrowseForm View;
+    View.SetSearchText(ThreeSuppliers);
+    View.SearchActionExecute();
+    ASSERT_EQ(View.DataSet().ObjectCount(), 1);
+    View.UpdateActions();
+    ASSERT_TRUE(View.EditSubjectAction()->isEnabled());
+    QStringList Seen;
+    WhenModalOf<TProductEditForm>([&Seen](TProductEditForm& Form) {
+        Seen << Form.windowTitle() << ArticleSuppliers(Form);
+        Seen << QString::number(Form.PageControl()->currentIndex());
+        Form.CancelButton()->click();
+    });
+    View.EditSubjectAction()->trigger();
+    EXPECT_EQ(Seen, QStringList({u"Materiale"_s, u"1200024"_s, u"1100017"_s, u"0000001"_s, u"0"_s}))
+        << "an article whose supplier has no priority comes last";
+    Priorities.Delete(0);
+    Priorities.Delete(0);
+}
+
+// Each case types into the form, presses OK and says whether the form must stay open.
+TEST_F(ProductEditorTest, BadInputSavesZeroOrKeepsTheFormOpenAndCancelRevertsTheWholeProduct)
+{
+    struct TCase
+    {
+        const char* What;
+        std::function<void(TProductEditForm&)> Type;
+        bool StaysOpen;
+        QString Error;
+        std::function<void(TProduct&)> Check;
+    } Cases[] = {
+        {"status and completeness that are no number",
+         [](TProductEditForm& Form) {
+             Type(Form.StatusEdit(), u"nej"_s);
+             Form.CompletenessEdit()->setCurrentIndex(-1);
+         },
+         false,
+         {},
+         [](TProduct& Product) {
+             EXPECT_EQ(Product.AttributeByName(u"Status"_s).As<TInstantInteger>().Value(), 0);
+             EXPECT_EQ(Product.AttributeByName(u"Completeness"_s).As<TInstantInteger>().Value(), 0);
+         }},
+        {"a tolerance of 15%",
+         [](TProductEditForm& Form) { Form.PriceComparisonView()->ToleranceEdit()->setText(u"15%"_s); },
+         false,
+         {},
+         [](TProduct& Product) {
+             EXPECT_DOUBLE_EQ(Product.AttributeByName(u"MaxPriceVariation"_s).As<TInstantFloat>().Value(),
+                              0.15);
+         }},
+        {"a tolerance that is no number, then Cancel",
+         [](TProductEditForm& Form) {
+             Type(Form.ArticleFieldEdit(u"PackagePrice"_s), u"1,00"_s);
+             Q_EMIT Form.ArticleFieldEdit(u"PackagePrice"_s)->editingFinished();
+             Form.AssemblyExposer().First();
+             Form.AssemblyDeleteActionExecute();
+             Form.PriceComparisonView()->ToleranceEdit()->setText(u"meget"_s);
+         },
+         true, u"\"meget\" er ikke et gyldigt tal"_s,
+         [](TProduct& Product) {
+             for (int I = 0; I < Product.GetArticleCount(); ++I)
+                 EXPECT_NE(Product.GetArticle(I)->PackagePrice(), 1) << "the article reverted";
+             for (int I = 0; I < Product.GetAssemblyCount(); ++I)
+                 EXPECT_FALSE(Product.GetAssembly(I)->GetIsDeleted()) << "the assembly reverted";
+         }},
+        {"the number of another product",
+         [](TProductEditForm& Form) { Type(Form.NumberEdit, ThreeSuppliers); }, true,
+         u"Emnet \"1001010000128\" findes allerede"_s,
+         [](TProduct& Product) {
+             EXPECT_EQ(Product.GetNumber(), WithAssemblies);
+         }},
+    };
+    for (const TCase& Case : Cases) {
+        TInstantPtr<TProduct> Product = Catalogue(WithAssemblies);
+        ASSERT_TRUE(Product);
+        User.Log.clear();
+        bool StayedOpen = false;
+        WhenModalOf<TProductEditForm>([&](TProductEditForm& Form) {
+            Case.Type(Form);
+            Form.UpdateActions();
+            Form.OkButton()->click();
+            StayedOpen = Form.isVisible();
+            CloseIfOpen(Form);
+        });
+        TCustomEditForm::EditObject(Product.get(), true);
+        EXPECT_EQ(StayedOpen, Case.StaysOpen) << Case.What;
+        if (!Case.Error.isEmpty()) {
+            EXPECT_TRUE(User.Log.join(u'\n').contains(Case.Error))
+                << Case.What << User.Log.join(u'\n').toStdString();
+        }
+        Case.Check(*Product);
+    }
+}
+
+TEST_F(ProductEditorTest, ResettingOwnAssembliesStoresAtOnceAndTheProviderBoxDecidesOnOk)
+{
+    TInstantPtr<TProduct> Product = Catalogue(WithAssemblies);
+    ASSERT_TRUE(Product);
+    ASSERT_EQ(Product->GetAssemblyCount(), 3);
+    WhenModalOf<TProductEditForm>([](TProductEditForm& Form) {
+        EXPECT_EQ(Form.CopyOrClearAssembliesButton()->text(), u"Nulstil montager"_s);
+        Form.CopyOrClearAssembliesButton()->click();
+        EXPECT_EQ(Form.DetachCount(), 0) << "bound again";
+        EXPECT_FALSE(Form.Product()->IsChanged()) << "stored at once";
+        EXPECT_EQ(Form.AssemblyExposer().RecordCount(), 0);
+        EXPECT_EQ(Form.CopyOrClearAssembliesButton()->text(), u"Kopiér montager"_s);
+        Form.CancelButton()->click();
+    });
+    TCustomEditForm::EditObject(Product.get(), true);
+    EXPECT_EQ(Product->GetAssemblyCount(), 0) << "stored, so Cancel keeps it";
+
+    // The provider: an unknown number opens the lookup, a known one is taken; unchecked, OK drops it.
+    bool LookupOpened = false;
+    WhenModalOf<TProductEditForm>([&LookupOpened](TProductEditForm& Form) {
+        Form.PageControl()->setCurrentWidget(Form.AssemblySheet());
+        Form.AssemblyProviderCheckBox()->click();
+        EXPECT_FALSE(Form.AssemblyPanel()->isVisibleTo(&Form)) << "the grid hides with the box checked";
+        QLineEdit* Number = Form.AssemblyProviderNumberEdit();
+        Form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
+        Number->setFocus();
+        EXPECT_TRUE(Number->hasFocus());
+        EXPECT_FALSE(Form.OkButton()->isDefault()) << "Enter belongs to the number";
+        Number->setText(u"999999"_s);
+        WhenModalOf<TProductLookupForm>([&LookupOpened](TProductLookupForm& Lookup) {
+            LookupOpened = Lookup.SearchText() == u"999999"_s;
+            Lookup.CancelAction()->trigger();
+        });
+        QTest::keyClick(Number, Qt::Key_Return);
+        Number->setText(u"1002020000765"_s);
+        QTest::keyClick(Number, Qt::Key_Return);
+        EXPECT_TRUE(Form.Product()->HasAssemblyProvider());
+        EXPECT_EQ(Form.CopyOrClearAssembliesButton()->text(), u"Kopiér montager"_s);
+        Form.AssemblyProviderCheckBox()->click();
+        Form.OkButton()->click();
+        CloseIfOpen(Form);
+    });
+    TCustomEditForm::EditObject(Product.get(), true);
+    EXPECT_TRUE(LookupOpened);
+    EXPECT_FALSE(Product->HasAssemblyProvider()) << "unchecked and confirmed";
+}
+
+TEST_F(ProductEditorTest, ALinkedLocalProductShowsTheCatalogueArticlesReadOnly)
+{
+    TInstantPtr<TProduct> Global = Catalogue(ThreeSuppliers);
+    TInstantPtr<TProject> Project = InstantCreate<TProject>();
+    auto* Local = InstantCast<TProduct>(Project->EnsureLocalSubject(Global.get(), 0, nullptr));
+    ASSERT_TRUE(Local && Local->IsLocal());
+    Local->SetLinkedToCatalogue(true);
+    ASSERT_TRUE(Local->HasTargetWithSameNumber());
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Local);
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Local);
+    Form.show();
+    Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    EXPECT_TRUE(Form.IsShortCutCheckBox()->isVisible());
+    EXPECT_TRUE(Form.IsShortCutCheckBox()->isChecked());
+    EXPECT_EQ(Form.ArticleExposer().Subject(), Global.get()) << "the catalogue product's articles";
+    EXPECT_TRUE(Form.ArticleExposer().ReadOnly());
+    EXPECT_TRUE(Form.ArticleFieldEdit(u"PackagePrice"_s)->isReadOnly());
+    Form.ArticleGrid()->setFocus();
+    Form.UpdateActions();
+    EXPECT_FALSE(Form.ArticleNewAction()->isEnabled());
+    EXPECT_FALSE(Form.ArticleDeleteAction()->isEnabled());
+
+    // Unlinking gives the local product's own articles back, and editable.
+    Form.IsShortCutCheckBox()->click();
+    EXPECT_FALSE(Local->HasTargetWithSameNumber());
+    EXPECT_EQ(Form.ArticleExposer().Subject(), Local);
+    EXPECT_FALSE(Form.ArticleFieldEdit(u"PackagePrice"_s)->isReadOnly());
+    Form.ArticleGrid()->setFocus();
+    Form.UpdateActions();
+    EXPECT_TRUE(Form.ArticleNewAction()->isEnabled());
+    Form.CancelButton()->click();
+}
+
+TEST_F(ProductEditorTest, ContentViewsAreMadeWhenTheirPageFirstShowsAndFollowReadOnly)
+{
+    TInstantPtr<TProduct> Product = Catalogue(WithAssemblies);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    EXPECT_FALSE(Form.AssemblyContentView());
+    EXPECT_FALSE(Form.SupplementalContentView());
+    Form.PageControl()->setCurrentWidget(Form.AssemblySheet());
+    ASSERT_TRUE(Form.AssemblyContentView());
+    ASSERT_TRUE(Form.AssemblyOptionalContentView());
+    EXPECT_EQ(Form.AssemblyContentView()->ContentOwner(), Form.CurrentAssembly());
+    EXPECT_FALSE(Form.SupplementalContentView()) << "its page has not shown";
+    Form.SetReadOnly(true);
+    EXPECT_TRUE(Form.AssemblyContentView()->GetReadOnly());
+    EXPECT_FALSE(Form.CopyOrClearAssembliesButton()->isVisibleTo(&Form));
+    Form.PageControl()->setCurrentWidget(Form.SupplementalsSheet());
+    ASSERT_TRUE(Form.SupplementalContentView());
+    EXPECT_TRUE(Form.SupplementalContentView()->GetReadOnly());
+    EXPECT_EQ(Form.SupplementalContentView()->ContentOwner(), Product.get());
+}
+
+TEST_F(ProductEditorTest, TheArticleDecidesTheAgreedDiscountThePackageColourAndThePicture)
+{
+    QStringList Loaded;
+    TProductEditForm::ImageLoader() = [&Loaded](const QString& Url, QPixmap& Image) {
+        Loaded << Url;
+        Image = QPixmap(4, 4);
+        Image.fill(Qt::red);
+        return true;
+    };
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    struct TCase
+    {
+        const char* What;
+        QString Image;
+        bool Loads;
+    } Cases[] = {{"https", u"https://billeder.example/1.png"_s, true},
+                 {"plain http", u"http://billeder.example/2.png"_s, false},
+                 {"HTTP in capitals", u"HTTP://billeder.example/3.png"_s, true}};
+    for (const TCase& Case : Cases) {
+        TArticle* Article = Form.CurrentArticle();
+        ASSERT_TRUE(Article);
+        TInstantPtr<TImageLink> Link = InstantCreate<TImageLink>();
+        Link->SetUrl(Case.Image);
+        Article->AttributeByName(u"ImageLink"_s).As<TInstantReference>().SetValue(Link.get());
+        Loaded.clear();
+        Form.ArticleChanged();
+        EXPECT_EQ(Loaded.size(), Case.Loads ? 1 : 0) << Case.What;
+    }
+    TProductEditForm::ImageLoader() = nullptr;
+
+    for (int Row = 0; Row < Form.ArticleExposer().RecordCount(); ++Row) {
+        Form.ArticleExposer().SetRecNo(Row);
+        TArticle* Article = Form.CurrentArticle();
+        const bool OwnPrice = Article->HasCustomPricing() && Article->HasCustomPrice();
+        EXPECT_EQ(Form.CustomDiscountEdit()->isEnabled(), OwnPrice) << Article->SupplierId().toStdString();
+        EXPECT_EQ(Form.CustomDiscountLabel()->isEnabled(), OwnPrice);
+        const QColor Ink =
+            Form.ArticleFieldEdit(u"EffectivePackageQuantity"_s)->palette().color(QPalette::Text);
+        EXPECT_EQ(Ink, Article->HasCustomPackageQuantity() ? QColor(Qt::blue) : QColor(Qt::black));
+    }
+    Form.ArticleExposer().First();
+    Form.ArticleFieldEdit(u"EffectivePackageQuantity"_s)->setText(u"7"_s);
+    Form.ArticleFieldEdit(u"EffectivePackageQuantity"_s)->setModified(true);
+    Q_EMIT Form.ArticleFieldEdit(u"EffectivePackageQuantity"_s)->editingFinished();
+    Form.ArticleChanged();
+    EXPECT_EQ(Form.ArticleFieldEdit(u"EffectivePackageQuantity"_s)->palette().color(QPalette::Text),
+              QColor(Qt::blue))
+        << "a quantity of the user's own";
+    Form.CancelChanges();
+}
+
+TEST_F(ProductEditorTest, PricesDeviateFromTheLowestAndAnAcceptedPriceShowsNoDeviation)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    TProductPriceComparisonViewForm View;
+    View.SetProduct(Product.get());
+    const double Lowest = Product->GetLowestArticlePrice(false);
+    ASSERT_GT(View.PriceInfoExposer().RecordCount(), 1);
+    int Highest = 0;
+    for (int Row = 0; Row < View.PriceInfoExposer().RecordCount(); ++Row) {
+        auto* Info = static_cast<TPriceInfo*>(View.PriceInfoExposer().ObjectAt(Row));
+        EXPECT_DOUBLE_EQ(Info->Deviation(),
+                         TProduct::PriceDeviationPercent(Lowest, Info->Article()->Price()));
+        if (Info->Price() > static_cast<TPriceInfo*>(View.PriceInfoExposer().ObjectAt(Highest))->Price())
+            Highest = Row;
+    }
+    EXPECT_NE(View.MaxDifferenceEdit()->text(), u"0%"_s);
+    View.PriceInfoExposer().SetRecNo(Highest);
+    View.UpdateActions();
+    EXPECT_TRUE(View.AcceptPriceAction()->isVisible());
+    EXPECT_FALSE(View.ClearPriceAcceptAction()->isVisible());
+    View.AcceptPriceActionExecute();
+    auto* Accepted = static_cast<TPriceInfo*>(View.PriceInfoExposer().CurrentObject());
+    EXPECT_TRUE(Accepted->IsPriceAccepted());
+    EXPECT_EQ(Accepted->Deviation(), 0) << "accepted, whatever its price";
+    View.UpdateActions();
+    EXPECT_TRUE(View.ClearPriceAcceptAction()->isVisible());
+    View.ClearPriceAcceptActionExecute();
+    EXPECT_FALSE(static_cast<TPriceInfo*>(View.PriceInfoExposer().CurrentObject())->IsPriceAccepted());
+
+    TInstantPtr<TProduct> Empty = InstantCreate<TProduct>();
+    View.SetProduct(Empty.get());
+    EXPECT_EQ(View.PriceInfoExposer().RecordCount(), 0);
+    EXPECT_EQ(View.MaxDifferenceEdit()->text(), u"0%"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductEditorTest, TheAssemblyCommandsMarkLockAndRestoreOnlyWhatTheyChange)
+{
+    TInstantPtr<TProduct> Product = Catalogue(WithAssemblies);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    Form.AssemblyExposer().First();
+    TAssembly* Assembly = Form.CurrentAssembly();
+    ASSERT_TRUE(Assembly);
+    const auto Shown = [&Form] {
+        Form.UpdateActions();
+        QString Letters;
+        for (const auto& [Action, Letter] :
+             {std::pair(Form.AssemblyLockAction(), u'L'), std::pair(Form.AssemblyUnlockAction(), u'U'),
+              std::pair(Form.AssemblyDeleteAction(), u'D'), std::pair(Form.AssemblyUndeleteAction(), u'R')})
+            Letters += Action->isVisible() ? QChar(Letter) : u'-';
+        return Letters;
+    };
+    EXPECT_EQ(Shown(), u"L-D-"_s);
+    Form.AssemblyLockActionExecute();
+    EXPECT_TRUE(Assembly->IsLocked());
+    EXPECT_EQ(Shown(), u"-UD-"_s);
+    Form.AssemblyUnlockActionExecute();
+    EXPECT_FALSE(Assembly->IsLocked());
+    Form.AssemblyDeleteActionExecute();
+    const QDateTime Deleted = Assembly->DeleteTime();
+    ASSERT_TRUE(Deleted.isValid());
+    EXPECT_EQ(Shown(), u"L--R"_s);
+    QTest::qWait(5);
+    Form.AssemblyDeleteActionExecute();
+    EXPECT_EQ(Assembly->DeleteTime(), Deleted) << "marking a deleted assembly again changes nothing";
+    TTrenqoGridColumn* Type = Form.AssemblyGrid()->ColumnByField(u"AssemblyTypeCaption"_s);
+    ASSERT_TRUE(Type);
+    ASSERT_TRUE(Form.AssemblyExposer().FindField(u"AssemblyTypeCaption"_s));
+    EXPECT_EQ(Form.AssemblyExposer().FieldByName(u"DataProviderShortName"_s).AsString(), u"Quorva"_s)
+        << "the source of the assembly";
+    const QModelIndex Row = Form.AssemblyGrid()->NodeOfRecord(Form.AssemblyExposer().RecNo(), 0);
+    EXPECT_EQ(Type->OnGetText(*Type, Row, u"Planforsænket"_s), u"Planforsænket (udgået)"_s);
+    Form.AssemblyUndeleteActionExecute();
+    EXPECT_FALSE(Assembly->DeleteTime().isValid());
+    Form.SetReadOnly(true);
+    EXPECT_EQ(Shown(), u"----"_s) << "nothing to change in a read-only form";
+    Form.CancelChanges();
+}
+
+TEST_F(ProductEditorTest, TheTradeCodePopupSetsTheGroupAndARead_OnlyEditDoesNotDropDown)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    ASSERT_EQ(Form.TradeCodeEdit()->text(), u"1010"_s);
+    bool Opened = false;
+    WhenModalOf<TTradeGroupLookupForm>([&Opened](TTradeGroupLookupForm& Lookup) {
+        Opened = true;
+        EXPECT_EQ(Lookup.SelectedTradeGroup()->Code(), u"1010"_s) << "on the product's group";
+        Lookup.LookupGrid()->DataSet()->First();
+        Lookup.OkAction()->trigger();
+    });
+    Form.TradeCodeEdit()->DropDown();
+    EXPECT_TRUE(Opened);
+    EXPECT_EQ(Product->GetTradeCode(), u"1000"_s);
+    EXPECT_EQ(Form.TradeCodeEdit()->text(), u"1000"_s);
+    EXPECT_EQ(Form.TradeGroupTextEdit()->text(), u"Stærkstrøm"_s);
+    Form.SetReadOnly(true);
+    Opened = false;
+    Form.TradeCodeEdit()->DropDown();
+    QTest::qWait(20);
+    EXPECT_FALSE(Opened) << "a read-only field does not drop down";
+    Form.CancelChanges();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductEditorTest, TheTaxesOpenInTheirEditorForChangesOnlyWhereTheProductMayChange)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    for (const bool ReadOnly : {false, true}) {
+        Form.SetReadOnly(ReadOnly);
+        bool OpenedReadOnly = !ReadOnly;
+        WhenModalOf<TTaxesEditForm>([&OpenedReadOnly](TTaxesEditForm& Taxes) {
+            OpenedReadOnly = Taxes.GetReadOnly();
+            Taxes.TaxEdit(1)->setText(u"2"_s);
+            Taxes.TaxEdit(1)->setModified(true);
+            Taxes.UpdateActions();
+            (Taxes.OkButton()->isVisible() ? Taxes.OkButton() : Taxes.CancelButton())->click();
+        });
+        Form.TaxesButton()->click();
+        EXPECT_EQ(OpenedReadOnly, ReadOnly);
+    }
+    EXPECT_DOUBLE_EQ(Product->GetArticleTaxValue(), 2);
+    EXPECT_EQ(Form.TaxesEdit()->text(), FormatFloat(u",0.00", 2)) << "shown again after OK";
+    Form.CancelChanges();
+}
+
+TEST_F(ProductEditorTest, AnOpenLabourOnlyProjectHidesTheMaterialPrices)
+{
+    TInstantPtr<TProject> Project = InstantCreate<TProject>();
+    Project->MarkLabourOnly();
+    GlobalObjects().AddOpenProject(Project.get());
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    GlobalObjects().RemoveOpenProject(Project.get());
+    EXPECT_FALSE(Form.TaxesButton()->isVisibleTo(&Form));
+    EXPECT_FALSE(Form.ArticleGrid()->isVisibleTo(&Form));
+    EXPECT_FALSE(Form.AssemblyGrid()->ColumnByField(u"ArticlePrice"_s)->Visible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductEditorTest, TheDiscountCodePopupOffersTheArticlesSupplierAndSetsItsGroup)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    TInstantExposer& Articles = Form.ArticleExposer();
+    for (int Row = 0; Row < Articles.RecordCount(); ++Row)
+        if (static_cast<TArticle*>(Articles.ObjectAt(Row))->SupplierId() == u"1100017")
+            Articles.SetRecNo(Row);
+    TArticle* Article = Form.CurrentArticle();
+    ASSERT_EQ(Article->SupplierId(), u"1100017"_s);
+    QString Offered;
+    WhenModalOf<TDiscountGroupLookupForm>([&Offered](TDiscountGroupLookupForm& Lookup) {
+        Offered = Lookup.FixedSupplier() ? Lookup.FixedSupplier()->Id() : QString();
+        TInstantExposer* Groups = Lookup.LookupGrid()->DataSet();
+        for (int Row = 0; Row < Groups->RecordCount(); ++Row)
+            if (static_cast<TDiscountGroup*>(Groups->ObjectAt(Row))->GroupNumber() == u"130")
+                Groups->SetRecNo(Row);
+        Lookup.OkAction()->trigger();
+    });
+    Form.DiscountCodeEdit()->DropDown();
+    EXPECT_EQ(Offered, u"1100017"_s);
+    EXPECT_EQ(Article->DiscountCode(), u"130"_s);
+    EXPECT_EQ(Form.DiscountCodeEdit()->text(), u"130"_s);
+    EXPECT_EQ(Form.DiscountGroupTextEdit()->text(), u"Datakabler"_s);
+    Form.CancelChanges();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductEditorTest, ANewArticleTakesThePickedSupplierAndDeletingAsksFirst)
+{
+    TInstantPtr<TProduct> Product = Catalogue(u"1001010000107"_s);
+    ASSERT_EQ(Product->GetArticleCount(), 2);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    Form.show();
+    Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Form.ArticleGrid()->setFocus();
+    Form.UpdateActions();
+    ASSERT_TRUE(Form.ArticleNewAction()->isEnabled());
+    WhenModalOf<TSupplierBrowseForm>([](TSupplierBrowseForm& Picker) {
+        TInstantExposer* Suppliers = Picker.BrowseGrid()->DataSet();
+        for (int Row = 0; Row < Suppliers->RecordCount(); ++Row)
+            if (Suppliers->ObjectAt(Row)->Id() == u"0000001")
+                Suppliers->SetRecNo(Row);
+        Picker.done(mrOk);
+    });
+    Form.ArticleNewAction()->trigger();
+    ASSERT_EQ(Product->GetArticleCount(), 3);
+    EXPECT_EQ(Form.CurrentArticle()->SupplierId(), u"0000001"_s) << "the new article is current";
+    Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Form.ArticleGrid()->setFocus();
+    Form.UpdateActions();
+    ASSERT_TRUE(Form.ArticleDeleteAction()->isEnabled());
+    User.AnswerConfirm(false);
+    Form.ArticleDeleteAction()->trigger();
+    EXPECT_EQ(Product->GetArticleCount(), 3) << "No keeps it";
+    User.AnswerConfirm(true);
+    Form.ArticleDeleteAction()->trigger();
+    EXPECT_EQ(Product->GetArticleCount(), 2);
+    EXPECT_TRUE(User.Log.join(u'\n').contains(u"Slet \"Quorva\"?"_s)) << User.Log.join(u'\n').toStdString();
+    Form.CancelButton()->click();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductEditorTest, TheGroupPickerClearsTheGroupAndACancelledMasterPickerChangesNothing)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    auto& Group = Product->AttributeByName(u"ProductGroup"_s).As<TInstantReference>();
+    ASSERT_TRUE(Group.Value());
+    EXPECT_FALSE(Form.ProductGroupNameEdit()->text().isEmpty());
+    WhenModalOf<TPseudoProductPickerForm>([](TPseudoProductPickerForm& Picker) { Picker.reject(); });
+    Form.MasterProductButton()->click();
+    EXPECT_FALSE(Product->MasterProduct());
+    WhenModalOf<TProductGroupPickerForm>(
+        [](TProductGroupPickerForm& Picker) { Picker.ClearButton()->click(); });
+    Form.ProductGroupButton()->click();
+    EXPECT_FALSE(Group.Value()) << "\"Nulstil\" clears the group";
+    EXPECT_TRUE(Form.ProductGroupNameEdit()->text().isEmpty());
+    Form.CancelChanges();
+    EXPECT_TRUE(Group.Value()) << "Cancel gives it back";
+}
+
+} // namespace
