@@ -1,9 +1,11 @@
 // GetProducts for 200 ids of a catalogue of 100,000 products: over the gateway's socket from a
 // client thread while the GUI thread serves the work, beside the same request handled directly
-// on the GUI thread. Each request names ids not asked for before, so that no cache hides a
-// lookup; both answers must hold all 200 products, or the run refuses to report. The figure is
-// the socket's time as a ratio to the direct one: the hop and the framing should be small next
-// to the lookups.
+// on the GUI thread. Each request names ids not asked for before, drawn in a shuffled order so
+// that neither side reads pages the other just read and no cache hides a lookup. Each answer
+// must hold its 200 products, and the socket's answer must equal, byte for byte, the direct
+// answer to the same request (asked again outside the timing), or the run refuses to report.
+// The figure is the socket's time as a ratio to the direct one: the hop and the framing should
+// be small next to the lookups.
 #include "support/BenchCatalogue.h"
 #include "ui/project/document/InstrumentationGateway.h"
 
@@ -23,8 +25,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +51,7 @@ QStringList ProductIds(const QString& File)
         sqlite3_finalize(Statement);
     }
     sqlite3_close(Database);
+    std::shuffle(Ids.begin(), Ids.end(), std::mt19937(20261217));
     return Ids;
 }
 
@@ -98,8 +103,13 @@ void BM_GetProductsOverTheSocket(benchmark::State& State)
         const QByteArray Piped = Request(Ids, Next);
         QByteArray PipedAnswer;
         QEventLoop Wait;
-        const std::unique_ptr<QThread> Sender(
-            QThread::create([&Client, &Piped, &PipedAnswer] { PipedAnswer = Client.Request(Piped); }));
+        const std::unique_ptr<QThread> Sender(QThread::create([&Client, &Piped, &PipedAnswer] {
+            try {
+                PipedAnswer = Client.Request(Piped);
+            } catch (const std::exception& Error) {
+                PipedAnswer = Error.what();
+            }
+        }));
         QObject::connect(Sender.get(), &QThread::finished, &Wait, &QEventLoop::quit);
         Start = std::chrono::steady_clock::now();
         Sender->start();
@@ -110,6 +120,11 @@ void BM_GetProductsOverTheSocket(benchmark::State& State)
         State.SetIterationTime(Elapsed);
         if (!HoldsAll(DirectAnswer) || !HoldsAll(PipedAnswer)) {
             State.SkipWithError("an answer lacks products of its request");
+            break;
+        }
+        // Outside the manual timing.
+        if (Gateway.HandleRequest(QString::fromUtf8(Piped)) != PipedAnswer) {
+            State.SkipWithError("the socket's answer differs from the direct answer to the same request");
             break;
         }
     }

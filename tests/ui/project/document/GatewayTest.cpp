@@ -264,17 +264,23 @@ TEST_F(ShoppingHandOffTest, AnAssemblyNumberGivesALineOfThatAssembly)
     EXPECT_EQ(Assembly->AssemblyCode(), u"02"_s);
 }
 
-TEST_F(ShoppingHandOffTest, ItemsBecomeLinesOfElementsAndNewLocalProducts)
+TEST_F(ShoppingHandOffTest, ItemsBecomeLinesOfAssembliesElementsAndNewLocalProducts)
 {
     const QString Items = u"[{\"Number\":\"%1\",\"Text\":\"Kabel\",\"Price\":5,\"Quantity\":3},"
+                          "{\"Number\":\"%2\",\"Quantity\":2},"
                           "{\"Number\":\"9999999999999\",\"Text\":\"Ukendt \\\\ vare\\nny\",\"Price\":12.5,"
-                          "\"Quantity\":1}]"_s.arg(Cable);
+                          "\"Quantity\":1}]"_s.arg(Cable, Switch + u"02"_s);
     EXPECT_EQ(Ask("InsertShoppingItems(" + QUrl::toPercentEncoding(Items) + ")"), "0;");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return LineCount() == 2; }, 5000)) << LineCount();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return LineCount() == 3; }, 5000)) << LineCount();
     ASSERT_TRUE(SubjectOf(0));
     EXPECT_EQ(SubjectOf(0)->GetNumber(), Cable);
     EXPECT_EQ(static_cast<TLine*>(Content->Container()->GetNodes(0))->GetQuantity(), 3);
-    auto* Local = dynamic_cast<TProduct*>(SubjectOf(1));
+    auto* Assembly = dynamic_cast<TAssembly*>(SubjectOf(1));
+    ASSERT_TRUE(Assembly) << "an element number with an assembly code";
+    EXPECT_EQ(Assembly->AssemblyCode(), u"02"_s);
+    EXPECT_EQ(Assembly->Element()->GetNumber(), Switch);
+    EXPECT_EQ(static_cast<TLine*>(Content->Container()->GetNodes(1))->GetQuantity(), 2);
+    auto* Local = dynamic_cast<TProduct*>(SubjectOf(2));
     ASSERT_TRUE(Local);
     EXPECT_TRUE(Local->IsLocal());
     EXPECT_EQ(Local->GetNumber(), u"9999999999999"_s);
