@@ -18,6 +18,7 @@
 #include "Common/Agents/AgentsInstall.h"
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/Product.h"
+#include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
 #include "foundation/Pipes.h"
@@ -162,6 +163,21 @@ TEST_F(GatewayTest, ProductsComeInTheOrderNamedAndArticlesAreTheProductsOwn)
         EXPECT_EQ(Article[u"Text"_s].toString(), u"PVC installationskabel 3G1,5 mm² hvid, ring 50 m"_s);
         EXPECT_GT(Article[u"Price"_s].toDouble(), 0);
     }
+}
+
+TEST_F(GatewayTest, ACaptionWithABackslashAndALineBreakReachesTheShopAsStandardJson)
+{
+    TInstantPtr<TElement> Element;
+    const TInstantPtr<TSubject> Found = FindSubject(Cable, nullptr, Element);
+    auto* Product = InstantCast<TProduct>(Found.get());
+    ASSERT_TRUE(Product);
+    Product->SetText(u"Kabel \\ 3G1,5\nring 50 m\\"_s);
+    Product->Store();
+    const QString Caption = Product->Caption();
+    ASSERT_TRUE(Caption.endsWith(u'\\') && Caption.contains(u'\n'));
+    const QJsonArray Products = JsonOf(Ask("GetProducts(" + Cable.toUtf8() + ")"));
+    ASSERT_EQ(Products.size(), 1);
+    EXPECT_EQ(Products[0][u"Text"_s].toString(), Caption);
 }
 
 TEST_F(GatewayTest, AnAnswerLargerThanAFrameSaysSo)
