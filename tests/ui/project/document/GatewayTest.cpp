@@ -11,6 +11,7 @@
 #include "ui/project/dialogs/DemoCatalogueState.h"
 #include "ui/project/document/GatewayClient.h"
 #include "ui/project/document/InstrumentationGateway.h"
+#include "ui/project/views/ContentGrid.h"
 #include "ui/project/views/ContentView.h"
 #include "ui/project/views/ProjectView.h"
 
@@ -25,6 +26,7 @@
 #include "foundation/Preferences.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -337,6 +339,35 @@ TEST_F(ShoppingHandOffTest, APageAboutToShowAProductPageMakesTheWindowTheShopper
     Content->OnBeforeShowProductPage(*Content, nullptr);
     EXPECT_EQ(Program.HandleRequest(u"AbortShopping(x)"_s), "0;");
     ASSERT_TRUE(QTest::qWaitFor([this] { return Cancelled == 1; }, 2000));
+}
+
+// The row being typed takes the first item, an assembly, and the rest go in after it.
+TEST_F(ShoppingHandOffTest, TheRowBeingTypedTakesAnAssemblyAndKeepsIt)
+{
+    const QByteArray One = QUrl::toPercentEncoding(u"[{\"Number\":\"%1\",\"Quantity\":2}]"_s.arg(Switch));
+    EXPECT_EQ(Ask("InsertShoppingItems(" + One + ")"), "0;");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Completed == 1; }, 5000));
+    Window->SetOnlineShoppingNotifications([this] { ++Cancelled; }, [this] { ++Completed; });
+    Content->ContentExposer().Cancel();
+    QApplication::setActiveWindow(Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    TContentGrid* Grid = Content->ContentGrid();
+    Grid->setFocus();
+    Grid->setCurrentIndex(Grid->NodeOfRecord(0, Grid->SectionOf(Content->Column(u"Number"_s))));
+    Content->UpdateActions();
+    QTest::keyClick(Grid, Qt::Key_Insert);
+    ASSERT_EQ(Content->ContentExposer().State(), TInstantDataSetState::Insert);
+    const QString Two = u"[{\"Number\":\"%1\",\"Quantity\":3},{\"Number\":\"%2\",\"Quantity\":1}]"_s.arg(
+        Switch + u"02"_s, Cable);
+    EXPECT_EQ(Ask("InsertShoppingItems(" + QUrl::toPercentEncoding(Two) + ")"), "0;");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Completed == 2; }, 5000));
+    ASSERT_EQ(LineCount(), 3);
+    auto* Assembly = dynamic_cast<TAssembly*>(SubjectOf(0));
+    ASSERT_TRUE(Assembly) << "the typed row";
+    EXPECT_EQ(Assembly->AssemblyCode(), u"02"_s);
+    EXPECT_EQ(static_cast<TLine*>(Content->Container()->GetNodes(0))->GetQuantity(), 3);
+    EXPECT_EQ(SubjectOf(1)->GetNumber(), Cable);
+    EXPECT_EQ(SubjectOf(2)->GetNumber(), Switch) << "the line before stays as it was";
 }
 
 // F4 and F5 with the bridge stand-in's component extensions: the window becomes the shopper
