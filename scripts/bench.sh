@@ -66,7 +66,7 @@ ProjectExchangeBench | BM_PxfSave | ratio_to_baseline | 1.2 | prx save of the sa
 ProjectExchangeBench | BM_PxfOpen | ratio_to_baseline | 1.5 | prx open with preload
 ProjectExchangeBench | BM_WdxOpen | ratio_to_baseline | 2 | standard open with preload
 FindBench | BM_FindIntoAnswerGrid | ratio_to_baseline | 2 | plain recursive walk, same answer texts
-GatewayBench | BM_GetProductsOverTheSocket | ratio_to_direct | 1.2 | the same request served directly
+GatewayBench | BM_GetProductsOverTheSocket(/.*)? | ratio_to_direct | 1.2 | the same request served directly
 ImportBench | BM_LocalArticleRunBesideTheModel.* | ratio_to_model | 2 | the same products made through the model
 ImportBench | BM_PasteIntoPreviewBesidePlainSplit.* | ratio_to_split | 3 | the same lines split into string lists
 """

@@ -2,6 +2,7 @@
 
 #include "ui/catalogue/CatalogueFields.h"
 #include "ui/catalogue/DatabaseProfileEditForm.h"
+#include "ui/catalogue/DatabaseProfilesEditFrame.h"
 #include "ui/catalogue/DiscountGroupLookupForm.h"
 #include "ui/catalogue/LabourEditForm.h"
 #include "ui/catalogue/ModuleEditForm.h"
@@ -105,6 +106,12 @@ void InstallCatalogueForms()
     };
     Doors.PickDatabaseProfile = ExecutePickDatabaseDialog;
     Doors.ShowObjectInspector = ShowObjectInspector;
+    Doors.MakeObjectInspectorPanel = [](QWidget* Parent) -> TObjectInspectorPanel* {
+        return TObjectInspectorForm::Embedded(Parent);
+    };
+    Doors.MakeDatabaseProfilesPanel = [](QWidget* Parent) -> TDatabaseProfilesPanel* {
+        return new TDatabaseProfilesEditFrame(Parent);
+    };
     Doors.PickSubject = [](QWidget* Parent) {
         TSubjectLookupForm Lookup(Parent);
         return Lookup.LookupSubject(QString()) ? TInstantPtr<TSubject>(Lookup.Subject())

@@ -40,6 +40,10 @@ TDatabaseProfilesEditFrame::TDatabaseProfilesEditFrame(QWidget* Parent)
     connect(FProfileListBox, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
     connect(FProfileListBox, &QListWidget::itemDoubleClicked, this,
             [this] { RunGuarded([this] { EditProfile(); }); });
+    connect(this, &TDatabaseProfilesEditFrame::Changed, this, [this] {
+        if (OnChanged)
+            OnChanged();
+    });
     UpdateButtons();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/project/dialogs/DatabaseProfilesPanel.h"
+
 #include <QFrame>
 
 #include <memory>
@@ -12,8 +14,8 @@ class TDatabaseProfiles;
 // The list of the user's database profiles with Add, Edit and Remove, a widget of its own for
 // the preferences editor. It edits the collection it is given in place and keeps a copy taken
 // when the collection was given, which Cancel puts back; Apply makes the selected profile the
-// current one.
-class TDatabaseProfilesEditFrame : public QFrame
+// current one. The preferences reach it as their profiles panel.
+class TDatabaseProfilesEditFrame : public QFrame, public TDatabaseProfilesPanel
 {
     Q_OBJECT
 
@@ -21,12 +23,12 @@ public:
     explicit TDatabaseProfilesEditFrame(QWidget* Parent = nullptr);
     ~TDatabaseProfilesEditFrame() override;
 
+    QWidget* Widget() override { return this; }
     TDatabaseProfiles* Profiles() const { return FProfiles; }
-    // The collection to edit (not owned), or none.
-    void SetProfiles(TDatabaseProfiles* Profiles);
-    void Apply();
-    void Cancel();
-    int ProfileCount() const;
+    void SetProfiles(TDatabaseProfiles* Profiles) override;
+    void Apply() override;
+    void Cancel() override;
+    int ProfileCount() const override;
     void UpdateButtons();
 
     // The buttons' commands.
@@ -40,7 +42,7 @@ public:
     QPushButton* RemoveButton() const { return FRemoveButton; }
 
 Q_SIGNALS:
-    // After each change of the collection.
+    // After each change of the collection, before OnChanged.
     void Changed();
 
 protected:

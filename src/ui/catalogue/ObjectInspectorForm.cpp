@@ -24,6 +24,22 @@ TObjectInspectorForm::TObjectInspectorForm(QWidget* Parent)
     connect(FExplorer, &TInstantExplorer::NodeChanged, FStatusBar, &QStatusBar::clearMessage);
 }
 
+TObjectInspectorForm* TObjectInspectorForm::Embedded(QWidget* Parent)
+{
+    auto* Form = CreateForm<TObjectInspectorForm>(Parent).release();
+    Form->setWindowFlags(Qt::Widget);
+    auto* Layout = Parent->layout() ? Parent->layout() : new QVBoxLayout(Parent);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(Form);
+    Form->show();
+    return Form;
+}
+
+void TObjectInspectorForm::InspectObject(TInstantObject* Object)
+{
+    FExplorer->SetObject(Object);
+}
+
 QSize ObjectInspectorSize(const QSize& Screen)
 {
     return {Screen.width() / 10 * 5, Screen.height() / 10 * 7};
@@ -33,7 +49,7 @@ void ShowObjectInspector(const QString& Title, TInstantObject* Object)
 {
     const std::unique_ptr<TObjectInspectorForm> Form = CreateForm<TObjectInspectorForm>();
     Form->setAccessibleDescription(Title);
-    Form->Explorer()->SetObject(Object);
+    Form->InspectObject(Object);
     if (const QScreen* Screen = QGuiApplication::primaryScreen())
         Form->resize(ObjectInspectorSize(Screen->size()));
     Form->exec();

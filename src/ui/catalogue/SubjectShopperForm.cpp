@@ -1,6 +1,7 @@
 #include "ui/catalogue/SubjectShopperForm.h"
 
 #include "ui/catalogue/LocalSubjectView.h"
+#include "ui/catalogue/ObjectInspectorForm.h"
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectPricebookForm.h"
 #include "ui/catalogue/SubjectSearchView.h"
@@ -8,6 +9,7 @@
 #include "ui/project/dialogs/SubjectForms.h"
 
 #include "Common/Model/catalogue/Subject.h"
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Folder.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
@@ -51,6 +53,10 @@ TSubjectShopperForm::TSubjectShopperForm(QWidget* Parent)
                 ShowSubject(Subject);
         });
     });
+    FDebugInspectAction = new QAction(u"&Inspect..."_s, this);
+    FDebugInspectAction->setVisible(GlobalObjects().Debug);
+    connect(FDebugInspectAction, &QAction::triggered, this,
+            [this] { RunCommand([this] { DebugInspectMenuItemClick(); }); });
 
     FViews.push_back(FSearchView);
     FViews.push_back(new TSubjectPricebookForm(this));
@@ -87,7 +93,7 @@ TSubjectShopperForm::TSubjectShopperForm(QWidget* Parent)
     FBasketGrid->SetDataSet(FBasketExposer);
     FBasketExposer->Open();
     auto* Menu = new QMenu(this);
-    Menu->addActions({FBasketRemoveAction, FBasketClearAction, ShowSubjectAction});
+    Menu->addActions({FBasketRemoveAction, FBasketClearAction, ShowSubjectAction, FDebugInspectAction});
     FBasketGrid->SetPopupMenu(Menu);
 
     auto* Buttons = new QHBoxLayout;
@@ -256,6 +262,12 @@ void TSubjectShopperForm::TransferDone()
 {
     if (FTransferMode == 1)
         BasketClearActionExecute();
+}
+
+void TSubjectShopperForm::DebugInspectMenuItemClick()
+{
+    if (TInstantObject* Line = FBasketExposer->CurrentObject())
+        ShowObjectInspector(u"Linje"_s, Line);
 }
 
 void TSubjectShopperForm::UpdateActions()

@@ -47,6 +47,8 @@ public:
     QAction* BasketClearAction() const { return FBasketClearAction; }
     QAction* TransferAction() const { return FTransferAction; }
     QAction* TransferCopyAction() const { return FTransferCopyAction; }
+    // "&Inspect...", shown only in debug mode.
+    QAction* DebugInspectAction() const { return FDebugInspectAction; }
     QPushButton* TransferButton() const { return FTransferButton; }
     QPushButton* TransferCopyButton() const { return FTransferCopyButton; }
     void UpdateActions() override;
@@ -56,6 +58,8 @@ public:
     void BasketClearActionExecute();
     void TransferActionExecute();
     void TransferCopyActionExecute();
+    // The object inspector over the current basket line.
+    void DebugInspectMenuItemClick();
 
 private:
     TSubjectViewForm* ActiveView() const;
@@ -76,6 +80,7 @@ private:
     QAction* FBasketClearAction;
     QAction* FTransferAction;
     QAction* FTransferCopyAction;
+    QAction* FDebugInspectAction;
     QPushButton* FTransferButton;
     QPushButton* FTransferCopyButton;
     std::vector<std::pair<QPushButton*, QAction*>> FActionButtons;

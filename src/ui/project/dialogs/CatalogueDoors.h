@@ -8,6 +8,8 @@
 class QString;
 class QWidget;
 class TDatabaseProfiles;
+class TDatabaseProfilesPanel;
+class TObjectInspectorPanel;
 class TSubject;
 class TSubjectShopper;
 class TSupplier;
@@ -25,6 +27,10 @@ struct TCatalogueDoors
     std::function<bool(TDatabaseProfiles& Profiles)> PickDatabaseProfile;
     // The developer's inspector over an object; Title names what it is ("Node", "Linje").
     std::function<void(const QString& Title, TInstantObject* Object)> ShowObjectInspector;
+    // The same inspector as a child of Parent, for a window that shows it beside other things.
+    std::function<TObjectInspectorPanel*(QWidget* Parent)> MakeObjectInspectorPanel;
+    // The list of the user's database profiles as a child of Parent (DatabaseProfilesPanel.h).
+    std::function<TDatabaseProfilesPanel*(QWidget* Parent)> MakeDatabaseProfilesPanel;
     // The lookup of one catalogue subject: the chosen subject, none when cancelled.
     std::function<TInstantPtr<TSubject>(QWidget* Parent)> PickSubject;
     // A new subject shopper window owned by Owner (SubjectShopper.h).

@@ -6,6 +6,7 @@
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/System.h"
 #include "foundation/AppValues.h"
+#include "foundation/forms/CustomEdit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ TAboutForm::TAboutForm(QWidget* Parent)
     Buttons->addStretch();
     Buttons->addWidget(CloseButton);
     FormLayout()->addLayout(Buttons);
-    EditButton->setEnabled(false);
+    connect(EditButton, &QPushButton::clicked, this, [this] { RunCommand([this] { EditButtonClick(); }); });
     CloseButton->setDefault(true);
     SetModalResult(CloseButton, mrClose);
     SetCancelButton(CloseButton);
@@ -88,4 +89,12 @@ void TAboutForm::UpdateTexts()
     DatabaseVersionText->setText(System ? System->DatabaseVersion() : QString());
     const QDateTime Time = System ? System->DatabaseTime() : QDateTime();
     DatabaseTimeText->setText(IsZeroTime(Time) ? QString() : FormatAboutDate(Time));
+    EditButton->setEnabled(System && TCustomEditForm::HasEditForm(System->metaObject()));
+}
+
+void TAboutForm::EditButtonClick()
+{
+    TSystem* System = GlobalObjects().GetPublicDataContext().GetSystem();
+    if (System && TCustomEditForm::EditObject(System, false))
+        UpdateTexts();
 }

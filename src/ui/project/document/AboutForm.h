@@ -21,12 +21,13 @@ public:
 
     // The versions and the catalogue's time as they are now.
     void UpdateTexts();
+    // The catalogue's system record in its edit form; confirmed, the texts are read again.
+    void EditButtonClick();
 
     QLabel* ProgramVersionText;
     QLabel* DatabaseVersionText;
     QLabel* DatabaseTimeText;
     QPushButton* CloseButton;
-    // The catalogue's system record in its edit form; that form is not part of this edition
-    // yet, so the button stays disabled.
+    // Enabled while the catalogue has a system record and its edit form is registered.
     QPushButton* EditButton;
 };

@@ -1,5 +1,8 @@
 #include "ui/project/document/ObjectExplorerForm.h"
 
+#include "ui/project/dialogs/CatalogueDoors.h"
+#include "ui/project/dialogs/ObjectInspectorPanel.h"
+
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
@@ -63,6 +66,16 @@ TObjectExplorerForm::TObjectExplorerForm(QWidget* Parent)
     AnswerGrid->setModel(FExposer);
     AnswerGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     AnswerGrid->horizontalHeader()->setStretchLastSection(true);
+    if (const auto& Make = CatalogueDoors().MakeObjectInspectorPanel) {
+        FInspector = Make(InspectorPanel);
+        connect(FExposer, &TInstantExposer::CursorMoved, this,
+                [this] { FInspector->InspectObject(FExposer->CurrentObject()); });
+    }
+    connect(AnswerGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& Current) {
+                if (FExposer->Active() && Current.isValid())
+                    FExposer->SetRecNo(Current.row());
+            });
     connect(RunButton, &QPushButton::clicked, this, [this] { RunCommand([this] { Run(); }); });
     connect(ShowSqlButton, &QPushButton::clicked, this,
             [this] { RunCommand([this] { UserInteraction().ShowMessage(ShowSql()); }); });
@@ -93,6 +106,8 @@ void TObjectExplorerForm::Run()
 {
     const THourglass Hourglass;
     CloseSelector();
+    if (FInspector)
+        FInspector->InspectObject(nullptr);
     repaint();
     std::vector<TInstantPtr<TInstantObject>> Found =
         Catalogue().ExecuteQuery(QueryMemo->toPlainText(), {}, 0);

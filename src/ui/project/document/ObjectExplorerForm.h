@@ -9,10 +9,11 @@ class QPushButton;
 class QTableView;
 class TInstantExposer;
 class TInstantObjectList;
+class TObjectInspectorPanel;
 
 // "Object Explorer", a developer's window of the debug menu: a query of the persistence layer
-// against the catalogue, its objects in a grid. The panel below the grid is where the object
-// inspector shows the current object; that inspector is not part of this edition yet.
+// against the catalogue, its objects in a grid, and below it the object inspector over the
+// grid's current object (when the catalogue forms installed one).
 class TObjectExplorerForm : public TTrenqoForm
 {
     Q_OBJECT
@@ -33,10 +34,13 @@ public:
     QTableView* AnswerGrid;
     QWidget* InspectorPanel;
     TInstantExposer& ExposerSource() const { return *FExposer; }
+    // None without the catalogue forms.
+    TObjectInspectorPanel* Inspector() const { return FInspector; }
 
 private:
     void CloseSelector();
 
     TInstantExposer* FExposer;
+    TObjectInspectorPanel* FInspector = nullptr;
     std::unique_ptr<TInstantObjectList> FObjects;
 };

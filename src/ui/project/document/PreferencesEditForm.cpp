@@ -3,9 +3,13 @@
 #include "ui/project/document/DocumentWindows.h"
 #include "ui/project/document/FilePickerDialogForm.h"
 
+#include "ui/project/dialogs/CatalogueDoors.h"
+#include "ui/project/dialogs/DatabaseProfilesPanel.h"
+
 #include "foundation/AppValues.h"
 #include "foundation/Extensibility.h"
 #include "foundation/Preferences.h"
+#include "foundation/forms/CustomEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +105,10 @@ TPreferencesEditForm::TPreferencesEditForm(TPreferences& Preferences, QWidget* P
     };
     PageControl->setCurrentIndex(0);
     LoadControls();
+    FSystemProfileBefore = std::make_unique<TSystemDatabaseProfile>();
+    FSystemProfileBefore->Assign(FPreferences.GetSystemDatabaseProfile());
+    if (FProfilesPanel)
+        FProfilesPanel->SetProfiles(&FPreferences.GetDatabaseProfiles());
     FillExtensions();
     UserFullNameEdit->setFocus();
 }
@@ -259,10 +267,19 @@ QWidget* TPreferencesEditForm::CreateDatabaseSheet()
     SystemDatabasePathEdit = new QLineEdit(System);
     SystemDatabasePathEdit->setReadOnly(true);
     SystemDatabaseDetailsButton = new QPushButton(u"&Detaljer..."_s, System);
+    connect(SystemDatabaseDetailsButton, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { SystemDatabaseDetailsButtonClick(); }); });
     SystemLayout->addWidget(SystemDatabasePathEdit, 1);
     SystemLayout->addWidget(SystemDatabaseDetailsButton);
     PersonalDatabaseRadioButton = new QRadioButton(u"Anvend &egen database (vælges ved opstart)"_s, Sheet);
     PersonalDatabaseProfilesFrame = new QGroupBox(Sheet);
+    if (const auto& Make = CatalogueDoors().MakeDatabaseProfilesPanel) {
+        FProfilesPanel = Make(PersonalDatabaseProfilesFrame);
+        (new QVBoxLayout(PersonalDatabaseProfilesFrame))->addWidget(FProfilesPanel->Widget());
+        FProfilesPanel->OnChanged = [this] {
+            FillUpdateDatabaseNames();
+        };
+    }
     auto* Layout = new QVBoxLayout(Sheet);
     Layout->addWidget(SystemDatabaseRadioButton);
     Layout->addWidget(System);
@@ -424,10 +441,19 @@ bool TPreferencesEditForm::CanApply()
 void TPreferencesEditForm::ApplyChanges()
 {
     SaveControls();
+    if (FProfilesPanel)
+        FProfilesPanel->Apply();
     FPreferences.Save();
     ApplyPreferencesToAllWindows();
     // Last: a bridge that cannot take them keeps the dialog open, the preferences saved.
     StoreExtensionSettings();
+}
+
+void TPreferencesEditForm::CancelChanges()
+{
+    if (FProfilesPanel)
+        FProfilesPanel->Cancel();
+    FPreferences.GetSystemDatabaseProfile().Assign(*FSystemProfileBefore);
 }
 
 void TPreferencesEditForm::UpdateActions()
@@ -435,9 +461,9 @@ void TPreferencesEditForm::UpdateActions()
     TTrenqoForm::UpdateActions();
     const bool Standard = SystemDatabaseRadioButton->isChecked();
     SetControlEnabled(SystemDatabasePathEdit, Standard);
-    // The profile forms of the database profiles are not part of this edition yet.
-    SystemDatabaseDetailsButton->setEnabled(false);
-    PersonalDatabaseProfilesFrame->setEnabled(false);
+    SystemDatabaseDetailsButton->setEnabled(
+        Standard && TCustomEditForm::HasEditForm(FPreferences.GetSystemDatabaseProfile().metaObject()));
+    PersonalDatabaseProfilesFrame->setEnabled(PersonalDatabaseRadioButton->isChecked());
     const bool Update = SystemUpdateCheckBox->isChecked();
     SetControlEnabled(SystemUpdatePathEdit, Update);
     SystemUpdatePathButton->setEnabled(Update);
@@ -466,6 +492,8 @@ void TPreferencesEditForm::done(int Result)
         });
         if (!Applied)
             return;
+    } else {
+        CancelChanges();
     }
     TTrenqoForm::done(Result);
 }
@@ -523,6 +551,13 @@ void TPreferencesEditForm::ChooseFolderInto(QLineEdit* Edit)
     const QString Folder = ChooseFolder(this, Edit->text());
     if (!Folder.isEmpty())
         Edit->setText(Folder);
+}
+
+void TPreferencesEditForm::SystemDatabaseDetailsButtonClick()
+{
+    TSystemDatabaseProfile& System = FPreferences.GetSystemDatabaseProfile();
+    if (TCustomEditForm::EditObject(&System, false))
+        SystemDatabasePathEdit->setText(System.GetDatabasePath());
 }
 
 void TPreferencesEditForm::SystemUpdateFilesButtonClick()

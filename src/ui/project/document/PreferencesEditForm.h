@@ -3,6 +3,7 @@
 #include "foundation/forms/TrenqoForm.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -15,12 +16,16 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
+class TDatabaseProfilesPanel;
 class TExtension;
 class TPreferences;
+class TSystemDatabaseProfile;
 
 // "Indstillinger": the user's and the installation's preferences on seven pages. Nothing is
 // stored until OK, which saves them and has every window take them again; the extensions'
-// settings go to their extensions when another is chosen and with OK.
+// settings go to their extensions when another is chosen and with OK. The database profiles
+// and the standard database are edited in place and put back as they were when the form closes
+// otherwise than with OK.
 class TPreferencesEditForm : public TTrenqoForm
 {
     Q_OBJECT
@@ -33,8 +38,11 @@ public:
     void SaveControls();
     // The standard database with a path, or at least one profile of the user's own.
     bool CanApply();
-    // SaveControls, the extension shown, the preferences saved, every window told.
+    // SaveControls, the profile chosen, the preferences saved, every window told, the extension
+    // shown.
     void ApplyChanges();
+    // The profiles and the standard database as they were when the form opened.
+    void CancelChanges();
     void UpdateActions() override;
     // True when closed with OK.
     bool Execute();
@@ -60,6 +68,7 @@ public:
     QLineEdit* SystemDatabasePathEdit;
     QPushButton* SystemDatabaseDetailsButton;
     QRadioButton* PersonalDatabaseRadioButton;
+    // Holds the profiles panel of the catalogue forms.
     QWidget* PersonalDatabaseProfilesFrame;
     QCheckBox* SystemUpdateCheckBox;
     QLineEdit* SystemUpdatePathEdit;
@@ -73,6 +82,8 @@ public:
     QTableWidget* ExtensionSettingsEditor;
     QPushButton* OkButton;
     QPushButton* CancelButton;
+    // None without the catalogue forms.
+    TDatabaseProfilesPanel* ProfilesPanel() const { return FProfilesPanel; }
 
     // The folder choice of the "..." buttons; the chosen folder, empty when cancelled.
     std::function<QString(QWidget* Parent, const QString& Current)> ChooseFolder;
@@ -106,9 +117,13 @@ private:
     void StoreExtensionSettings();
     void ShowExtension(int Row);
     void ChooseFolderInto(QLineEdit* Edit);
+    void SystemDatabaseDetailsButtonClick();
     void SystemUpdateFilesButtonClick();
 
     TPreferences& FPreferences;
+    TDatabaseProfilesPanel* FProfilesPanel = nullptr;
+    // The standard database as the form found it.
+    std::unique_ptr<TSystemDatabaseProfile> FSystemProfileBefore;
     std::vector<TBoundCheckBox> FBound;
     TExtension* FShownExtension = nullptr;
     // The files chosen for the system update, stored with the rest on OK.

@@ -11,6 +11,7 @@
 #include "ui/project/dialogs/DemoCatalogueState.h"
 #include "ui/project/document/GatewayClient.h"
 #include "ui/project/document/InstrumentationGateway.h"
+#include "ui/project/views/ContentGrid.h"
 #include "ui/project/views/ContentView.h"
 #include "ui/project/views/ProjectView.h"
 
@@ -18,12 +19,14 @@
 #include "Common/Agents/AgentsInstall.h"
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/Product.h"
+#include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
 #include "foundation/Pipes.h"
 #include "foundation/Preferences.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -164,6 +167,21 @@ TEST_F(GatewayTest, ProductsComeInTheOrderNamedAndArticlesAreTheProductsOwn)
     }
 }
 
+TEST_F(GatewayTest, ACaptionWithABackslashAndALineBreakReachesTheShopAsStandardJson)
+{
+    TInstantPtr<TElement> Element;
+    const TInstantPtr<TSubject> Found = FindSubject(Cable, nullptr, Element);
+    auto* Product = InstantCast<TProduct>(Found.get());
+    ASSERT_TRUE(Product);
+    Product->SetText(u"Kabel \\ 3G1,5\nring 50 m\\"_s);
+    Product->Store();
+    const QString Caption = Product->Caption();
+    ASSERT_TRUE(Caption.endsWith(u'\\') && Caption.contains(u'\n'));
+    const QJsonArray Products = JsonOf(Ask("GetProducts(" + Cable.toUtf8() + ")"));
+    ASSERT_EQ(Products.size(), 1);
+    EXPECT_EQ(Products[0][u"Text"_s].toString(), Caption);
+}
+
 TEST_F(GatewayTest, AnAnswerLargerThanAFrameSaysSo)
 {
     QStringList Many;
@@ -264,17 +282,23 @@ TEST_F(ShoppingHandOffTest, AnAssemblyNumberGivesALineOfThatAssembly)
     EXPECT_EQ(Assembly->AssemblyCode(), u"02"_s);
 }
 
-TEST_F(ShoppingHandOffTest, ItemsBecomeLinesOfElementsAndNewLocalProducts)
+TEST_F(ShoppingHandOffTest, ItemsBecomeLinesOfAssembliesElementsAndNewLocalProducts)
 {
     const QString Items = u"[{\"Number\":\"%1\",\"Text\":\"Kabel\",\"Price\":5,\"Quantity\":3},"
+                          "{\"Number\":\"%2\",\"Quantity\":2},"
                           "{\"Number\":\"9999999999999\",\"Text\":\"Ukendt \\\\ vare\\nny\",\"Price\":12.5,"
-                          "\"Quantity\":1}]"_s.arg(Cable);
+                          "\"Quantity\":1}]"_s.arg(Cable, Switch + u"02"_s);
     EXPECT_EQ(Ask("InsertShoppingItems(" + QUrl::toPercentEncoding(Items) + ")"), "0;");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return LineCount() == 2; }, 5000)) << LineCount();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return LineCount() == 3; }, 5000)) << LineCount();
     ASSERT_TRUE(SubjectOf(0));
     EXPECT_EQ(SubjectOf(0)->GetNumber(), Cable);
     EXPECT_EQ(static_cast<TLine*>(Content->Container()->GetNodes(0))->GetQuantity(), 3);
-    auto* Local = dynamic_cast<TProduct*>(SubjectOf(1));
+    auto* Assembly = dynamic_cast<TAssembly*>(SubjectOf(1));
+    ASSERT_TRUE(Assembly) << "an element number with an assembly code";
+    EXPECT_EQ(Assembly->AssemblyCode(), u"02"_s);
+    EXPECT_EQ(Assembly->Element()->GetNumber(), Switch);
+    EXPECT_EQ(static_cast<TLine*>(Content->Container()->GetNodes(1))->GetQuantity(), 2);
+    auto* Local = dynamic_cast<TProduct*>(SubjectOf(2));
     ASSERT_TRUE(Local);
     EXPECT_TRUE(Local->IsLocal());
     EXPECT_EQ(Local->GetNumber(), u"9999999999999"_s);
@@ -315,6 +339,35 @@ TEST_F(ShoppingHandOffTest, APageAboutToShowAProductPageMakesTheWindowTheShopper
     Content->OnBeforeShowProductPage(*Content, nullptr);
     EXPECT_EQ(Program.HandleRequest(u"AbortShopping(x)"_s), "0;");
     ASSERT_TRUE(QTest::qWaitFor([this] { return Cancelled == 1; }, 2000));
+}
+
+// The row being typed takes the first item, an assembly, and the rest go in after it.
+TEST_F(ShoppingHandOffTest, TheRowBeingTypedTakesAnAssemblyAndKeepsIt)
+{
+    const QByteArray One = QUrl::toPercentEncoding(u"[{\"Number\":\"%1\",\"Quantity\":2}]"_s.arg(Switch));
+    EXPECT_EQ(Ask("InsertShoppingItems(" + One + ")"), "0;");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Completed == 1; }, 5000));
+    Window->SetOnlineShoppingNotifications([this] { ++Cancelled; }, [this] { ++Completed; });
+    Content->ContentExposer().Cancel();
+    QApplication::setActiveWindow(Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    TContentGrid* Grid = Content->ContentGrid();
+    Grid->setFocus();
+    Grid->setCurrentIndex(Grid->NodeOfRecord(0, Grid->SectionOf(Content->Column(u"Number"_s))));
+    Content->UpdateActions();
+    QTest::keyClick(Grid, Qt::Key_Insert);
+    ASSERT_EQ(Content->ContentExposer().State(), TInstantDataSetState::Insert);
+    const QString Two = u"[{\"Number\":\"%1\",\"Quantity\":3},{\"Number\":\"%2\",\"Quantity\":1}]"_s.arg(
+        Switch + u"02"_s, Cable);
+    EXPECT_EQ(Ask("InsertShoppingItems(" + QUrl::toPercentEncoding(Two) + ")"), "0;");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Completed == 2; }, 5000));
+    ASSERT_EQ(LineCount(), 3);
+    auto* Assembly = dynamic_cast<TAssembly*>(SubjectOf(0));
+    ASSERT_TRUE(Assembly) << "the typed row";
+    EXPECT_EQ(Assembly->AssemblyCode(), u"02"_s);
+    EXPECT_EQ(static_cast<TLine*>(Content->Container()->GetNodes(0))->GetQuantity(), 3);
+    EXPECT_EQ(SubjectOf(1)->GetNumber(), Cable);
+    EXPECT_EQ(SubjectOf(2)->GetNumber(), Switch) << "the line before stays as it was";
 }
 
 // F4 and F5 with the bridge stand-in's component extensions: the window becomes the shopper

@@ -49,7 +49,7 @@ TEST(AboutForm, TheDateShowsItsTimeUnlessItIsMidnight)
                   Locale.toString(QTime(9, 5), QLocale::ShortFormat));
 }
 
-TEST(AboutForm, ACatalogueTimeOfZeroShowsNothingAndEditingWaits)
+TEST(AboutForm, ACatalogueTimeOfZeroShowsNothingAndWithoutItsEditorNoEditing)
 {
     const TDemoCatalogueState Catalogue;
     TSystem* System = GlobalObjects().GetPublicDataContext().GetSystem();
