@@ -17,6 +17,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -37,13 +38,16 @@ protected:
     }
     void TearDown() override { GlobalObjects().GetPreferences().SetAutoUpdate(false); }
 
-    // A system update waits in a folder of its own with a user database newer than ours.
+    // A system update waits in a folder of its own with a user database newer than ours. Its
+    // time is set, not left to the write: a file written within the same clock tick as ours
+    // carries the same time, and the time can only be set while the file is open.
     void PendUpdate()
     {
+        const QDateTime Ours = QFileInfo(GlobalObjects().GetUserDatabasePath()).lastModified();
         QFile File(FUpdates.filePath(u"Quorva.prvdb"_s));
         ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(File.setFileTime(Ours.addDays(1), QFileDevice::FileModificationTime));
         File.close();
-        File.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
         TPreferences& Preferences = GlobalObjects().GetPreferences();
         Preferences.SetUpdatePath(FUpdates.path());
         Preferences.SetUpdateFiles(u"\"C:\\Quorva\\Quorva.prvdb\";Quorva.inf"_s);
@@ -105,7 +109,7 @@ TEST_F(SupplierFormsTest, NewSupplierCardShowsNoAgreementsUntilStored)
 
 TEST_F(SupplierFormsTest, PendingSystemUpdateLocksBrowserAndCard)
 {
-    PendUpdate();
+    ASSERT_NO_FATAL_FAILURE(PendUpdate());
     std::unique_ptr<TSupplierBrowseForm> Form = CreateForm<TSupplierBrowseForm>();
     Form->UpdateActions();
     EXPECT_TRUE(Form->ReadOnly());

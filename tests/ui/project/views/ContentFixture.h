@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +45,9 @@ const QString MountedProduct = u"1002010000541"_s;
 const QString CableProduct = u"1001010000107"_s;
 const QString LabourNumber = u"101100000003"_s;
 
-// The content page on a folder of a project, over a copy of the demo catalogue, with a scripted
-// user; the page is shown and has the focus, so that keys reach it as they reach the user's.
+// The content page on a folder of a project, over a copy of the demo catalogue in a program
+// folder of its own, with a scripted user; the page is shown and has the focus, so that keys
+// reach it as they reach the user's.
 class ContentViewTest : public ::testing::Test
 {
 protected:
@@ -53,6 +55,9 @@ protected:
     {
         RegisterModelClasses();
         ASSERT_TRUE(FFolder.isValid());
+        // The program folder is the copy's own: the settings the page saves (the wizard's
+        // search choice) go beside it, not beside the test program, which every test shares.
+        InstallGlobalObjects(std::make_unique<TGlobalObjects>(FFolder.path()));
         for (const QString& Name : {u"Quorva.qdb"_s, u"Quorva.prvdb"_s})
             ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BIN_DIR "/") + Name, FFolder.filePath(Name)));
         QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
