@@ -101,5 +101,8 @@ void TStartupUpdateSteps::RunSystemUpdate()
 
 void TStartupUpdateSteps::UpdateCatalogues()
 {
+    // Without a patch service there is nothing to ask the patch program for.
+    if (!CanDownloadDatabase())
+        return;
     ::UpdateCatalogues(CreatePatchClient(), CatalogueAccess());
 }

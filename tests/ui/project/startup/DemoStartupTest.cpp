@@ -48,13 +48,17 @@ TEST_F(DemoStartupTest, TheProgramStartsOnTheDemoCatalogueWithOrWithoutAPatchSer
     {
         const char* Name;
         bool WithSteps;
+        bool WithService;
         int Level;
         // What the user is told and asked on the way, and the version the catalogue ends with.
         QStringList Told;
         QString Version;
     } Cases[] = {
-        {"no update steps", false, 0, {}, u"2026.11"_s},
+        {"no update steps", false, true, 0, {}, u"2026.11"_s},
+        // Without a service the patch program is not even started: here there is none to start.
+        {"no patch service", true, false, 2, {}, u"2026.11"_s},
         {"one patch behind",
+         true,
          true,
          2,
          {u"confirm: Der findes opdateringer til dine kartoteker.\r(Patch niveau 2 til 3)\r\r"
@@ -80,8 +84,9 @@ TEST_F(DemoStartupTest, TheProgramStartsOnTheDemoCatalogueWithOrWithoutAPatchSer
                 .toUtf8());
         Ini.close();
         TAppSettings& Settings = GlobalObjects().GetPreferences().GetAppSettings();
-        Settings.FPatchServiceUrl = Server.Url(u"/"_s);
-        Settings.FPatchClientPath = QStringLiteral(TEST_BIN_DIR "/QuorvaPatch");
+        Settings.FPatchServiceUrl = Case.WithService ? Server.Url(u"/"_s) : QString();
+        Settings.FPatchClientPath = Case.WithService ? QStringLiteral(TEST_BIN_DIR "/QuorvaPatch")
+                                                     : Folder.filePath(u"NoPatchProgram"_s);
         SetUpdateSteps(Case.WithSteps ? &Steps : nullptr);
         GlobalObjects().GetPreferences().SetOptionStartWizard(false);
         User.Log.clear();
