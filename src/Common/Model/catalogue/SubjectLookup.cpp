@@ -241,13 +241,17 @@ QHash<QString, TInstantPtr<TSubject>> FindUniqueSubjectsById(const QStringList& 
     const QStringList Wanted = Values.values();
     // Every element table on its own, as the single query reads them all: an id found in two
     // tables is ambiguous.
+    // A class's retrieval reads the tables of its descendants too: what they gave is held, so
+    // that a descendant's own retrieval finds it loaded instead of reading it again.
     QHash<QString, TSubjectList> Found;
+    std::vector<TInstantPtr<TInstantObject>> Held;
     const TInstantClassMetadata& Elements = TInstantModel::Instance().ClassByName(u"TElement"_s);
     for (const TInstantClassMetadata* Class : TInstantModel::Instance().Descendants(Elements)) {
         if (Class->IsAbstract() || !Connector->InModel(*Class))
             continue;
         for (TInstantPtr<TInstantObject>& Object : Connector->RetrieveObjects(Class->Name(), Wanted)) {
             auto* Element = InstantCast<TElement>(Object.get());
+            Held.push_back(Object);
             if (!Element || &Object->ClassMetadata() != Class)
                 continue;
             const QString Folded = Element->Id().toCaseFolded();
