@@ -58,7 +58,8 @@ void ConvertXmlToBinary(QIODevice* Input, QIODevice* Output, const TTextStreamab
 void WriteObjectAsXml(TInstantObject* Obj, QIODevice* Output, const TInstantStreamProgress& Progress = {});
 // The XML text into Obj, as ConvertXmlToBinary and reading its binary output into Obj would
 // fill it, with the same errors, without the binary stream in between.
-void ReadObjectFromXml(QIODevice* Input, TTextStreamableObject* Obj, const TInstantStreamProgress& Progress = {});
+void ReadObjectFromXml(QIODevice* Input, TTextStreamableObject* Obj,
+                       const TInstantStreamProgress& Progress = {});
 
 void WriteObjectAsText(TInstantObject* Obj, QIODevice* Stream, unsigned char Format);
 void ReadObjectAsText(TInstantObject* Obj, QIODevice* Stream, unsigned char Format);

@@ -9,8 +9,8 @@
 #include "Common/Model/project/Project.h"
 #include "foundation/Preferences.h"
 #include "foundation/utils/Utility.h"
-#include "platform/persistence/InstantSQLite.h"
 #include "platform/persistence/InstantMetadata.h"
+#include "platform/persistence/InstantSQLite.h"
 #include "platform/persistence/InstantSelector.h"
 
 #include <QSet>
