@@ -3,8 +3,8 @@
 // - saved as pxf beside saved as prx: both turn an object stream into XML text (the exchange
 //   mirror is the smaller one);
 // - opened from pxf beside opened from prx with the preload: both resolve every line's subject;
-// - opened from wdx (the older product's records, each catalogue id looked up once) beside the
-//   standard open with the preload.
+// - opened from wdx (the older product's records, each catalogue id fetched once, in batches)
+//   beside the standard open with the preload.
 // Every figure is the thread's processor time with its ratio to its baseline in the same run (run
 // the whole program, not one benchmark). An open refuses to report when the project it read has
 // other quantities or other lines with subjects than its baseline's; a save when the file it

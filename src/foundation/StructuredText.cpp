@@ -65,20 +65,48 @@ void ConvertBinaryToXml(QIODevice* Input, QIODevice* Output)
     Writer.WriteObject(Object.get());
 }
 
-void ConvertXmlToBinary(QIODevice* Input, QIODevice* Output, const TTextStreamableObject* Obj)
+namespace {
+// Runs Read, naming Input's position in any failure but a cancel.
+template <typename TRead>
+auto ConvertingXml(QIODevice* Input, TRead Read)
 {
-    TInstantPtr<TInstantObject> Object;
     try {
-        TInstantXmlReader Reader(Input);
-        Reader.SetElementNames(ReadingNames(Obj->GetClassPrefix()));
-        Object = Reader.ReadObject();
+        return Read();
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& E) {
         throw Exception(u"Stream conversion failed at position %1: %2"_s.arg(Input->pos()).arg(E.Message()));
     }
+}
+} // namespace
+
+void ConvertXmlToBinary(QIODevice* Input, QIODevice* Output, const TTextStreamableObject* Obj)
+{
+    const TInstantPtr<TInstantObject> Object = ConvertingXml(Input, [&] {
+        TInstantXmlReader Reader(Input);
+        Reader.SetElementNames(ReadingNames(Obj->GetClassPrefix()));
+        return Reader.ReadObject();
+    });
     TInstantBinaryWriter Writer(Output);
     Writer.WriteObject(Object.get());
+}
+
+void WriteObjectAsXml(TInstantObject* Obj, QIODevice* Output, const TInstantStreamProgress& Progress)
+{
+    TInstantXmlWriter Writer(Output);
+    Writer.SetElementNames(WritingNames());
+    Writer.SetOnProgress(Progress);
+    Writer.WriteObject(Obj);
+}
+
+void ReadObjectFromXml(QIODevice* Input, TTextStreamableObject* Obj, const TInstantStreamProgress& Progress)
+{
+    ConvertingXml(Input, [&] {
+        TInstantXmlReader Reader(Input);
+        Reader.SetElementNames(ReadingNames(Obj->GetClassPrefix()));
+        Reader.SetOnProgress(Progress);
+        Reader.ReadObject(Obj);
+    });
 }
 
 void TTextStreamer::Progress(qint64 Position, qint64 Size, bool& Continue)

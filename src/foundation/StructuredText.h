@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/persistence/InstantObject.h"
+#include "platform/persistence/InstantStream.h"
 
 #include <functional>
 
@@ -52,6 +53,13 @@ void ConvertBinaryToXml(QIODevice* Input, QIODevice* Output);
 // XML text back to the binary object stream; element names without a registered class of
 // their own are looked up under Obj's class prefix. Failures name the position in Input.
 void ConvertXmlToBinary(QIODevice* Input, QIODevice* Output, const TTextStreamableObject* Obj);
+// Obj as the XML text that ConvertBinaryToXml makes of its binary object stream, written
+// without the binary stream in between.
+void WriteObjectAsXml(TInstantObject* Obj, QIODevice* Output, const TInstantStreamProgress& Progress = {});
+// The XML text into Obj, as ConvertXmlToBinary and reading its binary output into Obj would
+// fill it, with the same errors, without the binary stream in between.
+void ReadObjectFromXml(QIODevice* Input, TTextStreamableObject* Obj,
+                       const TInstantStreamProgress& Progress = {});
 
 void WriteObjectAsText(TInstantObject* Obj, QIODevice* Stream, unsigned char Format);
 void ReadObjectAsText(TInstantObject* Obj, QIODevice* Stream, unsigned char Format);

@@ -80,11 +80,23 @@ void TTrenqoFlexFile::Open()
         FStream.close();
         Fail(u"Unable to open file"_s);
     }
+    // A file only read is read whole: finding each record moves back and forth, which on the
+    // file itself costs a system call or two per record.
+    if (ReadOnly) {
+        FContent.setData(FStream.readAll());
+        FStream.close();
+        FContent.open(QIODevice::ReadOnly);
+        FDevice = &FContent;
+    }
     FSchemes = std::move(Schemes);
     int FieldNo = 0;
     for (const auto& Scheme : FSchemes->Items()) {
-        for (const TTrenqoFlexSchemeField& Field : Scheme->Fields())
+        for (const TTrenqoFlexSchemeField& Field : Scheme->Fields()) {
             FFields.push_back(std::make_unique<TTrenqoFlexField>(this, Scheme.get(), &Field, ++FieldNo));
+            const QString Key = FFields.back()->FieldName().toCaseFolded();
+            if (!FFieldIndex.contains(Key))
+                FFieldIndex.insert(Key, FFields.back().get());
+        }
     }
     FRecordTypeField = FindField(FSchemes->Items().front()->RecordType() + u".Record type"_s);
     FRecordSize = FSchemes->MaxRecordLength() + 2;
@@ -95,7 +107,11 @@ void TTrenqoFlexFile::Open()
 void TTrenqoFlexFile::Close()
 {
     FStream.close();
+    FContent.close();
+    FContent.setData(QByteArray());
+    FDevice = &FStream;
     FRecordTypeField = nullptr;
+    FFieldIndex.clear();
     FFields.clear();
     FSchemes.reset();
     FState = TFlexState::Inactive;
@@ -131,8 +147,8 @@ QString TTrenqoFlexFile::Decode(QByteArray Bytes) const
 
 bool TTrenqoFlexFile::ReadRecord(qint64 Position, QString& Record)
 {
-    FStream.seek(Position);
-    QByteArray Bytes = FStream.read(FRecordSize);
+    FDevice->seek(Position);
+    QByteArray Bytes = FDevice->read(FRecordSize);
     const qsizetype Count = Bytes.size();
     // The record ends at its line end, which the scrambler never produces: a short line of
     // another program must not lend its fields the start of the next record.
@@ -157,13 +173,13 @@ void TTrenqoFlexFile::WriteRecord(qint64 Position, const QString& Record)
 
 qint64 TTrenqoFlexFile::NextRecordStart(qint64 Position)
 {
-    FStream.seek(Position);
+    FDevice->seek(Position);
     char Previous = '\0';
     for (;;) {
-        const qint64 WindowStart = FStream.pos();
-        const QByteArray Window = FStream.read(FRecordSize);
+        const qint64 WindowStart = FDevice->pos();
+        const QByteArray Window = FDevice->read(FRecordSize);
         if (Window.isEmpty())
-            return FStream.size();
+            return FDevice->size();
         if (Previous == '\r' && Window.front() == '\n')
             return WindowStart + 1;
         const qsizetype At = Window.indexOf(LineEnd);
@@ -179,8 +195,8 @@ qint64 TTrenqoFlexFile::PriorRecordStart(qint64 Position)
     qint64 End = Position - 2;
     while (End > 1) {
         const qint64 Begin = std::max<qint64>(0, End - FRecordSize);
-        FStream.seek(Begin);
-        const QByteArray Window = FStream.read(End - Begin);
+        FDevice->seek(Begin);
+        const QByteArray Window = FDevice->read(End - Begin);
         const qsizetype At = Window.lastIndexOf(LineEnd, Window.size() - 2);
         if (At >= 0 && At + 1 < Window.size())
             return Begin + At + 2;
@@ -193,11 +209,11 @@ qint64 TTrenqoFlexFile::PriorRecordStart(qint64 Position)
 
 int TTrenqoFlexFile::CountRecordsBefore(qint64 Position)
 {
-    FStream.seek(0);
+    FDevice->seek(0);
     int Count = 0;
     char Previous = '\0';
-    while (FStream.pos() < Position) {
-        const QByteArray Chunk = FStream.read(std::min<qint64>(65536, Position - FStream.pos()));
+    while (FDevice->pos() < Position) {
+        const QByteArray Chunk = FDevice->read(std::min<qint64>(65536, Position - FDevice->pos()));
         if (Chunk.isEmpty())
             break;
         Count += int(Chunk.count(LineEnd)) + (Previous == '\r' && Chunk.front() == '\n' ? 1 : 0);
@@ -230,7 +246,7 @@ void TTrenqoFlexFile::Next()
     }
     const qint64 Position = NextRecordStart(FCurrentPos);
     QString Record;
-    if (Position >= FStream.size() || !ReadRecord(Position, Record)) {
+    if (Position >= FDevice->size() || !ReadRecord(Position, Record)) {
         FEof = true;
         FAtLast = true;
         return;
@@ -256,11 +272,11 @@ void TTrenqoFlexFile::Prior()
 
 void TTrenqoFlexFile::Last()
 {
-    if (FStream.size() == 0) {
+    if (FDevice->size() == 0) {
         First();
         return;
     }
-    FCurrentPos = PriorRecordStart(FStream.size() + 1);
+    FCurrentPos = PriorRecordStart(FDevice->size() + 1);
     ReadRecord(FCurrentPos, FCurrent);
     FRecNo = CountRecordsBefore(FCurrentPos) + 1;
     FEof = true;
@@ -275,12 +291,12 @@ void TTrenqoFlexFile::GotoBookmark(qint64 Bookmark)
     FCurrentPos = Bookmark;
     FRecNo = CountRecordsBefore(Bookmark) + 1;
     FEof = FBof = false;
-    FAtLast = NextRecordStart(Bookmark) >= FStream.size();
+    FAtLast = NextRecordStart(Bookmark) >= FDevice->size();
 }
 
 qint64 TTrenqoFlexFile::RecordCount() const
 {
-    return FRecordSize > 0 ? FStream.size() / FRecordSize : 0;
+    return FRecordSize > 0 ? FDevice->size() / FRecordSize : 0;
 }
 
 void TTrenqoFlexFile::Append()
@@ -308,7 +324,7 @@ void TTrenqoFlexFile::Edit()
 void TTrenqoFlexFile::Post()
 {
     if (FState == TFlexState::Insert) {
-        const qint64 Position = FStream.size();
+        const qint64 Position = FDevice->size();
         WriteRecord(Position, FEditBuffer);
         FRecNo = FAtLast || FCurrentPos < 0 ? FRecNo + 1 : CountRecordsBefore(Position) + 1;
         FCurrentPos = Position;
@@ -326,7 +342,7 @@ void TTrenqoFlexFile::Post()
     FEditBuffer.clear();
     FState = TFlexState::Browse;
     FEof = FBof = false;
-    FAtLast = NextRecordStart(FCurrentPos) >= FStream.size();
+    FAtLast = NextRecordStart(FCurrentPos) >= FDevice->size();
 }
 
 void TTrenqoFlexFile::Cancel()
@@ -348,11 +364,7 @@ QString& TTrenqoFlexFile::WritableRecord()
 
 TTrenqoFlexField* TTrenqoFlexFile::FindField(const QString& FieldName) const
 {
-    for (const auto& Field : FFields) {
-        if (Field->FieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
-            return Field.get();
-    }
-    return nullptr;
+    return FFieldIndex.value(FieldName.toCaseFolded());
 }
 
 TTrenqoFlexField& TTrenqoFlexFile::FieldByName(const QString& FieldName) const

@@ -3,8 +3,10 @@
 #include "Common/Trenqo/TrenqoFlexSchemes.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QVariant>
 
 class TTrenqoFlexFile;
@@ -148,7 +150,13 @@ private:
     std::unique_ptr<TTrenqoFlexSchemes> FSchemes;
     std::vector<std::unique_ptr<TTrenqoFlexField>> FFields;
     TTrenqoFlexField* FRecordTypeField = nullptr;
+    // Fields by their case-folded names.
+    QHash<QString, TTrenqoFlexField*> FFieldIndex;
     QFile FStream;
+    // What a file opened read-only held, read from memory.
+    QBuffer FContent;
+    // Where records are read: the file, or its content when it is only read.
+    QIODevice* FDevice = &FStream;
     TFlexState FState = TFlexState::Inactive;
     int FRecordSize = 0;
     qint64 FCurrentPos = -1;

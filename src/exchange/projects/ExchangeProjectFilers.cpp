@@ -3,8 +3,8 @@
 #include "Common/Model/project/Project.h"
 #include "exchange/projects/TransportObjects.h"
 #include "foundation/Json.h"
+#include "foundation/StructuredText.h"
 #include "foundation/utils/UserTexts.h"
-#include "platform/persistence/InstantStream.h"
 
 #include <QBuffer>
 
@@ -22,12 +22,8 @@ void TPxfProjectFiler::LoadFromStream(QIODevice& Stream)
 {
     if (!Project())
         return;
-    QBuffer Binary;
-    Binary.open(QIODevice::ReadWrite);
     const auto Mirror = InstantCreate<TTransportProject>();
-    ConvertXmlToBinary(&Stream, &Binary, Mirror.get());
-    Binary.seek(0);
-    InstantReadObject(&Binary, Mirror.get(), TInstantStreamFormat::Binary, StreamProgress());
+    ReadObjectFromXml(&Stream, Mirror.get(), StreamProgress());
     Mirror->ImportInto(Project());
 }
 
@@ -42,16 +38,12 @@ void TPxfProjectFiler::SaveToStream(QIODevice& Stream)
 {
     if (!Project())
         return;
-    QBuffer Binary;
-    Binary.open(QIODevice::ReadWrite);
-    {
-        const auto Mirror = TTransportProject::CreateFrom(Project(), false);
-        InstantWriteObject(&Binary, Mirror.get(), TInstantStreamFormat::Binary, StreamProgress());
-    }
-    Binary.seek(0);
     QBuffer Text;
     Text.open(QIODevice::WriteOnly);
-    ConvertBinaryToXml(&Binary, &Text);
+    {
+        const auto Mirror = TTransportProject::CreateFrom(Project(), false);
+        WriteObjectAsXml(Mirror.get(), &Text, StreamProgress());
+    }
     WriteWithProgress(Stream, Text.buffer());
 }
 

@@ -19,6 +19,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
+#include <QSet>
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -268,6 +270,8 @@ void TProjectConverter::Load()
         ~TCloser() { File.Close(); }
     } Closer{File};
     File.First();
+    PrefetchCatalogue();
+    File.First();
     ReadHeaderRecord();
     SkipRecords(u"L"_s, 1, true);
     while (!File.Eof() && ReportProgress()) {
@@ -425,6 +429,56 @@ void TProjectConverter::ReadLineBlock(TFolder* Folder, int Depth)
         Node->Note()->SetText(NoteText);
     if (!UserText.isEmpty())
         Node->SetText(UserText);
+}
+
+// The catalogue class and id of the subject of each L record, as ReadLineBlock looks them up.
+void TProjectConverter::CollectCatalogueIds(QHash<QString, QStringList>& Ids) const
+{
+    const int Type = int(Number(u"Subject type"_s));
+    const QString Id = Text(u"Subject id"_s);
+    if (Id.isEmpty())
+        return;
+    switch (Type) {
+    case 0:
+        Ids[u"TModule"_s] << Id;
+        break;
+    case 1:
+        Ids[u"TProduct"_s] << Id;
+        break;
+    case 2:
+        Ids[u"TLabour"_s] << Id;
+        break;
+    case 3:
+        Ids[u"TProduct"_s] << Id.left(13);
+        break;
+    default:
+        break;
+    }
+}
+
+// One pass over the records gathers the ids that the lines name, and a few bound queries fetch
+// their subjects, where one query per id would cost most of the load. Only what is sure to be
+// what the single lookup gives is kept: an object whose id is spelled as the line spells it.
+// Anything else, and every id the pass misses (it stops at a record it cannot read, leaving the
+// error to the reading), is looked up on its own.
+void TProjectConverter::PrefetchCatalogue()
+{
+    TInstantConnector* Catalogue = TInstantConnector::DefaultConnector();
+    if (!Catalogue || !Catalogue->IsConnected())
+        return;
+    QHash<QString, QStringList> Ids;
+    try {
+        for (; !FFlexFile->Eof(); FFlexFile->Next())
+            if (FFlexFile->CurrentRecordType() == u"L"_s)
+                CollectCatalogueIds(Ids);
+    } catch (const Exception&) {
+    }
+    for (auto Class = Ids.cbegin(); Class != Ids.cend(); ++Class) {
+        const QSet<QString> Wanted(Class.value().cbegin(), Class.value().cend());
+        for (TInstantPtr<TInstantObject>& Object : Catalogue->RetrieveObjects(Class.key(), Wanted.values()))
+            if (Wanted.contains(Object->Id()))
+                FCatalogue.insert(Class.key() + u'/' + Object->Id(), std::move(Object));
+    }
 }
 
 TInstantObject* TProjectConverter::CatalogueObject(const QString& ClassName, const QString& Id)

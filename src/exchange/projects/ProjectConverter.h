@@ -72,6 +72,8 @@ private:
     TAbacusNode* ReadLocalLine(TFolder* Folder, double Amount);
     TSubject* LocalSubjectOfRecord(const QString& Number, bool IsPercent);
     TProduct* FindOrCreateLocalProduct(const QString& Number);
+    void CollectCatalogueIds(QHash<QString, QStringList>& Ids) const;
+    void PrefetchCatalogue();
     TInstantObject* CatalogueObject(const QString& ClassName, const QString& Id);
     void ApplyNotionlessGroups();
 

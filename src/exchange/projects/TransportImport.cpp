@@ -60,6 +60,38 @@ TSubject* FindLineSubject(const QString& Number, TTransportContext& Context)
     return InstantCast<TSubject>(Found->Subject.get());
 }
 
+// The subject numbers of Folder's lines and of their extras, at any depth.
+void CollectSubjectNumbers(const TTransportFolder& Folder, QStringList& Numbers)
+{
+    for (int I = 0; I < Folder.NodeCount(); ++I) {
+        TTransportNode* Node = Folder.Node(I);
+        if (auto* Sub = InstantCast<TTransportFolder>(Node)) {
+            CollectSubjectNumbers(*Sub, Numbers);
+        } else if (auto* Line = InstantCast<TTransportLine>(Node)) {
+            Numbers << Line->SubjectNumber();
+            if (TTransportFolder* Extras = Line->SubjectRelatedExtras())
+                CollectSubjectNumbers(*Extras, Numbers);
+        }
+    }
+}
+
+// The lines' numbers that name catalogue elements by id are looked up together, a batch per
+// query; the lookups of the others, and their errors, are the lines' own.
+void PrefetchLineSubjects(const TTransportFolder& Root, TTransportContext& Context)
+{
+    QStringList Numbers;
+    CollectSubjectNumbers(Root, Numbers);
+    Numbers.removeDuplicates();
+    QHash<QString, TInstantPtr<TSubject>> Found;
+    try {
+        Found = FindUniqueSubjectsById(Numbers, Context.Project);
+    } catch (const Exception&) {
+        return;
+    }
+    for (auto Subject = Found.cbegin(); Subject != Found.cend(); ++Subject)
+        Context.Subjects.insert(Subject.key(), {Subject.value(), false, QString()});
+}
+
 } // namespace
 
 void TTransportProject::ImportInto(TProject* Project)
@@ -120,6 +152,7 @@ void TTransportProject::ImportTo(TInstantObject* Target, TTransportContext& Cont
             const TInstantPtr<TInstantObject> Local = Subject(I)->CreateAndImport(Context);
             Project->AddSubject(InstantCast<TSubject>(Local.get()));
         }
+        PrefetchLineSubjects(*this, Context);
     }
     TTransportFolder::ImportTo(Target, Context);
 }

@@ -5,13 +5,17 @@
 #include "Common/Model/catalogue/Labour.h"
 #include "Common/Model/catalogue/Module.h"
 #include "Common/Model/catalogue/Product.h"
+#include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/project/Line.h"
 #include "exchange/projects/TransportObjects.h"
+#include "foundation/StructuredText.h"
 #include "platform/persistence/InstantConnector.h"
+#include "platform/persistence/InstantStream.h"
 
 #include "exchange/projects/ExchangeFixture.h"
 #include "support/ErrorMessage.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -226,5 +230,105 @@ TEST_F(ExchangeFormats, TheJsonFileHoldsTheProjectsOwnValuesWithPrices)
         EXPECT_NE(ErrorMessage([&] { LoadInto(Damaged.get(), u"skadet.json"_s); }), u"no error"_s)
             << Bad.constData();
         EXPECT_TRUE(Damaged->GetText().isEmpty() || Damaged->GetText() == u"skadet"_s);
+    }
+}
+
+// The file is the mirror's binary object stream turned into text, written without the binary
+// stream; reading it fills the mirror as reading that stream back would.
+TEST_F(ExchangeFormats, TheExchangeFileIsTheMirrorsObjectStreamAsText)
+{
+    const auto Project = ExchangeSample();
+    Save(Project.get(), u"tilbud.pxf"_s);
+    const QByteArray Text = ReadFile(u"tilbud.pxf"_s);
+    const auto Through = [](auto Fill) {
+        QBuffer Buffer;
+        Buffer.open(QIODevice::ReadWrite);
+        Fill(Buffer);
+        return Buffer.buffer();
+    };
+    const QByteArray Binary = Through([&](QBuffer& Buffer) {
+        InstantWriteObject(&Buffer, TTransportProject::CreateFrom(Project.get(), false).get(),
+                           TInstantStreamFormat::Binary);
+    });
+    QBuffer BinaryInput;
+    BinaryInput.setData(Binary);
+    BinaryInput.open(QIODevice::ReadOnly);
+    EXPECT_EQ(Through([&](QBuffer& Buffer) { ConvertBinaryToXml(&BinaryInput, &Buffer); }), Text);
+
+    const auto ReadBack = [&](bool ThroughBinary) {
+        QBuffer Input;
+        Input.setData(Text);
+        Input.open(QIODevice::ReadOnly);
+        const auto Mirror = InstantCreate<TTransportProject>();
+        if (ThroughBinary) {
+            QBuffer Converted;
+            Converted.open(QIODevice::ReadWrite);
+            ConvertXmlToBinary(&Input, &Converted, Mirror.get());
+            Converted.seek(0);
+            InstantReadObject(&Converted, Mirror.get(), TInstantStreamFormat::Binary);
+        } else {
+            ReadObjectFromXml(&Input, Mirror.get());
+        }
+        return Through([&](QBuffer& Buffer) { WriteObjectAsXml(Mirror.get(), &Buffer); });
+    };
+    EXPECT_EQ(ReadBack(false), ReadBack(true));
+    EXPECT_EQ(ReadBack(false), Text);
+}
+
+// The numbers an import looks up together give the lines what the lookup of each number alone
+// gives; the others are left to it, with its errors.
+TEST_F(ExchangeFormats, NumbersLookedUpTogetherFindWhatEachFindsAlone)
+{
+    const auto Project = ExchangeSample();
+    const struct
+    {
+        QString Number;
+        bool Together;
+    } Cases[] = {
+        {u"1001010000107"_s, true},    // a product
+        {u"101100000003"_s, true},     // a labour
+        {u"860000000001"_s, true},     // a module
+        {u"850000000001"_s, true},     // an addition
+        {u"100201000054102"_s, false}, // an element's assembly
+        {u"9999999999999"_s, false},   // no subject
+        {u"EGEN1"_s, false},           // a local subject
+        {u"   "_s, false},
+        {u"123456"_s, false}, // a short number
+    };
+    QStringList Numbers;
+    for (const auto& Case : Cases)
+        Numbers << Case.Number;
+    const auto Found = FindUniqueSubjectsById(Numbers, Project.get());
+    for (const auto& Case : Cases) {
+        EXPECT_EQ(Found.contains(Case.Number), Case.Together) << Case.Number.toStdString();
+        if (Found.contains(Case.Number))
+            EXPECT_EQ(Found.value(Case.Number).get(), FindUniqueSubject(Case.Number, Project.get()).get())
+                << Case.Number.toStdString();
+    }
+
+    // Through the import: a found number gives every line of it its subject, a missing one every
+    // line of it the error note.
+    const auto Source = InstantCreate<TProject>();
+    auto Room = InstantCreate<TFolder>();
+    Source->Add(Room.get());
+    for (int Round = 0; Round < 2; ++Round)
+        for (const QString& Number : {u"1001010000107"_s, u"860000000001"_s})
+            AddLine(Room.get(), FindUniqueSubject(Number, nullptr).get(), 1);
+    Save(Source.get(), u"linjer.pxf"_s);
+    WriteFile(u"linjer.pxf"_s, ReadFile(u"linjer.pxf"_s).replace("860000000001", "9999999999999"));
+    const auto Read = Load(u"linjer.pxf"_s);
+    ASSERT_EQ(Read->GetNodeCount(), 1);
+    ASSERT_EQ(Read->GetNodes(0)->GetNodeCount(), 4);
+    for (int I = 0; I < 4; ++I) {
+        auto* Line = static_cast<TLine*>(Read->GetNodes(0)->GetNodes(I));
+        if (I % 2 == 0) {
+            ASSERT_NE(Line->Subject(), nullptr) << I;
+            EXPECT_EQ(Line->GetNumber(), u"1001010000107"_s);
+        } else {
+            EXPECT_EQ(Line->Subject(), nullptr) << I;
+            ASSERT_NE(Line->PublishedNote(), nullptr) << I;
+            EXPECT_EQ(Line->PublishedNote()->Severity(), seError);
+            EXPECT_THAT(Line->PublishedNote()->Text().toStdString(), ::testing::HasSubstr("9999999999999"));
+        }
     }
 }

@@ -264,6 +264,9 @@ TEST_F(LegacyFormat, ReadingRulesOfTheRecords)
     const auto SubjectOf = [&](int Index) {
         return InstantCast<TLine>(Hall->GetNodes(Index))->Subject();
     };
+    EXPECT_EQ(static_cast<TInstantObject*>(SubjectOf(1)),
+              TInstantConnector::DefaultConnector()->RetrieveObject(u"TLabour"_s, u"101100000003"_s).get())
+        << "the ids fetched together find the single lookup's object";
     ASSERT_NE(InstantCast<TAddition>(SubjectOf(2)), nullptr);
     EXPECT_EQ(SubjectOf(2)->GetNumber(), u"til"_s);
     EXPECT_EQ(InstantCast<TAddition>(SubjectOf(2))->ArticlePercent(), 5);

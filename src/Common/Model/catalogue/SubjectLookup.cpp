@@ -9,8 +9,11 @@
 #include "Common/Model/project/Project.h"
 #include "foundation/Preferences.h"
 #include "foundation/utils/Utility.h"
+#include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "platform/persistence/InstantSelector.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -199,4 +202,69 @@ TInstantPtr<TSubject> FindUniqueSubject(const QString& Number, TProject* Project
     if (Found.size() > 1)
         throw ESubjectAmbiguous(Number, Found);
     return Found.empty() ? nullptr : Found.front();
+}
+
+namespace {
+// The stored form of a number: its double quotes searched as single quotes, as QuerySubjects
+// searches it.
+QString SearchedValue(const QString& Number)
+{
+    return QString(Number).replace(u'"', u'\'');
+}
+} // namespace
+
+QHash<QString, TInstantPtr<TSubject>> FindUniqueSubjectsById(const QStringList& Numbers, TProject* Project)
+{
+    QHash<QString, TInstantPtr<TSubject>> Unique;
+    TInstantSQLiteConnector* Connector = Catalogue();
+    if (!Connector || !Connector->IsConnected())
+        return Unique;
+    // The values asked for, each under its case-folded form: ids are matched without regard to
+    // case on the way, so a value that another differs from only in case is left out.
+    QHash<QString, QString> Values;
+    QSet<QString> Unsure;
+    QStringList Asked;
+    for (const QString& Number : Numbers) {
+        TSubjectList Local;
+        if (Number.trimmed().isEmpty() || IsShortNumberText(Number) ||
+            (Project && Project->FindLocalSubjects(Number, Local, false)))
+            continue;
+        Asked << Number;
+        const QString Value = SearchedValue(Number);
+        const QString Folded = Value.toCaseFolded();
+        if (const auto Held = Values.constFind(Folded); Held != Values.constEnd() && *Held != Value)
+            Unsure.insert(Folded);
+        Values.insert(Folded, Value);
+    }
+    if (Values.isEmpty())
+        return Unique;
+    const QStringList Wanted = Values.values();
+    // Every element table on its own, as the single query reads them all: an id found in two
+    // tables is ambiguous.
+    // A class's retrieval reads the tables of its descendants too: what they gave is held, so
+    // that a descendant's own retrieval finds it loaded instead of reading it again.
+    QHash<QString, TSubjectList> Found;
+    std::vector<TInstantPtr<TInstantObject>> Held;
+    const TInstantClassMetadata& Elements = TInstantModel::Instance().ClassByName(u"TElement"_s);
+    for (const TInstantClassMetadata* Class : TInstantModel::Instance().Descendants(Elements)) {
+        if (Class->IsAbstract() || !Connector->InModel(*Class))
+            continue;
+        for (TInstantPtr<TInstantObject>& Object : Connector->RetrieveObjects(Class->Name(), Wanted)) {
+            auto* Element = InstantCast<TElement>(Object.get());
+            Held.push_back(Object);
+            if (!Element || &Object->ClassMetadata() != Class)
+                continue;
+            const QString Folded = Element->Id().toCaseFolded();
+            if (Values.value(Folded) != Element->Id())
+                Unsure.insert(Folded);
+            Found[Folded].emplace_back(Element);
+        }
+    }
+    for (const QString& Number : std::as_const(Asked)) {
+        const QString Folded = SearchedValue(Number).toCaseFolded();
+        if (const auto Hits = Found.constFind(Folded);
+            Hits != Found.constEnd() && Hits->size() == 1 && !Unsure.contains(Folded))
+            Unique.insert(Number, Hits->front());
+    }
+    return Unique;
 }

@@ -2,7 +2,9 @@
 
 #include "Common/Model/catalogue/Subject.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 class TElement;
 class TProject;
@@ -32,3 +34,9 @@ TInstantPtr<TElement> FindSingleElement(const QString& Number, TProject* Project
 // The only subject found, nothing when there is none; raises ESubjectAmbiguous with every hit
 // when there are several.
 TInstantPtr<TSubject> FindUniqueSubject(const QString& Number, TProject* Project);
+// For numbers that name a catalogue element by its id, the subject FindUniqueSubject gives,
+// fetched with one bound query per element table and batch of numbers instead of a query or
+// more per number. Only the answers that are sure to be the same are given: a blank or short
+// number, one that a local subject of Project answers, one found under no id or several, or
+// under an id spelled otherwise, is left out for FindUniqueSubject itself.
+QHash<QString, TInstantPtr<TSubject>> FindUniqueSubjectsById(const QStringList& Numbers, TProject* Project);
