@@ -1,8 +1,10 @@
 #include "ui/project/summaries/SummaryTreeView.h"
 
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Summaries/SupplierSummary.h"
 #include "Common/Trenqo/Controls/RunGuarded.h"
 #include "platform/rtl/Format.h"
+#include "ui/project/dialogs/CatalogueDoors.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -168,6 +170,14 @@ TSummaryTreeViewForm::TSummaryTreeViewForm(QWidget* Parent)
             [this] { RunGuarded([this] { FController->EditFocusedCell(); }); });
     connect(FRemoveFactorAction, &QAction::triggered, this,
             [this] { RunGuarded([this] { FController->ResetFocusedCell(); }); });
+    FDebugInspectAction = Menu->addAction(u"Inspect..."_s);
+    FDebugInspectAction->setVisible(GlobalObjects().Debug);
+    connect(FDebugInspectAction, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            if (CatalogueDoors().ShowObjectInspector && FocusedEntry())
+                CatalogueDoors().ShowObjectInspector(u"Post"_s, FocusedEntry());
+        });
+    });
     FTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTreeView, &QWidget::customContextMenuRequested, this, [this, Menu](const QPoint& Position) {
         UpdateActions();
@@ -316,6 +326,7 @@ void TSummaryTreeViewForm::UpdateActions()
     const bool Usable = FController->Editable() && !FController->ReadOnly();
     const bool LevelCell = Cell.IsValid() && Cell.Column->Tag != 0;
     FEditFactorAction->setEnabled(Usable && LevelCell);
+    FDebugInspectAction->setEnabled(CatalogueDoors().ShowObjectInspector && FocusedEntry());
     FRemoveFactorAction->setEnabled(Usable && LevelCell && FController->IsCellCustomized(Cell));
 }
 

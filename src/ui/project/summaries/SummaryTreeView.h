@@ -85,6 +85,8 @@ public:
     QLabel* FooterLabel() const { return FFooterLabel; }
     QAction* EditFactorAction() const { return FEditFactorAction; }
     QAction* RemoveFactorAction() const { return FRemoveFactorAction; }
+    // Shown only in debug mode: the object inspector over the focused entry.
+    QAction* DebugInspectAction() const { return FDebugInspectAction; }
 
     TNotifyEvent OnFocusedNodeChanged;
     TNotifyEvent OnModified;
@@ -113,6 +115,7 @@ private:
     QLabel* FFooterLabel;
     QAction* FEditFactorAction;
     QAction* FRemoveFactorAction;
+    QAction* FDebugInspectAction;
 };
 
 // The tree of labour providers: no discount, factors or taxes.

@@ -4,6 +4,7 @@
 #include "ui/project/summaries/SubjectSummaryViews.h"
 #include "ui/project/summaries/SummaryTreeView.h"
 
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Summaries/DiscountGroupSummary.h"
 #include "Common/Summaries/SubjectSummary.h"
 #include "Common/Summaries/SummaryTreeNode.h"
@@ -11,11 +12,13 @@
 #include "Common/Trenqo/Controls/Colors.h"
 #include "foundation/utils/DateTimeUtils.h"
 #include "platform/rtl/Format.h"
+#include "ui/project/dialogs/CatalogueDoors.h"
 #include "ui/project/views/ProjectPages.h"
 #include "ui/project/views/ProjectView.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeView>
@@ -301,4 +304,31 @@ TEST_F(SummaryPageTest, CollectEntriesFollowsTheGridsSortOrder)
     ASSERT_EQ(Entries.size(), 5u);
     for (std::size_t Row = 1; Row < Entries.size(); ++Row)
         EXPECT_GE(Entries[Row - 1]->GetText(), Entries[Row]->GetText()) << "still sorted after a rebuild";
+}
+
+TEST_F(SummaryPageTest, TheTreesInspectShowsOnlyInDebugModeAndInspectsTheFocusedEntry)
+{
+    QStringList Inspected;
+    const TCatalogueDoors Before = CatalogueDoors();
+    CatalogueDoors().ShowObjectInspector = [&](const QString& Title, TInstantObject* Object) {
+        Inspected << Title + u':' + Object->ClassName();
+    };
+    const auto Restore = qScopeGuard([&] {
+        CatalogueDoors() = Before;
+        GlobalObjects().Debug = false;
+    });
+    for (const bool Debug : {false, true}) {
+        SCOPED_TRACE(Debug);
+        GlobalObjects().Debug = Debug;
+        MakePage();
+        TSummaryTreeViewForm& Tree = *static_cast<TSubjectSummaryGroupViewForm&>(Show(1)).GroupView();
+        EXPECT_EQ(Tree.DebugInspectAction()->isVisible(), Debug);
+        Tree.TreeView()->setCurrentIndex(Tree.Model().index(0, 0));
+        Tree.UpdateActions();
+        ASSERT_TRUE(Tree.DebugInspectAction()->isEnabled());
+        if (Debug)
+            Tree.DebugInspectAction()->trigger();
+    }
+    ASSERT_EQ(Inspected.size(), 1);
+    EXPECT_TRUE(Inspected.front().startsWith(u"Post:"_s)) << Inspected.front().toStdString();
 }
