@@ -325,7 +325,8 @@ TEST_F(SummaryPageTest, TheTreesInspectShowsOnlyInDebugModeAndInspectsTheFocused
         EXPECT_EQ(Tree.DebugInspectAction()->isVisible(), Debug);
         Tree.TreeView()->setCurrentIndex(Tree.Model().index(0, 0));
         Tree.UpdateActions();
-        ASSERT_TRUE(Tree.DebugInspectAction()->isEnabled());
+        // Qt disables a hidden action too.
+        EXPECT_EQ(Tree.DebugInspectAction()->isEnabled(), Debug);
         if (Debug)
             Tree.DebugInspectAction()->trigger();
     }
