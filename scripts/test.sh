@@ -10,9 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The readers that tests open written files with: spreadsheets (xlrd, openpyxl, LibreOffice
 # headless), compound files (olefile) and printed PDF files (poppler's pdfinfo, pdftotext); and
-# the FTP server that takes the tender uploads (pyftpdlib).
+# the FTP server that takes the tender uploads (pyftpdlib); openssl makes the https test server's
+# certificates.
 bash scripts/setup.sh python3-olefile python3-xlrd python3-openpyxl libreoffice-calc-nogui poppler-utils \
-    python3-pyftpdlib ccache
+    python3-pyftpdlib openssl ccache
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

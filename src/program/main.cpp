@@ -15,8 +15,8 @@
 #include "ui/catalogue/PrintPreviewForm.h"
 #include "ui/project/dialogs/EditForms.h"
 #include "ui/project/dialogs/SearchReplaceForm.h"
-#include "ui/reports/wizards/ImportWizards.h"
 #include "ui/project/summaries/NodeSummaryView.h"
+#include "ui/reports/wizards/ImportWizards.h"
 #include "updates/forms/StartupUpdateSteps.h"
 #include "updates/forms/WebPageFetcher.h"
 
@@ -54,6 +54,8 @@ int main(int argc, char** argv)
     TGuiServices GuiServices;
     // The program's windows read web pages over the network layer.
     InstallWebPageFetcher();
+    // The product editor's pictures come the same way.
+    InstallImageLoader({ProgramProxy()});
     TStartupUpdateSteps UpdateSteps;
     SetUpdateSteps(&UpdateSteps);
     // Every report preview shows in the program's own window.

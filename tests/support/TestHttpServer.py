@@ -1,11 +1,12 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """A small HTTP server for the tests of the network and update code.
 
-    TestHttpServer.py ROOT LOG
+    TestHttpServer.py ROOT LOG [CERTIFICATE KEY]
 
 Listens on 127.0.0.1 at a port of the system's choice, which it prints as the first line on
 standard output, and serves the files below ROOT. Every request is appended to LOG as one JSON
-line: {"method", "target", "proxy", "headers"}. A few targets act:
+line: {"method", "target", "proxy", "headers"}. With a certificate and its key (PEM files) it
+speaks https. A few targets act:
 
     NAME, where only NAME.cut exists: NAME.cut's full Content-Length, but half of its body
     /redirect?to=URL   a 302 to URL
@@ -17,6 +18,7 @@ and answered from ROOT by the address's path, so that one server stands in for a
 
 import json
 import os
+import ssl
 import sys
 import threading
 import urllib.parse
@@ -73,5 +75,9 @@ class Handler(BaseHTTPRequestHandler):
 
 
 server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+if len(sys.argv) > 4:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[3], sys.argv[4])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
 print(server.server_address[1], flush=True)
 server.serve_forever()

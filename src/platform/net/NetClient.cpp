@@ -185,9 +185,11 @@ void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink)
     Set(H, CURLOPT_PROTOCOLS_STR, QByteArray("http,https"));
     curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(H, CURLOPT_MAXREDIRS, 10L);
-    Set(H, CURLOPT_REDIR_PROTOCOLS_STR, QByteArray("https"));
+    Set(H, CURLOPT_REDIR_PROTOCOLS_STR, QByteArray(Request.RedirectToHttp ? "http,https" : "https"));
     curl_easy_setopt(H, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(H, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!Request.CaFile.isEmpty())
+        Set(H, CURLOPT_CAINFO, Request.CaFile.toLocal8Bit());
     if (!Request.UserAgent.isEmpty())
         Set(H, CURLOPT_USERAGENT, Request.UserAgent);
     TCurlList Headers;

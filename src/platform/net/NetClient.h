@@ -36,6 +36,11 @@ struct TNetRequest
     // Extra header lines, "Name: value".
     QList<QByteArray> Headers;
     QByteArray UserAgent;
+    // The certificate authorities an https server's certificate must come from; empty for the
+    // system's.
+    QString CaFile;
+    // Redirects may lead to plain http as well; otherwise only to https.
+    bool RedirectToHttp = false;
     // A body longer than this fails the transfer; negative for no limit.
     qint64 MaxBytes = -1;
     TNetProgress Progress;
@@ -66,9 +71,10 @@ public:
 };
 
 // Transfers over libcurl with the rules every caller shares: certificates and host names are
-// verified, redirects are followed only to https addresses, a proxy comes only from the
-// request, an HTTP status of 400 or more and a body shorter than announced are errors. Each
-// transfer has a connection of its own, closed when it ends however it ends.
+// verified, at most ten redirects are followed and only to https addresses (or http ones where
+// the request allows them), a proxy comes only from the request, an HTTP status of 400 or more
+// and a body shorter than announced are errors. Each transfer has a connection of its own,
+// closed when it ends however it ends.
 class TNetClient
 {
 public:

@@ -125,3 +125,10 @@ void InstallCatalogueForms()
     });
     InstallDiscountGroupLookup(PickDiscountGroup);
 }
+
+void InstallImageLoader(const TImageDownload& Settings)
+{
+    TProductEditForm::ImageLoader() = [Settings](const QString& Url, QPixmap& Image) {
+        return LoadFromUrl(Image, Url, Settings);
+    };
+}

@@ -5,9 +5,13 @@
 #include "platform/rtl/OverlayIniFile.h"
 #include "updates/WebUpdate.h"
 
-void InstallWebPageFetcher()
+TNetProxy ProgramProxy()
 {
     const TWebUpdateConfig Config = TWebUpdateConfig::Load(TOverlayIniFile(IniFileName()));
-    SetWebPageFetcher(NetWebPageFetcher(
-        {Config.ProxyServer, Config.ProxyPort, Config.ProxyUsername, Config.ProxyPassword}));
+    return {Config.ProxyServer, Config.ProxyPort, Config.ProxyUsername, Config.ProxyPassword};
+}
+
+void InstallWebPageFetcher()
+{
+    SetWebPageFetcher(NetWebPageFetcher(ProgramProxy()));
 }

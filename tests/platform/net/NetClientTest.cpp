@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,21 @@ TEST_F(NetClientTest, FailuresAreErrors)
     TNetRequest Refused;
     Refused.Url = u"http://127.0.0.1:1/x"_s;
     EXPECT_THROW(Fetch(Refused), ENetError);
+}
+
+TEST_F(NetClientTest, ARequestMayAllowRedirectsToHttpButToNoOtherScheme)
+{
+    const QString LocalFile = QUrl::fromLocalFile(QDir(Server.Root()).filePath(u"list.upd"_s)).toString();
+    const QString Targets[] = {Server.Url(u"/list.upd"_s), LocalFile, u"ftp://127.0.0.1:1/list.upd"_s};
+    for (const QString& Target : Targets) {
+        TNetRequest Redirected =
+            Request(u"/redirect?to="_s + QString::fromUtf8(QUrl::toPercentEncoding(Target)));
+        Redirected.RedirectToHttp = true;
+        if (Target.startsWith(u"http:"))
+            EXPECT_EQ(Fetch(Redirected), Body);
+        else
+            EXPECT_THROW(Fetch(Redirected), ENetError) << Target.toStdString();
+    }
 }
 
 TEST_F(NetClientTest, ATransferGivesUpAfterItsTimeout)

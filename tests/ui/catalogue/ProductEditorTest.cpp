@@ -28,16 +28,20 @@
 #include "platform/persistence/InstantReference.h"
 #include "platform/rtl/Format.h"
 #include "support/ScriptedInteraction.h"
+#include "support/TestHttpServer.h"
 #include "ui/project/views/ContentView.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -305,6 +309,44 @@ TEST_F(ProductEditorTest, ContentViewsAreMadeWhenTheirPageFirstShowsAndFollowRea
     ASSERT_TRUE(Form.SupplementalContentView());
     EXPECT_TRUE(Form.SupplementalContentView()->GetReadOnly());
     EXPECT_EQ(Form.SupplementalContentView()->ContentOwner(), Product.get());
+}
+
+TEST_F(ProductEditorTest, TheProgramsLoaderShowsTheArticlesPictureFromAnHttpsServer)
+{
+    QTemporaryDir Keys;
+    MakeTestCertificate(Keys.path(), u"server"_s, u"IP:127.0.0.1"_s);
+    TTestHttpServer Server(Keys.filePath(u"server.pem"_s), Keys.filePath(u"server.key"_s));
+    QImage Picture(30, 20, QImage::Format_RGB32);
+    Picture.fill(Qt::red);
+    QByteArray Png;
+    QBuffer Out(&Png);
+    Out.open(QIODevice::WriteOnly);
+    Picture.save(&Out, "PNG");
+    Server.AddFile(u"vare.png"_s, Png);
+    TImageDownload Settings;
+    Settings.CaFile = Keys.filePath(u"server.pem"_s);
+    InstallImageLoader(Settings);
+    const auto Uninstall = qScopeGuard([] { TProductEditForm::ImageLoader() = nullptr; });
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
+    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+    Form.Prepare(Product.get());
+    struct TCase
+    {
+        const char* What;
+        QString Path;
+        bool Shows;
+    } Cases[] = {{"the picture", u"/vare.png"_s, true}, {"a missing picture", u"/mangler.png"_s, false}};
+    for (const TCase& Case : Cases) {
+        TInstantPtr<TImageLink> Link = InstantCreate<TImageLink>();
+        Link->SetUrl(Server.Url(Case.Path));
+        Form.CurrentArticle()->AttributeByName(u"ImageLink"_s).As<TInstantReference>().SetValue(Link.get());
+        Form.ArticleChanged();
+        const QImage Shown = Form.ProductImage()->pixmap().toImage();
+        ASSERT_EQ(!Shown.isNull(), Case.Shows) << Case.What;
+        if (Case.Shows)
+            EXPECT_EQ(Shown.pixelColor(Shown.width() / 2, Shown.height() / 2), QColor(Qt::red));
+    }
 }
 
 TEST_F(ProductEditorTest, TheArticleDecidesTheAgreedDiscountThePackageColourAndThePicture)
