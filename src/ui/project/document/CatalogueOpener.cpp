@@ -12,9 +12,10 @@ bool ShowComponentCatalog(const QString& Query, const TShoppingHandlers& Handler
     if (!Catalog)
         return false;
     RegisterShoppingHandlers(Handlers);
-    const QString Answer = Catalog->LookupComponents(u"Komponenter"_s, Query);
-    ShowExtensionAnswer(Answer);
-    return !Answer.isEmpty();
+    // The extensions answer nothing when all went well: an answer is an address to open or a
+    // message, and the catalogue was asked either way.
+    ShowExtensionAnswer(Catalog->LookupComponents(u"Komponenter"_s, Query));
+    return true;
 }
 
 bool ShowWebCatalogs(const TShoppingHandlers& Handlers)

@@ -6,7 +6,7 @@
 
 // The component catalogue of the extensions, searching for Query: Handlers are registered with
 // the shopping gateway first, so that what the user picks there reaches them, and the
-// extension's answer is shown. False without such an extension or when it answered nothing.
+// extension's answer is shown. False without such an extension.
 bool ShowComponentCatalog(const QString& Query, const TShoppingHandlers& Handlers);
 // The web catalogues of the component-shop extension, the same way; false without one.
 bool ShowWebCatalogs(const TShoppingHandlers& Handlers);

@@ -180,6 +180,8 @@ void TDocumentForm::HoldProject(TInstantPtr<TProject> Project)
         };
         FClientPanel->addWidget(FProjectView);
         AttachProjectPages(*FProjectView);
+        if (TNodeContentViewForm* Page = ContentPage())
+            InstallComponentCatalog(*Page);
     }
     FProjectView->SetProject(std::move(Project));
 }

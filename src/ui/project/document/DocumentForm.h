@@ -182,6 +182,9 @@ private:
     std::function<void()> FOnlineShoppingCompleted;
     // The content page among the project view's pages; none without a project.
     TNodeContentViewForm* ContentPage() const;
+    // The content page shops for a number it does not know in this window's component
+    // catalogue.
+    void InstallComponentCatalog(TNodeContentViewForm& Page);
     // Takes both notifications away and returns the one asked for.
     std::function<void()> TakeOnlineShoppingNotification(bool Completed);
 };

@@ -2,6 +2,7 @@
 // DocumentForm.h): picked items become lines of the content page.
 #include "ui/project/document/DocumentForm.h"
 
+#include "ui/project/document/CatalogueOpener.h"
 #include "ui/project/views/ContentView.h"
 #include "ui/project/views/ProjectView.h"
 
@@ -14,7 +15,9 @@
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/RunGuarded.h"
+#include "foundation/utils/Utility.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -136,6 +139,21 @@ void TDocumentForm::ShoppingAborted()
                 RunGuarded(Cancelled);
         },
         Qt::QueuedConnection);
+}
+
+void TDocumentForm::InstallComponentCatalog(TNodeContentViewForm& Page)
+{
+    Page.OnShowComponentCatalog = [this](const QString& Number, std::function<void()> Cancelled,
+                                         std::function<void()> Completed) {
+        SetOnlineShoppingNotifications(std::move(Cancelled), std::move(Completed));
+        // Nothing waits for a catalogue that is not there or did not open.
+        auto Forget = qScopeGuard([this] { SetOnlineShoppingNotifications({}, {}); });
+        THourglass Hourglass;
+        if (!ShowComponentCatalog(Number, ShoppingHandlers()))
+            return false;
+        Forget.dismiss();
+        return true;
+    };
 }
 
 void TDocumentForm::SetOnlineShoppingNotifications(std::function<void()> Cancelled,

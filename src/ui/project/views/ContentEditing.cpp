@@ -10,9 +10,11 @@
 #include "Common/Model/catalogue/Element.h"
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/catalogue/SubjectErrors.h"
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Trenqo/Controls/TrenqoGridColumn.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
+#include "foundation/Preferences.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QLineEdit>
@@ -103,7 +105,8 @@ void TNodeContentViewForm::ResolveSubjectError(TAbacusSubjectNode& Node, const E
         else
             Handled = ChooseCandidate(Node, *Ambiguous);
     } else if (const auto* NotFound = dynamic_cast<const ESubjectNotFound*>(&Error)) {
-        Handled = ResolveNotFound(Node, NotFound->Number());
+        Handled =
+            ResolveNotFound(Node, NotFound->Number(), GlobalObjects().GetPreferences().SearchOfflineFirst());
     } else {
         return;
     }

@@ -158,6 +158,15 @@ public:
     std::function<void(TNodeContentViewForm& Sender)> OnCut;
     // Enter on the last row after its editor was open: the editors that host the page move on.
     std::function<void(TNodeContentViewForm& Sender)> OnLastRowEntered;
+    // The host's component catalogue of the extensions, searching Number: Cancelled when the
+    // user leaves it, Completed once the items picked there are on this page. False when there
+    // is none, and then neither comes.
+    std::function<bool(const QString& Number, std::function<void()> Cancelled,
+                       std::function<void()> Completed)>
+        OnShowComponentCatalog;
+    // The number handed to the component catalogue was left there unresolved: the wizard asks
+    // again for the row that waits, the catalogue chosen.
+    void RetryPendingSubject();
     // The host turns the shown folder into a module numbered Number (the finish button is
     // offered only with a host).
     std::function<void(TNodeContentViewForm& Sender, TFolder* Folder, const QString& Number,
@@ -229,7 +238,13 @@ private:
     bool FixMissingAssembly(TAbacusSubjectNode& Node, const class EAssemblyNotFound& Error);
     // The subject wizard for a number without subject (ContentNotFound.cpp); false when the
     // user cancelled, and the row is cancelled, or when the shopper's transfer takes the row.
-    bool ResolveNotFound(TAbacusSubjectNode& Node, const QString& Number);
+    // Offline preselects the local catalogues, else the component catalogue.
+    bool ResolveNotFound(TAbacusSubjectNode& Node, const QString& Number, bool Offline);
+    // The component catalogue searches Number while Node's row waits for what the user picks
+    // there; false when the host has no catalogue.
+    bool ShopComponentsFor(TAbacusSubjectNode& Node, const QString& Number);
+    void OnlineShoppingCancelled();
+    void OnlineShoppingCompleted();
     // How the user mounts Element, Type the assembly asked for; none when cancelled. With
     // KeepAssemblies an element that has assemblies is mounted with one of them or none.
     TInstantPtr<TSubject> ChooseMounting(class TElement* Element, class TAssemblyType* Type,
@@ -311,6 +326,10 @@ private:
     bool FSimpleMode = false;
     // Active, approved, locked.
     bool FShowFlagActions[3] = {false, false, false};
+
+    // The row waiting for the component catalogue, and the number it searches.
+    TInstantPtr<TAbacusSubjectNode> FPendingLine;
+    QString FPendingNumber;
 
     std::unique_ptr<TSubjectShopper> FShopper;
     TShopperOrigin FShopperOrigin = soCommand;

@@ -8,7 +8,9 @@
 #include "tools/bridge/StandInBridge.h"
 #include "ui/project/document/DocumentActions.h"
 
+#include "ui/catalogue/ModalScript.h"
 #include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/dialogs/SubjectWizardForm.h"
 #include "ui/project/document/GatewayClient.h"
 #include "ui/project/document/InstrumentationGateway.h"
 #include "ui/project/views/ContentGrid.h"
@@ -27,12 +29,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -260,6 +266,40 @@ protected:
         View.DetailPages()->setCurrentIndex(View.PageOf(Page));
         View.ShowSelectedNode();
     }
+    // A new row on the page, the number typed into it and posted with Enter.
+    void TypeNewNumber(const QString& Number)
+    {
+        QApplication::setActiveWindow(Window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+        TContentGrid* Grid = Content->ContentGrid();
+        Grid->setFocus();
+        Content->UpdateActions();
+        QTest::keyClick(Grid, Qt::Key_Insert);
+        ASSERT_EQ(Content->ContentExposer().State(), TInstantDataSetState::Insert);
+        QTest::keyClick(Grid, Qt::Key_Return);
+        auto* Editor = qobject_cast<QLineEdit*>(Grid->Editor());
+        ASSERT_TRUE(Editor) << "no editor opened";
+        QTest::keyClicks(Editor, Number);
+        QTest::keyClick(Editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // The wizard's answer: search the component catalogue (online) or the local catalogues;
+    // which search it offered is noted.
+    std::function<void(TSubjectWizardForm&)> Search(bool Offline)
+    {
+        return [this, Offline](TSubjectWizardForm& Wizard) {
+            Preselected << (Wizard.IsSearchOffline() ? u"offline"_s : u"online"_s);
+            (Offline ? Wizard.SearchOfflineRadioButton : Wizard.SearchOnlineRadioButton)->setChecked(true);
+            Wizard.OkButton()->click();
+        };
+    }
+    std::function<void(TSubjectWizardForm&)> Cancel()
+    {
+        return [this](TSubjectWizardForm& Wizard) {
+            Preselected << (Wizard.IsSearchOffline() ? u"offline"_s : u"online"_s);
+            Wizard.CancelButton()->click();
+        };
+    }
     int LineCount() const { return Content->Container() ? Content->Container()->GetNodeCount() : -1; }
     TAbacusSubject* SubjectOf(int Index) const
     {
@@ -270,7 +310,24 @@ protected:
     TNodeContentViewForm* Content = nullptr;
     int Cancelled = 0;
     int Completed = 0;
+    QStringList Preselected;
 };
+
+// Without a component catalogue "Søg i &Komponenter" leads back to the wizard, the local
+// catalogues chosen.
+TEST_F(ShoppingHandOffTest, WithoutAComponentCatalogueTheWizardAsksAgain)
+{
+    GlobalObjects().GetPreferences().SetSearchOfflineFirst(false);
+    TModalScript User;
+    User.Then<TSubjectWizardForm>(Search(false)).Then<TSubjectWizardForm>(Cancel());
+    TypeNewNumber(u"4711"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&User] { return User.Done(); }, 5000));
+    EXPECT_EQ(Preselected, (QStringList{u"online"_s, u"offline"_s}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Content->ContentExposer().IsEditing(); }, 2000))
+        << "the row is cancelled";
+    EXPECT_EQ(LineCount(), 0);
+    EXPECT_EQ(Cancelled + Completed, 0) << "the window's notifications stay as they were";
+}
 
 TEST_F(ShoppingHandOffTest, AnAssemblyNumberGivesALineOfThatAssembly)
 {
@@ -412,6 +469,63 @@ protected:
     QTemporaryDir Drop;
     std::optional<TStandInBridge> Bridge;
 };
+
+// "Søg i &Komponenter" searches the number in the component catalogue while the row waits: the
+// items picked there fill it, and leaving the catalogue asks again, the catalogue chosen.
+TEST_F(CatalogueOpenerTest, AnUnknownNumberIsShoppedForWhileItsRowWaits)
+{
+    GlobalObjects().GetPreferences().SetSearchOfflineFirst(true);
+    TModalScript User;
+    User.Then<TSubjectWizardForm>(Search(false));
+    TypeNewNumber(u"4711"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&User] { return User.Done(); }, 5000));
+    EXPECT_EQ(Delivered(u"lookup"_s), u"Caption: Komponenter\nText: 4711\n"_s);
+    EXPECT_EQ(Content->ContentExposer().State(), TInstantDataSetState::Insert) << "the row waits";
+    EXPECT_FALSE(GlobalObjects().GetPreferences().SearchOfflineFirst());
+    const QByteArray Items = QUrl::toPercentEncoding(u"[{\"Number\":\"%1\",\"Quantity\":2}]"_s.arg(Cable));
+    EXPECT_EQ(Ask("InsertShoppingItems(" + Items + ")"), "0;");
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return LineCount() == 1 && SubjectOf(0)->GetNumber() == Cable; }, 5000));
+    EXPECT_EQ(static_cast<TLine*>(Content->Container()->GetNodes(0))->GetQuantity(), 2);
+    // Done: leaving the catalogue now asks nothing (the script fails a wizard too many).
+    EXPECT_EQ(Ask("AbortShopping(x)"), "0;");
+    QTest::qWait(50);
+    EXPECT_EQ(Cancelled + Completed, 0) << "the page took the window's notifications";
+    EXPECT_EQ(LineCount(), 1);
+
+    EXPECT_FALSE(Content->ContentExposer().IsEditing()) << "the row is posted with its item";
+    User.Then<TSubjectWizardForm>(Search(false)).Then<TSubjectWizardForm>(Cancel());
+    Preselected.clear();
+    TypeNewNumber(u"4712"_s);
+    EXPECT_EQ(Preselected, QStringList{u"online"_s});
+    EXPECT_EQ(Content->ContentExposer().State(), TInstantDataSetState::Insert) << "the row waits";
+    EXPECT_EQ(Ask("AbortShopping(x)"), "0;");
+    ASSERT_TRUE(QTest::qWaitFor([&User] { return User.Done(); }, 5000));
+    EXPECT_EQ(Preselected, (QStringList{u"online"_s, u"online"_s}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Content->ContentExposer().IsEditing(); }, 2000))
+        << "the row is cancelled";
+    EXPECT_EQ(LineCount(), 1);
+    EXPECT_EQ(SubjectOf(0)->GetNumber(), Cable);
+
+    // Asked again, the user makes the subject in the project: the row takes it and is posted.
+    User.Then<TSubjectWizardForm>(Search(false)).Then<TSubjectWizardForm>([](TSubjectWizardForm& Wizard) {
+        Wizard.CreateNewSubjectRadioButton->setChecked(true);
+        Wizard.OkButton()->click();
+        Wizard.SubjectTypeEdit->setCurrentIndex(0);
+        Wizard.SubjectTextEdit->setText(u"Nyt emne"_s);
+        Wizard.UpdateActions();
+        Wizard.OkButton()->click();
+    });
+    TypeNewNumber(u"M4713"_s);
+    EXPECT_EQ(Ask("AbortShopping(x)"), "0;");
+    ASSERT_TRUE(QTest::qWaitFor([&User] { return User.Done(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return LineCount() == 2; }, 2000));
+    EXPECT_FALSE(Content->ContentExposer().IsEditing());
+    QStringList Numbers{SubjectOf(0)->GetNumber(), SubjectOf(1)->GetNumber()};
+    Numbers.sort();
+    EXPECT_EQ(Numbers, (QStringList{Cable, u"M4713"_s}));
+    EXPECT_EQ(Window->Project()->GetSubjectCount(), 1);
+}
 
 TEST_F(CatalogueOpenerTest, F4AndF5RegisterTheWindowThenAskTheExtension)
 {
