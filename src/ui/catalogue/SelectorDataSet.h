@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/catalogue/FoundObjectList.h"
+
 #include "platform/binding/InstantExposer.h"
-#include "platform/binding/InstantObjectList.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -10,7 +11,8 @@ class TInstantConnector;
 
 // The objects a query finds, shown through an exposer for a grid: the query's command takes
 // its values only as :parameters, so no typed text shapes it. A query that fails leaves the
-// rows as they were.
+// rows as they were. A found row that the query names only by class and Id is retrieved when
+// the grid or a caller first wants it.
 class TSelectorDataSet : public QObject
 {
     Q_OBJECT
@@ -28,8 +30,8 @@ public:
     void SetMaxCount(int Count) { FMaxCount = Count; }
     int MaxCount() const { return FMaxCount; }
 
-    // Runs the query; the objects of Extra follow the found ones.
-    void Open(const std::vector<TInstantPtr<TInstantObject>>& Extra = {});
+    // Runs the query; the objects of Leading come before the found ones.
+    void Open(const std::vector<TInstantPtr<TInstantObject>>& Leading = {});
     // Shows the given objects without a query.
     void ShowObjects(const std::vector<TInstantPtr<TInstantObject>>& Objects);
     // No rows; the exposer stays open, so that the grid keeps its columns.
@@ -45,13 +47,14 @@ public:
     TInstantExposer& Exposer() { return *FExposer; }
 
 private:
-    void Show(const std::vector<TInstantPtr<TInstantObject>>& Objects);
+    void Show(TInstantConnector* Connector, std::vector<TInstantFoundRow> Rows);
+    static std::vector<TInstantFoundRow> RowsOf(const std::vector<TInstantPtr<TInstantObject>>& Objects);
 
     TInstantConnector* FConnector = nullptr;
     QString FCommand;
     QVariantMap FParameters;
     int FMaxCount = 0;
     bool FActive = false;
-    TInstantObjectList FList;
+    TFoundObjectList FList;
     TInstantExposer* FExposer;
 };
