@@ -183,10 +183,9 @@ std::vector<TInstantPtr<TInstantObject>> TInstantExposer::ReadRows() const
     if (!FList)
         return Rows;
     const int Count = FList->Count();
-    const bool Sorting = FSorted && OnCompare;
     Rows.reserve(std::size_t(Count));
     for (int I = 0; I < Count; ++I)
-        Rows.emplace_back(Sorting ? FList->Items(I) : FList->Loaded(I));
+        Rows.emplace_back(FList->Items(I));
     SortRows(Rows);
     return Rows;
 }
@@ -200,21 +199,12 @@ void TInstantExposer::SortRows(std::vector<TInstantPtr<TInstantObject>>& Rows) c
     });
 }
 
-void TInstantExposer::ReadAllRows() const
-{
-    for (int Row = 0; Row < RecordCount(); ++Row)
-        ObjectAt(Row);
-}
-
 void TInstantExposer::Refresh()
 {
     if (!Active())
         return;
     CheckBrowseMode();
-    // The list may hold other rows already: a current row not read yet is not read from it.
-    const int CurrentRow = FDisplayRecord >= 0 ? FDisplayRecord : FRecNo;
-    TInstantPtr<TInstantObject> Current(CurrentRow < RecordCount() ? FRows[std::size_t(CurrentRow)]
-                                                                   : nullptr);
+    TInstantPtr<TInstantObject> Current(CurrentObject());
     std::vector<TInstantPtr<TInstantObject>> Rows = ReadRows();
     const int OldCount = RecordCount();
     const int NewCount = int(Rows.size());
@@ -253,25 +243,18 @@ TInstantObject* TInstantExposer::ObjectAt(int Row) const
 {
     if (Row < 0 || Row >= RecordCount())
         return nullptr;
-    TInstantPtr<TInstantObject>& Object = FRows[std::size_t(Row)];
-    if (!Object && FList && Row < FList->Count())
-        Object = FList->Items(Row);
-    return Object.get();
+    return FRows[std::size_t(Row)].get();
 }
 
 int TInstantExposer::IndexOfObject(const TInstantObject* Object) const
 {
     if (!Object)
         return -1;
-    bool Unread = false;
     for (std::size_t I = 0; I < FRows.size(); ++I) {
         if (FRows[I].get() == Object)
             return int(I);
-        Unread = Unread || !FRows[I];
     }
-    // Rows not read yet keep the list's order, so the list tells whether it is one of them.
-    const int Row = Unread && FList ? FList->IndexOf(Object) : -1;
-    return Row >= 0 && Row < RecordCount() && !FRows[std::size_t(Row)] ? Row : -1;
+    return -1;
 }
 
 bool TInstantExposer::GotoObject(const TInstantObject* Object)

@@ -190,7 +190,6 @@ private:
     void AddCandidates(const QMetaObject* Class, const QString& Prefix, int Depth);
     std::vector<TInstantPtr<TInstantObject>> ReadRows() const;
     void SortRows(std::vector<TInstantPtr<TInstantObject>>& Rows) const;
-    void ReadAllRows() const;
     void BeginInsertion(bool AtEnd);
     TInstantPtr<TInstantObject> CreateObject();
     void CancelInsertion();
@@ -217,8 +216,7 @@ private:
 
     TInstantDataSetState FState = TInstantDataSetState::Inactive;
     std::vector<std::unique_ptr<TInstantField>> FFields;
-    // An unsorted list's rows not read yet are empty, in the list's order, until first wanted.
-    mutable std::vector<TInstantPtr<TInstantObject>> FRows;
+    std::vector<TInstantPtr<TInstantObject>> FRows;
     int FRecNo = 0;
     int FDisplayRecord = -1;
     // The new row while inserting, and where the cursor stood before it.

@@ -69,8 +69,6 @@ void TInstantExposer::BeginInsertion(bool AtEnd)
     Fire(BeforeInsert);
     Fire(BeforeScroll);
     TInstantPtr<TInstantObject> Object = CreateObject();
-    // The new row moves the rows after it away from their places in the list.
-    ReadAllRows();
     const int Row = AtEnd ? RecordCount() : std::min(FRecNo, RecordCount());
     beginInsertRows({}, Row, Row);
     FRows.insert(FRows.begin() + Row, std::move(Object));

@@ -18,8 +18,6 @@ public:
 
     virtual int Count() const = 0;
     virtual TInstantObject* Items(int Index) const = 0;
-    // The object at Index when the list holds it already; none when it would be read first.
-    virtual TInstantObject* Loaded(int Index) const { return Items(Index); }
     // Index equal to Count appends.
     virtual void Insert(int Index, TInstantObject* Object) = 0;
     virtual void Delete(int Index) = 0;

@@ -53,15 +53,6 @@ TInstantConnector::ExecuteQuery(const QString& Command, const QVariantMap& Param
     throw EInstantError(QStringLiteral("This storage runs no queries: %1").arg(Command));
 }
 
-std::vector<TInstantFoundRow> TInstantConnector::SelectRows(const QString& Command,
-                                                            const QVariantMap& Parameters, int MaxCount)
-{
-    std::vector<TInstantFoundRow> Rows;
-    for (TInstantPtr<TInstantObject>& Object : ExecuteQuery(Command, Parameters, MaxCount))
-        Rows.push_back({Object->ClassName(), Object->Id(), std::move(Object)});
-    return Rows;
-}
-
 void TInstantConnector::DetachAll()
 {
     ++FConnectionGeneration;

@@ -13,15 +13,6 @@ class TInstantObject;
 
 // Where objects are stored. The connector knows every object attached to it, so that objects
 // that outlive it are detached instead of pointing at freed memory.
-// A row a query found: the stored object's class and Id, and the object itself where the
-// query read it whole.
-struct TInstantFoundRow
-{
-    QString ClassName;
-    QString Id;
-    TInstantPtr<TInstantObject> Object;
-};
-
 class TInstantConnector
 {
 public:
@@ -62,11 +53,6 @@ public:
     // entry holds one count. This connector raises EInstantError: it runs no queries.
     virtual std::vector<TInstantPtr<TInstantObject>>
     ExecuteQuery(const QString& Command, const QVariantMap& Parameters, int MaxCount);
-    // As ExecuteQuery, but an object the query names only by its class and Id is left for the
-    // caller to retrieve when it wants it (an object deleted meanwhile is then absent). This
-    // connector wraps ExecuteQuery.
-    virtual std::vector<TInstantFoundRow> SelectRows(const QString& Command, const QVariantMap& Parameters,
-                                                     int MaxCount);
 
 protected:
     friend class TInstantObject;

@@ -81,8 +81,6 @@ public:
     void RefreshObject(TInstantObject* Object) override;
     std::vector<TInstantPtr<TInstantObject>>
     ExecuteQuery(const QString& Command, const QVariantMap& Parameters, int MaxCount) override;
-    std::vector<TInstantFoundRow> SelectRows(const QString& Command, const QVariantMap& Parameters,
-                                             int MaxCount) override;
     // The SQL a query command becomes (with ? for every value).
     QString TranslateQuery(const QString& Command) const;
 

@@ -650,19 +650,6 @@ QString TInstantSQLiteConnector::TranslateQuery(const QString& Command) const
 std::vector<TInstantPtr<TInstantObject>>
 TInstantSQLiteConnector::ExecuteQuery(const QString& Command, const QVariantMap& Parameters, int MaxCount)
 {
-    std::vector<TInstantPtr<TInstantObject>> Objects;
-    for (TInstantFoundRow& Row : SelectRows(Command, Parameters, MaxCount)) {
-        if (!Row.Object)
-            Row.Object = RetrieveObject(Row.ClassName, Row.Id);
-        if (Row.Object)
-            Objects.push_back(std::move(Row.Object));
-    }
-    return Objects;
-}
-
-std::vector<TInstantFoundRow>
-TInstantSQLiteConnector::SelectRows(const QString& Command, const QVariantMap& Parameters, int MaxCount)
-{
     RequireConnected();
     const TInstantTranslatedQuery& Kept = Translation(Command, Parameters, MaxCount);
     // Copied: running the query may run others, which may make room among the translations.
@@ -672,13 +659,16 @@ TInstantSQLiteConnector::SelectRows(const QString& Command, const QVariantMap& P
     Query.BindAll(Translated.ValuesFor(Parameters));
     RequireTransactionIntact();
     AddLogEntry(Query.Sql());
-    std::vector<TInstantFoundRow> Rows;
+    std::vector<TInstantPtr<TInstantObject>> Objects;
+    std::vector<std::pair<QString, QString>> Keys;
     while (Next(Query)) {
-        if (Translated.FullRows) {
-            TInstantPtr<TInstantObject> Object = Materialize(TableOf(*Translated.Class), Query);
-            Rows.push_back({Object->ClassName(), Object->Id(), std::move(Object)});
-        } else
-            Rows.push_back({Query.Text(0), Query.Text(1), nullptr});
+        if (Translated.FullRows)
+            Objects.push_back(Materialize(TableOf(*Translated.Class), Query));
+        else
+            Keys.emplace_back(Query.Text(0), Query.Text(1));
     }
-    return Rows;
+    for (const auto& [ClassName, Id] : Keys)
+        if (TInstantPtr<TInstantObject> Object = RetrieveObject(ClassName, Id))
+            Objects.push_back(std::move(Object));
+    return Objects;
 }

@@ -1,9 +1,6 @@
 #include "ui/catalogue/SelectorDataSet.h"
 
-#include "platform/persistence/InstantConnector.h"
-#include "platform/persistence/InstantObject.h"
-
-using namespace Qt::StringLiterals;
+#include "platform/persistence/InstantSelector.h"
 
 TSelectorDataSet::TSelectorDataSet(const QMetaObject* ObjectClass, QObject* Parent)
     : QObject(Parent)
@@ -21,43 +18,37 @@ void TSelectorDataSet::SetCommand(const QString& Command, const QVariantMap& Par
     FParameters = Parameters;
 }
 
-void TSelectorDataSet::Open(const std::vector<TInstantPtr<TInstantObject>>& Leading)
+void TSelectorDataSet::Open(const std::vector<TInstantPtr<TInstantObject>>& Extra)
 {
-    TInstantConnector* Connector = FConnector ? FConnector : TInstantConnector::DefaultConnector();
-    if (!Connector)
-        throw EInstantError(u"No connector for the query %1"_s.arg(FCommand));
-    std::vector<TInstantFoundRow> Rows = RowsOf(Leading);
-    std::vector<TInstantFoundRow> Found = Connector->SelectRows(FCommand, FParameters, FMaxCount);
-    Rows.insert(Rows.end(), std::make_move_iterator(Found.begin()), std::make_move_iterator(Found.end()));
-    Show(Connector, std::move(Rows));
+    TInstantSelector Selector(FConnector);
+    Selector.SetCommand(FCommand);
+    for (auto It = FParameters.cbegin(); It != FParameters.cend(); ++It)
+        Selector.SetParam(It.key(), It.value());
+    Selector.SetMaxCount(FMaxCount);
+    Selector.Open();
+    std::vector<TInstantPtr<TInstantObject>> Found = Selector.ObjectList();
+    Found.insert(Found.end(), Extra.begin(), Extra.end());
+    Show(Found);
     FActive = true;
 }
 
 void TSelectorDataSet::ShowObjects(const std::vector<TInstantPtr<TInstantObject>>& Objects)
 {
-    Show(nullptr, RowsOf(Objects));
+    Show(Objects);
     FActive = true;
 }
 
 void TSelectorDataSet::Close()
 {
-    Show(nullptr, {});
+    Show({});
     FActive = false;
 }
 
-std::vector<TInstantFoundRow>
-TSelectorDataSet::RowsOf(const std::vector<TInstantPtr<TInstantObject>>& Objects)
+void TSelectorDataSet::Show(const std::vector<TInstantPtr<TInstantObject>>& Objects)
 {
-    std::vector<TInstantFoundRow> Rows;
-    Rows.reserve(Objects.size());
+    FList.Clear();
     for (const TInstantPtr<TInstantObject>& Object : Objects)
-        Rows.push_back({Object->ClassName(), Object->Id(), Object});
-    return Rows;
-}
-
-void TSelectorDataSet::Show(TInstantConnector* Connector, std::vector<TInstantFoundRow> Rows)
-{
-    FList.Assign(Connector, std::move(Rows));
+        FList.Add(Object.get());
     if (FExposer->Active())
         FExposer->Refresh();
     else

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/catalogue/FoundObjectList.h"
-
 #include "platform/binding/InstantExposer.h"
+#include "platform/binding/InstantObjectList.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -11,8 +10,7 @@ class TInstantConnector;
 
 // The objects a query finds, shown through an exposer for a grid: the query's command takes
 // its values only as :parameters, so no typed text shapes it. A query that fails leaves the
-// rows as they were. A found row that the query names only by class and Id is retrieved when
-// the grid or a caller first wants it.
+// rows as they were.
 class TSelectorDataSet : public QObject
 {
     Q_OBJECT
@@ -30,8 +28,8 @@ public:
     void SetMaxCount(int Count) { FMaxCount = Count; }
     int MaxCount() const { return FMaxCount; }
 
-    // Runs the query; the objects of Leading come before the found ones.
-    void Open(const std::vector<TInstantPtr<TInstantObject>>& Leading = {});
+    // Runs the query; the objects of Extra follow the found ones.
+    void Open(const std::vector<TInstantPtr<TInstantObject>>& Extra = {});
     // Shows the given objects without a query.
     void ShowObjects(const std::vector<TInstantPtr<TInstantObject>>& Objects);
     // No rows; the exposer stays open, so that the grid keeps its columns.
@@ -47,14 +45,13 @@ public:
     TInstantExposer& Exposer() { return *FExposer; }
 
 private:
-    void Show(TInstantConnector* Connector, std::vector<TInstantFoundRow> Rows);
-    static std::vector<TInstantFoundRow> RowsOf(const std::vector<TInstantPtr<TInstantObject>>& Objects);
+    void Show(const std::vector<TInstantPtr<TInstantObject>>& Objects);
 
     TInstantConnector* FConnector = nullptr;
     QString FCommand;
     QVariantMap FParameters;
     int FMaxCount = 0;
     bool FActive = false;
-    TFoundObjectList FList;
+    TInstantObjectList FList;
     TInstantExposer* FExposer;
 };

@@ -138,7 +138,13 @@ bool TSubjectSearchBrowseForm::RunSubjectSearch(const TSubjectQuery& Query, bool
     // Local subjects come first, so that the count of the found ones tells where they start.
     DataSet().SetCommand(Query.Command, Query.Parameters);
     DataSet().SetMaxCount(UseLimit ? FResultLimit : StatusListLimit);
-    DataSet().Open(Extra);
+    DataSet().Open();
+    if (!Extra.empty()) {
+        std::vector<TInstantPtr<TInstantObject>> Shown = Extra;
+        for (int I = 0; I < DataSet().ObjectCount(); ++I)
+            Shown.emplace_back(DataSet().Objects(I));
+        DataSet().ShowObjects(Shown);
+    }
     if (DataSet().ObjectCount() > 0)
         Grid()->SelectFirstNode();
     FLastSearchTime = double(Ticks.elapsed());
