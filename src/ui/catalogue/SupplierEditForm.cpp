@@ -11,8 +11,11 @@
 #include "Common/Model/suppliers/DiscountGroups.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/forms/SpecialDialogs.h"
+#include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
+#include "platform/binding/InstantPropertyAccess.h"
 #include "platform/persistence/InstantNotifiers.h"
+#include "platform/rtl/Format.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -117,8 +120,8 @@ void TSupplierEditForm::CreateAgreementsSheet()
     Discount->SetDisplayFormat(u"0.00%"_s);
     Discount->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FArticlePricingGrid = new TArticlePricingGrid;
-    BindAgreementGrid(*FDiscountGroupGrid, *FDiscountGroups);
-    BindAgreementGrid(*FArticlePricingGrid, *FArticlePricings);
+    BindAgreementGrid(*FDiscountGroupGrid, *FDiscountGroups, u"GroupNumber"_s);
+    BindAgreementGrid(*FArticlePricingGrid, *FArticlePricings, u"ProductId"_s);
     FDiscountGroups->Exposer().OnCreateObject = [this](TInstantExposer&) -> TInstantPtr<TInstantObject> {
         return Supplier()->CreateDiscountGroup();
     };
@@ -151,17 +154,24 @@ void TSupplierEditForm::CreateAgreementsSheet()
 }
 
 // Each posted row is stored at once, so that nothing stays half-stored when the card closes;
-// a refused store (a group number the supplier has already) keeps the row in its edit.
-void TSupplierEditForm::BindAgreementGrid(TTrenqoDBGrid& Grid, TSelectorDataSet& DataSet)
+// a refused store (a group number the supplier has already) keeps the row in its edit and
+// names the row's key, not the database's own text with its statement.
+void TSupplierEditForm::BindAgreementGrid(TTrenqoDBGrid& Grid, TSelectorDataSet& DataSet,
+                                          const QString& KeyField)
 {
     Grid.SetBehaviour(TTrenqoCustomGrid::gbAutoSearch | TTrenqoCustomGrid::gbEditing);
     DataSet.Exposer().SetReadOnly(false);
     DataSet.Exposer().OnIncludeField = [&Grid](const QString& Name) {
         return Grid.UsesField(Name);
     };
-    DataSet.Exposer().BeforePost = [](TInstantExposer& Sender) {
-        if (TInstantObject* Object = Sender.CurrentObject())
-            Object->Store();
+    DataSet.Exposer().BeforePost = [KeyField](TInstantExposer& Sender) {
+        TInstantObject* Object = Sender.CurrentObject();
+        try {
+            if (Object)
+                Object->Store();
+        } catch (const EInstantKeyViolation&) {
+            throw Exception(Format(SSubjectExists, TInstantPropertyPath(KeyField).Read(Object).toString()));
+        }
     };
     DataSet.Exposer().BeforeDelete = [](TInstantExposer& Sender) {
         const THourglass Busy;

@@ -46,7 +46,7 @@ public:
 private:
     void CreateGeneralSheet();
     void CreateAgreementsSheet();
-    void BindAgreementGrid(TTrenqoDBGrid& Grid, TSelectorDataSet& DataSet);
+    void BindAgreementGrid(TTrenqoDBGrid& Grid, TSelectorDataSet& DataSet, const QString& KeyField);
     void RequeryGrids();
     void LockForSystemUpdate();
     void SaveButtonClick();

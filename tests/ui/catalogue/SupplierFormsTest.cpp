@@ -159,4 +159,54 @@ TEST_F(SupplierFormsTest, ArticlePricesShowOwnValuesAndEmptyZeros)
     }
 }
 
+// A rate or price that is no number is refused where it is typed and the cell keeps its value;
+// a group number the supplier has already is refused in Danish with the number, keeps the new row
+// in its edit and stores nothing of it.
+TEST_F(SupplierFormsTest, BadAgreementInputIsRefusedAndNothingIsHalfStored)
+{
+    TInstantPtr<TSupplier> Ravnsborg = GlobalObjects().FindSupplier(u"1100017"_s);
+    std::unique_ptr<TCustomEditForm> Card = TCustomEditForm::CreateEditForm(Ravnsborg.get());
+    auto* Supplier = qobject_cast<TSupplierEditForm*>(Card.get());
+    ASSERT_NE(Supplier, nullptr);
+    Supplier->Prepare(Ravnsborg.get());
+    TScriptedInteraction User;
+    for (auto [Grid, Field] :
+         {std::pair<TTrenqoCustomGrid*, QString>(Supplier->DiscountGroupGrid(), u"Discount"_s),
+          std::pair<TTrenqoCustomGrid*, QString>(Supplier->ArticlePricingGrid(), u"EffectiveDiscountRate"_s),
+          std::pair<TTrenqoCustomGrid*, QString>(Supplier->ArticlePricingGrid(), u"EffectiveListPrice"_s)}) {
+        QAbstractItemModel& Model = *Grid->model();
+        const int Section = Grid->SectionOf(Grid->ColumnByField(Field));
+        int Row = 0;
+        while (Row < Model.rowCount() && !Grid->CanEditCell(Model.index(Row, Section)))
+            ++Row;
+        ASSERT_LT(Row, Model.rowCount()) << Field.toStdString();
+        const QModelIndex Cell = Model.index(Row, Section);
+        const QString Before = Grid->CellText(Cell);
+        for (const QString& Typed : {u"abc"_s, u"12,3x"_s})
+            EXPECT_FALSE(Model.setData(Cell, Typed, Qt::EditRole))
+                << Field.toStdString() << " " << Typed.toStdString();
+        EXPECT_EQ(Grid->CellText(Cell), Before) << Field.toStdString();
+    }
+
+    TInstantExposer& Groups = Supplier->DiscountGroups().Exposer();
+    ASSERT_GT(Groups.RecordCount(), 0);
+    const QVariant Taken = Groups.FieldByName(u"GroupNumber"_s).ValueOf(Groups.ObjectAt(0));
+    const int Stored = Ravnsborg->CountOwnRows(u"TDiscountGroup"_s);
+    const int Shown = Groups.RecordCount();
+    Groups.Append();
+    Groups.FieldByName(u"GroupNumber"_s).SetValue(Taken);
+    Groups.FieldByName(u"Text"_s).SetValue(u"Dobbelt"_s);
+    try {
+        Groups.Post();
+        ADD_FAILURE() << "a taken group number was stored";
+    } catch (const Exception& Error) {
+        EXPECT_EQ(Error.Message(), u"Emnet \"%1\" findes allerede"_s.arg(Taken.toString()));
+    }
+    EXPECT_TRUE(Groups.IsEditing()) << "the row stays in its edit";
+    EXPECT_EQ(Ravnsborg->CountOwnRows(u"TDiscountGroup"_s), Stored);
+    Groups.Cancel();
+    EXPECT_EQ(Groups.RecordCount(), Shown);
+    EXPECT_EQ(Ravnsborg->CountOwnRows(u"TDiscountGroup"_s), Stored);
+}
+
 } // namespace
