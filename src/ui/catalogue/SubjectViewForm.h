@@ -134,10 +134,10 @@ private:
     QAction* FNewSubjectButtonAction;
     QAction* FNewActions[4];
     QAction* FNewCloneAction;
-    QAction* FShowProductPagesAction;
-    QAction* FShowDataSheetsAction;
     TSelectorDataSet* FDataSet;
     QAction* FEditSubjectAction;
     QAction* FDeleteSubjectAction;
     QAction* FChangeStatusAction;
+    QAction* FShowProductPagesAction;
+    QAction* FShowDataSheetsAction;
 };
