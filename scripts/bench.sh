@@ -74,7 +74,8 @@ targets = [[f.strip() for f in line.split("|")] for line in TARGETS.strip().spli
 
 def target_of(program, name):
     for t_program, pattern, counter, target, baseline in targets:
-        if t_program == program and re.fullmatch(pattern, name):
+        # A run's name may carry its arguments and options ("/10000", "/iterations:5").
+        if t_program == program and re.fullmatch("(?:%s)(?:/.*)?" % pattern, name):
             return counter, float(target), baseline
     return None
 
