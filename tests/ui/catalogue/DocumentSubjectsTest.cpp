@@ -76,7 +76,8 @@ protected:
         auto Seen = std::make_shared<TSeen>();
         Poll(Seen, 400);
         QTest::keyClick(Focus, Key);
-        QTest::qWaitFor([&Seen] { return Seen->Opened; }, 2000);
+        // The caller checks what was seen, a window that never opened included.
+        static_cast<void>(QTest::qWaitFor([&Seen] { return Seen->Opened; }, 2000));
         return *Seen;
     }
     static void Poll(const std::shared_ptr<TSeen>& Seen, int Tries)

@@ -96,6 +96,16 @@ protected:
         return Suppliers;
     }
 
+    // The product's registered editor, prepared on it.
+    static std::unique_ptr<TProductEditForm> PreparedEditor(TProduct* Product)
+    {
+        std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product);
+        auto& Form = dynamic_cast<TProductEditForm&>(*Created);
+        Form.Prepare(Product);
+        Created.release();
+        return std::unique_ptr<TProductEditForm>(&Form);
+    }
+
     static void CloseIfOpen(TProductEditForm& Form)
     {
         if (Form.isVisible())
@@ -292,9 +302,8 @@ TEST_F(ProductEditorTest, ALinkedLocalProductShowsTheCatalogueArticlesReadOnly)
 TEST_F(ProductEditorTest, ContentViewsAreMadeWhenTheirPageFirstShowsAndFollowReadOnly)
 {
     TInstantPtr<TProduct> Product = Catalogue(WithAssemblies);
-    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
-    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
-    Form.Prepare(Product.get());
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
     EXPECT_FALSE(Form.AssemblyContentView());
     EXPECT_FALSE(Form.SupplementalContentView());
     Form.PageControl()->setCurrentWidget(Form.AssemblySheet());
@@ -328,9 +337,8 @@ TEST_F(ProductEditorTest, TheProgramsLoaderShowsTheArticlesPictureFromAnHttpsSer
     InstallImageLoader(Settings);
     const auto Uninstall = qScopeGuard([] { TProductEditForm::ImageLoader() = nullptr; });
     TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
-    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
-    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
-    Form.Prepare(Product.get());
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
     struct TCase
     {
         const char* What;
@@ -344,8 +352,9 @@ TEST_F(ProductEditorTest, TheProgramsLoaderShowsTheArticlesPictureFromAnHttpsSer
         Form.ArticleChanged();
         const QImage Shown = Form.ProductImage()->pixmap().toImage();
         ASSERT_EQ(!Shown.isNull(), Case.Shows) << Case.What;
-        if (Case.Shows)
+        if (Case.Shows) {
             EXPECT_EQ(Shown.pixelColor(Shown.width() / 2, Shown.height() / 2), QColor(Qt::red));
+        }
     }
 }
 
@@ -359,9 +368,8 @@ TEST_F(ProductEditorTest, TheArticleDecidesTheAgreedDiscountThePackageColourAndT
         return true;
     };
     TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
-    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
-    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
-    Form.Prepare(Product.get());
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
     struct TCase
     {
         const char* What;
@@ -438,16 +446,11 @@ TEST_F(ProductEditorTest, PricesDeviateFromTheLowestAndAnAcceptedPriceShowsNoDev
     EXPECT_EQ(View.MaxDifferenceEdit()->text(), u"0%"_s);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ProductEditorTest, TheAssemblyCommandsMarkLockAndRestoreOnlyWhatTheyChange)
 {
     TInstantPtr<TProduct> Product = Catalogue(WithAssemblies);
-    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
-    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
-    Form.Prepare(Product.get());
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
     Form.AssemblyExposer().First();
     TAssembly* Assembly = Form.CurrentAssembly();
     ASSERT_TRUE(Assembly);
@@ -490,9 +493,8 @@ TEST_F(ProductEditorTest, TheAssemblyCommandsMarkLockAndRestoreOnlyWhatTheyChang
 TEST_F(ProductEditorTest, TheTradeCodePopupSetsTheGroupAndARead_OnlyEditDoesNotDropDown)
 {
     TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
-    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
-    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
-    Form.Prepare(Product.get());
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
     ASSERT_EQ(Form.TradeCodeEdit()->text(), u"1010"_s);
     bool Opened = false;
     WhenModalOf<TTradeGroupLookupForm>([&Opened](TTradeGroupLookupForm& Lookup) {
@@ -514,16 +516,11 @@ TEST_F(ProductEditorTest, TheTradeCodePopupSetsTheGroupAndARead_OnlyEditDoesNotD
     Form.CancelChanges();
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ProductEditorTest, TheTaxesOpenInTheirEditorForChangesOnlyWhereTheProductMayChange)
 {
     TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
-    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
-    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
-    Form.Prepare(Product.get());
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
     for (const bool ReadOnly : {false, true}) {
         Form.SetReadOnly(ReadOnly);
         bool OpenedReadOnly = !ReadOnly;
@@ -556,16 +553,11 @@ TEST_F(ProductEditorTest, AnOpenLabourOnlyProjectHidesTheMaterialPrices)
     EXPECT_FALSE(Form.AssemblyGrid()->ColumnByField(u"ArticlePrice"_s)->Visible());
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ProductEditorTest, TheDiscountCodePopupOffersTheArticlesSupplierAndSetsItsGroup)
 {
     TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
-    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
-    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
-    Form.Prepare(Product.get());
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
     TInstantExposer& Articles = Form.ArticleExposer();
     for (int Row = 0; Row < Articles.RecordCount(); ++Row)
         if (static_cast<TArticle*>(Articles.ObjectAt(Row))->SupplierId() == u"1100017")
@@ -589,17 +581,12 @@ TEST_F(ProductEditorTest, TheDiscountCodePopupOffersTheArticlesSupplierAndSetsIt
     Form.CancelChanges();
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ProductEditorTest, ANewArticleTakesThePickedSupplierAndDeletingAsksFirst)
 {
     TInstantPtr<TProduct> Product = Catalogue(u"1001010000107"_s);
     ASSERT_EQ(Product->GetArticleCount(), 2);
-    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
-    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
-    Form.Prepare(Product.get());
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
     Form.show();
     Form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
@@ -631,16 +618,11 @@ TEST_F(ProductEditorTest, ANewArticleTakesThePickedSupplierAndDeletingAsksFirst)
     Form.CancelButton()->click();
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ProductEditorTest, TheGroupPickerClearsTheGroupAndACancelledMasterPickerChangesNothing)
 {
     TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
-    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Product.get());
-    auto& Form = dynamic_cast<TProductEditForm&>(*Created);
-    Form.Prepare(Product.get());
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
     auto& Group = Product->AttributeByName(u"ProductGroup"_s).As<TInstantReference>();
     ASSERT_TRUE(Group.Value());
     EXPECT_FALSE(Form.ProductGroupNameEdit()->text().isEmpty());
