@@ -2,6 +2,7 @@
 // assembly grid with its content, and the embedded content views (declared in ProductEditForm.h).
 #include "ui/catalogue/ProductEditForm.h"
 
+#include "ui/catalogue/AssemblyStateImages.h"
 #include "ui/catalogue/SubjectLookupForm.h"
 #include "ui/project/views/ContentGrid.h"
 #include "ui/project/views/ContentView.h"
@@ -12,6 +13,7 @@
 #include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "foundation/utils/Utility.h"
+#include "platform/binding/InstantComputedField.h"
 #include "platform/binding/InstantExposer.h"
 
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -33,6 +36,22 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The lock column shows a picture drawn after the cell. Bound to the Boolean itself it would
+// show a check box the user could tick, so it is bound to this number, whose text is hidden.
+const QString LockStateField = u"LockState"_s;
+
+void RegisterLockStateField()
+{
+    static const bool Registered = [] {
+        InstantRegisterComputedField({&TAssembly::staticMetaObject, LockStateField,
+                                      QMetaType::fromType<int>(), [](TInstantObject& Object) -> QVariant {
+                                          return static_cast<TAssembly&>(Object).IsLocked() ? 1 : 0;
+                                      }});
+        return true;
+    }();
+    Q_UNUSED(Registered);
+}
 
 void ClearAssemblies(TProduct& Product)
 {
@@ -86,7 +105,16 @@ void TProductEditForm::CreateAssemblySheet()
     FAssemblyGrid->AddColumn(u"DataProviderShortName"_s, u"Kilde"_s)->SetWidth(80);
     FAssemblyGrid->AddColumn(u"ArticlePrice"_s, u"Materialepris"_s)->SetDisplayFormat(u",0.00"_s);
     FAssemblyGrid->AddColumn(u"OperationTimeText"_s, u"Operationstid"_s);
-    FAssemblyGrid->AddColumn(u"IsLocked"_s, QString())->SetWidth(24);
+    RegisterLockStateField();
+    TTrenqoGridColumn* Lock = FAssemblyGrid->AddColumn(LockStateField, QString());
+    Lock->SetWidth(24);
+    Lock->OnGetText = [](TTrenqoGridColumn&, const QModelIndex&, const QString&) {
+        return QString();
+    };
+    FAssemblyGrid->AfterDrawCell = [this](TTrenqoCustomGrid&, QPainter& Canvas, const QRect& Rect,
+                                          const QModelIndex& Node, int) {
+        AssemblyGridAfterDrawCell(Canvas, Rect, Node);
+    };
     FAssemblyExposer->SetObjectClass(&TAssembly::staticMetaObject);
     FAssemblyExposer->SetMode(TInstantExposerMode::Content);
     FAssemblyExposer->SetContainerName(u"Assemblies"_s);
@@ -161,8 +189,6 @@ void TProductEditForm::UpdateAssemblyState()
     TProduct* Source = Shown ? Shown->AssemblyProvider() : nullptr;
     FAssemblyProviderTextEdit->setText(Source ? Source->GetText() : QString());
     FAssemblyPanel->setVisible(!Provider);
-    if (TTrenqoGridColumn* Lock = FAssemblyGrid->ColumnByField(u"IsLocked"_s))
-        Lock->SetVisible(Provider);
     const bool Reset = Shown && Shown->GetAssemblyCount() > 0 && !Provider;
     FCopyOrClearAssembliesButton->setText(Reset ? u"Nulstil montager"_s : u"Kopiér montager"_s);
 }
@@ -249,6 +275,28 @@ void TProductEditForm::CopyOrClearAssembliesButtonClick()
 TAssembly* TProductEditForm::CurrentAssembly() const
 {
     return FAssemblyExposer->Active() ? static_cast<TAssembly*>(FAssemblyExposer->CurrentObject()) : nullptr;
+}
+
+// A discontinued assembly's picture sits at the right end of its type, a locked one's in the
+// lock column.
+void TProductEditForm::AssemblyGridAfterDrawCell(QPainter& Canvas, const QRect& Rect,
+                                                 const QModelIndex& Node)
+{
+    auto* Assembly = static_cast<TAssembly*>(FAssemblyGrid->ObjectOf(Node));
+    TTrenqoGridColumn* Column = FAssemblyGrid->ColumnAt(Node.column());
+    if (!Assembly || !Column)
+        return;
+    const bool Discontinued = Column->FieldName() == u"AssemblyTypeCaption" && Assembly->GetIsDeleted();
+    const bool Locked = Column->FieldName() == LockStateField && Assembly->IsLocked();
+    if (!Discontinued && !Locked)
+        return;
+    const QPixmap& Image =
+        AssemblyStateImage(Locked ? TAssemblyStateImage::Locked : TAssemblyStateImage::Discontinued);
+    QRect Place(QPoint(), Image.size());
+    Place.moveCenter(Rect.center());
+    if (Discontinued)
+        Place.moveRight(Rect.right() - 2);
+    Canvas.drawPixmap(Place, Image);
 }
 
 void TProductEditForm::AssemblyLockActionExecute()

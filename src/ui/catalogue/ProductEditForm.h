@@ -12,7 +12,10 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QModelIndex;
+class QPainter;
 class QPixmap;
+class QRect;
 class QToolButton;
 class TArticle;
 class TAssembly;
@@ -166,6 +169,7 @@ private:
     void SaveArticleField(QLineEdit* Edit, const QString& FieldName);
     void LoadProductImage(TArticle* Article);
     void ShowAssemblyContent();
+    void AssemblyGridAfterDrawCell(QPainter& Canvas, const QRect& Rect, const QModelIndex& Node);
     void SaveAssemblyPreviewLevel();
     void PagesChanged();
     // Optional content and supplemental content show the active column and no footer.

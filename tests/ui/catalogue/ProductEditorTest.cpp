@@ -1,10 +1,13 @@
+#include "ui/catalogue/AssemblyStateImages.h"
 #include "ui/catalogue/CatalogueForms.h"
 #include "ui/catalogue/DiscountGroupLookupForm.h"
 #include "ui/catalogue/PopupEdit.h"
 #include "ui/catalogue/ProductEditForm.h"
+#include "ui/catalogue/ProductGroupNavigator.h"
 #include "ui/catalogue/ProductGroupPicker.h"
 #include "ui/catalogue/ProductPriceComparisonView.h"
 #include "ui/catalogue/SelectorDataSet.h"
+#include "ui/catalogue/SubjectGroupTree.h"
 #include "ui/catalogue/SubjectLookupForm.h"
 #include "ui/catalogue/SubjectSearchView.h"
 #include "ui/catalogue/SupplierBrowseForm.h"
@@ -17,16 +20,19 @@
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Product.h"
+#include "Common/Model/catalogue/SubjectGroups.h"
 #include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
 #include "Common/Model/suppliers/Priority.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "foundation/forms/ModalHelper.h"
 #include "platform/binding/InstantExposer.h"
 #include "platform/persistence/InstantAttribute.h"
 #include "platform/persistence/InstantReference.h"
 #include "platform/rtl/Format.h"
+#include "support/OpenedAddresses.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestHttpServer.h"
 #include "ui/project/views/ContentView.h"
@@ -35,6 +41,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -43,6 +50,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -636,6 +645,249 @@ TEST_F(ProductEditorTest, TheGroupPickerClearsTheGroupAndACancelledMasterPickerC
     EXPECT_TRUE(Form.ProductGroupNameEdit()->text().isEmpty());
     Form.CancelChanges();
     EXPECT_TRUE(Group.Value()) << "Cancel gives it back";
+}
+
+TEST_F(ProductEditorTest, CopyingTheProvidersAssembliesMakesThemItsOwnAndStoresThemAtOnce)
+{
+    const QString ProviderNumber = u"1002020000765"_s;
+    TInstantPtr<TProduct> Provider = Catalogue(ProviderNumber);
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    ASSERT_TRUE(Provider && Product);
+    QStringList Codes;
+    for (int I = 0; I < Provider->GetAssemblyCount(); ++I)
+        Codes << Provider->GetAssembly(I)->AssemblyCode();
+    ASSERT_EQ(Codes, QStringList({u"01"_s, u"03"_s}));
+    WhenModalOf<TProductEditForm>([&](TProductEditForm& Form) {
+        Form.PageControl()->setCurrentWidget(Form.AssemblySheet());
+        Form.AssemblyProviderCheckBox()->click();
+        Form.AssemblyProviderNumberEdit()->setText(ProviderNumber);
+        QTest::keyClick(Form.AssemblyProviderNumberEdit(), Qt::Key_Return);
+        Form.UpdateActions();
+        EXPECT_EQ(Form.CopyOrClearAssembliesButton()->text(), u"Kopiér montager"_s);
+        EXPECT_TRUE(Form.CopyOrClearAssembliesButton()->isEnabled());
+        Form.CopyOrClearAssembliesButton()->click();
+        EXPECT_EQ(Form.DetachCount(), 0) << "bound again";
+        EXPECT_FALSE(Form.AssemblyProviderCheckBox()->isChecked());
+        EXPECT_TRUE(Form.AssemblyPanel()->isVisibleTo(&Form)) << "the own assemblies show";
+        EXPECT_EQ(Form.AssemblyExposer().RecordCount(), Codes.size());
+        EXPECT_EQ(Form.CopyOrClearAssembliesButton()->text(), u"Nulstil montager"_s);
+        Form.CancelButton()->click();
+    });
+    TCustomEditForm::EditObject(Product.get(), true);
+    Product->Refresh();
+    EXPECT_FALSE(Product->HasAssemblyProvider()) << "stored, so Cancel and a fresh read keep it";
+    QStringList Copied;
+    for (int I = 0; I < Product->GetAssemblyCount(); ++I) {
+        Copied << Product->GetAssembly(I)->AssemblyCode();
+        EXPECT_NE(Product->GetAssembly(I)->Owner(), Provider.get()) << "copies of its own";
+    }
+    EXPECT_EQ(Copied, Codes);
+    EXPECT_EQ(Provider->GetAssemblyCount(), Codes.size()) << "the provider keeps its assemblies";
+}
+
+TEST_F(ProductEditorTest, TheMasterPickerAttachesTheProductAndTilsvarendeOpensItOnADoubleClick)
+{
+    // Of another group than the masters the picker opens.
+    TInstantPtr<TProduct> Product = Catalogue(WithAssemblies);
+    TInstantPtr<TProduct> Master;
+    WhenModalOf<TProductEditForm>([&Product, &Master](TProductEditForm& Form) {
+        WhenModalOf<TPseudoProductPickerForm>([&Product, &Master](TPseudoProductPickerForm& Picker) {
+            TSubjectGroupTreeViewFrame& Frame = *Picker.Navigator()->TreeViewFrame();
+            for (QTreeWidgetItemIterator Node(Frame.TreeView()); *Node && !Master; ++Node) {
+                (*Node)->setExpanded(true);
+                auto* Pseudo = InstantCast<TPseudoProduct>(TSubjectGroupTreeViewFrame::GroupOfNode(*Node));
+                if (Pseudo && Pseudo->Product() && Pseudo->Product()->Id() != Product->Id()) {
+                    Frame.SelectNode(*Node);
+                    Master = TInstantPtr<TProduct>(Pseudo->Product());
+                }
+            }
+            if (Picker.SelectButton()->isEnabled())
+                Picker.SelectButton()->click();
+            else
+                Picker.reject();
+        });
+        Form.MasterProductButton()->click();
+        EXPECT_EQ(Form.MasterNumberEdit()->text(), Master ? Master->GetDisplayNumber() : QString());
+        Form.OkButton()->click();
+        CloseIfOpen(Form);
+    });
+    TCustomEditForm::EditObject(Product.get(), true);
+    ASSERT_TRUE(Master);
+    EXPECT_EQ(Product->MasterProduct(), Master.get());
+
+    // The master lists it under "Tilsvarende"; a double click opens its own editor.
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Master.get());
+    TProductEditForm& Form = *Editor;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    Form.PageControl()->setCurrentWidget(Form.MasterOfProductsSheet());
+    TTrenqoDBGrid* Grid = Form.MasterOfGrid();
+    int Row = -1;
+    for (int Record = 0; Record < Grid->DataSet()->RecordCount(); ++Record)
+        if (Grid->DataSet()->ObjectAt(Record)->Id() == Product->Id())
+            Row = Record;
+    ASSERT_GE(Row, 0) << "named as a variant of the master";
+    QString Opened;
+    WhenModalOf<TProductEditForm>([&Opened](TProductEditForm& Variant) {
+        Opened = Variant.Product() ? Variant.Product()->Id() : QString();
+        Variant.CancelButton()->click();
+    });
+    QApplication::processEvents();
+    const QRect Cell = Grid->visualRect(Grid->NodeOfRecord(Row));
+    ASSERT_TRUE(Grid->viewport()->rect().contains(Cell.center()));
+    // A widget's double click follows the press and release of its first click.
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Cell.center());
+    QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Cell.center());
+    EXPECT_EQ(Opened, Product->Id());
+    Form.CancelButton()->click();
+}
+
+// Each case gives the current article a picture and a product sheet, or none, and clicks what
+// the panel offers.
+TEST_F(ProductEditorTest, TheArticlesIconsOpenTheirAddressesAndLinksNamesThemAll)
+{
+    TOpenedAddresses Browser({u"http"_s, u"https"_s});
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    struct TCase
+    {
+        const char* What;
+        QString Image;
+        QString Sheet;
+        QColor Panel;
+    } Cases[] = {{"both addresses", u"https://billeder.example/128.png"_s,
+                  u"https://blade.example/128.pdf"_s, QColor(Qt::white)},
+                 {"no addresses", QString(), QString(), QColor(0xE0, 0xE0, 0xE0)}};
+    for (const TCase& Case : Cases) {
+        TArticle* Article = Form.CurrentArticle();
+        ASSERT_TRUE(Article);
+        TInstantPtr<TImageLink> Link = InstantCreate<TImageLink>();
+        Link->SetUrl(Case.Image);
+        Article->AttributeByName(u"ImageLink"_s).As<TInstantReference>().SetValue(Link.get());
+        Article->AttributeByName(u"ProductInfoUrl"_s).As<TInstantString>().SetValue(Article, Case.Sheet);
+        Form.ArticleChanged();
+        EXPECT_EQ(Form.ImagePanel()->palette().color(QPalette::Window), Case.Panel) << Case.What;
+        EXPECT_EQ(Form.ProductInfoIcon()->isEnabled(), !Case.Sheet.isEmpty()) << Case.What;
+        Browser.Opened.clear();
+        QTest::mouseClick(Form.ProductImage(), Qt::LeftButton);
+        Form.ProductInfoIcon()->click();
+        QStringList Expected;
+        for (const QString& Address : {Case.Image, Case.Sheet})
+            if (!Address.isEmpty())
+                Expected << Address;
+        EXPECT_EQ(Browser.Opened, Expected) << Case.What << ": nothing opens for an empty address";
+        User.Log.clear();
+        Form.ArticleLinksAction()->trigger();
+        EXPECT_EQ(User.Log,
+                  QStringList(u"message: "_s + Format(u"Produktside, relativ: %s\r\nProduktside, komplet: "
+                                                      u"%s\r\nProduktblad: %s\r\nBillede: %s",
+                                                      Article->DeepLinkUrl(), Article->FullDeepLinkUrl(),
+                                                      Case.Sheet, Case.Image)))
+            << Case.What;
+    }
+
+    // The product page shows for the articles whose supplier's provider links to one.
+    int PageShown = 0;
+    for (int Row = 0; Row < Form.ArticleExposer().RecordCount(); ++Row) {
+        Form.ArticleExposer().SetRecNo(Row);
+        const QString Page = Form.CurrentArticle()->FullDeepLinkUrl();
+        EXPECT_EQ(Form.ProductPageImage()->isVisible(), !Page.isEmpty()) << Row;
+        if (Page.isEmpty())
+            continue;
+        ++PageShown;
+        Browser.Opened.clear();
+        Form.ProductPageImage()->click();
+        EXPECT_EQ(Browser.Opened, QStringList(QUrl(Page).toString()));
+    }
+    EXPECT_GT(PageShown, 0);
+    Form.CancelButton()->click();
+}
+
+TEST_F(ProductEditorTest, TheStockStatusShowsTheArticlesAndAChangeIsWrittenBack)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
+    QComboBox* Stock = Form.StockAvailabilityEdit();
+    TArticle* Article = Form.CurrentArticle();
+    ASSERT_TRUE(Article);
+    Article->SetStockAvailability(1);
+    Form.ArticleChanged();
+    EXPECT_EQ(Stock->currentText(), u"På lager"_s);
+    Stock->setCurrentIndex(2);
+    Q_EMIT Stock->activated(2);
+    EXPECT_EQ(Article->StockAvailability(), 2) << "\"Ikke på lager\" written back";
+
+    TInstantPtr<TProduct> Bare = InstantCreate<TProduct>();
+    Form.Prepare(Bare.get());
+    EXPECT_FALSE(Form.CurrentArticle());
+    EXPECT_EQ(Stock->currentIndex(), 0) << "no article: \"Ukendt\"";
+}
+
+// The pictures' commonest solid colour, to find them again in a drawn cell.
+QColor MainColourOf(const QPixmap& Picture)
+{
+    const QImage Image = Picture.toImage();
+    QHash<QRgb, int> Counts;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if (qAlpha(Image.pixel(X, Y)) == 255)
+                ++Counts[Image.pixel(X, Y)];
+    QRgb Main = 0;
+    for (auto It = Counts.cbegin(); It != Counts.cend(); ++It)
+        if (It.value() > Counts.value(Main))
+            Main = It.key();
+    return QColor::fromRgb(Main);
+}
+
+bool DrawnIn(const QImage& Cell, const QColor& Colour)
+{
+    for (int Y = 0; Y < Cell.height(); ++Y)
+        for (int X = 0; X < Cell.width(); ++X)
+            if (Cell.pixelColor(X, Y) == Colour)
+                return true;
+    return false;
+}
+
+TEST_F(ProductEditorTest, TheAssemblyGridShowsTheLockAndTheDiscontinuedStateAsPictures)
+{
+    TInstantPtr<TProduct> Product = Catalogue(WithAssemblies);
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    Form.PageControl()->setCurrentWidget(Form.AssemblySheet());
+    Form.AssemblyExposer().First();
+    const int Marked = Form.AssemblyExposer().RecNo();
+    Form.AssemblyLockActionExecute();
+    Form.AssemblyDeleteActionExecute();
+    ASSERT_GT(Form.AssemblyExposer().RecordCount(), 1);
+    TTrenqoDBGrid* Grid = Form.AssemblyGrid();
+    TTrenqoGridColumn* Type = Grid->ColumnByField(u"AssemblyTypeCaption"_s);
+    TTrenqoGridColumn* Lock = Grid->Columns().back();
+    ASSERT_TRUE(Lock->Visible()) << "the lock column shows with the grid";
+    const auto Cell = [Grid](int Record, TTrenqoGridColumn* Column) {
+        return Grid->NodeOfRecord(Record, Grid->SectionOf(Column));
+    };
+    const auto Drawn = [Grid](const QModelIndex& Node) {
+        Grid->scrollTo(Node);
+        return Grid->viewport()->grab(Grid->visualRect(Node)).toImage();
+    };
+    const QColor LockColour = MainColourOf(AssemblyStateImage(TAssemblyStateImage::Locked));
+    const QColor DiscontinuedColour = MainColourOf(AssemblyStateImage(TAssemblyStateImage::Discontinued));
+    for (int Record = 0; Record < Form.AssemblyExposer().RecordCount(); ++Record) {
+        const bool Shown = Record == Marked;
+        const QModelIndex LockCell = Cell(Record, Lock);
+        ASSERT_TRUE(LockCell.isValid());
+        EXPECT_TRUE(Grid->CellText(LockCell).isEmpty()) << "a picture, not a text";
+        EXPECT_FALSE(LockCell.data(Qt::CheckStateRole).isValid()) << "no check box to tick";
+        EXPECT_EQ(DrawnIn(Drawn(LockCell), LockColour), Shown) << Record;
+        EXPECT_EQ(DrawnIn(Drawn(Cell(Record, Type)), DiscontinuedColour), Shown) << Record;
+    }
+    Form.CancelChanges();
 }
 
 } // namespace
