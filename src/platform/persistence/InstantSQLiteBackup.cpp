@@ -16,8 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Pages per step: about a megabyte of the usual 4 KB pages between two progress calls.
-constexpr int StepPages = 256;
+// Pages per step: 16 MB of the usual 4 KB pages between two progress calls, few enough steps
+// that taking the source's read lock for each costs nothing beside the copying.
+constexpr int StepPages = 4096;
 
 QString EngineMessage(sqlite3* Database)
 {
@@ -55,6 +56,19 @@ void SyncFolder(const QString& Folder)
         return;
     ::fsync(Descriptor);
     ::close(Descriptor);
+}
+
+// The copy is written without syncs and flushed once, whole, before it may replace the target.
+void SyncFile(const QString& File, const QString& Target)
+{
+    const int Descriptor = ::open(QFile::encodeName(File).constData(), O_RDWR | O_CLOEXEC);
+    const bool Synced = Descriptor >= 0 && ::fsync(Descriptor) == 0;
+    const int Error = errno;
+    if (Descriptor >= 0)
+        ::close(Descriptor);
+    if (!Synced)
+        throw EInstantBackupError(EInstantBackupError::TargetNotWritable, Target,
+                                  QString::fromLocal8Bit(std::strerror(Error)));
 }
 
 void CopyPages(TBackupRun& Run, const QString& Source, const QString& Target,
@@ -113,11 +127,18 @@ void BackupSQLiteDatabase(const QString& Source, const QString& Target,
                                       EngineMessage(Run.Source));
         // A writer on the source holds its lock for one transaction at a time.
         sqlite3_busy_timeout(Run.Source, 5000);
+        // The source is read through a memory map rather than a read call a page; where the map
+        // is refused the pages are read as usual.
+        sqlite3_exec(Run.Source, "PRAGMA mmap_size=2147483648", nullptr, nullptr, nullptr);
         if (sqlite3_open_v2(QFile::encodeName(CopyName).constData(), &Run.Target, SQLITE_OPEN_READWRITE,
                             nullptr) != SQLITE_OK)
             throw EInstantBackupError(EInstantBackupError::TargetNotWritable, Target,
                                       EngineMessage(Run.Target));
-        Execute(Run.Target, Synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", Target);
+        // The copy is a new file that replaces the target only once complete: written with no
+        // journal, no syncs and no other connection to make way for.
+        Execute(Run.Target, "PRAGMA journal_mode=OFF", Target);
+        Execute(Run.Target, "PRAGMA synchronous=OFF", Target);
+        Execute(Run.Target, "PRAGMA locking_mode=EXCLUSIVE", Target);
         Run.Backup = sqlite3_backup_init(Run.Target, "main", Run.Source, "main");
         if (!Run.Backup)
             throw EInstantBackupError(EInstantBackupError::Engine, Target, EngineMessage(Run.Target));
@@ -129,6 +150,8 @@ void BackupSQLiteDatabase(const QString& Source, const QString& Target,
             throw EInstantBackupError(EInstantBackupError::Engine, Target,
                                       QString::fromUtf8(sqlite3_errstr(Closed)));
     }
+    if (Synced)
+        SyncFile(CopyName, Target);
     if (std::rename(QFile::encodeName(CopyName).constData(), QFile::encodeName(Target).constData()) != 0)
         throw EInstantBackupError(EInstantBackupError::TargetNotWritable, Target,
                                   QString::fromLocal8Bit(std::strerror(errno)));
