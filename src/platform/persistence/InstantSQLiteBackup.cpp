@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +98,126 @@ void CopyPages(TBackupRun& Run, const QString& Source, const QString& Target,
         Progress(Total, Total);
 }
 
+// A source in WAL mode goes page by page through the engine's online backup, which reads the
+// newest version of each page, from the log where it is there.
+void CopyWalPages(TBackupRun& Run, const QString& Source, const QString& Target, const QString& CopyName,
+                  const TSQLiteBackupProgress& Progress)
+{
+    // The source is read through a memory map rather than a read call a page; where the map is
+    // refused the pages are read as usual.
+    sqlite3_exec(Run.Source, "PRAGMA mmap_size=2147483648", nullptr, nullptr, nullptr);
+    if (sqlite3_open_v2(QFile::encodeName(CopyName).constData(), &Run.Target, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK)
+        throw EInstantBackupError(EInstantBackupError::TargetNotWritable, Target, EngineMessage(Run.Target));
+    // The copy is a new file that replaces the target only once complete: written with no
+    // journal, no syncs and no other connection to make way for.
+    Execute(Run.Target, "PRAGMA journal_mode=OFF", Target);
+    Execute(Run.Target, "PRAGMA synchronous=OFF", Target);
+    Execute(Run.Target, "PRAGMA locking_mode=EXCLUSIVE", Target);
+    Run.Backup = sqlite3_backup_init(Run.Target, "main", Run.Source, "main");
+    if (!Run.Backup)
+        throw EInstantBackupError(EInstantBackupError::Engine, Target, EngineMessage(Run.Target));
+    CopyPages(Run, Source, Target, Progress);
+    // The pages carry the source's journal mode; the copy is a file of its own, in rollback mode.
+    Execute(Run.Target, "PRAGMA journal_mode=DELETE", Target);
+    const int Closed = sqlite3_close(std::exchange(Run.Target, nullptr));
+    if (Closed != SQLITE_OK)
+        throw EInstantBackupError(EInstantBackupError::Engine, Target,
+                                  QString::fromUtf8(sqlite3_errstr(Closed)));
+}
+
+// One SQL value of the source, read inside its read transaction.
+QByteArray Answer(sqlite3* Database, const char* Sql, const QString& FileName)
+{
+    sqlite3_stmt* Statement = nullptr;
+    const int Prepared = sqlite3_prepare_v2(Database, Sql, -1, &Statement, nullptr);
+    if (Prepared != SQLITE_OK)
+        throw EInstantBackupError(Prepared == SQLITE_NOTADB ? EInstantBackupError::SourceNotDatabase
+                                                            : EInstantBackupError::Engine,
+                                  FileName, EngineMessage(Database));
+    const int Stepped = sqlite3_step(Statement);
+    const QByteArray Value =
+        Stepped == SQLITE_ROW ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(Statement, 0)))
+                              : QByteArray();
+    sqlite3_finalize(Statement);
+    if (Stepped == SQLITE_NOTADB)
+        throw EInstantBackupError(EInstantBackupError::SourceNotDatabase, FileName, EngineMessage(Database));
+    if (Stepped != SQLITE_ROW)
+        throw EInstantBackupError(EInstantBackupError::Engine, FileName, EngineMessage(Database));
+    return Value;
+}
+
+// A file descriptor of our own, closed in every case.
+class TDescriptor
+{
+public:
+    explicit TDescriptor(int Value)
+        : FValue(Value)
+    {
+    }
+    ~TDescriptor()
+    {
+        if (FValue >= 0)
+            ::close(FValue);
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int Value() const { return FValue; }
+
+private:
+    int FValue;
+};
+
+// A source in rollback-journal mode holds all its pages in its file, and its shared lock keeps
+// every writer from changing them: under that lock the file is the snapshot, copied whole in
+// blocks of a megabyte. It is read through the engine's own handle, since closing a descriptor
+// of our own on the file would drop the locks the engine holds on it in this process. False,
+// having written nothing, for a source in WAL mode, whose newest pages may be in its log.
+bool CopyLockedFile(sqlite3* Database, const QString& Source, const QString& Target, const QString& CopyName,
+                    const TSQLiteBackupProgress& Progress)
+{
+    Execute(Database, "BEGIN", Source);
+    // The first read takes the shared lock; a file that is no database fails here.
+    Answer(Database, "SELECT count(*) FROM sqlite_master", Source);
+    if (Answer(Database, "PRAGMA journal_mode", Source).compare("wal", Qt::CaseInsensitive) == 0) {
+        Execute(Database, "COMMIT", Source);
+        return false;
+    }
+    const qint64 PageSize = Answer(Database, "PRAGMA page_size", Source).toLongLong();
+    const qint64 Pages = Answer(Database, "PRAGMA page_count", Source).toLongLong();
+    sqlite3_file* File = nullptr;
+    if (sqlite3_file_control(Database, "main", SQLITE_FCNTL_FILE_POINTER, &File) != SQLITE_OK || !File ||
+        !File->pMethods)
+        throw EInstantBackupError(EInstantBackupError::Engine, Source, EngineMessage(Database));
+    const TDescriptor Out(::open(QFile::encodeName(CopyName).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (Out.Value() < 0)
+        throw EInstantBackupError(EInstantBackupError::TargetNotWritable, Target,
+                                  QString::fromLocal8Bit(std::strerror(errno)));
+    constexpr qint64 BlockBytes = 1 << 20;
+    QByteArray Block(BlockBytes, Qt::Uninitialized);
+    const qint64 Size = PageSize * Pages;
+    for (qint64 Offset = 0; Offset < Size; Offset += BlockBytes) {
+        const int Bytes = int(std::min(BlockBytes, Size - Offset));
+        const int Read = File->pMethods->xRead(File, Block.data(), Bytes, Offset);
+        if (Read != SQLITE_OK)
+            throw EInstantBackupError(EInstantBackupError::Engine, Source,
+                                      QString::fromUtf8(sqlite3_errstr(Read)));
+        for (int Written = 0; Written < Bytes;) {
+            const ssize_t Step = ::write(Out.Value(), Block.constData() + Written, size_t(Bytes - Written));
+            if (Step < 0 && errno == EINTR)
+                continue;
+            if (Step <= 0)
+                throw EInstantBackupError(EInstantBackupError::TargetNotWritable, Target,
+                                          QString::fromLocal8Bit(std::strerror(Step < 0 ? errno : ENOSPC)));
+            Written += int(Step);
+        }
+        if (Progress)
+            Progress(int((Offset + Bytes) / PageSize), int(Pages));
+    }
+    Execute(Database, "COMMIT", Source);
+    return true;
+}
+
 } // namespace
 
 EInstantBackupError::EInstantBackupError(TFailure Failure, const QString& FileName, const QString& Reason)
@@ -127,28 +248,8 @@ void BackupSQLiteDatabase(const QString& Source, const QString& Target,
                                       EngineMessage(Run.Source));
         // A writer on the source holds its lock for one transaction at a time.
         sqlite3_busy_timeout(Run.Source, 5000);
-        // The source is read through a memory map rather than a read call a page; where the map
-        // is refused the pages are read as usual.
-        sqlite3_exec(Run.Source, "PRAGMA mmap_size=2147483648", nullptr, nullptr, nullptr);
-        if (sqlite3_open_v2(QFile::encodeName(CopyName).constData(), &Run.Target, SQLITE_OPEN_READWRITE,
-                            nullptr) != SQLITE_OK)
-            throw EInstantBackupError(EInstantBackupError::TargetNotWritable, Target,
-                                      EngineMessage(Run.Target));
-        // The copy is a new file that replaces the target only once complete: written with no
-        // journal, no syncs and no other connection to make way for.
-        Execute(Run.Target, "PRAGMA journal_mode=OFF", Target);
-        Execute(Run.Target, "PRAGMA synchronous=OFF", Target);
-        Execute(Run.Target, "PRAGMA locking_mode=EXCLUSIVE", Target);
-        Run.Backup = sqlite3_backup_init(Run.Target, "main", Run.Source, "main");
-        if (!Run.Backup)
-            throw EInstantBackupError(EInstantBackupError::Engine, Target, EngineMessage(Run.Target));
-        CopyPages(Run, Source, Target, Progress);
-        // The pages carry the source's journal mode; the copy is a file of its own, in rollback mode.
-        Execute(Run.Target, "PRAGMA journal_mode=DELETE", Target);
-        const int Closed = sqlite3_close(std::exchange(Run.Target, nullptr));
-        if (Closed != SQLITE_OK)
-            throw EInstantBackupError(EInstantBackupError::Engine, Target,
-                                      QString::fromUtf8(sqlite3_errstr(Closed)));
+        if (!CopyLockedFile(Run.Source, Source, Target, CopyName, Progress))
+            CopyWalPages(Run, Source, Target, CopyName, Progress);
     }
     if (Synced)
         SyncFile(CopyName, Target);

@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -168,6 +169,46 @@ TEST_F(DatabaseProfileFormsTest, ARefusedOrFailedCopyLeavesTheTargetAsItWasAndNo
         EXPECT_EQ(Digest(FSource), Catalogue) << Case.What;
         EXPECT_EQ(Digest(InUse), User) << Case.What;
         EXPECT_EQ(SpareFiles(), (QStringList{u"Gammel.qdb"_s, u"Tekst.qdb"_s})) << Case.What;
+    }
+}
+
+// Each source holds rows the copy must have and a row it must not: a database in WAL mode whose
+// rows are still in its log only, and one with a rollback journal; in both another connection
+// has a write under way that it has not committed.
+TEST_F(DatabaseProfileFormsTest, TheCopyHoldsWhatTheSourceCommittedInEitherJournalMode)
+{
+    for (const char* Mode : {"WAL", "DELETE"}) {
+        const QString Source = Spare(QString::fromLatin1(Mode) + u".qdb"_s);
+        const QString Target = Spare(QString::fromLatin1(Mode) + u"-kopi.qdb"_s);
+        sqlite3* Writer = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(Source).constData(), &Writer), SQLITE_OK);
+        const auto Run = [Writer](const QByteArray& Sql) {
+            EXPECT_EQ(sqlite3_exec(Writer, Sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << Sql.constData() << ": " << sqlite3_errmsg(Writer);
+        };
+        Run("PRAGMA journal_mode=" + QByteArray(Mode));
+        Run("PRAGMA wal_autocheckpoint=0");
+        Run("CREATE TABLE Rows(Value INTEGER)");
+        Run("INSERT INTO Rows VALUES (1), (2)");
+        Run("BEGIN IMMEDIATE");
+        Run("INSERT INTO Rows VALUES (40)");
+        CreateDatabaseReplica(Source, Target);
+        Run("ROLLBACK");
+        sqlite3_close(Writer);
+        sqlite3* Copy = nullptr;
+        ASSERT_EQ(
+            sqlite3_open_v2(QFile::encodeName(Target).constData(), &Copy, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        QStringList Read;
+        for (const char* Sql : {"SELECT count(*) || ' ' || sum(Value) FROM Rows", "PRAGMA journal_mode"}) {
+            sqlite3_stmt* Statement = nullptr;
+            sqlite3_prepare_v2(Copy, Sql, -1, &Statement, nullptr);
+            if (sqlite3_step(Statement) == SQLITE_ROW)
+                Read << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Statement, 0)));
+            sqlite3_finalize(Statement);
+        }
+        sqlite3_close(Copy);
+        EXPECT_EQ(Read, QStringList({u"2 3"_s, u"delete"_s})) << Mode;
     }
 }
 
