@@ -1,44 +1,12 @@
 #include "foundation/forms/AddressOpener.h"
 
 #include "foundation/WebAddress.h"
+#include "support/OpenedAddresses.h"
 #include "support/ScriptedInteraction.h"
 
-#include <QDesktopServices>
-#include <QObject>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Stands in for the desktop's opener of every scheme a test hands it.
-class TOpenedAddresses : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit TOpenedAddresses(const QStringList& Schemes)
-        : FSchemes(Schemes)
-    {
-        for (const QString& Scheme : FSchemes)
-            QDesktopServices::setUrlHandler(Scheme, this, "Open");
-    }
-    ~TOpenedAddresses() override
-    {
-        for (const QString& Scheme : FSchemes)
-            QDesktopServices::unsetUrlHandler(Scheme);
-    }
-
-    QStringList Opened;
-
-public slots:
-    void Open(const QUrl& Address) { Opened << Address.toString(); }
-
-private:
-    QStringList FSchemes;
-};
-
-} // namespace
 
 TEST(AddressOpener, OnlyWebAddressesOpenAnyOtherAnswerIsShownAsText)
 {
@@ -76,5 +44,3 @@ TEST(AddressOpener, TheOpenerRefusesWhatIsNoWebAddress)
     EXPECT_TRUE(Desktop.Opened.isEmpty());
     EXPECT_FALSE(IsWebAddress(QUrl(u"https:relative"_s))) << "no host";
 }
-
-#include "AddressOpenerTest.moc"

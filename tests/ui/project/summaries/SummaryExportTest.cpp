@@ -12,8 +12,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/reporting/ReportDrawList.h"
 #include "platform/reporting/ReportPrinting.h"
+#include "support/OpenedAddresses.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -53,21 +53,6 @@ QByteArray ReadAll(const QString& FileName)
     EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << FileName.toStdString();
     return File.readAll();
 }
-
-// Stands in for the desktop's opener of file addresses.
-class TOpenedAddresses : public QObject
-{
-    Q_OBJECT
-
-public:
-    TOpenedAddresses() { QDesktopServices::setUrlHandler(u"file"_s, this, "Open"); }
-    ~TOpenedAddresses() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
-
-    QStringList Opened;
-
-public slots:
-    void Open(const QUrl& Address) { Opened << Address.toString(); }
-};
 
 class SummaryExportTest : public SummaryPageTest
 {
@@ -297,7 +282,7 @@ TEST_F(SummaryExportTest, TheUploadButtonFollowsTheUploadersAndAnUploadKeepsItsI
         Captions << Item->text();
     EXPECT_EQ(Captions, (QStringList{u"Ordre til anden mappe"_s, u"Ordre til mappe"_s}));
     // This one answers with the address of the file it wrote: shown, never opened.
-    const TOpenedAddresses Opener;
+    const TOpenedAddresses Opener({u"file"_s});
     User.Log.clear();
     Page->UploadMenu()->actions().at(0)->trigger();
     const std::vector<QStringList> Choice = Delivered();
@@ -372,5 +357,3 @@ TEST_F(SummaryExportTest, ReplacingASubjectAsksAndChangesEveryOccurrenceOnYes)
     EXPECT_TRUE(User.Log.join(u'|').contains(u"i mappen \"Stue\"?"_s)) << User.Log.join(u'|').toStdString();
     EXPECT_EQ(Materials->FocusedSubject(), To.get()) << "the replacement is focused";
 }
-
-#include "SummaryExportTest.moc"
