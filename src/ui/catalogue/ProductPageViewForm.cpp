@@ -6,6 +6,7 @@
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/suppliers/Contacts.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/forms/WebPages.h"
 #include "foundation/utils/Utility.h"

@@ -3,7 +3,6 @@
 #include "foundation/forms/TrenqoForm.h"
 #include "foundation/forms/WebFetch.h"
 
-#include "Common/Model/suppliers/Contacts.h"
 #include "platform/persistence/InstantObject.h"
 
 #include <QSize>
@@ -12,6 +11,7 @@
 
 class QAction;
 class QTabWidget;
+class TDataProvider;
 class TProduct;
 
 // "Produktsider": a tab for each publisher's page about one product, in the order of the

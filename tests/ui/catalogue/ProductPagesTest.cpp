@@ -143,7 +143,9 @@ TEST_F(ProductPagesTest, TabsFollowThePublishersWithTheirTitlesAndShowTheChecked
 {
     const auto Form = CreateForm<TProductPageViewForm>();
     TInstantPtr<TProduct> Product = Catalogue(BothPublishers);
+    const qsizetype Before = User.Log.size();
     Form->SetProduct(Product.get());
+    EXPECT_EQ(User.Log.mid(Before), (QStringList{u"busy"_s, u"idle"_s})) << "checked under the busy cursor";
     EXPECT_EQ(Form->windowTitle(), u"Produktsider"_s);
     EXPECT_EQ(Form->PageCount(), 2);
     EXPECT_EQ(Tabs(*Form), (QStringList{u"Vis hos Ravnsborg"_s, u"Kattegat produktside"_s}));
