@@ -43,7 +43,8 @@ TWebPage WebPageOf(const QByteArray& Data, const QUrl& Url);
 // thread goes on serving its events, user input aside; not read when Address is no web address
 // or the read fails or passes the time-out.
 TWebPage ReadWebPage(const QString& Address, const TWebFetch& Settings);
-// IsPageAvailable for a page read already: False only when it was read and holds NotFoundText.
+// IsPageAvailable for a page read already: False only when it was read and holds a non-empty
+// NotFoundText.
 bool IsPageAvailable(const TWebPage& Page, const QString& NotFoundText);
 // Where a link on the page at PageUrl leads in the user's browser: Link resolved against the
 // page's address when that gives a web address; an empty address otherwise.

@@ -166,6 +166,20 @@ TEST_F(ProductPagesTest, TabsFollowThePublishersWithTheirTitlesAndShowTheChecked
     EXPECT_EQ(Secure.Targets().size(), 1) << "the same product is not checked again";
 }
 
+TEST_F(ProductPagesTest, ThePublishersAreReadOncePerWindow)
+{
+    TInstantSQLiteConnector* Catalogue = GlobalObjects().GetPublicDataContext().Connector();
+    Catalogue->SetLogSql(true);
+    const auto Quiet = qScopeGuard([Catalogue] { Catalogue->SetLogSql(false); });
+    const auto Form = CreateForm<TProductPageViewForm>();
+    const TInstantPtr<TProduct> Products[] = {ProductPagesTest::Catalogue(BothPublishers),
+                                              ProductPagesTest::Catalogue(RavnsborgOnly)};
+    for (const TInstantPtr<TProduct>& Product : {Products[0], Products[1], Products[0]})
+        Form->SetProduct(Product.get());
+    EXPECT_EQ(Tabs(*Form), (QStringList{u"Vis hos Ravnsborg"_s, u"Kattegat produktside"_s}));
+    EXPECT_EQ(Catalogue->Log().filter(u"ProductLinkId"_s).size(), 1);
+}
+
 TEST_F(ProductPagesTest, APublisherWhosePageIsMissingOrSaysSoGetsNoTab)
 {
     const struct
