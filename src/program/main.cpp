@@ -54,8 +54,9 @@ int main(int argc, char** argv)
     TGuiServices GuiServices;
     // The program's windows read web pages over the network layer.
     InstallWebPageFetcher();
-    // The product editor's pictures come the same way.
+    // The product editor's pictures and the publishers' product pages come the same way.
     InstallImageLoader({ProgramProxy()});
+    InstallProductPageFetch({ProgramProxy()});
     TStartupUpdateSteps UpdateSteps;
     SetUpdateSteps(&UpdateSteps);
     // Every report preview shows in the program's own window.

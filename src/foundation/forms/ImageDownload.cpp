@@ -3,13 +3,6 @@
 #include <QBuffer>
 #include <QImageReader>
 
-namespace {
-
-// Some sites answer only browsers.
-constexpr char UserAgent[] = "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0";
-
-} // namespace
-
 bool DecodeImage(const QByteArray& Data, QImage& Image)
 {
     QBuffer Source;
@@ -26,23 +19,13 @@ bool DecodeImage(const QByteArray& Data, QImage& Image)
     return true;
 }
 
-bool LoadFromUrl(QPixmap& Graphic, const QString& Url, const TImageDownload& Settings)
+bool LoadFromUrl(QPixmap& Graphic, const QString& Url, const TWebFetch& Settings)
 {
     if (Url.isEmpty())
         return false;
-    TNetRequest Request;
-    Request.Url = Url;
-    Request.Proxy = Settings.Proxy;
-    Request.CaFile = Settings.CaFile;
-    Request.UserAgent = UserAgent;
-    Request.RedirectToHttp = true;
-    Request.MaxBytes = Settings.MaxBytes;
-    Request.ConnectTimeoutSeconds = Settings.ConnectTimeoutSeconds;
-    Request.StallSeconds = Settings.ConnectTimeoutSeconds;
-    Request.TimeoutMilliseconds = Settings.TimeoutMilliseconds;
     QImage Image;
     try {
-        if (!DecodeImage(TNetClient::Get(Request), Image))
+        if (!DecodeImage(TNetClient::Get(WebFetchRequest(Url, Settings)), Image))
             return false;
     } catch (const Exception&) {
         // A picture that cannot be had is no picture: the caller shows none.

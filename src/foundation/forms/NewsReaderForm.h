@@ -33,8 +33,9 @@ public:
 
     QVariant loadResource(int Type, const QUrl& Name) override;
 
-private:
-    void LinkClicked(const QUrl& Url);
+protected:
+    // A click on a link to Url, as the page writes it.
+    virtual void LinkClicked(const QUrl& Url);
 };
 
 // The newsletter dialog "Nyheder": the page with Back and Forward, and a "do not show again"

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -20,22 +21,44 @@ constexpr int DefaultPageTimeout = 5000;
 // A product page or a newsletter is far below this; anything larger is no page for us.
 constexpr qint64 MaxPageBytes = 8 * 1024 * 1024;
 
-// What the fetching thread leaves behind; shared, since a thread that outlives its wait still
+// What the reading thread leaves behind; shared, since a thread that outlives its wait still
 // writes here.
-struct TPageFetch
+struct TPageRead
 {
     QMutex Lock;
-    QByteArray Page;
-    bool Read = false;
+    TWebPage Page;
 };
 
-// Pages say their encoding in many ways; UTF-8 when the bytes are that, else the Windows code
-// page that the older pages of this trade are written in.
 QString DecodePage(const QByteArray& Page)
 {
     QStringDecoder Utf8(QStringDecoder::Utf8);
     const QString Text = Utf8.decode(Page);
     return Utf8.hasError() ? AnsiToString(Page) : Text;
+}
+
+// Runs Read on a thread of its own while this thread goes on serving its events, user input
+// aside, for at most TimeoutMilliseconds; the page it read, or one not read when it raised or
+// took longer.
+TWebPage ReadAside(std::function<TWebPage()> Read, int TimeoutMilliseconds)
+{
+    auto Shared = std::make_shared<TPageRead>();
+    QThread* Worker = QThread::create([Shared, Read = std::move(Read)] {
+        try {
+            TWebPage Page = Read();
+            const QMutexLocker Locked(&Shared->Lock);
+            Shared->Page = std::move(Page);
+        } catch (const Exception&) {
+            // A page that cannot be had is one not read.
+        }
+    });
+    QEventLoop Wait;
+    QObject::connect(Worker, &QThread::finished, &Wait, &QEventLoop::quit);
+    QObject::connect(Worker, &QThread::finished, Worker, &QObject::deleteLater);
+    QTimer::singleShot(TimeoutMilliseconds, &Wait, &QEventLoop::quit);
+    Worker->start();
+    Wait.exec(QEventLoop::ExcludeUserInputEvents);
+    const QMutexLocker Locked(&Shared->Lock);
+    return Shared->Page;
 }
 
 } // namespace
@@ -64,31 +87,21 @@ QString PageBody(const QString& Html)
     return Html.mid(Start, End + Close.size() - Start);
 }
 
+TWebPage WebPageOf(const QByteArray& Data, const QUrl& Url)
+{
+    return {Url, PageBody(DecodePage(Data))};
+}
+
 QString GetPageHtml(const QString& Address, int TimeoutMilliseconds)
 {
     const QUrl Url(Address);
     const TWebPageFetcher Fetcher = WebPageFetcher();
     if (!IsWebAddress(Url) || !Fetcher)
         return {};
-    auto Fetch = std::make_shared<TPageFetch>();
-    QThread* Worker = QThread::create([Fetch, Fetcher, Url, TimeoutMilliseconds] {
-        try {
-            QByteArray Page = Fetcher(Url, TimeoutMilliseconds);
-            const QMutexLocker Locked(&Fetch->Lock);
-            Fetch->Page = std::move(Page);
-            Fetch->Read = true;
-        } catch (const Exception&) {
-            // A page that cannot be had is an empty one.
-        }
-    });
-    QEventLoop Wait;
-    QObject::connect(Worker, &QThread::finished, &Wait, &QEventLoop::quit);
-    QObject::connect(Worker, &QThread::finished, Worker, &QObject::deleteLater);
-    QTimer::singleShot(TimeoutMilliseconds, &Wait, &QEventLoop::quit);
-    Worker->start();
-    Wait.exec(QEventLoop::ExcludeUserInputEvents);
-    const QMutexLocker Locked(&Fetch->Lock);
-    return Fetch->Read ? PageBody(DecodePage(Fetch->Page)) : QString();
+    const auto Read = [Fetcher, Url, TimeoutMilliseconds] {
+        return WebPageOf(Fetcher(Url, TimeoutMilliseconds), Url);
+    };
+    return ReadAside(Read, TimeoutMilliseconds).Html;
 }
 
 QString GetPageHtmlDefault(const QString& Address)
@@ -96,8 +109,31 @@ QString GetPageHtmlDefault(const QString& Address)
     return GetPageHtml(Address, DefaultPageTimeout);
 }
 
+TWebPage ReadWebPage(const QString& Address, const TWebFetch& Settings)
+{
+    if (!IsWebAddress(QUrl(Address)))
+        return {};
+    const auto Read = [Request = WebFetchRequest(Address, Settings)] {
+        QString Reached;
+        const QByteArray Data = TNetClient::Get(Request, &Reached);
+        return WebPageOf(Data, QUrl(Reached));
+    };
+    return ReadAside(Read, Settings.TimeoutMilliseconds);
+}
+
+bool IsPageAvailable(const TWebPage& Page, const QString& NotFoundText)
+{
+    // Every text holds the empty one: a link without a not-found text hides no page.
+    return !Page.IsRead() || NotFoundText.isEmpty() || !Page.Html.contains(NotFoundText);
+}
+
 bool IsPageAvailable(const QString& Address, const QString& NotFoundText)
 {
-    const QString Html = GetPageHtmlDefault(Address);
-    return Html.isEmpty() || !Html.contains(NotFoundText);
+    return IsPageAvailable(TWebPage{QUrl(Address), GetPageHtmlDefault(Address)}, NotFoundText);
+}
+
+QUrl LinkTarget(const QUrl& PageUrl, const QUrl& Link)
+{
+    const QUrl Target = PageUrl.resolved(Link);
+    return IsWebAddress(Target) ? Target : QUrl();
 }

@@ -175,7 +175,7 @@ ENetCancelled::ENetCancelled()
 {
 }
 
-void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink)
+void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink, QString* Reached)
 {
     TCurlHandle Handle = StartTransfer(Request);
     CURL* H = Handle.get();
@@ -204,13 +204,18 @@ void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink)
     const CURLcode Result = curl_easy_perform(H);
     if (Result != CURLE_OK)
         RaiseFailure(H, Result, Transfer, ErrorText, u"\"%s\" kunne ikke hentes: %s");
+    if (Reached) {
+        const char* Effective = nullptr;
+        curl_easy_getinfo(H, CURLINFO_EFFECTIVE_URL, &Effective);
+        *Reached = Effective ? QString::fromUtf8(Effective) : Request.Url;
+    }
 }
 
-QByteArray TNetClient::Get(const TNetRequest& Request)
+QByteArray TNetClient::Get(const TNetRequest& Request, QString* Reached)
 {
     QBuffer Sink;
     Sink.open(QIODevice::WriteOnly);
-    Get(Request, Sink);
+    Get(Request, Sink, Reached);
     return Sink.data();
 }
 

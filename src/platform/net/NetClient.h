@@ -79,9 +79,10 @@ class TNetClient
 {
 public:
     // GET of Request.Url (http or https) into Sink, which gets the body only; raises ENetError.
-    static void Get(const TNetRequest& Request, QIODevice& Sink);
+    // Reached, when given, takes the address the body came from once redirects were followed.
+    static void Get(const TNetRequest& Request, QIODevice& Sink, QString* Reached = nullptr);
     // Get into memory.
-    static QByteArray Get(const TNetRequest& Request);
+    static QByteArray Get(const TNetRequest& Request, QString* Reached = nullptr);
     // FTP upload of everything Source holds to Request.Url (ftp, the remote file's full
     // address), with the request's login; raises ENetError (ENetCancelled when Progress
     // cancelled it).

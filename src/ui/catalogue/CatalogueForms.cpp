@@ -10,6 +10,7 @@
 #include "ui/catalogue/PickDatabaseDialogForm.h"
 #include "ui/catalogue/ProductEditForm.h"
 #include "ui/catalogue/ProductGroupEditForm.h"
+#include "ui/catalogue/ProductPageViewForm.h"
 #include "ui/catalogue/SubjectLookupForm.h"
 #include "ui/catalogue/SubjectSearchView.h"
 #include "ui/catalogue/SubjectShopperForm.h"
@@ -21,6 +22,7 @@
 #include "ui/project/dialogs/CatalogueDoors.h"
 #include "ui/project/dialogs/DiscountGroupLookup.h"
 #include "ui/project/dialogs/SubjectSearchView.h"
+#include "ui/project/views/ProductInformation.h"
 
 #include "Common/Model/catalogue/Subject.h"
 #include "Common/Model/suppliers/Contacts.h"
@@ -124,11 +126,18 @@ void InstallCatalogueForms()
         return std::make_unique<TCatalogueSearchView>(Parent);
     });
     InstallDiscountGroupLookup(PickDiscountGroup);
+    // The product pages when no web-catalogue extension shows them.
+    InstallProductPageView([](TProduct* Product, bool) { ShowProductPages(Product); });
 }
 
-void InstallImageLoader(const TImageDownload& Settings)
+void InstallImageLoader(const TWebFetch& Settings)
 {
     TProductEditForm::ImageLoader() = [Settings](const QString& Url, QPixmap& Image) {
         return LoadFromUrl(Image, Url, Settings);
     };
+}
+
+void InstallProductPageFetch(const TWebFetch& Settings)
+{
+    TProductPageViewForm::PageFetch() = Settings;
 }

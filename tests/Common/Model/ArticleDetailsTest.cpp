@@ -96,6 +96,23 @@ TEST_F(ArticleDetails, AChangeOfTheProductLinkIsAChangeOfItsProviderAndAnEmptyLi
     Kept->SetUrl(u"https://shop.example/*"_s);
 }
 
+TEST_F(ArticleDetails, ALimitedProductLinkIsOfferedOnlyForAProductWithAnArticleOfItsProvider)
+{
+    TInstantPtr<TProduct> Other = InstantCreate<TProduct>();
+    TInstantPtr<TDataProvider> Provider =
+        InstantCreate<TDataProvider>(GlobalObjects().GetPublicDataContext().Connector());
+    Provider->SetId(A->Id());
+    EXPECT_FALSE(Provider->CanLinkProduct(P1.get())) << "no link";
+    Provider->ProductLink()->SetUrl(u"https://shop.example/p/{ProductNumber}"_s);
+    EXPECT_TRUE(Provider->CanLinkProduct(P1.get()));
+    EXPECT_TRUE(Provider->CanLinkProduct(Other.get()));
+    Provider->ProductLink()->SetIsLimited(true);
+    EXPECT_TRUE(Provider->ProductHasArticle(P1.get()));
+    EXPECT_TRUE(Provider->CanLinkProduct(P1.get()));
+    EXPECT_FALSE(Provider->CanLinkProduct(Other.get())) << "no article of the provider";
+    EXPECT_FALSE(Provider->CanLinkProduct(nullptr));
+}
+
 TEST_F(ArticleDetails, StoringAProductKeepsOneRecordPerArticle)
 {
     EXPECT_EQ(ArticleInfoRows(), 1);

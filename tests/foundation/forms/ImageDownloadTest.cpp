@@ -93,9 +93,9 @@ protected:
         Keys.reset();
     }
     static QString CaFile() { return Keys->filePath(u"authorities.pem"_s); }
-    static TImageDownload Settings()
+    static TWebFetch Settings()
     {
-        TImageDownload Result;
+        TWebFetch Result;
         Result.CaFile = CaFile();
         return Result;
     }
@@ -121,16 +121,16 @@ TEST_F(ImageDownloadTest, APictureLoadsOverHttpsHttpAndRedirectsBetweenThem)
 
 TEST_F(ImageDownloadTest, EveryFailureAnswersFalseSilentlyAndLeavesTheGraphic)
 {
-    TImageDownload Small = Settings();
+    TWebFetch Small = Settings();
     Small.MaxBytes = SmallBody;
-    TImageDownload System = Settings();
+    TWebFetch System = Settings();
     System.CaFile.clear();
     const QString LocalFile = QUrl::fromLocalFile(Keys->filePath(u"lokal.png"_s)).toString();
     struct TCase
     {
         const char* What;
         QString Url;
-        TImageDownload Settings;
+        TWebFetch Settings;
     } Cases[] = {
         {"an empty address", QString(), Settings()},
         {"a 404", Trusted->Url(u"/findes-ikke.png"_s), Settings()},
@@ -158,7 +158,7 @@ TEST_F(ImageDownloadTest, EveryFailureAnswersFalseSilentlyAndLeavesTheGraphic)
 TEST_F(ImageDownloadTest, ASilentServerIsGivenUpInTime)
 {
     TSilentPort Silent;
-    TImageDownload Quick = Settings();
+    TWebFetch Quick = Settings();
     Quick.ConnectTimeoutSeconds = 1;
     Quick.TimeoutMilliseconds = 700;
     QElapsedTimer Clock;

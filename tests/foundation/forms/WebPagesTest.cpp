@@ -6,6 +6,7 @@
 #include "support/TestHttpServer.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -57,6 +58,46 @@ TEST_F(WebPagesTest, OnlyAReadPageHoldingTheExactTextIsNotAvailable)
     EXPECT_TRUE(IsPageAvailable(Server->Url(u"/vare.html"_s), NotFound));
     EXPECT_TRUE(IsPageAvailable(Server->Url(u"/findes-ikke.html"_s), NotFound))
         << "nothing read counts as there";
+    EXPECT_TRUE(IsPageAvailable(Server->Url(u"/mangler.html"_s), QString())) << "no not-found text, no miss";
+}
+
+TEST_F(WebPagesTest, APageIsReadAsABrowserWouldWithTheAddressItCameFrom)
+{
+    const QString Page = Server->Url(u"/vare.html"_s);
+    const TWebPage Read =
+        ReadWebPage(Server->Url(u"/redirect?to="_s + QString::fromUtf8(QUrl::toPercentEncoding(Page))), {});
+    EXPECT_EQ(Read.Url, QUrl(Page));
+    EXPECT_EQ(Read.Html, u"<BODY class=\"side\"><p>Lampe 60 W æøå</p></BODY>"_s);
+    EXPECT_EQ(Server->Requests().last()[u"headers"_s].toObject()[u"User-Agent"_s].toString(),
+              u"Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0"_s);
+    const qsizetype Before = Server->Requests().size();
+    for (const QString& Address : {Server->Url(u"/findes-ikke.html"_s), u"file:///etc/passwd"_s, QString()})
+        EXPECT_FALSE(ReadWebPage(Address, {}).IsRead()) << Address.toStdString();
+    EXPECT_EQ(Server->Requests().size(), Before + 1) << "only the web address is asked for";
+}
+
+TEST(LinkTarget, OnlyWebAddressesLeaveForTheBrowser)
+{
+    const QUrl Page(u"https://el.example/vare/107?ref=a"_s);
+    const struct
+    {
+        const char* Link;
+        const char* Target;
+    } Cases[] = {
+        {"../billeder/107.png", "https://el.example/billeder/107.png"},
+        {"?side=2", "https://el.example/vare/107?side=2"},
+        {"http://andet.example/x", "http://andet.example/x"},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"mailto:salg@el.example", ""},
+        {"ftp://el.example/ark.pdf", ""},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(LinkTarget(Page, QUrl(QString::fromUtf8(Case.Link))).toString(),
+                  QString::fromUtf8(Case.Target))
+            << Case.Link;
+    EXPECT_EQ(LinkTarget(QUrl(u"file:///tmp/side.html"_s), QUrl(u"andet.html"_s)), QUrl())
+        << "a page that is no web page leads nowhere";
 }
 
 TEST(WebPages, AServerThatNeverAnswersIsGivenUpInTimeWhileEventsRun)

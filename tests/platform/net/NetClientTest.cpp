@@ -97,10 +97,13 @@ TEST_F(NetClientTest, ARequestMayAllowRedirectsToHttpButToNoOtherScheme)
         TNetRequest Redirected =
             Request(u"/redirect?to="_s + QString::fromUtf8(QUrl::toPercentEncoding(Target)));
         Redirected.RedirectToHttp = true;
-        if (Target.startsWith(u"http:"))
-            EXPECT_EQ(Fetch(Redirected), Body);
-        else
+        if (Target.startsWith(u"http:")) {
+            QString Reached;
+            EXPECT_EQ(TNetClient::Get(Redirected, &Reached), Body);
+            EXPECT_EQ(Reached, Target) << "the address the body came from";
+        } else {
             EXPECT_THROW(Fetch(Redirected), ENetError) << Target.toStdString();
+        }
     }
 }
 

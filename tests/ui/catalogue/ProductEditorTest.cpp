@@ -341,7 +341,7 @@ TEST_F(ProductEditorTest, TheProgramsLoaderShowsTheArticlesPictureFromAnHttpsSer
     Out.open(QIODevice::WriteOnly);
     Picture.save(&Out, "PNG");
     Server.AddFile(u"vare.png"_s, Png);
-    TImageDownload Settings;
+    TWebFetch Settings;
     Settings.CaFile = Keys.filePath(u"server.pem"_s);
     InstallImageLoader(Settings);
     const auto Uninstall = qScopeGuard([] { TProductEditForm::ImageLoader() = nullptr; });

@@ -3,6 +3,7 @@
 #include "Common/Model/suppliers/Contacts.h"
 
 #include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/catalogue/Product.h"
 #include "platform/rtl/EditMask.h"
 
 using namespace Qt::StringLiterals;
@@ -99,6 +100,16 @@ TWebLink* TDataProvider::ProductLink()
     if (Link)
         Link->SetOnChange(TInstantNotifyEvent::Bind<&TDataProvider::ProductLinkChanged>(this));
     return Link;
+}
+
+bool TDataProvider::ProductHasArticle(TProduct* Product)
+{
+    return Product && Product->FindArticle(Id());
+}
+
+bool TDataProvider::CanLinkProduct(TProduct* Product)
+{
+    return HasProductLink() && (!ProductLink()->IsLimited() || ProductHasArticle(Product));
 }
 
 void TDataProvider::ProductLinkChanged(TInstantObject*)

@@ -6,6 +6,7 @@
 #include "platform/persistence/InstantReference.h"
 
 class TInstantSQLiteConnector;
+class TProduct;
 class TWebLink;
 
 // A postal address, part of a contact or a supplier.
@@ -86,6 +87,11 @@ public:
     // stored) while it has none. A change of the link is a change of the provider.
     TWebLink* ProductLink();
     bool HasProductLink() const { return FProductLink.HasReference(); }
+    // Product has an article of this provider.
+    bool ProductHasArticle(TProduct* Product);
+    // The provider's product link may be offered for Product: it has one, not limited, or
+    // limited and Product has an article of the provider.
+    bool CanLinkProduct(TProduct* Product);
 
 protected:
     // A link with a title or an address is stored with the provider; an empty one goes.
