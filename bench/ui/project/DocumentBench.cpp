@@ -1,7 +1,7 @@
 // Opening a project of 1,000 to 100,000 lines in folders of 100 lines into its shown document
-// window and showing its content page, as the user does to see the project's folders with their
-// prices (the explorer built, the overview the window opens on and then the content page filled,
-// and the window laid out and painted offscreen by the event loop). Beside it: loading the same
+// window and turning to its content page, to see the project's folders with their prices, before
+// the window is painted (the explorer built, the overview the window opens on and the content
+// page filled, and the window laid out and painted once offscreen by the event loop). Beside it: loading the same
 // file into a project without any window, loading and calculating it (showing prices needs the
 // calculation), and a bare window of a QTreeView and a QTableView that shows the same rows: the
 // explorer's entries and the content page's texts. The window's figure carries its ratio to the
@@ -43,6 +43,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int LinesPerFolder = 100;
+const int ProfileIterations = qEnvironmentVariableIntValue("BENCH_ITERATIONS") ? qEnvironmentVariableIntValue("BENCH_ITERATIONS") : 5;
 const QSize WindowSize(1024, 768);
 
 struct TFixture
@@ -151,17 +152,15 @@ TDocumentForm* ShownEmptyWindow()
     return Window;
 }
 
-// Opens the file into the window, lets it paint the page it opens on, then shows the content
-// page and lets it paint that.
+// Opens the file into the window and turns to the content page before the window is laid out
+// and painted: the overview it opens on is filled, the content page shown.
 void OpenAndShowContent(TDocumentForm& Window, const QString& FileName)
 {
     Window.OpenProject(FileName);
-    QApplication::processEvents();
     TProjectViewForm* View = Window.ProjectView();
-    if (TNodeContentViewForm* Page = ContentPage(Window)) {
+    if (TNodeContentViewForm* Page = ContentPage(Window))
         View->DetailPages()->setCurrentIndex(View->PageOf(Page));
-        QApplication::processEvents();
-    }
+    QApplication::processEvents();
 }
 
 // What the window shows: the explorer's texts (its root first) and the content page's shown
@@ -211,7 +210,7 @@ std::map<int, TResult> Loaded, Priced, Bare;
 
 void Register(benchmark::internal::Benchmark* Benchmark)
 {
-    Benchmark->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(1000)->Arg(20000)->Arg(100000);
+    Benchmark->Unit(benchmark::kMillisecond)->Iterations(ProfileIterations)->Arg(1000)->Arg(20000)->Arg(100000);
 }
 
 // Loads the file without any window; with Price the project is also calculated, as showing its
