@@ -90,6 +90,12 @@ TTrenqoTreeView::TTrenqoTreeView(QWidget* Parent)
     SetReadOnly(false);
 }
 
+TTrenqoTreeView::~TTrenqoTreeView()
+{
+    // The tree widget empties its model as it goes, after this part of the view is gone.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 void TTrenqoTreeView::SetFitsContents(bool Value)
 {
     FFitsContents = Value;

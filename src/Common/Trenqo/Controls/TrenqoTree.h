@@ -39,6 +39,7 @@ public:
     enum TDropOperation { doNone = 0, doCopy = 1, doMove = 2 };
 
     explicit TTrenqoTreeView(QWidget* Parent = nullptr);
+    ~TTrenqoTreeView() override;
 
     // Milliseconds between a change of the current node and OnChange; 0 calls it at once.
     int ChangeDelay() const { return FChangeDelay; }
