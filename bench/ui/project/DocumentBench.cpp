@@ -1,8 +1,8 @@
 // Opening a project of 1,000 to 100,000 lines in folders of 100 lines into its shown document
 // window and turning to its content page, to see the project's folders with their prices, before
 // the window is painted (the explorer built, the overview the window opens on and the content
-// page filled, and the window laid out and painted once offscreen by the event loop). Beside it: loading the same
-// file into a project without any window, loading and calculating it (showing prices needs the
+// page filled, and the window laid out and painted once offscreen by the event loop). Beside it: loading the
+// same file into a project without any window, loading and calculating it (showing prices needs the
 // calculation), and a bare window of a QTreeView and a QTableView that shows the same rows: the
 // explorer's entries and the content page's texts. The window's figure carries its ratio to the
 // calculated load plus the bare window of the same run (run the whole program, not one
@@ -43,7 +43,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int LinesPerFolder = 100;
-const int ProfileIterations = qEnvironmentVariableIntValue("BENCH_ITERATIONS") ? qEnvironmentVariableIntValue("BENCH_ITERATIONS") : 5;
 const QSize WindowSize(1024, 768);
 
 struct TFixture
@@ -210,7 +209,7 @@ std::map<int, TResult> Loaded, Priced, Bare;
 
 void Register(benchmark::internal::Benchmark* Benchmark)
 {
-    Benchmark->Unit(benchmark::kMillisecond)->Iterations(ProfileIterations)->Arg(1000)->Arg(20000)->Arg(100000);
+    Benchmark->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(1000)->Arg(20000)->Arg(100000);
 }
 
 // Loads the file without any window; with Price the project is also calculated, as showing its
