@@ -1,8 +1,11 @@
-// Filling and scrolling a bound grid of 100,000 persistent objects, beside a plain QTreeView
-// over a QStandardItemModel that holds the same texts. Both views are painted offscreen at the
-// same size; the texts of every row visited are hashed, and the bound grid refuses to report
-// when its texts differ from the baseline's. Each bound figure carries its ratio to the
-// baseline of the same run (run the whole program, not one benchmark).
+// Filling and scrolling a bound grid of 100,000 persistent objects, each beside a plain QTreeView
+// that shows the same texts. The fill's baseline is a table model over the same objects that
+// makes a row's texts from its object when the row is shown, as the bound grid does (a model
+// that first makes every row's items would do work the bound grid never does); the scroll's is a
+// QStandardItemModel that holds the texts. Both views are painted offscreen at the same size;
+// the texts of every row visited are hashed, and the bound grid refuses to report when its texts
+// differ from the baseline's. Each bound figure carries its ratio to the baseline of the same
+// run (run the whole program, not one benchmark).
 #include "binding/BenchLines.h"
 
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
@@ -10,6 +13,7 @@
 #include "platform/binding/InstantObjectList.h"
 #include "platform/rtl/Format.h"
 
+#include <QAbstractTableModel>
 #include <QImage>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -108,6 +112,37 @@ std::unique_ptr<QStandardItemModel> FillStandardModel()
     return Model;
 }
 
+// The fixture's lines, one a row, with the four texts the bound grid shows.
+class TPlainLineModel : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex& Parent = {}) const override
+    {
+        return Parent.isValid() ? 0 : Fixture().Lines.Count();
+    }
+    int columnCount(const QModelIndex& Parent = {}) const override { return Parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override
+    {
+        if (Role != Qt::DisplayRole || !Index.isValid())
+            return {};
+        return TextOf(Index.row(), Index.column());
+    }
+    static QString TextOf(int Row, int Column)
+    {
+        const auto* Line = static_cast<const TBenchLine*>(Fixture().Lines.Items(Row));
+        switch (Column) {
+        case 0:
+            return Line->Number();
+        case 1:
+            return Line->Text();
+        case 2:
+            return FloatToStr(Line->Quantity());
+        default:
+            return FloatToStr(Line->Price().Article().Net());
+        }
+    }
+};
+
 struct TBoundGrid
 {
     TInstantExposer Exposer;
@@ -150,7 +185,7 @@ void Report(benchmark::State& State, const TResult& Mine, const TResult& Baselin
     State.counters["ratio_to_baseline"] = Mine.Seconds / Iterations / Baseline.Seconds;
 }
 
-void BM_StandardModelFill(benchmark::State& State)
+void BM_PlainModelFill(benchmark::State& State)
 {
     Fixture();
     int Iterations = 0;
@@ -160,9 +195,9 @@ void BM_StandardModelFill(benchmark::State& State)
         QTreeView View;
         View.setUniformRowHeights(true);
         View.setRootIsDecorated(false);
-        std::unique_ptr<QStandardItemModel> Model;
+        std::unique_ptr<TPlainLineModel> Model;
         Total += Seconds([&] {
-            Model = FillStandardModel();
+            Model = std::make_unique<TPlainLineModel>();
             View.setModel(Model.get());
             Prepare(View);
             Paint(View);
@@ -173,7 +208,7 @@ void BM_StandardModelFill(benchmark::State& State)
     }
     BaselineFill = {Total / Iterations, Hash};
 }
-BENCHMARK(BM_StandardModelFill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainModelFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BoundGridFill(benchmark::State& State)
 {

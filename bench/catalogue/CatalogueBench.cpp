@@ -1,7 +1,8 @@
 // Pricing the articles of 20,000 lines against a catalogue of 100,000 products (the demo
 // catalogue scaled up), cold and warm, beside a raw sqlite3 loop that makes the same lookups with
-// prepared statements; and deleting a supplier's 100,000 own prices beside a raw batched delete
-// of the same rows. A figure is refused when the two sides' results differ.
+// prepared statements (warm, it answers them from the rows it read and kept: what a warm pass of
+// the objects need not read again); and deleting a supplier's 100,000 own prices beside a raw
+// batched delete of the same rows. A figure is refused when the two sides' results differ.
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/data/CatalogueBuilder.h"
@@ -21,11 +22,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -98,12 +101,14 @@ double PriceThroughObjects(std::vector<TInstantPtr<TProduct>>& Held)
 }
 
 // The same lookups with prepared statements: the product's row, the user's own price, and the
-// discount group of the longest prefix of the code (else "000000").
+// discount group of the longest prefix of the code (else "000000"). A pricer that holds keeps
+// every row it read and answers the same lookup again from memory.
 class TRawPricer
 {
 public:
-    TRawPricer()
-        : FCatalogue(Folder().CatalogueFile())
+    explicit TRawPricer(bool Hold)
+        : FHold(Hold)
+        , FCatalogue(Folder().CatalogueFile())
         , FUser(Folder().UserFile())
         , FProduct(FCatalogue.Prepare("SELECT Articles, Taxes FROM Product WHERE Id = ?"))
         , FPricing(
@@ -116,17 +121,16 @@ public:
     {
         double Total = 0;
         for (const TLinePlan& Line : Plans()) {
-            if (!FCatalogue.Find(FProduct, Line.ProductId))
+            if (!Lookup(FCatalogue, FProduct, Line.ProductId).Found)
                 throw std::runtime_error("product missing");
-            benchmark::DoNotOptimize(sqlite3_column_blob(FProduct, 0));
-            benchmark::DoNotOptimize(sqlite3_column_blob(FProduct, 1));
             const double Unit = Line.PackagePrice / Line.PackageQuantity;
             double Net = Unit;
-            if (FUser.Find(FPricing, Line.SupplierId + u'-' + Line.ProductId)) {
+            if (const TRow Own = Lookup(FUser, FPricing, Line.SupplierId + u'-' + Line.ProductId);
+                Own.Found) {
                 TPricingTerms Terms;
-                Terms.ListPrice = sqlite3_column_double(FPricing, 0);
-                Terms.NetPrice = sqlite3_column_double(FPricing, 1);
-                Terms.DiscountRate = sqlite3_column_double(FPricing, 2);
+                Terms.ListPrice = Own.Values[0];
+                Terms.NetPrice = Own.Values[1];
+                Terms.DiscountRate = Own.Values[2];
                 Terms.HasArticle = true;
                 Terms.ArticlePackagePrice = Line.PackagePrice;
                 Terms.ArticlePackageQuantity = Line.PackageQuantity;
@@ -144,19 +148,50 @@ public:
     }
 
 private:
+    // What one lookup answered: whether the row is there and its number columns.
+    struct TRow
+    {
+        bool Found = false;
+        std::array<double, 3> Values{};
+    };
+
+    TRow Lookup(TRawDatabase& Database, sqlite3_stmt* Statement, const QString& Key)
+    {
+        QHash<QString, TRow>* Held = FHold ? &FHeld[Statement] : nullptr;
+        if (Held)
+            if (const auto Found = Held->constFind(Key); Found != Held->cend())
+                return *Found;
+        TRow Row;
+        Row.Found = Database.Find(Statement, Key);
+        if (Row.Found && Statement == FProduct) {
+            benchmark::DoNotOptimize(sqlite3_column_blob(Statement, 0));
+            benchmark::DoNotOptimize(sqlite3_column_blob(Statement, 1));
+        } else if (Row.Found) {
+            for (int Column = 0; Column < sqlite3_column_count(Statement); ++Column)
+                Row.Values[size_t(Column)] = sqlite3_column_double(Statement, Column);
+        }
+        if (Held)
+            Held->insert(Key, Row);
+        return Row;
+    }
+
     double GroupDiscount(const TLinePlan& Line)
     {
         for (qsizetype Length = Line.DiscountCode.size(); Length >= 1; --Length)
-            if (FUser.Find(FGroup, Line.SupplierId + u'-' + Line.DiscountCode.first(Length)))
-                return sqlite3_column_double(FGroup, 0);
-        return FUser.Find(FGroup, Line.SupplierId + u"-000000"_s) ? sqlite3_column_double(FGroup, 0) : 0;
+            if (const TRow Group =
+                    Lookup(FUser, FGroup, Line.SupplierId + u'-' + Line.DiscountCode.first(Length));
+                Group.Found)
+                return Group.Values[0];
+        return Lookup(FUser, FGroup, Line.SupplierId + u"-000000"_s).Values[0];
     }
 
+    bool FHold;
     TRawDatabase FCatalogue;
     TRawDatabase FUser;
     sqlite3_stmt* FProduct;
     sqlite3_stmt* FPricing;
     sqlite3_stmt* FGroup;
+    QHash<const sqlite3_stmt*, QHash<QString, TRow>> FHeld;
 };
 
 bool SameTotal(double A, double B)
@@ -165,7 +200,7 @@ bool SameTotal(double A, double B)
 }
 
 // Cold: a new state and new connections each time, nothing loaded; warm: the products held
-// from the pass before and the raw statements run before.
+// from the pass before, and the raw side's rows held from its pass before.
 void PriceLines(benchmark::State& State, bool Warm)
 {
     Plans();
@@ -176,7 +211,7 @@ void PriceLines(benchmark::State& State, bool Warm)
     if (Warm) {
         StartState();
         PriceThroughObjects(Held);
-        Pricer = std::make_unique<TRawPricer>();
+        Pricer = std::make_unique<TRawPricer>(true);
         Pricer->Price();
     }
     for (auto _ : State) {
@@ -192,7 +227,7 @@ void PriceLines(benchmark::State& State, bool Warm)
         const double ObjectSeconds = Seconds(Start);
         Start = std::chrono::steady_clock::now();
         if (!Warm)
-            Pricer = std::make_unique<TRawPricer>();
+            Pricer = std::make_unique<TRawPricer>(false);
         const double Plain = Pricer->Price();
         const double RawSeconds = Seconds(Start);
         if (!SameTotal(Objects, Plain)) {

@@ -7,9 +7,9 @@
 
 #include <QBuffer>
 #include <QIODevice>
-#include <QStringEncoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -24,33 +24,59 @@ constexpr quint8 MajorVersion = 1;
 constexpr quint8 MinorVersion = 0;
 constexpr int MaxDepth = 200;
 constexpr int FirstLengthPrefixedKind = 32;
-// A text of fewer UTF-8 bytes has a length (doubled, as the strings write it) of one byte.
-constexpr qsizetype ShortTextBytes = 64;
 
 bool Related(const TInstantClassMetadata& A, const TInstantClassMetadata& B)
 {
     return A.InheritsFrom(&B) || B.InheritsFrom(&A);
 }
 
-bool HasLoneSurrogate(const QString& Text)
+int VarintSize(quint64 Value)
 {
-    for (qsizetype I = 0; I < Text.size(); ++I) {
-        const char16_t C = Text[I].unicode();
-        if (!QChar::isSurrogate(C))
-            continue;
-        if (QChar::isHighSurrogate(C) && I + 1 < Text.size() && QChar::isLowSurrogate(Text[I + 1].unicode()))
-            ++I;
-        else
-            return true;
-    }
-    return false;
+    int Size = 1;
+    for (; Value >= 0x80; Value >>= 7)
+        ++Size;
+    return Size;
 }
 
-template <class T>
-void AppendRaw(QByteArray& Buffer, T Value)
+// Writes Value's varint at Out; its length.
+int PutVarint(char* Out, quint64 Value)
 {
-    const T Little = qToLittleEndian(Value);
-    Buffer.append(reinterpret_cast<const char*>(&Little), sizeof(T));
+    int Size = 0;
+    for (; Value >= 0x80; Value >>= 7)
+        Out[Size++] = char(Value | 0x80);
+    Out[Size++] = char(Value);
+    return Size;
+}
+
+// The UTF-8 of Text at Out, which has room for three bytes a UTF-16 unit; its length, or -1
+// when Text holds a lone surrogate, which UTF-8 cannot hold.
+qsizetype PutUtf8(char* Out, const QString& Text)
+{
+    char* Next = Out;
+    const auto* Unit = reinterpret_cast<const char16_t*>(Text.constData());
+    const char16_t* const End = Unit + Text.size();
+    while (Unit < End) {
+        const char16_t C = *Unit++;
+        if (C < 0x80) {
+            *Next++ = char(C);
+        } else if (C < 0x800) {
+            *Next++ = char(0xC0 | C >> 6);
+            *Next++ = char(0x80 | (C & 0x3F));
+        } else if (!QChar::isSurrogate(C)) {
+            *Next++ = char(0xE0 | C >> 12);
+            *Next++ = char(0x80 | (C >> 6 & 0x3F));
+            *Next++ = char(0x80 | (C & 0x3F));
+        } else if (QChar::isHighSurrogate(C) && Unit < End && QChar::isLowSurrogate(*Unit)) {
+            const char32_t Code = QChar::surrogateToUcs4(C, *Unit++);
+            *Next++ = char(0xF0 | Code >> 18);
+            *Next++ = char(0x80 | (Code >> 12 & 0x3F));
+            *Next++ = char(0x80 | (Code >> 6 & 0x3F));
+            *Next++ = char(0x80 | (Code & 0x3F));
+        } else {
+            return -1;
+        }
+    }
+    return Next - Out;
 }
 } // namespace
 
@@ -73,31 +99,47 @@ void TInstantBinaryWriter::WriteObject(TInstantObject* Object)
 
 void TInstantBinaryWriter::WriteHeader()
 {
-    FBuffer.append(Magic, sizeof(Magic));
-    FBuffer.append(char(MajorVersion));
-    FBuffer.append(char(MinorVersion));
+    char* Out = Reserve(sizeof(Magic) + 2);
+    std::memcpy(Out, Magic, sizeof(Magic));
+    Out[sizeof(Magic)] = char(MajorVersion);
+    Out[sizeof(Magic) + 1] = char(MinorVersion);
+    FUsed += sizeof(Magic) + 2;
+}
+
+TInstantBinaryWriter::TClassSymbols& TInstantBinaryWriter::SymbolsOf(const TInstantClassMetadata& Class)
+{
+    // Entries stay where they are while others are added (parts of other classes).
+    auto [Found, Added] = FClassSymbols.try_emplace(&Class);
+    if (Added) {
+        Found->second.Attributes.assign(Class.Attributes().size(), 0);
+        Found->second.Always = InstantStreamedAlways(Class);
+    }
+    return Found->second;
 }
 
 void TInstantBinaryWriter::WriteObjectBody(TInstantObject* Object)
 {
     TInstantStreamAccess::BeforeWrite(Object);
     const TInstantClassMetadata& Class = Object->ClassMetadata();
-    WriteSymbol(Class.Name(), &Class);
+    TClassSymbols& Symbols = SymbolsOf(Class);
+    WriteSymbol(Symbols.Name, Class.Name());
     WriteString(Object->Id());
-    const auto Always = InstantStreamedAlways(Class);
-    for (const TInstantAttributeMetadata& Metadata : Class.Attributes())
-        if ((*Always)[size_t(Metadata.Index)] || !Object->AttributeAt(Metadata.Index).IsDefault())
-            WriteAttribute(Object, Metadata);
-    WriteVarint(0);
+    const std::vector<bool>& Always = *Symbols.Always;
+    for (const TInstantAttributeMetadata& Metadata : Class.Attributes()) {
+        const TInstantAttribute Attribute(Object, Metadata);
+        if (Always[size_t(Metadata.Index)] || !Attribute.IsDefault()) {
+            WriteSymbol(Symbols.Attributes[size_t(Metadata.Index)], Metadata.Name);
+            WriteValue(Attribute);
+        }
+    }
+    WriteByte(0);
     ReportProgress(Object);
 }
 
-void TInstantBinaryWriter::WriteAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata)
+void TInstantBinaryWriter::WriteValue(const TInstantAttribute& Attribute)
 {
-    const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
-    WriteSymbol(Metadata.Name, &Metadata);
-    FBuffer.append(char(Metadata.AttributeType));
-    switch (Metadata.AttributeType) {
+    WriteByte(char(Attribute.AttributeType()));
+    switch (Attribute.AttributeType()) {
     case TInstantAttributeType::String:
         WriteString(Attribute.As<TInstantString>().Value());
         break;
@@ -105,30 +147,30 @@ void TInstantBinaryWriter::WriteAttribute(TInstantObject* Object, const TInstant
         WriteString(Attribute.As<TInstantMemo>().Value());
         break;
     case TInstantAttributeType::Integer:
-        AppendRaw<qint32>(FBuffer, Attribute.As<TInstantInteger>().Value());
+        WriteRaw<qint32>(Attribute.As<TInstantInteger>().Value());
         break;
     case TInstantAttributeType::Float: {
         quint64 Bits;
         const double Value = Attribute.As<TInstantFloat>().Value();
         std::memcpy(&Bits, &Value, sizeof(Bits));
-        AppendRaw<quint64>(FBuffer, Bits);
+        WriteRaw<quint64>(Bits);
         break;
     }
     case TInstantAttributeType::Boolean:
-        FBuffer.append(char(Attribute.As<TInstantBoolean>().Value() ? 1 : 0));
+        WriteByte(char(Attribute.As<TInstantBoolean>().Value() ? 1 : 0));
         break;
     case TInstantAttributeType::DateTime: {
         const QDateTime& Value = Attribute.As<TInstantDateTime>().Value();
-        FBuffer.append(char(Value.isValid() ? 1 : 0));
+        WriteByte(char(Value.isValid() ? 1 : 0));
         if (Value.isValid()) {
-            AppendRaw<qint64>(FBuffer, Value.date().toJulianDay());
-            AppendRaw<qint32>(FBuffer, Value.time().msecsSinceStartOfDay());
+            WriteRaw<qint64>(Value.date().toJulianDay());
+            WriteRaw<qint32>(Value.time().msecsSinceStartOfDay());
         }
         break;
     }
     case TInstantAttributeType::Part: {
         TInstantObject* Part = Attribute.As<TInstantPart>().Peek();
-        FBuffer.append(char(Part ? 1 : 0));
+        WriteByte(char(Part ? 1 : 0));
         if (Part)
             WriteObjectBody(Part);
         break;
@@ -158,53 +200,68 @@ void TInstantBinaryWriter::WriteAttribute(TInstantObject* Object, const TInstant
     }
 }
 
+char* TInstantBinaryWriter::Reserve(qsizetype Bytes)
+{
+    if (FUsed + Bytes > FBuffer.size())
+        FBuffer.resize(std::max({FBuffer.size() * 2, FUsed + Bytes, qsizetype(4096)}));
+    return FBuffer.data() + FUsed;
+}
+
+void TInstantBinaryWriter::WriteByte(char Byte)
+{
+    *Reserve(1) = Byte;
+    ++FUsed;
+}
+
+template <class T>
+void TInstantBinaryWriter::WriteRaw(T Value)
+{
+    qToLittleEndian(Value, Reserve(sizeof(T)));
+    FUsed += sizeof(T);
+}
+
 void TInstantBinaryWriter::WriteVarint(quint64 Value)
 {
-    while (Value >= 0x80) {
-        FBuffer.append(char(Value | 0x80));
-        Value >>= 7;
-    }
-    FBuffer.append(char(Value));
+    FUsed += PutVarint(Reserve(10), Value);
 }
 
-// Strings are UTF-8; the rare text that UTF-8 cannot hold (a lone surrogate) goes as UTF-16.
-// The lowest bit of the length tells which.
+// Strings are UTF-8 behind their length, doubled; the rare text that UTF-8 cannot hold (a lone
+// surrogate) goes as UTF-16, which the lowest bit of the length tells.
 void TInstantBinaryWriter::WriteString(const QString& Text)
 {
-    if (HasLoneSurrogate(Text)) {
-        const qsizetype Bytes = Text.size() * qsizetype(sizeof(char16_t));
-        WriteVarint(quint64(Bytes) << 1 | 1);
-        for (QChar C : Text)
-            AppendRaw<quint16>(FBuffer, C.unicode());
+    // Encoded straight into the stream behind room for the longest length it can have; a
+    // shorter length (for most texts one byte either way) moves the text up.
+    const qsizetype Room = 3 * Text.size();
+    const int Prefix = VarintSize(quint64(Room) << 1);
+    char* const Out = Reserve(Prefix + Room);
+    const qsizetype Length = PutUtf8(Out + Prefix, Text);
+    if (Length >= 0) {
+        const int Needed = VarintSize(quint64(Length) << 1);
+        if (Needed < Prefix)
+            std::memmove(Out + Needed, Out + Prefix, size_t(Length));
+        FUsed += PutVarint(Out, quint64(Length) << 1) + Length;
         return;
     }
-    // Most texts are short: encoded straight into the buffer behind a one-byte length, without
-    // a copy of their own.
-    QStringEncoder Encoder(QStringEncoder::Utf8);
-    if (const qsizetype Room = Encoder.requiredSpace(Text.size()); Room < ShortTextBytes) {
-        const qsizetype Start = FBuffer.size();
-        FBuffer.resize(Start + 1 + Room);
-        char* const Bytes = FBuffer.data() + Start + 1;
-        const qsizetype Length = Encoder.appendToBuffer(Bytes, Text) - Bytes;
-        FBuffer[Start] = char(Length << 1);
-        FBuffer.resize(Start + 1 + Length);
-        return;
+    const qsizetype Bytes = Text.size() * qsizetype(sizeof(char16_t));
+    WriteVarint(quint64(Bytes) << 1 | 1);
+    char* Next = Reserve(Bytes);
+    for (QChar C : Text) {
+        qToLittleEndian<quint16>(C.unicode(), Next);
+        Next += sizeof(char16_t);
     }
-    const QByteArray Utf8 = Text.toUtf8();
-    WriteVarint(quint64(Utf8.size()) << 1);
-    FBuffer.append(Utf8);
+    FUsed += Bytes;
 }
 
-// Names of classes and attributes are found by their metadata, which is quicker than by text.
-void TInstantBinaryWriter::WriteSymbol(const QString& Text, const void* Key)
+// A class's or attribute's name keeps its symbol beside its class's, which is quicker than
+// finding it by text.
+void TInstantBinaryWriter::WriteSymbol(quint32& Known, const QString& Text)
 {
-    auto Known = FSymbolsByKey.constFind(Key);
-    if (Known != FSymbolsByKey.cend()) {
-        WriteVarint(*Known);
+    if (Known) {
+        WriteVarint(Known);
         return;
     }
     WriteSymbol(Text);
-    FSymbolsByKey.insert(Key, FSymbols.value(Text));
+    Known = FSymbols.value(Text);
 }
 
 void TInstantBinaryWriter::WriteSymbol(const QString& Text)
@@ -222,6 +279,7 @@ void TInstantBinaryWriter::WriteSymbol(const QString& Text)
 
 void TInstantBinaryWriter::Flush()
 {
+    FBuffer.resize(FUsed);
     // Into an empty buffer the stream moves whole instead of being copied.
     auto* Buffer = qobject_cast<QBuffer*>(FDevice);
     // A buffer always opens unbuffered.
@@ -231,19 +289,20 @@ void TInstantBinaryWriter::Flush()
         Buffer->seek(Buffer->buffer().size());
         FFlushed += Buffer->buffer().size();
         FBuffer = QByteArray();
+        FUsed = 0;
         return;
     }
     if (FDevice->write(FBuffer) != FBuffer.size())
         throw EInstantStreamError(u"Cannot write object stream: %1"_s.arg(FDevice->errorString()));
     FFlushed += FBuffer.size();
-    FBuffer.clear();
+    FUsed = 0;
 }
 
 void TInstantBinaryWriter::ReportProgress(TInstantObject* Object)
 {
     if (!FProgress)
         return;
-    const qint64 Position = FFlushed + FBuffer.size();
+    const qint64 Position = FFlushed + FUsed;
     bool Continue = true;
     FProgress(Object, Position, Position, Continue);
     if (!Continue)

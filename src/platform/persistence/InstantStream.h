@@ -18,6 +18,7 @@
 class QIODevice;
 class QXmlStreamReader;
 class QXmlStreamWriter;
+class TInstantAttribute;
 class TInstantObject;
 class TInstantClassMetadata;
 struct TInstantAttributeMetadata;
@@ -60,20 +61,37 @@ public:
     void WriteObject(TInstantObject* Object);
 
 private:
+    // What a class's objects are written with, found once per class: the symbols of its name
+    // and attributes (0 until defined) and which attributes go even when they are default.
+    struct TClassSymbols
+    {
+        quint32 Name = 0;
+        std::vector<quint32> Attributes;
+        std::shared_ptr<const std::vector<bool>> Always;
+    };
+
     void WriteHeader();
     void WriteObjectBody(TInstantObject* Object);
-    void WriteAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata);
+    void WriteValue(const TInstantAttribute& Attribute);
     void WriteVarint(quint64 Value);
     void WriteString(const QString& Text);
     void WriteSymbol(const QString& Text);
-    void WriteSymbol(const QString& Text, const void* Key);
+    void WriteSymbol(quint32& Known, const QString& Text);
+    TClassSymbols& SymbolsOf(const TInstantClassMetadata& Class);
+    template <class T>
+    void WriteRaw(T Value);
+    void WriteByte(char Byte);
+    // Room for Bytes more at the end of what is written; the caller counts what it used.
+    char* Reserve(qsizetype Bytes);
     void Flush();
     void ReportProgress(TInstantObject* Object);
 
     QIODevice* FDevice;
+    // Written bytes are the first FUsed of FBuffer; the rest is room.
     QByteArray FBuffer;
+    qsizetype FUsed = 0;
     QHash<QString, quint32> FSymbols;
-    QHash<const void*, quint32> FSymbolsByKey;
+    std::unordered_map<const TInstantClassMetadata*, TClassSymbols> FClassSymbols;
     bool FHeaderWritten = false;
     qint64 FFlushed = 0;
     TInstantStreamProgress FProgress;

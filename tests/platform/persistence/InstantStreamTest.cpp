@@ -203,6 +203,52 @@ TEST(InstantBinaryStream, RefusesForeignAndNewerStreams)
     EXPECT_NO_THROW(Read(Minor, TInstantStreamFormat::Binary)) << "a later minor version only adds";
 }
 
+QByteArray Varint(quint64 Value)
+{
+    QByteArray Bytes;
+    for (; Value >= 0x80; Value >>= 7)
+        Bytes += char(Value | 0x80);
+    return Bytes + char(Value);
+}
+
+// Texts go as UTF-8 behind their doubled length, however long the length is against the room
+// kept for it; a text with a lone surrogate goes as UTF-16 and comes back the same.
+TEST(InstantBinaryStream, TextsOfEveryLengthAndPlaneComeBackTheSame)
+{
+    const struct
+    {
+        QString Text;
+        bool Utf8;
+    } Cases[] = {
+        {QString(), true},
+        {u"a"_s, true},
+        {QString(21, QChar(0x20AC)), true},
+        {QString(22, QChar(0x20AC)), true},
+        {QString(50, u'x'), true},
+        {QString(100, u'x'), true},
+        {QString(6000, u'x'), true},
+        {QString(10000, QChar(0x7FF)), true},
+        {QString(QChar(0x800)) + QChar(0xFFFF) + u"\U0001F34F æ"_s, true},
+        {u"a"_s + QChar(0xDC00) + u"b"_s, false},
+        {QChar(0xD800) + u"a"_s, false},
+        {u"end"_s + QChar(0xDBFF), false},
+    };
+    for (const auto& Case : Cases) {
+        TInstantPtr<TTestFolder> Folder = InstantCreate<TTestFolder>();
+        Folder->SetName(Case.Text);
+        const QByteArray Data = Write(Folder.get(), TInstantStreamFormat::Binary);
+        const TInstantPtr<TInstantObject> Object = Read(Data, TInstantStreamFormat::Binary);
+        auto* Copy = InstantCast<TTestFolder>(Object.get());
+        ASSERT_NE(Copy, nullptr);
+        EXPECT_EQ(Copy->Name(), Case.Text) << Case.Text.size();
+        const QByteArray Utf8 = Case.Text.toUtf8();
+        if (Case.Utf8) {
+            const QByteArray Written = Varint(quint64(Utf8.size()) << 1) + Utf8;
+            EXPECT_TRUE(Data.contains(Written)) << Case.Text.size();
+        }
+    }
+}
+
 // Hand-made streams that lie about sizes and nesting.
 QByteArray Header()
 {

@@ -1,12 +1,14 @@
 // Scrolling a folder of 10,000 lines on the content page offscreen, a screen at a time, beside a
 // plain grid (a tree view over a QStandardItemModel) that holds the same texts. The folder is
-// calculated before the clock starts and must still be clean afterwards: painting reads prices,
-// it never recalculates them. Both grids report the texts of their last screen, and the page
+// calculated before the clock starts, and the page refuses to report when any screen was painted
+// while the folder could calculate, or when it is dirty afterwards: painting reads prices, it
+// never calculates them. Both grids report the texts of their last screen, and the page
 // refuses to report when its texts differ from the baseline's. Its figure is the time per screen
 // with its ratio to the baseline of the same run (run the whole program, not one benchmark).
 #include "ui/project/views/ContentView.h"
 
 #include "support/BenchDemoCatalogue.h"
+#include "support/BenchPaintWatch.h"
 
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
@@ -163,6 +165,8 @@ void BM_ScrollPlainGrid(benchmark::State& State)
     View.setAttribute(Qt::WA_DontShowOnScreen);
     View.show();
     QApplication::processEvents();
+    // Watched as the page is, so that both sides pay the same for it.
+    const TBenchPaintWatch Watch([] { return nullptr; });
     double Total = 0;
     int Screens = 0;
     for (auto _ : State)
@@ -177,13 +181,14 @@ void BM_ScrollContentPage(benchmark::State& State)
 {
     std::unique_ptr<TNodeContentViewForm> Page = ShownPage();
     TContentGrid* Grid = Page->ContentGrid();
+    const TBenchPaintWatch Watch([]() -> TAbacusNode* { return Fixture().Folder.get(); });
     double Total = 0;
     int Screens = 0;
     for (auto _ : State)
         Total += Seconds([&] { Screens += ScrollThrough(*Grid, *Page); });
     if (Baseline.SecondsPerScreen <= 0)
         return;
-    if (Fixture().Folder->GetIsDirty()) {
+    if (Watch.PaintedUncalculated() || Fixture().Folder->GetIsDirty()) {
         State.SkipWithError("painting recalculated the folder");
         return;
     }

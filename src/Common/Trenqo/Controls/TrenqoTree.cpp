@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -78,7 +80,45 @@ TTrenqoTreeView::TTrenqoTreeView(QWidget* Parent)
             FireChange();
     });
     connect(this, &QTreeWidget::itemExpanded, this, &TTrenqoTreeView::NodeExpanded);
+    for (const auto Changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model(), Changed, this, &TTrenqoTreeView::NodesChanged);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &TTrenqoTreeView::NodesChanged);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, &TTrenqoTreeView::NodesChanged);
+    connect(model(), &QAbstractItemModel::modelReset, this, &TTrenqoTreeView::NodesChanged);
+    connect(this, &QTreeView::expanded, this, &TTrenqoTreeView::NodesChanged);
+    connect(this, &QTreeView::collapsed, this, &TTrenqoTreeView::NodesChanged);
     SetReadOnly(false);
+}
+
+TTrenqoTreeView::~TTrenqoTreeView()
+{
+    // The tree widget empties its model as it goes, after this part of the view is gone.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
+void TTrenqoTreeView::SetFitsContents(bool Value)
+{
+    FFitsContents = Value;
+    // The header's own fitting would measure every node again whenever a section's size is
+    // asked after any change of the view (its current node, its geometry).
+    header()->setSectionResizeMode(Value ? QHeaderView::Fixed : QHeaderView::Interactive);
+    NodesChanged();
+}
+
+void TTrenqoTreeView::NodesChanged()
+{
+    if (!FFitsContents)
+        return;
+    FNodesChanged = true;
+    // Measured at the next layout, which every change asks for or is about to.
+    scheduleDelayedItemsLayout();
+}
+
+void TTrenqoTreeView::updateGeometries()
+{
+    if (FFitsContents && std::exchange(FNodesChanged, false))
+        header()->resizeSection(0, std::max(sizeHintForColumn(0), header()->minimumSectionSize()));
+    QTreeWidget::updateGeometries();
 }
 
 void TTrenqoTreeView::SetMultiSelect(bool Value)

@@ -39,12 +39,18 @@ public:
     enum TDropOperation { doNone = 0, doCopy = 1, doMove = 2 };
 
     explicit TTrenqoTreeView(QWidget* Parent = nullptr);
+    ~TTrenqoTreeView() override;
 
     // Milliseconds between a change of the current node and OnChange; 0 calls it at once.
     int ChangeDelay() const { return FChangeDelay; }
     void SetChangeDelay(int Milliseconds) { FChangeDelay = Milliseconds; }
     bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
     void SetMultiSelect(bool Value);
+    // The column as wide as the widest shown node, so that a long or deep name widens it and
+    // the tree scrolls instead of cutting the name. The nodes are measured once after they
+    // change (added, removed, renamed, expanded or collapsed), not at every layout.
+    bool FitsContents() const { return FFitsContents; }
+    void SetFitsContents(bool Value);
     bool ShowNodeHint() const { return FShowNodeHint; }
     void SetShowNodeHint(bool Value) { FShowNodeHint = Value; }
     // Captions cannot be edited in place.
@@ -86,6 +92,7 @@ protected:
     void dropEvent(QDropEvent* Event) override;
     void startDrag(Qt::DropActions SupportedActions) override;
     bool viewportEvent(QEvent* Event) override;
+    void updateGeometries() override;
 
 private:
     QTreeWidgetItem* DraggedNode(const QMimeData* Data) const;
@@ -93,8 +100,11 @@ private:
     TCustomDragObject* ForeignObject(const QMimeData* Data) const;
     void NodeExpanded(QTreeWidgetItem* Node);
     void FireChange();
+    void NodesChanged();
 
     int FChangeDelay = 0;
+    bool FFitsContents = false;
+    bool FNodesChanged = false;
     bool FShowNodeHint = false;
     bool FReadOnly = false;
     TDropOperation FDropOperation = doNone;

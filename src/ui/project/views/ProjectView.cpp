@@ -79,7 +79,7 @@ TProjectViewForm::TProjectViewForm(QWidget* Parent)
     // Every node is one line beside a picture of one size: the rows are measured once.
     FExplorer->setUniformRowHeights(true);
     // A deep or long name widens the column rather than being cut: the explorer scrolls.
-    FExplorer->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FExplorer->SetFitsContents(true);
     FExplorer->header()->setStretchLastSection(false);
     FExplorer->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FExplorer->SetMultiSelect(true);

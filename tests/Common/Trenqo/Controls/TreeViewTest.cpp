@@ -3,6 +3,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -133,6 +136,49 @@ TEST_F(TreeViewTest, ChangesArriveAtOnceOrAfterTheDelay)
     // A loaded machine may fire the timer late, so wait for it rather than for a fixed time.
     EXPECT_TRUE(QTest::qWaitFor([&] { return Changed.size() > 1; }, 5000));
     EXPECT_EQ(Changed, (QStringList{u"A"_s, u"C"_s}));
+}
+
+// Counts how often the nodes are measured.
+class TMeasuringDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        ++Measured;
+        return QStyledItemDelegate::sizeHint(Option, Index);
+    }
+    mutable int Measured = 0;
+};
+
+TEST_F(TreeViewTest, AFittedColumnFollowsTheShownNodesAndMeasuresThemOnlyAfterTheyChange)
+{
+    auto* Measuring = new TMeasuringDelegate(&Tree);
+    Tree.setItemDelegate(Measuring);
+    Tree.SetFitsContents(true);
+    Tree.setAttribute(Qt::WA_DontShowOnScreen);
+    Tree.resize(120, 200);
+    Tree.show();
+    Tree.expandAll();
+    QApplication::processEvents();
+    const int Short = Tree.header()->sectionSize(0);
+    const QString Long = u"Etage 3, lejlighed til venstre med altan og kælder"_s;
+    C->setText(0, Long);
+    QApplication::processEvents();
+    const int Wide = Tree.header()->sectionSize(0);
+    EXPECT_GT(Wide, Short);
+    EXPECT_GE(Wide, Tree.fontMetrics().horizontalAdvance(Long));
+    EXPECT_GT(Tree.horizontalScrollBar()->maximum(), 0);
+    // A new current node and a new size measure nothing again.
+    Measuring->Measured = 0;
+    Tree.setCurrentItem(A);
+    Tree.resize(140, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(Measuring->Measured, 0);
+    // Hidden by the collapse, the long name no longer widens the column.
+    Tree.collapseItem(B);
+    QApplication::processEvents();
+    EXPECT_LT(Tree.header()->sectionSize(0), Wide);
 }
 
 TEST(DragObjects, TellWhenTheyGoAndTravelInTheDragsData)
