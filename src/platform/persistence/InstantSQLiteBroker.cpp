@@ -34,16 +34,16 @@ QByteArray PartsBlob(const std::vector<TInstantObject*>& Objects)
     return Buffer.data();
 }
 
-std::vector<TInstantPtr<TInstantObject>> ObjectsOfBlob(const QByteArray& Blob, TInstantSymbolMemo& Memo)
+// The objects of a parts blob, read in place and handed to Add one by one.
+template <class TAdd>
+void ReadPartsBlob(QByteArrayView Blob, TInstantSymbolMemo& Memo, TAdd&& Add)
 {
-    std::vector<TInstantPtr<TInstantObject>> Objects;
     if (Blob.isEmpty())
-        return Objects;
-    TInstantBinaryReader Reader(Blob);
+        return;
+    TInstantBinaryReader Reader(QByteArray::fromRawData(Blob.data(), Blob.size()));
     Reader.SetSymbolMemo(&Memo);
     while (!Reader.AtEnd())
-        Objects.push_back(Reader.ReadObject());
-    return Objects;
+        Add(Reader.ReadObject());
 }
 
 QByteArray ReferencesBlob(TInstantReferences& References)
@@ -295,14 +295,16 @@ QDateTime StoredDateTime(QByteArrayView Text)
         if (Date.isValid() && Time.isValid())
             return QDateTime(Date, Time, Qt::UTC);
     }
-    return QDateTime::fromString(QString::fromUtf8(Text), Qt::ISODateWithMs);
+    // The wall-clock time as written, kept as Qt::UTC as every date and time attribute keeps it.
+    const QDateTime Parsed = QDateTime::fromString(QString::fromUtf8(Text), Qt::ISODateWithMs);
+    return Parsed.isValid() ? QDateTime(Parsed.date(), Parsed.time(), Qt::UTC) : QDateTime();
 }
 
-// A simple attribute's stored value; the plain column types are read directly, anything else
-// (a value of another type than its column's) converts as a variant does.
+// A simple attribute's stored value, taken as it is: the object's changes are disabled and it
+// counts as unchanged once read. The plain column types are read directly, anything else (a
+// value of another type than its column's) converts as a variant does.
 void LoadSimpleValue(const TInstantAttribute& Attribute, TInstantSQLiteStatement& Query, int Column)
 {
-    TInstantObject* Object = Attribute.Owner();
     const int Stored = Query.ColumnType(Column);
     if (Stored == TInstantSQLiteStatement::NullColumn) {
         Attribute.SetToDefault();
@@ -311,24 +313,28 @@ void LoadSimpleValue(const TInstantAttribute& Attribute, TInstantSQLiteStatement
     switch (Attribute.AttributeType()) {
     case TInstantAttributeType::String:
         if (Stored == TInstantSQLiteStatement::TextColumn)
-            return Attribute.As<TInstantString>().SetValue(Object, Query.Text(Column));
+            return Attribute.As<TInstantString>().LoadValue(Query.Text(Column));
         break;
     case TInstantAttributeType::Memo:
         if (Stored == TInstantSQLiteStatement::TextColumn)
-            return Attribute.As<TInstantMemo>().SetValue(Object, Query.Text(Column));
+            return Attribute.As<TInstantMemo>().LoadValue(Query.Text(Column));
         break;
     case TInstantAttributeType::Integer:
         if (Stored == TInstantSQLiteStatement::IntegerColumn)
-            return Attribute.As<TInstantInteger>().SetValue(Object, int(Query.Integer(Column)));
+            return Attribute.As<TInstantInteger>().LoadValue(int(Query.Integer(Column)));
         break;
     case TInstantAttributeType::Float:
         if (Stored == TInstantSQLiteStatement::FloatColumn ||
             Stored == TInstantSQLiteStatement::IntegerColumn)
-            return Attribute.As<TInstantFloat>().SetValue(Object, Query.Float(Column));
+            return Attribute.As<TInstantFloat>().LoadValue(Query.Float(Column));
         break;
     case TInstantAttributeType::Boolean:
         if (Stored == TInstantSQLiteStatement::IntegerColumn)
-            return Attribute.As<TInstantBoolean>().SetValue(Object, Query.Integer(Column) != 0);
+            return Attribute.As<TInstantBoolean>().LoadValue(Query.Integer(Column) != 0);
+        break;
+    case TInstantAttributeType::DateTime:
+        if (Stored == TInstantSQLiteStatement::TextColumn)
+            return Attribute.As<TInstantDateTime>().LoadValue(StoredDateTime(Query.Utf8(Column)));
         break;
     default:
         break;
@@ -344,12 +350,14 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
     const TInstantRowLayout& Layout = Query.RowLayout(Class);
     // Read in place: the parts are made before the statement moves on.
     const auto Blob = [&](int Column) {
-        return Column < 0 ? QByteArray() : Query.BlobView(Column);
+        return Column < 0 ? QByteArrayView() : Query.BlobView(Column);
     };
     if (!Table.Memos)
         Table.Memos = std::make_unique<TColumnMemo[]>(Class.Attributes().size());
+    // The table's class is the object's or an ancestor's: its attributes lie where its metadata
+    // says in the object.
     for (const TInstantAttributeMetadata& Metadata : Class.Attributes()) {
-        const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
+        const TInstantAttribute Attribute(Object, Metadata);
         const int Column = Layout.Columns[size_t(Metadata.Index)];
         switch (Metadata.AttributeType) {
         case TInstantAttributeType::String:
@@ -357,15 +365,11 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
         case TInstantAttributeType::Integer:
         case TInstantAttributeType::Float:
         case TInstantAttributeType::Boolean:
+        case TInstantAttributeType::DateTime:
             if (Column < 0)
                 Attribute.SetToDefault();
             else
                 LoadSimpleValue(Attribute, Query, Column);
-            break;
-        case TInstantAttributeType::DateTime:
-            Attribute.As<TInstantDateTime>().SetValue(Object, Column < 0 || Query.IsNull(Column)
-                                                                  ? QDateTime()
-                                                                  : StoredDateTime(Query.Utf8(Column)));
             break;
         case TInstantAttributeType::Reference: {
             auto& Reference = Attribute.As<TInstantReference>();
@@ -381,19 +385,24 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
             break;
         }
         case TInstantAttributeType::Part: {
-            const auto Objects = ObjectsOfBlob(Blob(Column), Table.Memos[Metadata.Index].Parts);
-            Attribute.As<TInstantPart>().SetValue(Objects.empty() ? nullptr : Objects.front());
+            auto& Part = Attribute.As<TInstantPart>();
+            Part.SetValue(nullptr);
+            ReadPartsBlob(Blob(Column), Table.Memos[Metadata.Index].Parts,
+                          [&](TInstantPtr<TInstantObject> Read) {
+                              if (!Part.HasValue())
+                                  Part.SetValue(std::move(Read));
+                          });
             break;
         }
         case TInstantAttributeType::Parts: {
             auto& Parts = Attribute.As<TInstantParts>();
             Parts.Clear();
-            for (const auto& Part : ObjectsOfBlob(Blob(Column), Table.Memos[Metadata.Index].Parts))
-                Parts.Add(Part);
+            ReadPartsBlob(Blob(Column), Table.Memos[Metadata.Index].Parts,
+                          [&](TInstantPtr<TInstantObject> Read) { Parts.Add(std::move(Read)); });
             break;
         }
         case TInstantAttributeType::References:
-            ReadReferencesBlob(Attribute.As<TInstantReferences>(), Blob(Column));
+            ReadReferencesBlob(Attribute.As<TInstantReferences>(), Blob(Column).toByteArray());
             break;
         }
     }
