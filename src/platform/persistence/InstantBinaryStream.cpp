@@ -4,6 +4,7 @@
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
 #include "platform/persistence/InstantStreamPolicy.h"
+#include "platform/persistence/InstantTextMemo.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -419,7 +420,7 @@ TInstantPtr<TInstantObject> TInstantBinaryReader::ReadNewObject(int Depth)
 
 void TInstantBinaryReader::ReadObjectBody(TInstantObject* Object, int Depth)
 {
-    Object->SetId(ReadString());
+    Object->SetId(ReadText());
     const TInstantClassMetadata& Class = Object->ClassMetadata();
     while (true) {
         const quint64 Number = ReadVarint();
@@ -449,10 +450,10 @@ void TInstantBinaryReader::ReadAttribute(TInstantObject* Object, const TInstantA
     const TInstantAttribute Attribute(Object, Metadata);
     switch (TInstantAttributeType(Kind)) {
     case TInstantAttributeType::String:
-        Attribute.As<TInstantString>().LoadValue(ReadString());
+        Attribute.As<TInstantString>().LoadValue(ReadText());
         break;
     case TInstantAttributeType::Memo:
-        Attribute.As<TInstantMemo>().LoadValue(ReadString());
+        Attribute.As<TInstantMemo>().LoadValue(ReadText());
         break;
     case TInstantAttributeType::Integer:
         Attribute.As<TInstantInteger>().LoadValue(qFromLittleEndian<qint32>(ReadBytes(4)));
@@ -612,6 +613,15 @@ QString TInstantBinaryReader::ReadString()
 {
     const quint64 Tagged = ReadVarint();
     return DecodeString(Tagged, ReadStringBytes(Tagged));
+}
+
+QString TInstantBinaryReader::ReadText()
+{
+    const quint64 Tagged = ReadVarint();
+    const char* Bytes = ReadStringBytes(Tagged);
+    if (!FTexts || (Tagged & 1))
+        return DecodeString(Tagged, Bytes);
+    return FTexts->Text(QByteArrayView(Bytes, qsizetype(Tagged >> 1)));
 }
 
 const char* TInstantBinaryReader::ReadStringBytes(quint64 Tagged)

@@ -5,6 +5,7 @@
 #include "platform/persistence/InstantQuery.h"
 #include "platform/persistence/InstantSchema.h"
 #include "platform/persistence/InstantStream.h"
+#include "platform/persistence/InstantTextMemo.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -144,6 +145,8 @@ private:
         TKeptStatement Delete;
         // Per attribute, what its columns held in the rows read before.
         std::unique_ptr<TColumnMemo[]> Memos;
+        // The texts of the rows and their parts read before.
+        TInstantTextMemo Texts;
         ~TTable();
     };
     class TTransactionScope;

@@ -36,12 +36,13 @@ QByteArray PartsBlob(const std::vector<TInstantObject*>& Objects)
 
 // The objects of a parts blob, read in place and handed to Add one by one.
 template <class TAdd>
-void ReadPartsBlob(QByteArrayView Blob, TInstantSymbolMemo& Memo, TAdd&& Add)
+void ReadPartsBlob(QByteArrayView Blob, TInstantSymbolMemo& Memo, TInstantTextMemo& Texts, TAdd&& Add)
 {
     if (Blob.isEmpty())
         return;
     TInstantBinaryReader Reader(QByteArray::fromRawData(Blob.data(), Blob.size()));
     Reader.SetSymbolMemo(&Memo);
+    Reader.SetTextMemo(&Texts);
     while (!Reader.AtEnd())
         Add(Reader.ReadObject());
 }
@@ -303,7 +304,8 @@ QDateTime StoredDateTime(QByteArrayView Text)
 // A simple attribute's stored value, taken as it is: the object's changes are disabled and it
 // counts as unchanged once read. The plain column types are read directly, anything else (a
 // value of another type than its column's) converts as a variant does.
-void LoadSimpleValue(const TInstantAttribute& Attribute, TInstantSQLiteStatement& Query, int Column)
+void LoadSimpleValue(const TInstantAttribute& Attribute, TInstantSQLiteStatement& Query, int Column,
+                     TInstantTextMemo& Texts)
 {
     const int Stored = Query.ColumnType(Column);
     if (Stored == TInstantSQLiteStatement::NullColumn) {
@@ -313,7 +315,7 @@ void LoadSimpleValue(const TInstantAttribute& Attribute, TInstantSQLiteStatement
     switch (Attribute.AttributeType()) {
     case TInstantAttributeType::String:
         if (Stored == TInstantSQLiteStatement::TextColumn)
-            return Attribute.As<TInstantString>().LoadValue(Query.Text(Column));
+            return Attribute.As<TInstantString>().LoadValue(Texts.Text(Query.Utf8(Column)));
         break;
     case TInstantAttributeType::Memo:
         if (Stored == TInstantSQLiteStatement::TextColumn)
@@ -369,11 +371,11 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
             if (Column < 0)
                 Attribute.SetToDefault();
             else
-                LoadSimpleValue(Attribute, Query, Column);
+                LoadSimpleValue(Attribute, Query, Column, Table.Texts);
             break;
         case TInstantAttributeType::Reference: {
             auto& Reference = Attribute.As<TInstantReference>();
-            const QString Id = Column < 0 ? QString() : Query.Text(Column);
+            const QString Id = Column < 0 ? QString() : Table.Texts.Text(Query.Utf8(Column));
             const int ClassColumn = Layout.ClassColumns[size_t(Metadata.Index)];
             if (Id.isEmpty())
                 Reference.SetToDefault();
@@ -387,7 +389,7 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
         case TInstantAttributeType::Part: {
             auto& Part = Attribute.As<TInstantPart>();
             Part.SetValue(nullptr);
-            ReadPartsBlob(Blob(Column), Table.Memos[Metadata.Index].Parts,
+            ReadPartsBlob(Blob(Column), Table.Memos[Metadata.Index].Parts, Table.Texts,
                           [&](TInstantPtr<TInstantObject> Read) {
                               if (!Part.HasValue())
                                   Part.SetValue(std::move(Read));
@@ -397,7 +399,7 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
         case TInstantAttributeType::Parts: {
             auto& Parts = Attribute.As<TInstantParts>();
             Parts.Clear();
-            ReadPartsBlob(Blob(Column), Table.Memos[Metadata.Index].Parts,
+            ReadPartsBlob(Blob(Column), Table.Memos[Metadata.Index].Parts, Table.Texts,
                           [&](TInstantPtr<TInstantObject> Read) { Parts.Add(std::move(Read)); });
             break;
         }
