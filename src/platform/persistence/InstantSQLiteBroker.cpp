@@ -205,7 +205,7 @@ void TInstantSQLiteConnector::MaterializeRows(TTable& Table, QStringList& Ids,
             Query.BindText(int(I) + 1, Ids[Start + std::min(I, Portion - 1)]);
         AddLogEntry(Query.Sql());
         while (Next(Query))
-            Objects.push_back(Materialize(Table, Query));
+            Objects.push_back(Materialize(Table, Query, true));
         Start += Portion;
     }
     // The ids differ without regard to case and the key is unique, so a row answers one id:
@@ -243,14 +243,15 @@ bool TInstantSQLiteConnector::Reattach(TInstantObject* Object)
     return true;
 }
 
-TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table,
-                                                                 TInstantSQLiteStatement& Query)
+TInstantPtr<TInstantObject>
+TInstantSQLiteConnector::Materialize(TTable& Table, TInstantSQLiteStatement& Query, bool Unloaded)
 {
     const TInstantRowLayout& Layout = Query.RowLayout(*Table.Schema.Class);
     const QString Id = Query.Text(Layout.IdColumn);
     const TInstantIdentityMap::TRow Row = RowOf(Table, Id);
-    if (TInstantObject* Loaded = FIdentity.Find(Row))
-        return TInstantPtr<TInstantObject>(Loaded);
+    if (!Unloaded)
+        if (TInstantObject* Loaded = FIdentity.Find(Row))
+            return TInstantPtr<TInstantObject>(Loaded);
     const TInstantClassMetadata* Class = Table.Schema.Class;
     // Class names are ASCII: most rows name the table's own class, which needs no text made.
     if (Layout.ClassColumn >= 0 && Class->Name() != QLatin1StringView(Query.Utf8(Layout.ClassColumn))) {
@@ -270,7 +271,10 @@ TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table,
     }
     Object->Unchanged();
     SetPersistent(Object.get(), true);
-    FIdentity.Remember(Object.get(), FIdentity.Entry(Object.get()), Row);
+    // What the hooks of the objects made since the caller looked may have loaded the row: that
+    // object stays the row's, this one goes.
+    if (TInstantObject* Holder = FIdentity.Add(Object.get(), Row); Holder != Object.get())
+        return TInstantPtr<TInstantObject>(Holder);
     TInstantObjectNotifiers::Notify(Object.get(), TInstantNotification::Retrieved);
     return Object;
 }
