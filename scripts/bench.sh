@@ -51,6 +51,7 @@ LookupBench | BM_SubjectLookups | ratio_to_raw | 2 | raw sqlite3 indexed queries
 ProjectBench | BM_ProjectFullRecalculation | ratio_to_plain | 2 | plain tree, same arithmetic
 ProjectBench | BM_ProjectEditAndRootRead | ratio_to_full_recalculation | 0.0005 | full recalculation
 ProjectFilesBench | BM_OpenWithPreload | ratio_to_floor | 1.5 | plain stream read + bare row reads
+ProjectFilesBench | BM_OpenAndFirstCalculation | ratio_to_floor | 1.5 | the open's floor + recalculation of the opened project
 ProjectFilesBench | BM_SaveOverItsFile | ratio_to_baseline | 1.5 | plain fsynced stream write
 SummariesBench | BM_.*Summary.* | ratio_to_plain | 3 | hash group-and-sum of the same lines
 SummariesBench | BM_RefreshGroupedMaterialsAfterEdit | ratio_to_baseline | 1.5 | supplier summary and its tree rows, same edit

@@ -5,7 +5,9 @@
 // figure carries its ratio to its baseline in the same run (run the whole program, not one
 // benchmark), and refuses to report when its result differs from the baseline's. Beside them the
 // rows that the open fetches are read with bare sqlite3 calls, making nothing: the least an open
-// with the preload spends beyond the plain read.
+// with the preload spends beyond the plain read. The open followed by the project's first
+// calculation stands beside that floor plus a recalculation of the opened project, so that a
+// first calculation which fetched subjects one by one would show.
 #include "support/BenchLargeProject.h"
 
 #include "Common/Model/files/ProjectValidator.h"
@@ -72,6 +74,13 @@ struct TBaseline
 };
 TBaseline PlainRead, PlainWrite, BareReads;
 
+double Seconds(const auto& Body)
+{
+    const double Start = Now();
+    Body();
+    return Now() - Start;
+}
+
 void Report(benchmark::State& State, double Seconds, double Result, const TBaseline& Baseline)
 {
     if (Baseline.Seconds <= 0)
@@ -134,6 +143,42 @@ void BM_OpenWithPreload(benchmark::State& State)
                                 [](TProject& Project) { Project.LoadFromFile(true, Setup().FileName); });
     if (PlainRead.Seconds > 0 && BareReads.Seconds > 0 && State.counters.count("ratio_to_baseline"))
         State.counters["ratio_to_floor"] = Seconds / (PlainRead.Seconds + BareReads.Seconds);
+}
+
+double RootGross(TProject& Project)
+{
+    return Project.Price().Article().Gross() + Project.Price().Labour().Gross();
+}
+
+// The open and the first calculation on one clock; a recalculation of the opened project, its
+// subjects and prices read, on another. The floor: plain read, bare row reads and that
+// recalculation.
+void BM_OpenAndFirstCalculation(benchmark::State& State)
+{
+    Setup();
+    double OpenAndFirst = 0, Recalculation = 0, First = 0, Again = 0;
+    for (auto _ : State) {
+        auto Project = InstantCreate<TProject>();
+        const double Opened = Seconds([&] {
+            Project->LoadFromFile(true, Setup().FileName);
+            First = RootGross(*Project);
+        });
+        State.SetIterationTime(Opened);
+        OpenAndFirst += Opened;
+        Recalculation += Seconds([&] {
+            Project->Recalculate();
+            Again = RootGross(*Project);
+        });
+    }
+    const double Iterations = double(State.iterations());
+    if (First != Again) {
+        State.SkipWithError("the first calculation differs from the recalculation");
+        return;
+    }
+    State.counters["recalculation_ms"] = Recalculation / Iterations * 1000;
+    if (PlainRead.Seconds > 0 && BareReads.Seconds > 0)
+        State.counters["ratio_to_floor"] =
+            OpenAndFirst / Iterations / (PlainRead.Seconds + BareReads.Seconds + Recalculation / Iterations);
 }
 
 int Collate(void*, int Length1, const void* Text1, int Length2, const void* Text2)
@@ -271,5 +316,6 @@ void BM_SaveOverItsFile(benchmark::State& State)
 BENCHMARK(BM_PlainStreamRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRowReads)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWithPreload)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndFirstCalculation)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainStreamWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOverItsFile)->UseManualTime()->Unit(benchmark::kMillisecond);

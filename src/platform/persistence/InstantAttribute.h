@@ -90,6 +90,10 @@ public:
             SetExactValue(Owner, Value);
         }
     }
+    // For readers that fill an object whose changes are disabled and that mark it unchanged
+    // afterwards: takes Value as it is, without comparing it or telling the owner. A date and
+    // time must be in Qt::UTC already.
+    void LoadValue(T Value) { FValue = std::move(Value); }
 
 protected:
     TInstantValueAttribute(const TInstantObject* Owner, const char* Name, int Size, T Default)

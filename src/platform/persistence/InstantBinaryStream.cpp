@@ -4,6 +4,7 @@
 #include "platform/persistence/InstantPart.h"
 #include "platform/persistence/InstantReference.h"
 #include "platform/persistence/InstantStreamPolicy.h"
+#include "platform/persistence/InstantTextMemo.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -478,7 +479,7 @@ TInstantPtr<TInstantObject> TInstantBinaryReader::ReadNewObject(int Depth)
 
 void TInstantBinaryReader::ReadObjectBody(TInstantObject* Object, int Depth)
 {
-    Object->SetId(ReadString());
+    Object->SetId(ReadText());
     const TInstantClassMetadata& Class = Object->ClassMetadata();
     while (true) {
         const quint64 Number = ReadVarint();
@@ -503,26 +504,28 @@ void TInstantBinaryReader::ReadObjectBody(TInstantObject* Object, int Depth)
 void TInstantBinaryReader::ReadAttribute(TInstantObject* Object, const TInstantAttributeMetadata& Metadata,
                                          int Kind, int Depth)
 {
-    const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
+    // The object's changes are disabled while it is read and it counts as unchanged afterwards:
+    // simple values are taken as they are.
+    const TInstantAttribute Attribute(Object, Metadata);
     switch (TInstantAttributeType(Kind)) {
     case TInstantAttributeType::String:
-        Attribute.As<TInstantString>().SetValue(Object, ReadString());
+        Attribute.As<TInstantString>().LoadValue(ReadText());
         break;
     case TInstantAttributeType::Memo:
-        Attribute.As<TInstantMemo>().SetValue(Object, ReadString());
+        Attribute.As<TInstantMemo>().LoadValue(ReadText());
         break;
     case TInstantAttributeType::Integer:
-        Attribute.As<TInstantInteger>().SetValue(Object, qFromLittleEndian<qint32>(ReadBytes(4)));
+        Attribute.As<TInstantInteger>().LoadValue(qFromLittleEndian<qint32>(ReadBytes(4)));
         break;
     case TInstantAttributeType::Float: {
         const quint64 Bits = qFromLittleEndian<quint64>(ReadBytes(8));
         double Value;
         std::memcpy(&Value, &Bits, sizeof(Value));
-        Attribute.As<TInstantFloat>().SetValue(Object, Value);
+        Attribute.As<TInstantFloat>().LoadValue(Value);
         break;
     }
     case TInstantAttributeType::Boolean:
-        Attribute.As<TInstantBoolean>().SetValue(Object, ReadByte() != 0);
+        Attribute.As<TInstantBoolean>().LoadValue(ReadByte() != 0);
         break;
     case TInstantAttributeType::DateTime: {
         QDateTime Value;
@@ -535,7 +538,7 @@ void TInstantBinaryReader::ReadAttribute(TInstantObject* Object, const TInstantA
                 Fail(u"invalid date and time"_s);
             Value = QDateTime(Date, Time, Qt::UTC);
         }
-        Attribute.As<TInstantDateTime>().SetValue(Object, Value);
+        Attribute.As<TInstantDateTime>().LoadValue(std::move(Value));
         break;
     }
     case TInstantAttributeType::Part: {
@@ -669,6 +672,15 @@ QString TInstantBinaryReader::ReadString()
 {
     const quint64 Tagged = ReadVarint();
     return DecodeString(Tagged, ReadStringBytes(Tagged));
+}
+
+QString TInstantBinaryReader::ReadText()
+{
+    const quint64 Tagged = ReadVarint();
+    const char* Bytes = ReadStringBytes(Tagged);
+    if (!FTexts || (Tagged & 1))
+        return DecodeString(Tagged, Bytes);
+    return FTexts->Text(QByteArrayView(Bytes, qsizetype(Tagged >> 1)));
 }
 
 const char* TInstantBinaryReader::ReadStringBytes(quint64 Tagged)

@@ -46,6 +46,18 @@ void TInstantIdentityMap::Remember(TInstantObject* Object, TEntry& Entry, const 
     Entry.Row = Row;
 }
 
+TInstantObject* TInstantIdentityMap::Add(TInstantObject* Object, const TRow& Row)
+{
+    TInstantObject*& Holder = FObjects[Row];
+    if (Holder)
+        return Holder;
+    Holder = Object;
+    TEntry& Entry = FEntries[Object];
+    Entry.InMap = true;
+    Entry.Row = Row;
+    return Object;
+}
+
 bool TInstantIdentityMap::Claim(TInstantObject* Object, const TRow& Row)
 {
     TInstantObject*& Holder = FObjects[Row];

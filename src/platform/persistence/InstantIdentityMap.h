@@ -49,6 +49,9 @@ public:
     // The Id of the object's row; its own Id when it has none.
     QString RowId(TInstantObject* Object) const;
     void Remember(TInstantObject* Object, TEntry& Entry, const TRow& Row);
+    // Makes Object, which no row holds, the object of Row in one look-up, unless another object
+    // holds Row already: that object is answered and Object is left out.
+    TInstantObject* Add(TInstantObject* Object, const TRow& Row);
     // Holds Row for Object while its row is written: false when another object has it. Settle
     // makes it the object's row once written, Release gives it up when writing failed.
     bool Claim(TInstantObject* Object, const TRow& Row);

@@ -109,6 +109,8 @@ TInstantObject* TInstantClassMetadata::CreateObject() const
     if (!FFactory)
         throw EInstantError(u"Cannot create an object of the abstract class %1"_s.arg(FName));
     std::unique_ptr<TInstantObject> Object(FFactory());
+    // Made of this very class: the object need not look its class up.
+    Object->FClassMetadata = this;
     Object->Init();
     return Object.release();
 }

@@ -173,6 +173,7 @@ private:
     friend class TInstantParts;
     friend class TInstantConnector;
     friend class TInstantStreamAccess;
+    friend class TInstantClassMetadata;
 
     void HandleAttributeChanged(const void* Member);
     void HandleOwnedObjectChanged(TInstantObject* Part);

@@ -78,6 +78,12 @@ void TInstantReference::ReferenceObject(const QString& ClassName, const QString&
     Changed();
 }
 
+void TInstantReference::TakeLoaded(TInstantObject* Object)
+{
+    if (!FObject && Object && Object->Id().compare(FObjectId, Qt::CaseInsensitive) == 0)
+        FObject = Object;
+}
+
 void TInstantReference::Unload()
 {
     if (FObject) {

@@ -27,6 +27,10 @@ public:
     // Points the reference at a class and id without loading anything; readers of rows and
     // streams name the target through it.
     virtual void ReferenceObject(const QString& ClassName, const QString& Id);
+    // Holds Object as the loaded target, as reading Value would have loaded it: for loaders that
+    // fetch the targets of many references together. Nothing changes when a target is loaded
+    // already or Object is not the one named (its Id without regard to case).
+    void TakeLoaded(TInstantObject* Object);
     // Drops the loaded object; the next read loads it again.
     void Unload();
     // A reference that names an object which cannot be loaded.

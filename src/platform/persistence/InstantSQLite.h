@@ -5,6 +5,7 @@
 #include "platform/persistence/InstantQuery.h"
 #include "platform/persistence/InstantSchema.h"
 #include "platform/persistence/InstantStream.h"
+#include "platform/persistence/InstantTextMemo.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -144,6 +145,8 @@ private:
         TKeptStatement Delete;
         // Per attribute, what its columns held in the rows read before.
         std::unique_ptr<TColumnMemo[]> Memos;
+        // The texts of the rows and their parts read before.
+        TInstantTextMemo Texts;
         ~TTable();
     };
     class TTransactionScope;
@@ -179,7 +182,10 @@ private:
     TTable* FindTable(const QString& ClassName);
     static TInstantIdentityMap::TRow RowOf(const TTable& Table, const QString& Id);
 
-    TInstantPtr<TInstantObject> Materialize(TTable& Table, TInstantSQLiteStatement& Query);
+    // The object of the query's current row: the loaded one, else one made of the row. Unloaded
+    // says that the caller found the row's id loaded by no object.
+    TInstantPtr<TInstantObject> Materialize(TTable& Table, TInstantSQLiteStatement& Query,
+                                            bool Unloaded = false);
     // Reads the rows of Ids from Table, adding each object to Objects and dropping its id from
     // Ids; every id is one not loaded yet.
     void MaterializeRows(TTable& Table, QStringList& Ids, std::vector<TInstantPtr<TInstantObject>>& Objects);

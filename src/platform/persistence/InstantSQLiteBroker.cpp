@@ -34,16 +34,17 @@ QByteArray PartsBlob(const std::vector<TInstantObject*>& Objects)
     return Buffer.data();
 }
 
-std::vector<TInstantPtr<TInstantObject>> ObjectsOfBlob(const QByteArray& Blob, TInstantSymbolMemo& Memo)
+// The objects of a parts blob, read in place and handed to Add one by one.
+template <class TAdd>
+void ReadPartsBlob(QByteArrayView Blob, TInstantSymbolMemo& Memo, TInstantTextMemo& Texts, TAdd&& Add)
 {
-    std::vector<TInstantPtr<TInstantObject>> Objects;
     if (Blob.isEmpty())
-        return Objects;
-    TInstantBinaryReader Reader(Blob);
+        return;
+    TInstantBinaryReader Reader(QByteArray::fromRawData(Blob.data(), Blob.size()));
     Reader.SetSymbolMemo(&Memo);
+    Reader.SetTextMemo(&Texts);
     while (!Reader.AtEnd())
-        Objects.push_back(Reader.ReadObject());
-    return Objects;
+        Add(Reader.ReadObject());
 }
 
 QByteArray ReferencesBlob(TInstantReferences& References)
@@ -204,7 +205,7 @@ void TInstantSQLiteConnector::MaterializeRows(TTable& Table, QStringList& Ids,
             Query.BindText(int(I) + 1, Ids[Start + std::min(I, Portion - 1)]);
         AddLogEntry(Query.Sql());
         while (Next(Query))
-            Objects.push_back(Materialize(Table, Query));
+            Objects.push_back(Materialize(Table, Query, true));
         Start += Portion;
     }
     // The ids differ without regard to case and the key is unique, so a row answers one id:
@@ -242,14 +243,15 @@ bool TInstantSQLiteConnector::Reattach(TInstantObject* Object)
     return true;
 }
 
-TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table,
-                                                                 TInstantSQLiteStatement& Query)
+TInstantPtr<TInstantObject>
+TInstantSQLiteConnector::Materialize(TTable& Table, TInstantSQLiteStatement& Query, bool Unloaded)
 {
     const TInstantRowLayout& Layout = Query.RowLayout(*Table.Schema.Class);
     const QString Id = Query.Text(Layout.IdColumn);
     const TInstantIdentityMap::TRow Row = RowOf(Table, Id);
-    if (TInstantObject* Loaded = FIdentity.Find(Row))
-        return TInstantPtr<TInstantObject>(Loaded);
+    if (!Unloaded)
+        if (TInstantObject* Loaded = FIdentity.Find(Row))
+            return TInstantPtr<TInstantObject>(Loaded);
     const TInstantClassMetadata* Class = Table.Schema.Class;
     // Class names are ASCII: most rows name the table's own class, which needs no text made.
     if (Layout.ClassColumn >= 0 && Class->Name() != QLatin1StringView(Query.Utf8(Layout.ClassColumn))) {
@@ -269,7 +271,10 @@ TInstantPtr<TInstantObject> TInstantSQLiteConnector::Materialize(TTable& Table,
     }
     Object->Unchanged();
     SetPersistent(Object.get(), true);
-    FIdentity.Remember(Object.get(), FIdentity.Entry(Object.get()), Row);
+    // What the hooks of the objects made since the caller looked may have loaded the row: that
+    // object stays the row's, this one goes.
+    if (TInstantObject* Holder = FIdentity.Add(Object.get(), Row); Holder != Object.get())
+        return TInstantPtr<TInstantObject>(Holder);
     TInstantObjectNotifiers::Notify(Object.get(), TInstantNotification::Retrieved);
     return Object;
 }
@@ -295,14 +300,17 @@ QDateTime StoredDateTime(QByteArrayView Text)
         if (Date.isValid() && Time.isValid())
             return QDateTime(Date, Time, Qt::UTC);
     }
-    return QDateTime::fromString(QString::fromUtf8(Text), Qt::ISODateWithMs);
+    // The wall-clock time as written, kept as Qt::UTC as every date and time attribute keeps it.
+    const QDateTime Parsed = QDateTime::fromString(QString::fromUtf8(Text), Qt::ISODateWithMs);
+    return Parsed.isValid() ? QDateTime(Parsed.date(), Parsed.time(), Qt::UTC) : QDateTime();
 }
 
-// A simple attribute's stored value; the plain column types are read directly, anything else
-// (a value of another type than its column's) converts as a variant does.
-void LoadSimpleValue(const TInstantAttribute& Attribute, TInstantSQLiteStatement& Query, int Column)
+// A simple attribute's stored value, taken as it is: the object's changes are disabled and it
+// counts as unchanged once read. The plain column types are read directly, anything else (a
+// value of another type than its column's) converts as a variant does.
+void LoadSimpleValue(const TInstantAttribute& Attribute, TInstantSQLiteStatement& Query, int Column,
+                     TInstantTextMemo& Texts)
 {
-    TInstantObject* Object = Attribute.Owner();
     const int Stored = Query.ColumnType(Column);
     if (Stored == TInstantSQLiteStatement::NullColumn) {
         Attribute.SetToDefault();
@@ -311,24 +319,28 @@ void LoadSimpleValue(const TInstantAttribute& Attribute, TInstantSQLiteStatement
     switch (Attribute.AttributeType()) {
     case TInstantAttributeType::String:
         if (Stored == TInstantSQLiteStatement::TextColumn)
-            return Attribute.As<TInstantString>().SetValue(Object, Query.Text(Column));
+            return Attribute.As<TInstantString>().LoadValue(Texts.Text(Query.Utf8(Column)));
         break;
     case TInstantAttributeType::Memo:
         if (Stored == TInstantSQLiteStatement::TextColumn)
-            return Attribute.As<TInstantMemo>().SetValue(Object, Query.Text(Column));
+            return Attribute.As<TInstantMemo>().LoadValue(Query.Text(Column));
         break;
     case TInstantAttributeType::Integer:
         if (Stored == TInstantSQLiteStatement::IntegerColumn)
-            return Attribute.As<TInstantInteger>().SetValue(Object, int(Query.Integer(Column)));
+            return Attribute.As<TInstantInteger>().LoadValue(int(Query.Integer(Column)));
         break;
     case TInstantAttributeType::Float:
         if (Stored == TInstantSQLiteStatement::FloatColumn ||
             Stored == TInstantSQLiteStatement::IntegerColumn)
-            return Attribute.As<TInstantFloat>().SetValue(Object, Query.Float(Column));
+            return Attribute.As<TInstantFloat>().LoadValue(Query.Float(Column));
         break;
     case TInstantAttributeType::Boolean:
         if (Stored == TInstantSQLiteStatement::IntegerColumn)
-            return Attribute.As<TInstantBoolean>().SetValue(Object, Query.Integer(Column) != 0);
+            return Attribute.As<TInstantBoolean>().LoadValue(Query.Integer(Column) != 0);
+        break;
+    case TInstantAttributeType::DateTime:
+        if (Stored == TInstantSQLiteStatement::TextColumn)
+            return Attribute.As<TInstantDateTime>().LoadValue(StoredDateTime(Query.Utf8(Column)));
         break;
     default:
         break;
@@ -344,12 +356,14 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
     const TInstantRowLayout& Layout = Query.RowLayout(Class);
     // Read in place: the parts are made before the statement moves on.
     const auto Blob = [&](int Column) {
-        return Column < 0 ? QByteArray() : Query.BlobView(Column);
+        return Column < 0 ? QByteArrayView() : Query.BlobView(Column);
     };
     if (!Table.Memos)
         Table.Memos = std::make_unique<TColumnMemo[]>(Class.Attributes().size());
+    // The table's class is the object's or an ancestor's: its attributes lie where its metadata
+    // says in the object.
     for (const TInstantAttributeMetadata& Metadata : Class.Attributes()) {
-        const TInstantAttribute Attribute = Object->AttributeAt(Metadata.Index);
+        const TInstantAttribute Attribute(Object, Metadata);
         const int Column = Layout.Columns[size_t(Metadata.Index)];
         switch (Metadata.AttributeType) {
         case TInstantAttributeType::String:
@@ -357,19 +371,15 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
         case TInstantAttributeType::Integer:
         case TInstantAttributeType::Float:
         case TInstantAttributeType::Boolean:
+        case TInstantAttributeType::DateTime:
             if (Column < 0)
                 Attribute.SetToDefault();
             else
-                LoadSimpleValue(Attribute, Query, Column);
-            break;
-        case TInstantAttributeType::DateTime:
-            Attribute.As<TInstantDateTime>().SetValue(Object, Column < 0 || Query.IsNull(Column)
-                                                                  ? QDateTime()
-                                                                  : StoredDateTime(Query.Utf8(Column)));
+                LoadSimpleValue(Attribute, Query, Column, Table.Texts);
             break;
         case TInstantAttributeType::Reference: {
             auto& Reference = Attribute.As<TInstantReference>();
-            const QString Id = Column < 0 ? QString() : Query.Text(Column);
+            const QString Id = Column < 0 ? QString() : Table.Texts.Text(Query.Utf8(Column));
             const int ClassColumn = Layout.ClassColumns[size_t(Metadata.Index)];
             if (Id.isEmpty())
                 Reference.SetToDefault();
@@ -381,19 +391,24 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
             break;
         }
         case TInstantAttributeType::Part: {
-            const auto Objects = ObjectsOfBlob(Blob(Column), Table.Memos[Metadata.Index].Parts);
-            Attribute.As<TInstantPart>().SetValue(Objects.empty() ? nullptr : Objects.front());
+            auto& Part = Attribute.As<TInstantPart>();
+            Part.SetValue(nullptr);
+            ReadPartsBlob(Blob(Column), Table.Memos[Metadata.Index].Parts, Table.Texts,
+                          [&](TInstantPtr<TInstantObject> Read) {
+                              if (!Part.HasValue())
+                                  Part.SetValue(std::move(Read));
+                          });
             break;
         }
         case TInstantAttributeType::Parts: {
             auto& Parts = Attribute.As<TInstantParts>();
             Parts.Clear();
-            for (const auto& Part : ObjectsOfBlob(Blob(Column), Table.Memos[Metadata.Index].Parts))
-                Parts.Add(Part);
+            ReadPartsBlob(Blob(Column), Table.Memos[Metadata.Index].Parts, Table.Texts,
+                          [&](TInstantPtr<TInstantObject> Read) { Parts.Add(std::move(Read)); });
             break;
         }
         case TInstantAttributeType::References:
-            ReadReferencesBlob(Attribute.As<TInstantReferences>(), Blob(Column));
+            ReadReferencesBlob(Attribute.As<TInstantReferences>(), Blob(Column).toByteArray());
             break;
         }
     }

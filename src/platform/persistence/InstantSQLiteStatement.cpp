@@ -165,10 +165,10 @@ QByteArray TInstantSQLiteStatement::Blob(int Column) const
     return QByteArray(Data, sqlite3_column_bytes(FStatement, Column));
 }
 
-QByteArray TInstantSQLiteStatement::BlobView(int Column) const
+QByteArrayView TInstantSQLiteStatement::BlobView(int Column) const
 {
     const auto* Data = static_cast<const char*>(sqlite3_column_blob(FStatement, Column));
-    return QByteArray::fromRawData(Data, sqlite3_column_bytes(FStatement, Column));
+    return QByteArrayView(Data, sqlite3_column_bytes(FStatement, Column));
 }
 
 QVariant TInstantSQLiteStatement::Value(int Column) const

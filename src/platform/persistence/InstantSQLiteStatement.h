@@ -70,7 +70,7 @@ public:
     double Float(int Column) const;
     QByteArray Blob(int Column) const;
     // The blob without a copy, valid until the statement steps or resets.
-    QByteArray BlobView(int Column) const;
+    QByteArrayView BlobView(int Column) const;
     QVariant Value(int Column) const;
     // The layout of Class's rows in this result, resolved by name on first use: a statement
     // keeps its columns for as long as it lives.

@@ -21,6 +21,7 @@ class QXmlStreamWriter;
 class TInstantAttribute;
 class TInstantObject;
 class TInstantClassMetadata;
+class TInstantTextMemo;
 struct TInstantAttributeMetadata;
 
 enum class TInstantStreamFormat { Binary, Xml };
@@ -146,6 +147,9 @@ public:
     void SetOnProgress(TInstantStreamProgress Progress) { FProgress = std::move(Progress); }
     // Shares what symbols named with other readers; the memo outlives the reader.
     void SetSymbolMemo(TInstantSymbolMemo* Memo) { FMemo = Memo; }
+    // Shares the texts of Ids and attributes with what other readers read; the memo outlives
+    // the reader.
+    void SetTextMemo(TInstantTextMemo* Memo) { FTexts = Memo; }
     // The next object of the stream, of the class the stream names.
     TInstantPtr<TInstantObject> ReadObject();
     // Reads the next object into Target, whose class must be the stream's or related to it.
@@ -171,6 +175,8 @@ private:
     qsizetype ReadCount();
     const char* ReadBytes(qsizetype Count);
     QString ReadString();
+    // A text value (an Id, a string or memo attribute), shared through the text memo.
+    QString ReadText();
     // The bytes of a string whose tagged length was read.
     const char* ReadStringBytes(quint64 Tagged);
     QString DecodeString(quint64 Tagged, const char* Bytes) const;
@@ -191,6 +197,7 @@ private:
     std::list<QString> FDecodedSymbols;
     std::vector<TSymbolCache> FSymbolCache;
     TInstantSymbolMemo* FMemo = nullptr;
+    TInstantTextMemo* FTexts = nullptr;
     // With a memo, its name of each symbol; none where the memo was full.
     QVarLengthArray<TInstantSymbolMemo::TName*, 32> FMemoNames;
     TInstantStreamProgress FProgress;

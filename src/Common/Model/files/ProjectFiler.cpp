@@ -35,6 +35,7 @@ void TProjectFiler::SetProject(TProject* Project)
 {
     FQueuedLines.clear();
     FPricedSubjects.clear();
+    FLinesChecked = FLineNeedsUpgrade = false;
     FProject = Project;
     ProjectAssigned();
 }
@@ -61,11 +62,13 @@ TInstantStreamProgress TProjectFiler::StreamProgress()
             return;
         Continue = true;
         if (PreloadSubjects) {
-            if (TLine* Line = InstantCast<TLine>(Object))
+            if (TLine* Line = InstantCast<TLine>(Object)) {
+                FLineNeedsUpgrade = FLineNeedsUpgrade || Line->MayNeedUpgrade();
                 QueueLine(Line);
-            else if (Object == FProject) {
+            } else if (Object == FProject) {
                 PreloadQueuedLines();
                 FPricedSubjects.clear();
+                FLinesChecked = true;
             }
         }
         if (Position < Size)
@@ -89,21 +92,39 @@ void TProjectFiler::QueueLine(TLine* Line)
         PreloadQueuedLines();
 }
 
+// The subjects of a batch are fetched by storage and class, and each line takes its own from
+// what came back, without asking its storage again.
 void TProjectFiler::PreloadQueuedLines()
 {
-    std::map<std::pair<TInstantConnector*, QString>, QStringList> Wanted;
+    struct TWanted
+    {
+        QStringList Ids;
+        std::vector<TAbacusReference*> References;
+    };
+    std::map<std::pair<TInstantConnector*, const TInstantClassMetadata*>, TWanted> Wanted;
     for (const TInstantPtr<TInstantObject>& Queued : FQueuedLines) {
         auto* Line = static_cast<TLine*>(Queued.get());
         TAbacusReference& Reference = Line->SubjectReference();
         TInstantConnector* Connector = Line->Connector();
         const TInstantClassMetadata* Class =
             TInstantModel::Instance().FindClass(Reference.ObjectClassName());
-        if (!Reference.HasValue() && Connector && Connector->IsConnected() && Class && Class->IsStored())
-            Wanted[{Connector, Class->Name()}] << Reference.ObjectId();
+        if (!Reference.HasValue() && Connector && Connector->IsConnected() && Class && Class->IsStored()) {
+            TWanted& Group = Wanted[{Connector, Class}];
+            Group.Ids << Reference.ObjectId();
+            Group.References.push_back(&Reference);
+        }
     }
     std::vector<TInstantPtr<TInstantObject>> Fetched;
-    for (const auto& [Source, Ids] : Wanted) {
-        auto Objects = Source.first->RetrieveObjects(Source.second, Ids);
+    for (const auto& [Source, Group] : Wanted) {
+        auto Objects = Source.first->RetrieveObjects(Source.second->Name(), Group.Ids);
+        // By the Id as stored: a line that names its subject in another case finds it the
+        // usual way.
+        QHash<QString, TInstantObject*> ById;
+        ById.reserve(qsizetype(Objects.size()));
+        for (const TInstantPtr<TInstantObject>& Object : Objects)
+            ById.insert(Object->Id(), Object.get());
+        for (TAbacusReference* Reference : Group.References)
+            Reference->TakeLoaded(ById.value(Reference->ObjectId()));
         std::move(Objects.begin(), Objects.end(), std::back_inserter(Fetched));
     }
     const std::vector<TInstantPtr<TInstantObject>> Lines = std::move(FQueuedLines);
@@ -122,8 +143,10 @@ void TProjectFiler::PreloadLine(TLine& Line)
         ~TLoadingProject() { Line.SetProject(nullptr); }
     } Loading{Line};
     Line.SetProject(FProject);
-    if (const TAbacusSubject* Subject = Line.GetSubject();
-        Subject && FPricedSubjects.insert(Subject).second) {
+    const TAbacusSubject* Subject = Line.GetSubject();
+    // The walk repairs a reference that finds nothing.
+    FLineNeedsUpgrade = FLineNeedsUpgrade || !Subject;
+    if (Subject && FPricedSubjects.insert(Subject).second) {
         Line.GetSubjectArticlePrice();
         Line.GetSubjectLabourPrice();
     }

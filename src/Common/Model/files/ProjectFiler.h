@@ -50,6 +50,11 @@ public:
     bool PreloadSubjects = false;
     // The standard format (either mode): the project validates what it wrote in it.
     virtual bool IsNative() const { return false; }
+    // After a load: whether the upgrade walk could change a line of it. True unless every line
+    // of the project passed the object stream's progress with the preload on (other formats
+    // build their lines otherwise), and none may need the walk (TLine::MayNeedUpgrade) or
+    // named a subject that was not found.
+    bool LinesMayNeedUpgrade() const { return !FLinesChecked || FLineNeedsUpgrade; }
 
     // The project's stream for FileName; "Unassigned Project" without a project.
     std::unique_ptr<QIODevice> CreateStream(const QString& FileName, bool ForWriting) override;
@@ -81,6 +86,8 @@ private:
     // names it, the others find what that reading prepared. The lines hold the subjects while
     // the load lasts.
     std::unordered_set<const TAbacusSubject*> FPricedSubjects;
+    bool FLinesChecked = false;
+    bool FLineNeedsUpgrade = false;
 };
 
 // The registry of project formats, filled once at start.

@@ -122,7 +122,9 @@ void TProject::LoadFromFile(bool PreloadSubjects, const QString& FileName, const
     {
         const TAttachedFiler Attached(Filer, this);
         Filer.PreloadSubjects = PreloadSubjects;
+        FLinesMayNeedUpgrade = true;
         Filer.LoadFromFile(FileName);
+        FLinesMayNeedUpgrade = Filer.LinesMayNeedUpgrade();
     }
     SetFileName(FileName);
     FFile.OwnsFile = true;

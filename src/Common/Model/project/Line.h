@@ -133,6 +133,11 @@ public:
     // Whether upgrading and repairing the line for Project would leave it as it is: a line
     // without a subject in a file of the current format.
     bool IsUpToDate(TAbacusObject* Project);
+    // Whether the upgrade walk could change the line when its file is of the current format:
+    // it names a labour number of the former length, the assembly "00" or a local subject
+    // (whose repair the walk does). A subject that is not found is repaired too; the load
+    // learns that when it looks the subject up.
+    bool MayNeedUpgrade();
     // Names the subject without loading anything (for converters of old files).
     void ReferenceSubject(const QString& ClassName, const QString& Id, const QString& Key);
     // The subject's content for the line's quantity, numbered "(number)" and named after the

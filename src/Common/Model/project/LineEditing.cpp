@@ -158,6 +158,15 @@ void TLine::DoUpgrade(TAbacusObject* Project)
     ApplyAutomaticExtras();
 }
 
+bool TLine::MayNeedUpgrade()
+{
+    if (!HasSubjectReference())
+        return false;
+    const TInstantReference& Stored = SubjectReference();
+    return IsLocal() || AssemblyCode() == u"00" ||
+           (Stored.ObjectId().size() == 8 && Stored.ObjectClassName() == u"TLabour"_s);
+}
+
 bool TLine::IsUpToDate(TAbacusObject* Project)
 {
     auto* Owner = AbacusCast<TProject>(Project);

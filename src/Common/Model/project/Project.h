@@ -104,6 +104,10 @@ public:
     // The file just read was written in an older format; set by what read it.
     bool LoadedFromOlderFormat() const { return FLoadedFromOlderFormat; }
     void SetLoadedFromOlderFormat(bool Value) { FLoadedFromOlderFormat = Value; }
+    // Whether the upgrade walk (Upgrade) could change the project just loaded: a file of an
+    // older version, or one whose lines its filer could not clear (LinesMayNeedUpgrade). True
+    // for a project that was not loaded from a file.
+    bool NeedsUpgrade() const { return FLinesMayNeedUpgrade || LoadedVersion() == 0; }
     // The file's format is the standard one.
     bool IsNativeFile() const;
     void AcquireLock();
@@ -218,4 +222,5 @@ private:
     std::unique_ptr<QStringList> FExcludedCategories;
     int FLoadedVersion = 0;
     bool FLoadedFromOlderFormat = false;
+    bool FLinesMayNeedUpgrade = true;
 };

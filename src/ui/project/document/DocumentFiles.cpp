@@ -152,10 +152,13 @@ void TDocumentForm::LoadPhases(TInstantPtr<TProject>& Project, const QString& Fi
         ProjectLoaded(std::move(Project));
         throw;
     }
-    Timer.BeginLap(u"Upgrade"_s);
-    GlobalObjects().LogEntry(u"--- UPGRADING PROJECT ---"_s);
-    Project->Upgrade(0, 0);
-    Timer.EndLap();
+    // A file of the current format whose lines need nothing is not walked.
+    if (Project->NeedsUpgrade()) {
+        Timer.BeginLap(u"Upgrade"_s);
+        GlobalObjects().LogEntry(u"--- UPGRADING PROJECT ---"_s);
+        Project->Upgrade(0, 0);
+        Timer.EndLap();
+    }
     FLoadPhase = 2;
     LiftToCatalogueLevel(*Project, Timer);
     GlobalObjects().GetRecentFiles().Add(FileName);

@@ -159,6 +159,49 @@ TEST_F(LoadPhasesTest, AFileInAnOlderFormatSaysSoWhenItOpens)
     EXPECT_FALSE(User.Log.contains(Notice)) << Log().toStdString();
 }
 
+// The open walks a file of the current format only when a line of it may need the walk: a
+// labour number of the former length, the assembly "00", a local subject, a subject that is not
+// found; and always a file of an older version or one read without the preload, which does not
+// look at the lines.
+TEST_F(LoadPhasesTest, TheUpgradeWalkIsLeftOutOnlyWhenNoLineMayNeedIt)
+{
+    const QString Product = u"TProduct"_s, Cable = u"1001010000107"_s;
+    const struct
+    {
+        const char* Line;
+        QString ClassName, Id, Key;
+        bool Local = false, Preload = true;
+        int Version = TProject::CurrentProjectVersion;
+        bool Walked = true;
+    } Cases[] = {
+        {"a catalogue product", Product, Cable, {}, false, true, TProject::CurrentProjectVersion, false},
+        {"read without the preload", Product, Cable, {}, false, false},
+        {"in a file of version 0", Product, Cable, {}, false, true, 0},
+        {"a labour number of 8 characters", u"TLabour"_s, u"10110000"_s, {}},
+        {"the assembly 00", Product, Cable, u"00"_s},
+        {"a local subject", Product, Cable, {}, true},
+        {"a product that is not found", Product, u"1009999999999"_s, {}},
+    };
+    const QString FileName = Folder.filePath(u"Linje.prj"_s);
+    for (const auto& Case : Cases) {
+        {
+            TInstantPtr<TProject> Project = InstantCreate<TProject>();
+            Project->SetDatabaseLevel(1);
+            GiveEnvironmentType(*Project);
+            Project->AttributeByName(u"ProjectVersion"_s).SetAsVariant(Case.Version);
+            TInstantPtr<TLine> Line = InstantCreate<TLine>();
+            Line->ReferenceSubject(Case.ClassName, Case.Id, Case.Key);
+            Line->SetIsLocal(Case.Local);
+            Project->Add(Line.get());
+            Project->SaveToFile(FileName, DefaultProjectFiler());
+        }
+        TInstantPtr<TProject> Read = InstantCreate<TProject>();
+        Read->LoadFromFile(Case.Preload, FileName);
+        ASSERT_EQ(Read->GetNodeCount(), 1) << Case.Line;
+        EXPECT_EQ(Read->NeedsUpgrade(), Case.Walked) << Case.Line;
+    }
+}
+
 TEST_F(LoadPhasesTest, AProjectWithoutEnvironmentTypeIsAskedForOne)
 {
     const QString FileName = SaveProject(u"Utypet.prj"_s, {}, 1, false);
