@@ -240,6 +240,12 @@ void TAbacusContainerNode::SetIsDirty(bool Dirty)
     TAbacusNode::SetIsDirty(Dirty);
 }
 
+void TAbacusContainerNode::Invalidate(bool Dirty)
+{
+    THoldDependents Walking(*this);
+    TAbacusNode::Invalidate(Dirty);
+}
+
 void TAbacusContainerNode::DropSums()
 {
     if (FSumming > 0)

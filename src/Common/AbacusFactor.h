@@ -86,7 +86,8 @@ public:
     }
     void SetLevel(TAbacusLevel Level);
     const QString& LevelText() const { return FLevel.Value(); }
-    std::optional<TAbacusLevel> FactorLevel() const override { return Level(); }
+    // Final: a factor applies at the level it names (ApplyTo reads Level directly).
+    std::optional<TAbacusLevel> FactorLevel() const final { return Level(); }
     double Value() const { return FValue.Value(); }
     // Re-solves the detail of the level so that the product of the rates gives Value.
     void SetValue(double Value);

@@ -59,10 +59,11 @@ void TAbacusFactors::SetFactor(TAbacusLevel Level, TAbacusFactor* Factor)
     }
 }
 
+// In level order; Base has no factor.
 void TAbacusFactors::ApplyTo(TAbacusPrice& Price) const
 {
-    for (TAbacusLevel Level : AbacusLevels)
-        if (const TAbacusFactor* Factor = GetFactor(Level))
+    for (const TAbacusFactor* Factor : {FList.get(), FNet.get(), FCost.get(), FGross.get()})
+        if (Factor)
             Factor->ApplyTo(&Price);
 }
 

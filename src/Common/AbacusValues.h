@@ -167,6 +167,8 @@ public:
     void RoundToPrecision(double Step);
     // Writes the factor's level from the level below it; nothing without a factor or level.
     void ApplyFactor(const IAbacusFactor* Factor);
+    // The same for a factor whose level the caller read.
+    void ApplyFactorAt(TAbacusLevel Level, const IAbacusFactor& Factor);
 
 private:
     // The sums of a container read and write the raw fields as its own Add does.
@@ -200,9 +202,15 @@ public:
     void SetLabour(const TAbacusValues& Values) { FLabour.Assign(Values); }
     void SetTime(const TAbacusValues& Values) { FTime.Assign(Values); }
 
-    // The part of a scope; nothing for any other value.
-    TAbacusValues* GetValues(TAbacusScope Scope);
-    const TAbacusValues* GetValues(TAbacusScope Scope) const;
+    // The part of a scope; nothing for any other value. Inline: every factor applied asks.
+    TAbacusValues* GetValues(TAbacusScope Scope)
+    {
+        return Scope == scArticle ? &FArticle : Scope == scLabour ? &FLabour : nullptr;
+    }
+    const TAbacusValues* GetValues(TAbacusScope Scope) const
+    {
+        return const_cast<TAbacusCombo*>(this)->GetValues(Scope);
+    }
 
     void Assign(const TAbacusCombo& Source);
     void Add(const TAbacusCombo& Other);
