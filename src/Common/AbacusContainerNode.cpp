@@ -18,6 +18,20 @@ const bool Registered = [] {
 
 namespace {
 
+// How many children ahead a walk over them asks for their memory.
+constexpr int PrefetchDistance = 2;
+
+// The child at Index, when there is one, on its way into the cache: a walk over many children
+// touches every line of each.
+void PrefetchChild(const TInstantParts& Nodes, int Index)
+{
+    if (Index >= Nodes.Count())
+        return;
+    const char* Node = reinterpret_cast<const char*>(Nodes.Items(Index));
+    for (std::size_t Offset = 0; Offset < sizeof(TAbacusSubjectNode); Offset += 64)
+        __builtin_prefetch(Node + Offset);
+}
+
 // Counts a scope in a counter.
 class TCounting
 {
@@ -242,8 +256,13 @@ void TAbacusContainerNode::SetIsDirty(bool Dirty)
 
 void TAbacusContainerNode::Invalidate(bool Dirty)
 {
+    SetIsDirty(Dirty);
     THoldDependents Walking(*this);
-    TAbacusNode::Invalidate(Dirty);
+    const TInstantParts& Nodes = GetNodesAttribute();
+    for (int I = 0; I < Nodes.Count(); ++I) {
+        PrefetchChild(Nodes, I + PrefetchDistance);
+        static_cast<TAbacusNode*>(Nodes.Items(I))->Invalidate(Dirty);
+    }
 }
 
 void TAbacusContainerNode::DropSums()
@@ -341,6 +360,7 @@ void TAbacusContainerNode::SumAll(TAbacusPrice& Price)
     bool Exact = true;
     int Summed = 0;
     for (; Summed < GetNodeCount(); ++Summed) {
+        PrefetchChild(GetNodesAttribute(), Summed + PrefetchDistance);
         TAbacusNode* Child = GetNodes(Summed);
         Child->FInSums = false;
         Child->Price();
