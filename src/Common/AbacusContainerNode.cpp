@@ -359,9 +359,10 @@ void TAbacusContainerNode::SumAll(TAbacusPrice& Price)
     TAbacusPriceSums Sums(Price);
     bool Exact = true;
     int Summed = 0;
-    for (; Summed < GetNodeCount(); ++Summed) {
-        PrefetchChild(GetNodesAttribute(), Summed + PrefetchDistance);
-        TAbacusNode* Child = GetNodes(Summed);
+    const TInstantParts& Nodes = GetNodesAttribute();
+    for (; Summed < Nodes.Count(); ++Summed) {
+        PrefetchChild(Nodes, Summed + PrefetchDistance);
+        auto* Child = static_cast<TAbacusNode*>(Nodes.Items(Summed));
         Child->FInSums = false;
         Child->Price();
         const double Quantity = Child->GetQuantity();

@@ -65,7 +65,8 @@ public:
     virtual bool MatchesContext(const TInstantObject* Object) const { return GetContext() == Object; }
     virtual void SetContext(TInstantObject* Object) { Q_UNUSED(Object); }
     double Multiply(double X) const override { return Value() * X; }
-    virtual void ApplyTo(TAbacusPrice* Price) const;
+    // Writes the factor's level of the part of its scope.
+    void ApplyTo(TAbacusPrice* Price) const;
     // Runs a recalculation over a subtree in the subclasses that need one.
     virtual void ApplyToNodes(TAbacusObject* Root) { Q_UNUSED(Root); }
     // A copy (same class and attributes, in the factor's connector) whose Value is X times this.

@@ -41,26 +41,6 @@ void TAbacusValues::ApplyFactor(const IAbacusFactor* Factor)
         ApplyFactorAt(*Level, *Factor);
 }
 
-void TAbacusValues::ApplyFactorAt(TAbacusLevel Level, const IAbacusFactor& Factor)
-{
-    switch (Level) {
-    case lvBase:
-        break;
-    case lvList:
-        FValues[lvList] = RoundIfEnabled(AbacusSettings(), Factor.Multiply(Base()));
-        break;
-    case lvNet:
-        FValues[lvNet] = Factor.Multiply(List()) + Increase();
-        break;
-    case lvCost:
-        FValues[lvCost] = Factor.Multiply(Net());
-        break;
-    case lvGross:
-        FValues[lvGross] = Factor.Multiply(Cost());
-        break;
-    }
-}
-
 void TAbacusCombo::Assign(const TAbacusCombo& Source)
 {
     FArticle.Assign(Source.FArticle);
