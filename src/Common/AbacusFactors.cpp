@@ -67,6 +67,15 @@ void TAbacusFactors::ApplyTo(TAbacusPrice& Price) const
             Factor->ApplyTo(&Price);
 }
 
+void TAbacusFactors::ApplySideBySide(TAbacusPrice& Price, const TAbacusFactors& First,
+                                     const TAbacusFactors& Second)
+{
+    for (TAbacusLevel Level : {lvList, lvNet, lvCost, lvGross})
+        for (const TAbacusFactors* Set : {&First, &Second})
+            if (const TAbacusFactor* Factor = Set->GetFactor(Level))
+                Factor->ApplyTo(&Price);
+}
+
 bool TAbacusFactors::NeedsPreparation() const
 {
     for (TAbacusLevel Level : AbacusLevels)

@@ -331,8 +331,7 @@ void TAbacusSubjectNode::Calculate(TAbacusPrice& Price, bool& KeepDirty)
     TAbacusFactors& Article = ArticleFactors();
     TAbacusFactors& Labour = LabourFactors();
     TPreparation Prepared(Article, Labour, GetNeedsFactorPreparation());
-    Price.ApplyFactors(&Article);
-    Price.ApplyFactors(&Labour);
+    TAbacusFactors::ApplySideBySide(Price, Article, Labour);
 }
 
 void TAbacusSubjectNode::CalculatePrice(TAbacusPrice& Price, bool& KeepDirty)
