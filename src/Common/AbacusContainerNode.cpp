@@ -19,7 +19,7 @@ const bool Registered = [] {
 namespace {
 
 // How many children ahead a walk over them asks for their memory.
-constexpr int PrefetchDistance = 2;
+constexpr int PrefetchDistance = 4;
 
 // The child at Index, when there is one, on its way into the cache: a walk over many children
 // touches every line of each.

@@ -24,23 +24,6 @@ TAbacusFactors::TAbacusFactors() = default;
 
 TAbacusFactors::~TAbacusFactors() = default;
 
-TAbacusFactor* TAbacusFactors::GetFactor(TAbacusLevel Level) const
-{
-    switch (Level) {
-    case lvList:
-        return ListFactor();
-    case lvNet:
-        return NetFactor();
-    case lvCost:
-        return CostFactor();
-    case lvGross:
-        return GrossFactor();
-    case lvBase:
-        break;
-    }
-    return nullptr;
-}
-
 void TAbacusFactors::SetFactor(TAbacusLevel Level, TAbacusFactor* Factor)
 {
     switch (Level) {

@@ -69,7 +69,22 @@ public:
     void SetNetFactor(TAbacusFactor* Factor) { FNet = Factor; }
 
     // Nothing for lvBase.
-    TAbacusFactor* GetFactor(TAbacusLevel Level) const;
+    TAbacusFactor* GetFactor(TAbacusLevel Level) const
+    {
+        switch (Level) {
+        case lvList:
+            return ListFactor();
+        case lvNet:
+            return NetFactor();
+        case lvCost:
+            return CostFactor();
+        case lvGross:
+            return GrossFactor();
+        case lvBase:
+            break;
+        }
+        return nullptr;
+    }
     // Net, Cost and Gross only; the list factor is set directly.
     void SetFactor(TAbacusLevel Level, TAbacusFactor* Factor);
     void ApplyTo(TAbacusPrice& Price) const override;
