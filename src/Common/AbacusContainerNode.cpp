@@ -220,7 +220,9 @@ void TAbacusContainerNode::ChildTurnedDirty(TAbacusNode* Child)
         WithdrawChild(Child);
     else
         DropSums();
-    {
+    // Already dirty, the container has nothing to do for itself (an invalidation dirties the
+    // container before its children).
+    if (!FDirty) {
         TCounting ForChild(FChildDirtying);
         SetIsDirty(true);
     }
