@@ -18,6 +18,20 @@ const bool Registered = [] {
 
 namespace {
 
+// How many children ahead a walk over them asks for their memory.
+constexpr int PrefetchDistance = 4;
+
+// The child at Index, when there is one, on its way into the cache: a walk over many children
+// touches every line of each.
+void PrefetchChild(const TInstantParts& Nodes, int Index)
+{
+    if (Index >= Nodes.Count())
+        return;
+    const char* Node = reinterpret_cast<const char*>(Nodes.Items(Index));
+    for (std::size_t Offset = 0; Offset < sizeof(TAbacusSubjectNode); Offset += 64)
+        __builtin_prefetch(Node + Offset);
+}
+
 // Counts a scope in a counter.
 class TCounting
 {
@@ -206,7 +220,9 @@ void TAbacusContainerNode::ChildTurnedDirty(TAbacusNode* Child)
         WithdrawChild(Child);
     else
         DropSums();
-    {
+    // Already dirty, the container has nothing to do for itself (an invalidation dirties the
+    // container before its children).
+    if (!FDirty) {
         TCounting ForChild(FChildDirtying);
         SetIsDirty(true);
     }
@@ -238,6 +254,17 @@ void TAbacusContainerNode::SetIsDirty(bool Dirty)
     if (Dirty && FChildDirtying == 0)
         DropSums();
     TAbacusNode::SetIsDirty(Dirty);
+}
+
+void TAbacusContainerNode::Invalidate(bool Dirty)
+{
+    SetIsDirty(Dirty);
+    THoldDependents Walking(*this);
+    const TInstantParts& Nodes = GetNodesAttribute();
+    for (int I = 0; I < Nodes.Count(); ++I) {
+        PrefetchChild(Nodes, I + PrefetchDistance);
+        static_cast<TAbacusNode*>(Nodes.Items(I))->Invalidate(Dirty);
+    }
 }
 
 void TAbacusContainerNode::DropSums()
@@ -334,8 +361,10 @@ void TAbacusContainerNode::SumAll(TAbacusPrice& Price)
     TAbacusPriceSums Sums(Price);
     bool Exact = true;
     int Summed = 0;
-    for (; Summed < GetNodeCount(); ++Summed) {
-        TAbacusNode* Child = GetNodes(Summed);
+    const TInstantParts& Nodes = GetNodesAttribute();
+    for (; Summed < Nodes.Count(); ++Summed) {
+        PrefetchChild(Nodes, Summed + PrefetchDistance);
+        auto* Child = static_cast<TAbacusNode*>(Nodes.Items(Summed));
         Child->FInSums = false;
         Child->Price();
         const double Quantity = Child->GetQuantity();

@@ -61,6 +61,8 @@ public:
     void WithdrawChild(TAbacusNode* Child) override;
     // Dirtied for a reason of its own, the container drops its sums.
     void SetIsDirty(bool Dirty) override;
+    // Every child turns dirty with the rest, so no child walks the dependent run after it.
+    void Invalidate(bool Dirty) override;
     QString GetText() override;
     void SetText(const QString& Value) override;
 

@@ -40,8 +40,9 @@ void TAbacusFactor::ApplyTo(TAbacusPrice* Price) const
 {
     if (!Price)
         return;
-    if (TAbacusValues* Values = Price->GetValues(GetScope()))
-        Values->ApplyFactor(this);
+    const std::optional<TAbacusLevel> MyLevel = Level();
+    if (TAbacusValues* Values = Price->GetValues(GetScope()); Values && MyLevel)
+        Values->ApplyFactorAt(*MyLevel, *this);
 }
 
 TInstantPtr<TAbacusFactor> TAbacusFactor::CloneMultiplied(double X) const

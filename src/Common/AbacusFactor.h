@@ -65,7 +65,8 @@ public:
     virtual bool MatchesContext(const TInstantObject* Object) const { return GetContext() == Object; }
     virtual void SetContext(TInstantObject* Object) { Q_UNUSED(Object); }
     double Multiply(double X) const override { return Value() * X; }
-    virtual void ApplyTo(TAbacusPrice* Price) const;
+    // Writes the factor's level of the part of its scope.
+    void ApplyTo(TAbacusPrice* Price) const;
     // Runs a recalculation over a subtree in the subclasses that need one.
     virtual void ApplyToNodes(TAbacusObject* Root) { Q_UNUSED(Root); }
     // A copy (same class and attributes, in the factor's connector) whose Value is X times this.
@@ -86,7 +87,8 @@ public:
     }
     void SetLevel(TAbacusLevel Level);
     const QString& LevelText() const { return FLevel.Value(); }
-    std::optional<TAbacusLevel> FactorLevel() const override { return Level(); }
+    // Final: a factor applies at the level it names (ApplyTo reads Level directly).
+    std::optional<TAbacusLevel> FactorLevel() const final { return Level(); }
     double Value() const { return FValue.Value(); }
     // Re-solves the detail of the level so that the product of the rates gives Value.
     void SetValue(double Value);

@@ -24,23 +24,6 @@ TAbacusFactors::TAbacusFactors() = default;
 
 TAbacusFactors::~TAbacusFactors() = default;
 
-TAbacusFactor* TAbacusFactors::GetFactor(TAbacusLevel Level) const
-{
-    switch (Level) {
-    case lvList:
-        return ListFactor();
-    case lvNet:
-        return NetFactor();
-    case lvCost:
-        return CostFactor();
-    case lvGross:
-        return GrossFactor();
-    case lvBase:
-        break;
-    }
-    return nullptr;
-}
-
 void TAbacusFactors::SetFactor(TAbacusLevel Level, TAbacusFactor* Factor)
 {
     switch (Level) {
@@ -59,11 +42,21 @@ void TAbacusFactors::SetFactor(TAbacusLevel Level, TAbacusFactor* Factor)
     }
 }
 
+// In level order; Base has no factor.
 void TAbacusFactors::ApplyTo(TAbacusPrice& Price) const
 {
-    for (TAbacusLevel Level : AbacusLevels)
-        if (const TAbacusFactor* Factor = GetFactor(Level))
+    for (const TAbacusFactor* Factor : {FList.get(), FNet.get(), FCost.get(), FGross.get()})
+        if (Factor)
             Factor->ApplyTo(&Price);
+}
+
+void TAbacusFactors::ApplySideBySide(TAbacusPrice& Price, const TAbacusFactors& First,
+                                     const TAbacusFactors& Second)
+{
+    for (TAbacusLevel Level : {lvList, lvNet, lvCost, lvGross})
+        for (const TAbacusFactors* Set : {&First, &Second})
+            if (const TAbacusFactor* Factor = Set->GetFactor(Level))
+                Factor->ApplyTo(&Price);
 }
 
 bool TAbacusFactors::NeedsPreparation() const

@@ -69,10 +69,30 @@ public:
     void SetNetFactor(TAbacusFactor* Factor) { FNet = Factor; }
 
     // Nothing for lvBase.
-    TAbacusFactor* GetFactor(TAbacusLevel Level) const;
+    TAbacusFactor* GetFactor(TAbacusLevel Level) const
+    {
+        switch (Level) {
+        case lvList:
+            return ListFactor();
+        case lvNet:
+            return NetFactor();
+        case lvCost:
+            return CostFactor();
+        case lvGross:
+            return GrossFactor();
+        case lvBase:
+            break;
+        }
+        return nullptr;
+    }
     // Net, Cost and Gross only; the list factor is set directly.
     void SetFactor(TAbacusLevel Level, TAbacusFactor* Factor);
     void ApplyTo(TAbacusPrice& Price) const override;
+    // Both sets as each applies alone, level by level side by side: the factors of a set
+    // searched for its scope write that scope's part only, and the two chains of rounding
+    // divisions overlap.
+    static void ApplySideBySide(TAbacusPrice& Price, const TAbacusFactors& First,
+                                const TAbacusFactors& Second);
     bool NeedsPreparation() const;
     // Nested; only the outermost pair swaps the prepared copies in and the originals back.
     void BeginPrepare();

@@ -331,8 +331,7 @@ void TAbacusSubjectNode::Calculate(TAbacusPrice& Price, bool& KeepDirty)
     TAbacusFactors& Article = ArticleFactors();
     TAbacusFactors& Labour = LabourFactors();
     TPreparation Prepared(Article, Labour, GetNeedsFactorPreparation());
-    Price.ApplyFactors(&Article);
-    Price.ApplyFactors(&Labour);
+    TAbacusFactors::ApplySideBySide(Price, Article, Labour);
 }
 
 void TAbacusSubjectNode::CalculatePrice(TAbacusPrice& Price, bool& KeepDirty)
@@ -411,8 +410,12 @@ bool TAbacusSubjectNode::GetHasNote()
     return Subject && Subject->GetNeedsAttention();
 }
 
+// A content is built dirty: a dirty node without one is dirty whatever content it may build, and
+// builds none to say so.
 bool TAbacusSubjectNode::GetIsDirty()
 {
+    if (!FContent && TAbacusNode::GetIsDirty())
+        return true;
     if (TAbacusFolder* Built = Content())
         return Built->GetIsDirty();
     return TAbacusNode::GetIsDirty();
@@ -618,7 +621,8 @@ TAbacusFactors& TAbacusSubjectNode::LabourFactors()
 TAbacusFolder* TAbacusSubjectNode::Content()
 {
     if (!FContent && !FContentAbsent && HasSubjectReference()) {
-        TAbacusSubject* Subject = ResolveSubject();
+        // Inside the node's own calculation the subject is resolved already.
+        TAbacusSubject* Subject = GetSubject();
         const std::uint64_t Changes = TAbacusReference::ChangeCount();
         const TSubjectResolution Resolved(this, Subject);
         FContent = CreateContent();

@@ -77,7 +77,9 @@ bool StepsOf(double Step, double Raw, double ValueStep, std::int64_t& Steps)
     }
     if (!(std::fabs(Count) <= StepLimit))
         return false;
-    Steps = static_cast<std::int64_t>(Count);
+    // A whole number this small is exact as a double, and a double converts without the x87
+    // control-word switch that a long double's truncation costs.
+    Steps = static_cast<std::int64_t>(static_cast<double>(Count));
     return true;
 }
 

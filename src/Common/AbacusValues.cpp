@@ -2,8 +2,6 @@
 
 #include "foundation/utils/Utility.h"
 
-#include <utility>
-
 using AbacusDetail::RoundToStep;
 
 double RoundIfEnabled(const TAbacusSettings& Settings, double X)
@@ -39,41 +37,8 @@ void TAbacusValues::ApplyFactor(const IAbacusFactor* Factor)
 {
     if (!Factor)
         return;
-    const std::optional<TAbacusLevel> Level = Factor->FactorLevel();
-    if (!Level)
-        return;
-    switch (*Level) {
-    case lvBase:
-        break;
-    case lvList:
-        FValues[lvList] = RoundIfEnabled(AbacusSettings(), Factor->Multiply(Base()));
-        break;
-    case lvNet:
-        FValues[lvNet] = Factor->Multiply(List()) + Increase();
-        break;
-    case lvCost:
-        FValues[lvCost] = Factor->Multiply(Net());
-        break;
-    case lvGross:
-        FValues[lvGross] = Factor->Multiply(Cost());
-        break;
-    }
-}
-
-TAbacusValues* TAbacusCombo::GetValues(TAbacusScope Scope)
-{
-    return const_cast<TAbacusValues*>(std::as_const(*this).GetValues(Scope));
-}
-
-const TAbacusValues* TAbacusCombo::GetValues(TAbacusScope Scope) const
-{
-    switch (Scope) {
-    case scArticle:
-        return &FArticle;
-    case scLabour:
-        return &FLabour;
-    }
-    return nullptr;
+    if (const std::optional<TAbacusLevel> Level = Factor->FactorLevel())
+        ApplyFactorAt(*Level, *Factor);
 }
 
 void TAbacusCombo::Assign(const TAbacusCombo& Source)

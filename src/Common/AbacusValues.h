@@ -167,6 +167,28 @@ public:
     void RoundToPrecision(double Step);
     // Writes the factor's level from the level below it; nothing without a factor or level.
     void ApplyFactor(const IAbacusFactor* Factor);
+    // The same for a factor whose level the caller read. Inline, for the factor's own class: a
+    // full recalculation applies eight factors per line.
+    template <class TFactor>
+    void ApplyFactorAt(TAbacusLevel Level, const TFactor& Factor)
+    {
+        switch (Level) {
+        case lvBase:
+            break;
+        case lvList:
+            FValues[lvList] = RoundIfEnabled(AbacusSettings(), Factor.Multiply(Base()));
+            break;
+        case lvNet:
+            FValues[lvNet] = Factor.Multiply(List()) + Increase();
+            break;
+        case lvCost:
+            FValues[lvCost] = Factor.Multiply(Net());
+            break;
+        case lvGross:
+            FValues[lvGross] = Factor.Multiply(Cost());
+            break;
+        }
+    }
 
 private:
     // The sums of a container read and write the raw fields as its own Add does.
@@ -200,9 +222,15 @@ public:
     void SetLabour(const TAbacusValues& Values) { FLabour.Assign(Values); }
     void SetTime(const TAbacusValues& Values) { FTime.Assign(Values); }
 
-    // The part of a scope; nothing for any other value.
-    TAbacusValues* GetValues(TAbacusScope Scope);
-    const TAbacusValues* GetValues(TAbacusScope Scope) const;
+    // The part of a scope; nothing for any other value. Inline: every factor applied asks.
+    TAbacusValues* GetValues(TAbacusScope Scope)
+    {
+        return Scope == scArticle ? &FArticle : Scope == scLabour ? &FLabour : nullptr;
+    }
+    const TAbacusValues* GetValues(TAbacusScope Scope) const
+    {
+        return const_cast<TAbacusCombo*>(this)->GetValues(Scope);
+    }
 
     void Assign(const TAbacusCombo& Source);
     void Add(const TAbacusCombo& Other);

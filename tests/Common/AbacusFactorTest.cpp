@@ -3,6 +3,9 @@
 #include "Common/AbacusFactors.h"
 #include "Common/AbacusPath.h"
 
+#include <array>
+#include <vector>
+
 namespace {
 
 class FactorTest : public EngineTest
@@ -178,6 +181,47 @@ TEST_F(FactorTest, SetAppliesInLevelOrder)
     EXPECT_EQ(Price.Article().Cost(), 0);
     EXPECT_EQ(Price.Article().Gross(), 0) << "from a cost of 0";
     EXPECT_EQ(Price.Labour().List(), 0) << "article factors leave labour alone";
+}
+
+// Two sets of one scope each, applied level by level side by side, give the price each gives
+// applied alone after the other, to the bit.
+TEST_F(FactorTest, SetsSideBySideApplyAsEachAlone)
+{
+    const auto NewSet = [](TAbacusFactors& Set, TAbacusScope Scope, const std::array<double, 4>& Values,
+                           std::vector<TInstantPtr<TTestFactor>>& Held) {
+        const TAbacusLevel Levels[] = {lvList, lvNet, lvCost, lvGross};
+        for (int L = 0; L < 4; ++L) {
+            Held.push_back(InstantCreate<TTestFactor>());
+            Held.back()->SetLevel(Levels[L]);
+            Held.back()->SetScope(Scope);
+            Held.back()->SetValue(Values[std::size_t(L)]);
+        }
+        Set.SetListFactor(Held[Held.size() - 4].get());
+        for (int L = 1; L < 4; ++L)
+            Set.SetFactor(Levels[L], Held[Held.size() - 4 + std::size_t(L)].get());
+    };
+    const bool Rounding = AbacusSettings().Rounding();
+    AbacusSettings().SetRounding(true);
+    std::vector<TInstantPtr<TTestFactor>> Held;
+    TAbacusFactors Article, Labour;
+    NewSet(Article, scArticle, {1.05, 0.72, 1.08, 1.35}, Held);
+    NewSet(Labour, scLabour, {1.0, 1.0, 1.12, 1.4}, Held);
+    TAbacusPrice Alone, Together;
+    for (TAbacusPrice* Price : {&Alone, &Together}) {
+        Price->Article().SetBase(12.345);
+        Price->Article().SetIncrease(0.75);
+        Price->Labour().SetBase(6.5);
+    }
+    Alone.ApplyFactors(&Article);
+    Alone.ApplyFactors(&Labour);
+    TAbacusFactors::ApplySideBySide(Together, Article, Labour);
+    AbacusSettings().SetRounding(Rounding);
+    for (TAbacusScope Scope : {scArticle, scLabour})
+        for (TAbacusLevel Level : AbacusLevels)
+            EXPECT_EQ(Together.GetValues(Scope)->GetLevelValue(Level),
+                      Alone.GetValues(Scope)->GetLevelValue(Level))
+                << "scope " << Scope << ", level " << Level;
+    EXPECT_NE(Together.Labour().Gross(), 0) << "both sets applied";
 }
 
 TEST_F(FactorTest, PreparationSwapsCopiesOnlyAtTheOutermostLevel)
