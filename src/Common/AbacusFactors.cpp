@@ -53,6 +53,15 @@ void TAbacusFactors::ApplyTo(TAbacusPrice& Price) const
 void TAbacusFactors::ApplySideBySide(TAbacusPrice& Price, const TAbacusFactors& First,
                                      const TAbacusFactors& Second)
 {
+    // Side by side equals one set after the other only while no part takes factors of both.
+    Q_ASSERT([&] {
+        for (TAbacusLevel A : {lvList, lvNet, lvCost, lvGross})
+            for (TAbacusLevel B : {lvList, lvNet, lvCost, lvGross})
+                if (First.GetFactor(A) && Second.GetFactor(B) &&
+                    First.GetFactor(A)->GetScope() == Second.GetFactor(B)->GetScope())
+                    return false;
+        return true;
+    }());
     for (TAbacusLevel Level : {lvList, lvNet, lvCost, lvGross})
         for (const TAbacusFactors* Set : {&First, &Second})
             if (const TAbacusFactor* Factor = Set->GetFactor(Level))
