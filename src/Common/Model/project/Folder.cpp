@@ -205,7 +205,36 @@ bool TFolder::HasOwnEnvironmentType()
     return FEnvironmentType.HasReference() && GetEnvironmentType() != ParentEnvironmentType();
 }
 
+// Inside a calculation the folders do not change, and every labour line of the folder asks for
+// the same rates: they are worked out once per calculation (TAbacusCalculationScope).
+const TFolder::TCalculationRates& TFolder::CalculationRates()
+{
+    const std::uint64_t Generation = TAbacusCalculationScope::Generation();
+    if (FRates.Generation != Generation) {
+        FRates.TimeFactor = WalkTimeFactor();
+        FRates.ExtraTimeFactor = WalkExtraTimeFactor();
+        FRates.MinutePrice = WalkMinutePrice();
+        FRates.Generation = Generation;
+    }
+    return FRates;
+}
+
 double TFolder::TimeFactor()
+{
+    return TAbacusCalculationScope::Active() ? CalculationRates().TimeFactor : WalkTimeFactor();
+}
+
+double TFolder::MinutePrice()
+{
+    return TAbacusCalculationScope::Active() ? CalculationRates().MinutePrice : WalkMinutePrice();
+}
+
+double TFolder::ExtraTimeFactor()
+{
+    return TAbacusCalculationScope::Active() ? CalculationRates().ExtraTimeFactor : WalkExtraTimeFactor();
+}
+
+double TFolder::WalkTimeFactor()
 {
     if (HasOwnTimeFactors())
         return TEnvironmentType::Combine(GetPersonalTimeFactor(), GetIndirectTimeFactor(),
@@ -217,7 +246,7 @@ double TFolder::TimeFactor()
     return 1.0;
 }
 
-double TFolder::MinutePrice()
+double TFolder::WalkMinutePrice()
 {
     return GetLabourHourPrice() / 60 * (1 + GetLabourHourPriceAdjustment() / 100);
 }
@@ -230,7 +259,7 @@ void TFolder::CollectExtraWorkItems(std::vector<TExtraWorkItem*>& Items)
         Items.push_back(FExtraWorkItems.Items(Index));
 }
 
-double TFolder::ExtraTimeFactor()
+double TFolder::WalkExtraTimeFactor()
 {
     if (FExtraWorkItems.Count() == 0) {
         TFolder* Parent = ParentTFolder();

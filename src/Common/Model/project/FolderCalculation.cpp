@@ -121,11 +121,24 @@ void TFolder::BeforeCalculate()
 
 bool TFolder::HasFixedCostFolder()
 {
-    for (int Index = 0; Index < GetNodeCount(); ++Index)
-        if (auto* Child = AbacusCast<TFolder>(GetNodes(Index));
-            Child && Child->FKind.Value() == fkFixedCosts)
-            return true;
-    return false;
+    const std::uint64_t Inputs = TAbacusFactorInputs::Count();
+    const int Children = GetNodeCount();
+    if (FFixedCostsSeen.Inputs == Inputs && FFixedCostsSeen.Children == Children)
+        return FFixedCostsSeen.Found;
+    bool Found = false;
+    for (int Index = 0; Index < Children && !Found; ++Index)
+        if (TAbacusNode* Node = GetNodes(Index); Node->AsFolder())
+            if (auto* Child = AbacusCast<TFolder>(Node); Child && Child->FKind.Value() == fkFixedCosts)
+                Found = true;
+    FFixedCostsSeen = {Inputs, Children, Found};
+    return Found;
+}
+
+void TFolder::AttributeChanged(const TInstantAttribute& Attribute)
+{
+    TAbacusFolder::AttributeChanged(Attribute);
+    if (Attribute.Is(&FKind))
+        TAbacusFactorInputs::Changed();
 }
 
 void TFolder::UpdateFixedCostFactors()
