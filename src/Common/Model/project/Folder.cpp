@@ -32,7 +32,7 @@ double LabourMinutesAtLevel(int Level, double Base, double TimeFactor, double Ex
 
 TProject* TFolder::GetProject()
 {
-    return AbacusCast<TProject>(GetRoot());
+    return TAbacusCalculationScope::Active() ? CalculationValues().Project : AbacusCast<TProject>(GetRoot());
 }
 
 TInstantPtr<TAbacusFactor> TFolder::CreateFactor(TAbacusScope Scope, TAbacusLevel Level)
@@ -205,33 +205,34 @@ bool TFolder::HasOwnEnvironmentType()
     return FEnvironmentType.HasReference() && GetEnvironmentType() != ParentEnvironmentType();
 }
 
-// Inside a calculation the folders do not change, and every labour line of the folder asks for
-// the same rates: they are worked out once per calculation (TAbacusCalculationScope).
-const TFolder::TCalculationRates& TFolder::CalculationRates()
+// Inside a calculation the folders do not change, and every line of the folder asks for the
+// same rates and project: they are worked out once per calculation (TAbacusCalculationScope).
+const TFolder::TCalculationValues& TFolder::CalculationValues()
 {
     const std::uint64_t Generation = TAbacusCalculationScope::Generation();
-    if (FRates.Generation != Generation) {
-        FRates.TimeFactor = WalkTimeFactor();
-        FRates.ExtraTimeFactor = WalkExtraTimeFactor();
-        FRates.MinutePrice = WalkMinutePrice();
-        FRates.Generation = Generation;
+    if (FCalculationValues.Generation != Generation) {
+        FCalculationValues.TimeFactor = WalkTimeFactor();
+        FCalculationValues.ExtraTimeFactor = WalkExtraTimeFactor();
+        FCalculationValues.MinutePrice = WalkMinutePrice();
+        FCalculationValues.Project = AbacusCast<TProject>(GetRoot());
+        FCalculationValues.Generation = Generation;
     }
-    return FRates;
+    return FCalculationValues;
 }
 
 double TFolder::TimeFactor()
 {
-    return TAbacusCalculationScope::Active() ? CalculationRates().TimeFactor : WalkTimeFactor();
+    return TAbacusCalculationScope::Active() ? CalculationValues().TimeFactor : WalkTimeFactor();
 }
 
 double TFolder::MinutePrice()
 {
-    return TAbacusCalculationScope::Active() ? CalculationRates().MinutePrice : WalkMinutePrice();
+    return TAbacusCalculationScope::Active() ? CalculationValues().MinutePrice : WalkMinutePrice();
 }
 
 double TFolder::ExtraTimeFactor()
 {
-    return TAbacusCalculationScope::Active() ? CalculationRates().ExtraTimeFactor : WalkExtraTimeFactor();
+    return TAbacusCalculationScope::Active() ? CalculationValues().ExtraTimeFactor : WalkExtraTimeFactor();
 }
 
 double TFolder::WalkTimeFactor()

@@ -180,14 +180,15 @@ private:
     double WalkTimeFactor();
     double WalkMinutePrice();
     double WalkExtraTimeFactor();
-    struct TCalculationRates
+    struct TCalculationValues
     {
         std::uint64_t Generation = 0;
         double TimeFactor = 1;
         double ExtraTimeFactor = 1;
         double MinutePrice = 0;
+        TProject* Project = nullptr;
     };
-    const TCalculationRates& CalculationRates();
+    const TCalculationValues& CalculationValues();
     double InheritedLabourHourPrice();
     double InheritedLabourHourPriceAdjustment();
     double InheritedTimeFactor(double (TFolder::*Own)(), double (*OfType)(const TEnvironmentType&));
@@ -228,8 +229,8 @@ private:
         bool Found = false;
     };
     TFixedCostsSeen FFixedCostsSeen;
-    // The rates of the calculation of the generation it holds.
-    TCalculationRates FRates;
+    // What the calculation of the generation it holds worked out.
+    TCalculationValues FCalculationValues;
 };
 
 // The labour minutes of a node at a time level: Base at lvBase, Base x TimeFactor at lvList,

@@ -127,9 +127,9 @@ void TLine::ApplySpecialDiscount(TAbacusFactors& Factors)
 void TLine::Calculate(TAbacusPrice& Price, bool& KeepDirty)
 {
     // Only minutes need the minute price, and with it the catalogue's hour price.
-    if (TFolder* Folder = ParentFolder();
-        Folder && Price.Labour().Base() != 0 && (GetHasSubjectPrice() || !Content()))
-        Folder->UpdateLabourListFactor(LabourFactors().ListFactor());
+    if (Price.Labour().Base() != 0)
+        if (TFolder* Folder = ParentFolder(); Folder && (GetHasSubjectPrice() || !Content()))
+            Folder->UpdateLabourListFactor(LabourFactors().ListFactor());
     TAbacusSubjectNode::Calculate(Price, KeepDirty);
     if (IgnoreArticlePrice())
         Price.Article().Clear();
@@ -157,7 +157,11 @@ bool TLine::GetHasSubjectPrice()
 
 bool TLine::GetNeedsFactorPreparation()
 {
-    TProject* Project = GetProject();
+    // The folder knows its project for the whole calculation.
+    TFolder* Folder = ParentFolder();
+    TProject* Project = Folder ? Folder->GetProject() : nullptr;
+    if (!Project)
+        Project = GetProject();
     return Project && Project->HasNotionDisablers() && !Project->IsNotionEnabled(Subject());
 }
 
