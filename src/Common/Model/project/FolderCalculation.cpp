@@ -172,9 +172,11 @@ void TFolder::UpdateFixedCostFactors()
 
 void TFolder::ClearFixedCostDetails()
 {
+    // Every calculation of a folder without fixed costs comes here.
+    static const QString Text = SFixedCosts.toString();
     for (TAbacusScope Scope : Scopes) {
-        TAbacusFactor* Own = FindFactorFor(this, Scope, false, lvCost);
-        TAbacusFactorDetail* Detail = Own ? Own->FindDetail(SFixedCosts.toString()) : nullptr;
+        TAbacusFactor* Own = FactorCount() > 0 ? FindFactorFor(this, Scope, false, lvCost) : nullptr;
+        TAbacusFactorDetail* Detail = Own ? Own->FindDetail(Text) : nullptr;
         if (!Detail)
             continue;
         Own->RemoveDetail(Detail);
