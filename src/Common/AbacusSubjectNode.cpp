@@ -262,6 +262,7 @@ void TAbacusSubjectNode::SubjectNotification(TAbacusSubject* Subject, int Kind)
         return;
     if (Deleted || MustReleaseSubject(Subject))
         ResetSubjectReference();
+    FContentAbsent = false;
     SetIsDirty(true);
 }
 
@@ -508,8 +509,11 @@ void TAbacusSubjectNode::SetDisplayLabourMinutesLevel0(double Value)
 void TAbacusSubjectNode::SetIsDirty(bool Dirty)
 {
     if (Dirty) {
-        // A subject that changed may have content now.
-        FContentAbsent = false;
+        // A subject without content keeps none across a recalculation: a subject that changed
+        // may have content now, and says so (SubjectNotification), as does anything that moved
+        // the inputs since the factor sets were built.
+        if (FFactorsBuiltAt != TAbacusFactorInputs::Count())
+            FContentAbsent = false;
         if (FContent && !FContent->GetIsDirty())
             DropContent();
     } else if (GetIsDirty() && FContent) {

@@ -184,8 +184,8 @@ private:
     void SubjectReferenceChanged();
 
     // The subject was found and builds no content for the node: asked on every count of its
-    // children, and kept until the node turns dirty or its reference changes. In the room the
-    // base class leaves at its end.
+    // children, and kept until the subject or its reference changes, or the node turns dirty
+    // after the inputs moved. In the room the base class leaves at its end.
     bool FContentAbsent = false;
     // First of the members with a destructor, so that the reference goes last.
     TAbacusSubjectReferenceSlot FSubject;

@@ -117,6 +117,41 @@ TEST_F(FolderTest, FixedCostsThatAreEmptiedOrRemovedLeaveNoSurcharge)
     EXPECT_EQ(FFolder->FindFactorFor(FFolder, scArticle, false, lvCost), nullptr);
 }
 
+// A recalculation knows the folder's fixed-cost children from the last one until the children
+// or the inputs change: a fixed-cost folder put in a line's place counts at the next.
+TEST_F(FolderTest, AFixedCostFolderTakingALinesPlaceIsSpreadAtTheNextRecalculation)
+{
+    AddLine(FFolder, nullptr, 1)->SetArticleValue(1000);
+    TLine* Spot = AddLine(FFolder, nullptr, 1);
+    Spot->SetArticleValue(1000);
+    FProject->Recalculate();
+    FProject->Recalculate();
+    ASSERT_NEAR(FFolder->Price().Article().Net(), 2000, 1e-9);
+    TInstantPtr<TFolder> Fixed = InstantCreate<TFolder>();
+    Fixed->SetFolderKind(TFolder::fkFixedCosts);
+    AddLine(Fixed.get(), nullptr, 1)->SetArticleValue(1000);
+    FFolder->Replace(Spot, Fixed.get());
+    FProject->Recalculate();
+    EXPECT_NEAR(FFolder->Price().Article().Net(), 1000, 1e-9);
+    EXPECT_NEAR(FFolder->Price().Article().Cost(), 2000, 1e-9);
+}
+
+// A folder factor's scope is read once for its text; a new scope applies at the next
+// recalculation.
+TEST_F(FolderTest, AFolderFactorMovedToTheOtherScopeAppliesThereAtTheNextRecalculation)
+{
+    TLine* Line = AddLine(FFolder, NewMaterial(u"L1"_s, 100, 60).get(), 1);
+    TFolderFactor* Gross = AddFactor(FFolder, scArticle, lvGross, 1.25);
+    FProject->Recalculate();
+    FProject->Recalculate();
+    ASSERT_NEAR(Line->Price().Article().Gross(), 125, 1e-9);
+    ASSERT_NEAR(Line->Price().Labour().Gross(), 480, 1e-9);
+    Gross->SetScope(scLabour);
+    FProject->Recalculate();
+    EXPECT_NEAR(Line->Price().Article().Gross(), 100, 1e-9);
+    EXPECT_NEAR(Line->Price().Labour().Gross(), 600, 1e-9);
+}
+
 TEST_F(FolderTest, SolvingTheQuadratic)
 {
     struct Case

@@ -97,6 +97,28 @@ TEST_F(LineTest, LabourMinutesFollowTheTimeAndExtraTimeFactorsOfTheFolder)
     EXPECT_EQ(Loose->GetLabourMinutes(lvNet), 0) << "and no extra time factor";
 }
 
+// A calculation works the folder's rates out once for all its lines; each change between two
+// recalculations reaches the next.
+TEST_F(LineTest, TheFolderRatesOfARecalculationFollowTheirChanges)
+{
+    TLine* Line = AddLine(FFolder, NewMaterial(u"L1"_s, 0, 60).get(), 1);
+    FProject->Recalculate();
+    FProject->Recalculate();
+    ASSERT_NEAR(Line->Price().Labour().List(), 480, 1e-9);
+    FFolder->SetPersonalTimeFactor(10);
+    FFolder->Refresh();
+    FProject->Recalculate();
+    EXPECT_NEAR(Line->Price().Time().List(), 66, 1e-9) << "time factor";
+    EXPECT_NEAR(Line->Price().Labour().List(), 528, 1e-9);
+    FFolder->AddExtraWorkItem(TimeItem(5));
+    FFolder->Refresh();
+    FProject->Recalculate();
+    EXPECT_NEAR(Line->Price().Time().Net(), 69.3, 1e-9) << "extra time factor";
+    FProject->SetLabourHourPrice(600);
+    FProject->Recalculate();
+    EXPECT_NEAR(Line->Price().Labour().List(), 660, 1e-9) << "minute price";
+}
+
 TEST_F(LineTest, AWorkPriceIsDividedByTheTimeFactorBeforeItIsApplied)
 {
     FFolder->SetPersonalTimeFactor(25);

@@ -28,11 +28,12 @@ double TAddition::GetLabourAmount(TAbacusNode* Node)
     return Base ? LabourPercent() * Base->Price().Labour().Base() / 100 : 0;
 }
 
+// Asked for the node after every line that turns dirty: the names compare by length first.
 bool TAddition::IsAdditionLine(TAbacusNode* Node)
 {
+    static const QString ClassName = QString::fromLatin1(staticMetaObject.className());
     auto* Line = AbacusCast<TAbacusSubjectNode>(Node);
-    return Line && Line->HasSubjectReference() &&
-           Line->SubjectReference().ObjectClassName() == QLatin1StringView(staticMetaObject.className());
+    return Line && Line->HasSubjectReference() && Line->SubjectReference().ObjectClassName() == ClassName;
 }
 
 QString TAddition::DisplayPercent(double Percent)

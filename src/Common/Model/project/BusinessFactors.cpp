@@ -119,7 +119,12 @@ TInstantObject* TFolderFactor::GetContext() const
 
 TAbacusScope TFolderFactor::GetScope() const
 {
-    return FScope.Value() == AbacusScopeText(scLabour) ? scLabour : scArticle;
+    const QString& Text = FScope.Value();
+    if (Text.constData() != FScopeSeen.constData() || Text.size() != FScopeSeen.size()) {
+        FScopeSeen = Text;
+        FScopeCache = Text == AbacusScopeText(scLabour) ? scLabour : scArticle;
+    }
+    return FScopeCache;
 }
 
 bool TFolderFactor::Matches(const TInstantObject* Context, TAbacusLevel Level, TAbacusScope Scope) const

@@ -50,6 +50,10 @@ public:
 
 private:
     TInstantString FScope{this, "Scope", 10};
+    // The scope read from the text last seen, for the calculation that asks on every line and
+    // level. The seen text is held, so its buffer cannot come back with other contents.
+    mutable QString FScopeSeen;
+    mutable TAbacusScope FScopeCache = scArticle;
 };
 
 // The name of a scope as the folder factors store it: "Article" or "Labour".

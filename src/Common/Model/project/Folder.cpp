@@ -32,7 +32,7 @@ double LabourMinutesAtLevel(int Level, double Base, double TimeFactor, double Ex
 
 TProject* TFolder::GetProject()
 {
-    return AbacusCast<TProject>(GetRoot());
+    return TAbacusCalculationScope::Active() ? CalculationValues().Project : AbacusCast<TProject>(GetRoot());
 }
 
 TInstantPtr<TAbacusFactor> TFolder::CreateFactor(TAbacusScope Scope, TAbacusLevel Level)
@@ -205,7 +205,37 @@ bool TFolder::HasOwnEnvironmentType()
     return FEnvironmentType.HasReference() && GetEnvironmentType() != ParentEnvironmentType();
 }
 
+// Inside a calculation the folders do not change, and every line of the folder asks for the
+// same rates and project: they are worked out once per calculation (TAbacusCalculationScope).
+const TFolder::TCalculationValues& TFolder::CalculationValues()
+{
+    const std::uint64_t Generation = TAbacusCalculationScope::Generation();
+    if (FCalculationValues.Generation != Generation) {
+        FCalculationValues.TimeFactor = WalkTimeFactor();
+        FCalculationValues.ExtraTimeFactor = WalkExtraTimeFactor();
+        FCalculationValues.MinutePrice = WalkMinutePrice();
+        FCalculationValues.Project = AbacusCast<TProject>(GetRoot());
+        FCalculationValues.Generation = Generation;
+    }
+    return FCalculationValues;
+}
+
 double TFolder::TimeFactor()
+{
+    return TAbacusCalculationScope::Active() ? CalculationValues().TimeFactor : WalkTimeFactor();
+}
+
+double TFolder::MinutePrice()
+{
+    return TAbacusCalculationScope::Active() ? CalculationValues().MinutePrice : WalkMinutePrice();
+}
+
+double TFolder::ExtraTimeFactor()
+{
+    return TAbacusCalculationScope::Active() ? CalculationValues().ExtraTimeFactor : WalkExtraTimeFactor();
+}
+
+double TFolder::WalkTimeFactor()
 {
     if (HasOwnTimeFactors())
         return TEnvironmentType::Combine(GetPersonalTimeFactor(), GetIndirectTimeFactor(),
@@ -217,7 +247,7 @@ double TFolder::TimeFactor()
     return 1.0;
 }
 
-double TFolder::MinutePrice()
+double TFolder::WalkMinutePrice()
 {
     return GetLabourHourPrice() / 60 * (1 + GetLabourHourPriceAdjustment() / 100);
 }
@@ -230,7 +260,7 @@ void TFolder::CollectExtraWorkItems(std::vector<TExtraWorkItem*>& Items)
         Items.push_back(FExtraWorkItems.Items(Index));
 }
 
-double TFolder::ExtraTimeFactor()
+double TFolder::WalkExtraTimeFactor()
 {
     if (FExtraWorkItems.Count() == 0) {
         TFolder* Parent = ParentTFolder();

@@ -172,8 +172,23 @@ public:
 
 protected:
     void Initialize() override;
+    // A change of kind is an input of the parent's Cost factors and of its fixed-cost count.
+    void AttributeChanged(const TInstantAttribute& Attribute) override;
 
 private:
+    // TimeFactor, MinutePrice and ExtraTimeFactor as the folder chain gives them now.
+    double WalkTimeFactor();
+    double WalkMinutePrice();
+    double WalkExtraTimeFactor();
+    struct TCalculationValues
+    {
+        std::uint64_t Generation = 0;
+        double TimeFactor = 1;
+        double ExtraTimeFactor = 1;
+        double MinutePrice = 0;
+        TProject* Project = nullptr;
+    };
+    const TCalculationValues& CalculationValues();
     double InheritedLabourHourPrice();
     double InheritedLabourHourPriceAdjustment();
     double InheritedTimeFactor(double (TFolder::*Own)(), double (*OfType)(const TEnvironmentType&));
@@ -203,6 +218,19 @@ private:
         TInstantPtr<TAbacusFactor> Working;
     };
     std::vector<TWorkingFactor> FLabourListFactors;
+    // Whether a direct child is a fixed-cost folder, as found at a number of children and an
+    // inputs count (TAbacusFactorInputs): every calculation of the folder asks. A child of that
+    // kind comes only with another number of children, with another child leaving, or by a
+    // change of kind, and the last two move the count.
+    struct TFixedCostsSeen
+    {
+        std::uint64_t Inputs = 0;
+        int Children = -1;
+        bool Found = false;
+    };
+    TFixedCostsSeen FFixedCostsSeen;
+    // What the calculation of the generation it holds worked out.
+    TCalculationValues FCalculationValues;
 };
 
 // The labour minutes of a node at a time level: Base at lvBase, Base x TimeFactor at lvList,

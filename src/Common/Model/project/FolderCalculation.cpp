@@ -121,11 +121,24 @@ void TFolder::BeforeCalculate()
 
 bool TFolder::HasFixedCostFolder()
 {
-    for (int Index = 0; Index < GetNodeCount(); ++Index)
-        if (auto* Child = AbacusCast<TFolder>(GetNodes(Index));
-            Child && Child->FKind.Value() == fkFixedCosts)
-            return true;
-    return false;
+    const std::uint64_t Inputs = TAbacusFactorInputs::Count();
+    const int Children = GetNodeCount();
+    if (FFixedCostsSeen.Inputs == Inputs && FFixedCostsSeen.Children == Children)
+        return FFixedCostsSeen.Found;
+    bool Found = false;
+    for (int Index = 0; Index < Children && !Found; ++Index)
+        if (TAbacusNode* Node = GetNodes(Index); Node->AsFolder())
+            if (auto* Child = AbacusCast<TFolder>(Node); Child && Child->FKind.Value() == fkFixedCosts)
+                Found = true;
+    FFixedCostsSeen = {Inputs, Children, Found};
+    return Found;
+}
+
+void TFolder::AttributeChanged(const TInstantAttribute& Attribute)
+{
+    TAbacusFolder::AttributeChanged(Attribute);
+    if (Attribute.Is(&FKind))
+        TAbacusFactorInputs::Changed();
 }
 
 void TFolder::UpdateFixedCostFactors()
@@ -159,9 +172,11 @@ void TFolder::UpdateFixedCostFactors()
 
 void TFolder::ClearFixedCostDetails()
 {
+    // Every calculation of a folder without fixed costs comes here.
+    static const QString Text = SFixedCosts.toString();
     for (TAbacusScope Scope : Scopes) {
-        TAbacusFactor* Own = FindFactorFor(this, Scope, false, lvCost);
-        TAbacusFactorDetail* Detail = Own ? Own->FindDetail(SFixedCosts.toString()) : nullptr;
+        TAbacusFactor* Own = FactorCount() > 0 ? FindFactorFor(this, Scope, false, lvCost) : nullptr;
+        TAbacusFactorDetail* Detail = Own ? Own->FindDetail(Text) : nullptr;
         if (!Detail)
             continue;
         Own->RemoveDetail(Detail);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+class TAddition;
 class TProject;
 class TSubject;
 
@@ -213,9 +214,12 @@ private:
     // The parent, else the folder the line goes into.
     TAbacusFolder* PlaceFolder() const;
     TFolder* ParentFolder() const;
-    // The own value, an addition's amount, 0 for a free line, else Subject's value.
-    double ArticleBase(double Subject);
-    double LabourBase(double Subject);
+    // The own value, the amount of Addition (the line's subject when it is one), 0 for a free
+    // line, else the subject's value.
+    double ArticleBase(double SubjectValue, TAddition* Addition);
+    double LabourBase(double SubjectValue, TAddition* Addition);
+    // The subject's labour minutes, without the time factor that a work price holds.
+    double SubjectLabourMinutes(TAbacusSubject* Current);
     void ApplySpecialDiscount(TAbacusFactors& Factors);
     TAbacusFactor* DefaultGroupNetFactor();
     // The assembly "00" of a new local product with the line's text, with one article of the

@@ -14,39 +14,43 @@ bool TLine::AssignSubjectPrices(TAbacusPrice&)
     return GetHasSubjectPrice();
 }
 
-double TLine::ArticleBase(double SubjectValue)
+double TLine::ArticleBase(double SubjectValue, TAddition* Addition)
 {
     if (ArticleValue() != 0)
         return ArticleValue();
-    if (auto* Addition = AbacusCast<TAddition>(GetSubject()))
+    if (Addition)
         return Addition->GetArticleAmount(this);
     return IsFree() ? 0 : SubjectValue;
 }
 
-double TLine::LabourBase(double SubjectValue)
+double TLine::LabourBase(double SubjectValue, TAddition* Addition)
 {
     if (LabourValue() != 0)
         return LabourValue();
-    if (auto* Addition = AbacusCast<TAddition>(GetSubject()))
+    if (Addition)
         return Addition->GetLabourAmount(this);
     return IsFree() ? 0 : SubjectValue;
 }
 
+// The subject is asked once for each of its values: every line of a recalculation comes here.
 void TLine::PreparePrice(TAbacusPrice& Price)
 {
-    TAbacusSubjectNode::PreparePrice(Price);
     TAbacusValues& Article = Price.Article();
     TAbacusValues& Labour = Price.Labour();
-    if (GetSubject()) {
-        Article.SetBase(GetSubjectArticlePrice());
-        Labour.SetBase(GetSubjectLabourPrice());
+    TAbacusSubject* Current = GetSubject();
+    if (Current) {
+        Article.SetBase(Current->ArticlePrice());
+        Article.SetIncrease(Current->ArticleTax());
+        Labour.SetBase(SubjectLabourMinutes(Current));
+        Labour.SetIncrease(Current->LabourTax());
     }
     if (IgnoreArticlePrice()) {
         Article.SetBase(0);
         Article.SetIncrease(0);
     }
-    Article.SetBase(ArticleBase(Article.Base()));
-    Labour.SetBase(LabourBase(Labour.Base()));
+    auto* Addition = AbacusCast<TAddition>(Current);
+    Article.SetBase(ArticleBase(Article.Base(), Addition));
+    Labour.SetBase(LabourBase(Labour.Base(), Addition));
     // Without minutes every time level is 0, whatever the folder's factors.
     const bool HasMinutes = Labour.Base() != 0;
     const double Factor = HasMinutes ? TimeFactor() : 1, Extra = HasMinutes ? ExtraTimeFactor() : 1;
@@ -56,9 +60,16 @@ void TLine::PreparePrice(TAbacusPrice& Price)
 
 double TLine::GetSubjectLabourPrice()
 {
-    const double Minutes = TAbacusSubjectNode::GetSubjectLabourPrice();
-    TSubject* Current = Subject();
-    if (!Current || !Current->GetIsWorkPrice())
+    return SubjectLabourMinutes(GetSubject());
+}
+
+double TLine::SubjectLabourMinutes(TAbacusSubject* Current)
+{
+    if (!Current)
+        return 0;
+    const double Minutes = Current->LabourPrice();
+    auto* Work = AbacusCast<TSubject>(Current);
+    if (!Work || !Work->GetIsWorkPrice())
         return Minutes;
     const double Factor = TimeFactor();
     return Factor != 0 ? Minutes / Factor : Minutes;
@@ -116,9 +127,9 @@ void TLine::ApplySpecialDiscount(TAbacusFactors& Factors)
 void TLine::Calculate(TAbacusPrice& Price, bool& KeepDirty)
 {
     // Only minutes need the minute price, and with it the catalogue's hour price.
-    if (TFolder* Folder = ParentFolder();
-        Folder && Price.Labour().Base() != 0 && (GetHasSubjectPrice() || !Content()))
-        Folder->UpdateLabourListFactor(LabourFactors().ListFactor());
+    if (Price.Labour().Base() != 0)
+        if (TFolder* Folder = ParentFolder(); Folder && (GetHasSubjectPrice() || !Content()))
+            Folder->UpdateLabourListFactor(LabourFactors().ListFactor());
     TAbacusSubjectNode::Calculate(Price, KeepDirty);
     if (IgnoreArticlePrice())
         Price.Article().Clear();
@@ -146,8 +157,12 @@ bool TLine::GetHasSubjectPrice()
 
 bool TLine::GetNeedsFactorPreparation()
 {
-    TProject* Project = GetProject();
-    return Project && !Project->IsNotionEnabled(Subject());
+    // The folder knows its project for the whole calculation.
+    TFolder* Folder = ParentFolder();
+    TProject* Project = Folder ? Folder->GetProject() : nullptr;
+    if (!Project)
+        Project = GetProject();
+    return Project && Project->HasNotionDisablers() && !Project->IsNotionEnabled(Subject());
 }
 
 double TLine::GetArticlePrice()

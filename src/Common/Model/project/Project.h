@@ -155,6 +155,7 @@ public:
 
     // --- the fastening supplement per subject
     TNotionDisabler* FindNotionDisabler(TSubject* Subject) const;
+    bool HasNotionDisablers() const { return FNotionDisablers.Count() > 0; }
     bool IsNotionEnabled(TSubject* Subject) const { return !FindNotionDisabler(Subject); }
     void SetNotionEnabled(TSubject* Subject, bool Enabled);
 
