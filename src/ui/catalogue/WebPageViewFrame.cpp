@@ -5,9 +5,12 @@
 #include "platform/net/NetClient.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -36,12 +39,18 @@ public:
         const QUrl Address = FPageAddress.resolved(Name).adjusted(QUrl::RemoveFragment);
         if (Type == QTextDocument::HtmlResource) {
             FPageAddress = Address;
+            FResourceTime.setRemainingTime(FSettings.TimeoutMilliseconds);
             return PageAt(Address);
         }
-        if (!IsWebAddress(Address))
+        // The pictures and style sheets of one page share one time-out, so that a page full of
+        // them on a silent server cannot hold the window for long.
+        if (!IsWebAddress(Address) || FResourceTime.hasExpired())
             return {};
+        TNetRequest Request = WebFetchRequest(Address.toString(), FSettings);
+        Request.TimeoutMilliseconds =
+            int(std::clamp<qint64>(FResourceTime.remainingTime(), 1, Request.TimeoutMilliseconds));
         try {
-            return TNetClient::Get(WebFetchRequest(Address.toString(), FSettings));
+            return TNetClient::Get(Request);
         } catch (const Exception&) {
             // A picture or style sheet that cannot be had is left out of the page.
             return {};
@@ -67,6 +76,7 @@ private:
     QHash<QUrl, QString> FPages;
     // The page being shown, which the addresses of its pictures and style sheets start from.
     QUrl FPageAddress;
+    QDeadlineTimer FResourceTime;
 };
 
 TWebPageViewFrame::TWebPageViewFrame(const TWebFetch& Settings, QWidget* Parent)

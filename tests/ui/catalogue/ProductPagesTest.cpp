@@ -320,6 +320,28 @@ TEST_F(ProductPagesTest, ASilentPublisherIsGivenUpInTime)
     EXPECT_LT(Clock.elapsed(), 3000);
 }
 
+TEST_F(ProductPagesTest, ThePicturesOfAPageOnASilentServerShareOneTimeOut)
+{
+    TSilentPort Silent;
+    TProductPageViewForm::PageFetch().ConnectTimeoutSeconds = 1;
+    TProductPageViewForm::PageFetch().TimeoutMilliseconds = 700;
+    QByteArray Html = "<body>Billeder";
+    for (int Index = 0; Index < 8; ++Index)
+        Html += QStringLiteral("<img src=\"http://127.0.0.1:%1/%2.png\">")
+                    .arg(Silent.Port())
+                    .arg(Index)
+                    .toUtf8();
+    Html += "</body>";
+    TWebPageViewFrame Frame(TProductPageViewForm::PageFetch());
+    QElapsedTimer Clock;
+    Clock.start();
+    Frame.ShowPage(WebPageOf(Html, QUrl(Secure.Url(u"/billeder.html"_s))));
+    Frame.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(Frame.WebBrowser()->toPlainText().startsWith(u"Billeder"_s));
+    EXPECT_LT(Clock.elapsed(), 3000) << "eight pictures of up to 700 ms each";
+}
+
 TEST(ProductPagesSize, FourFifthsOfTheScreenUpTo1024By768)
 {
     EXPECT_EQ(ProductPagesSize({1000, 600}), QSize(800, 480));
