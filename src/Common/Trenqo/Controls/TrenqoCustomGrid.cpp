@@ -38,6 +38,9 @@ TTrenqoCustomGrid::TTrenqoCustomGrid(QWidget* Parent)
             [this](const QPoint& Pos) { ShowMenu(FHeaderMenu, header()->mapToGlobal(Pos)); });
     connect(header(), &QHeaderView::sectionResized, this, &TTrenqoCustomGrid::SectionResized);
     connect(header(), &QHeaderView::sectionMoved, this, &TTrenqoCustomGrid::TakeHeaderLayout);
+    // A data set that opens tells the grid before its header has the new sections; the columns
+    // are laid out again once it has them.
+    connect(header(), &QHeaderView::sectionCountChanged, this, &TTrenqoCustomGrid::ApplyColumns);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int Section) {
         if (HasBehaviour(gbAutoSort) && model())
             RunGuarded([&] { model()->sort(Section, header()->sortIndicatorOrder()); });
@@ -144,8 +147,7 @@ void TTrenqoCustomGrid::ApplyColumns()
         const QScopedValueRollback<bool> Applying(FApplying, true);
         QHeaderView* Header = header();
         const int Sections = model()->columnCount(rootIndex());
-        // A data set that opens tells the grid before the header has its new sections: those the
-        // header does not have yet are left to the next call.
+        // Sections the header does not have yet are laid out when it gets them.
         const int HeaderSections = std::min(Sections, Header->count());
         for (int Section = 0; Section < HeaderSections; ++Section) {
             const TTrenqoGridColumn* Column = ColumnAt(Section);

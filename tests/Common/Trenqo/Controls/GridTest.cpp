@@ -35,16 +35,33 @@ TEST_F(GridTest, ExposesOnlyTheFieldsItUses)
     EXPECT_EQ(Exposer->FieldCount(), 4);
 }
 
-TEST_F(GridTest, TheHeaderFollowsTheColumns)
+// The captions of the shown sections, in the order they show.
+static QStringList ShownCaptions(const TTrenqoDBGrid& Grid)
 {
-    const QHeaderView* Header = Grid->header();
+    const QHeaderView* Header = Grid.header();
     QStringList Captions;
     for (int Visual = 0; Visual < Header->count(); ++Visual) {
         const int Section = Header->logicalIndex(Visual);
         if (!Header->isSectionHidden(Section))
-            Captions << Exposer->headerData(Section, Qt::Horizontal).toString();
+            Captions << Grid.model()->headerData(Section, Qt::Horizontal).toString();
     }
-    EXPECT_EQ(Captions, (QStringList{u"Nummer"_s, u"Tekst"_s, u"Antal"_s, u"Netto"_s}));
+    return Captions;
+}
+
+TEST_F(GridTest, TheHeaderFollowsTheColumns)
+{
+    const QHeaderView* Header = Grid->header();
+    EXPECT_EQ(ShownCaptions(*Grid), (QStringList{u"Nummer"_s, u"Tekst"_s, u"Antal"_s, u"Netto"_s}));
+    // A data set with more fields than the grid has columns for, opened after the grid took it:
+    // only the columns show, in their order.
+    TTrenqoDBGrid Wide;
+    Wide.AddColumn(u"Quantity"_s, u"Antal"_s);
+    Wide.AddColumn(u"Number"_s, u"Nummer"_s);
+    TInstantExposer All;
+    Wide.SetDataSet(&All);
+    ShowLines(All, Folder.get());
+    ASSERT_GT(All.FieldCount(), 2);
+    EXPECT_EQ(ShownCaptions(Wide), (QStringList{u"Antal"_s, u"Nummer"_s}));
     Column("Text")->SetVisible(false);
     Column("Quantity")->SetWidth(123);
     EXPECT_TRUE(Header->isSectionHidden(Grid->SectionOf(Column("Text"))));
