@@ -96,7 +96,8 @@ void TArticlePricingCsvFile::GetFieldReport(QStringList& Strings)
 {
     Strings.append(u"Filtype: Varepriser og rabatgrupper"_s);
     TCsvImporter::GetFieldReport(Strings);
-    if (!IsValid())
-        Strings.append(u"Filen har hverken kolonnen \"%1\" eller \"%2\"; dens kolonner er: %3"_s.arg(
-            EanColumn, GroupNumberColumn, FColumns.join(u", "_s)));
+    if (IsValid())
+        return;
+    Strings.append(u"Filen har hverken kolonnen \"%1\" eller \"%2\"."_s.arg(EanColumn, GroupNumberColumn));
+    Strings.append(u"Filens kolonner: "_s + FColumns.join(u", "_s));
 }

@@ -249,9 +249,9 @@ TEST_F(CsvImport, APricingFileWithoutEanAndGroupNumberIsRefused)
     QStringList Report;
     Import->GetFieldReport(Report);
     EXPECT_EQ(Report.value(3), u"Tekst (Text): OK"_s);
-    EXPECT_EQ(Report.last(),
-              u"Filen har hverken kolonnen \"EAN\" eller \"DiscountGroupNumber\"; dens kolonner er: "
-              "EANCode, Pris, Text"_s);
+    EXPECT_EQ(Report.mid(Report.size() - 2),
+              QStringList({u"Filen har hverken kolonnen \"EAN\" eller \"DiscountGroupNumber\"."_s,
+                           u"Filens kolonner: EANCode, Pris, Text"_s}));
     EXPECT_TRUE(ErrorMessage([&] { Import->Execute(); }).startsWith(u"Filen kan ikke indlæses:"_s));
     EXPECT_EQ(Dump(Ravnsborg), Before);
     EXPECT_TRUE(Importer("EAN\r\n1\r\n")->IsValid());

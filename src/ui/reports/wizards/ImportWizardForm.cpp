@@ -222,8 +222,10 @@ void TImportWizardForm::RunImport()
         try {
             Current->Execute();
         } catch (...) {
-            // The error handler's box goes; the page the user is left on says what happened.
+            // The error handler's box goes; the page the user is left on says what happened,
+            // without a bar that stopped halfway.
             FRunInfoLabel->setText(FailureText(FileName(), std::current_exception()));
+            FProgressBar->hide();
             throw;
         }
         const QTime Elapsed = QTime(0, 0).addMSecs(int(Clock.elapsed()));

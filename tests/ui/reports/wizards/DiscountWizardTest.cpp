@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -291,8 +292,7 @@ TEST_F(DiscountWizard, EachSupplierFileEndsOnAPageThatSaysWhatHappened)
          "priser.csv",
          "EAN-nummer;Varetekst;Pris\r\n5700000000017;Kabel;10\r\n",
          Refused,
-         u"Filen har hverken kolonnen \"EAN\" eller \"DiscountGroupNumber\"; dens kolonner er: EAN-nummer, "
-         "Varetekst, Pris"_s,
+         u"Filens kolonner: EAN-nummer, Varetekst, Pris"_s,
          {}},
         {"cut CSV",
          "priser.csv",
@@ -351,6 +351,7 @@ TEST_F(DiscountWizard, EachSupplierFileEndsOnAPageThatSaysWhatHappened)
             EXPECT_EQ(Wizard->GetActivePage(), Wizard->RunSheet());
             EXPECT_EQ(Wizard->RunInfoLabel()->text(),
                       u"Filen %1 blev ikke indlæst. Intet er ændret.\n%2"_s.arg(File, Case.Text));
+            EXPECT_FALSE(Wizard->ProgressBar()->isVisible());
             EXPECT_FALSE(Wizard->OkButton()->isEnabled());
             EXPECT_EQ(Dump(Ravnsborg), Before);
             continue;
