@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a fixed-format discount file through the shipped "Discount" scheme.
-// What it stores goes into memory: each store must come with the values its record carried.
+// What it stores goes into memory: each store must come with the values its record carried; a
+// file without a record to read is refused with a reason.
 #include "exchange/import/DiscountImporterBase.h"
 #include "foundation/TextSchemes.h"
 #include "support/FuzzSupport.h"
@@ -60,9 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     try {
         auto Importer = CreateImporter<TMemoryDiscountImporter>(FileName, u"1100017"_s, Schemes,
                                                                 QStringLiteral(SCHEME_FILE));
-        QUORVA_FUZZ_CHECK(Importer->IsValid());
         QStringList Report;
         Importer->GetFieldReport(Report);
+        // A file is refused only when it holds no record to read, and then says why.
+        QUORVA_FUZZ_CHECK(Importer->IsValid() == Importer->FileProblem().isEmpty());
+        if (!Importer->IsValid()) {
+            QUORVA_FUZZ_CHECK(Report.last() == Importer->FileProblem());
+            return 0;
+        }
         Importer->Execute();
         QUORVA_FUZZ_CHECK(Importer->AcceptedCount() <= Importer->RowCount());
     } catch (const Exception&) {

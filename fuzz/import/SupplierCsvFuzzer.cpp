@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the supplier file import as a file of any kind: recognised by its
 // first bytes, imported into a supplier of a small user database. Whatever happens, the import
-// is whole or not at all, and no transaction stays open.
+// is whole or not at all, no transaction stays open, and an import that succeeds leaves an
+// agreement that is not empty.
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
@@ -63,17 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     const int Before = World.Rows();
     bool Failed = false;
+    bool Imported = false;
     try {
         std::unique_ptr<TDataImporter> Importer = CreateDiscountFileImporter(FileName, World.Supplier.get());
         QStringList Report;
         Importer->GetFieldReport(Report);
-        if (Importer->IsValid())
+        if (Importer->IsValid()) {
             Importer->Execute();
+            Imported = true;
+        }
     } catch (const Exception&) {
         Failed = true;
     }
     QUORVA_FUZZ_CHECK(!World.User->Connector()->InTransaction());
-    if (Failed)
+    if (Failed || !Imported)
         QUORVA_FUZZ_CHECK(World.Rows() == Before);
+    else
+        QUORVA_FUZZ_CHECK(World.Rows() > 0);
     return 0;
 }

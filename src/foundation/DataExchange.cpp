@@ -182,7 +182,7 @@ void TDataImporter::ReadRows(TDataReader& Reader)
         } catch (const EAbort&) {
             throw;
         } catch (const Exception& E) {
-            throw Exception(u"Import error at record %1: %2"_s.arg(FRowCount).arg(E.Message()));
+            throw Exception(RecordErrorText(FRowCount, E.Message()));
         }
         DoProgress(FTotalRows > 0 ? int(qint64(FRowCount) * 100 / FTotalRows) : Reader.Progress(), Abort);
         if (Abort) {
@@ -190,6 +190,11 @@ void TDataImporter::ReadRows(TDataReader& Reader)
             break;
         }
     }
+}
+
+QString RecordErrorText(int Record, const QString& Message)
+{
+    return u"Fejl i post %1: %2"_s.arg(Record).arg(Message);
 }
 
 QString TDataImporter::ConvertOemText(const QString& S)

@@ -108,7 +108,7 @@ protected:
     virtual std::unique_ptr<QIODevice> OpenStream();
     virtual std::unique_ptr<TDataReader> CreateReader(QIODevice* Stream) = 0;
     virtual bool AcceptRecord(TDataReader& Reader, bool& Continue);
-    // Errors while handling a record name the record: "Import error at record %d: %s".
+    // Errors while handling a record name the record (RecordErrorText).
     virtual void ReadRows(TDataReader& Reader);
     virtual void ReadHeader();
     virtual void AnalyzeHeader(TDataReader&) {}
@@ -126,6 +126,10 @@ private:
     bool FAborted = false;
     QString FTempFileName;
 };
+
+// The message of an error at the record numbered Record (1 for the first record an importer
+// reads): "Fejl i post %d: %s".
+QString RecordErrorText(int Record, const QString& Message);
 
 // A column that a CSV importer expects in the header.
 struct TCsvFieldInfo

@@ -142,7 +142,7 @@ TEST_F(ImporterTest, ErrorsNameTheRecordAndProgressCanStop)
         Failing->Execute();
         FAIL() << "no error";
     } catch (const Exception& E) {
-        EXPECT_EQ(E.Message(), u"Import error at record 3: 'x' is not a valid floating point value"_s);
+        EXPECT_EQ(E.Message(), u"Fejl i post 3: 'x' is not a valid floating point value"_s);
     }
     auto Stopped = CreateImporter<TArticleImporter>(Name);
     Stopped->SetTotalRows(4);

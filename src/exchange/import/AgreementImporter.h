@@ -11,7 +11,8 @@
 
 // An importer (TBase, a TDataImporter) that replaces its supplier's agreement with the file's:
 // the old rows go and the new ones are stored in one transaction, committed only when the
-// reading ends normally; an error or a cancel leaves the user database as it was.
+// reading ends normally and stored a group or a pricing; an error, a cancel or a file that
+// gave nothing leaves the user database as it was.
 template <class TBase>
 class TAgreementImporter : public TBase
 {
@@ -54,6 +55,10 @@ protected:
     }
     void DoAfterImport() override
     {
+        if (!this->Aborted() && !FReplacement->StoredAny())
+            throw Exception(QStringLiteral("Filen %1 indeholder ingen rabatgrupper eller varepriser. "
+                                           "Rabataftalen er uændret.")
+                                .arg(this->FileName));
         TBase::DoAfterImport();
         if (!this->Aborted())
             FReplacement->Commit();

@@ -65,6 +65,7 @@ void TAgreementReplacement::StoreGroup(const QString& GroupNumber, const QString
     Target.SetText(Text);
     Target.SetDiscount(Discount);
     Target.Store();
+    FStoredAny = true;
 }
 
 TInstantPtr<TArticlePricing> TAgreementReplacement::Pricing(const QString& ProductId)
@@ -81,6 +82,7 @@ void TAgreementReplacement::StorePricing(TArticlePricing& Pricing)
 {
     Pricing.Store();
     FPricingIds.insert(Pricing.ProductId());
+    FStoredAny = true;
 }
 
 void TAgreementReplacement::Commit()

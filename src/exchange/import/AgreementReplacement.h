@@ -45,6 +45,10 @@ public:
         StorePricing(*Target);
     }
 
+    // Whether a group or a pricing has been stored: a run that stored none must not commit, or
+    // the agreement would be emptied by a file that holds nothing.
+    bool StoredAny() const { return FStoredAny; }
+
     // Marks the supplier customised, stores it and commits; the user database is then connected
     // again, so that nothing it kept of the deleted rows stays.
     void Commit();
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<TDatabaseTransaction> FTransaction;
     bool FWasCustomized;
     bool FWasChanged;
+    bool FStoredAny = false;
     QHash<QString, TInstantPtr<TDiscountGroup>> FGroups;
     QSet<QString> FPricingIds;
 };

@@ -3,38 +3,38 @@
 #include "foundation/TextSchemeFields.h"
 #include "platform/rtl/Exceptions.h"
 
-#include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
-
-bool FileBeginsWith(const QString& FileName, const QByteArray& Text)
+// The locale's float conversion; a text that it rejects and that is digits, one "." and digits
+// is read with the point as decimal separator, as wholesalers' programs write it whatever the
+// locale. A text the locale takes ("1.250" is 1250 in Danish) is read as the locale has it.
+bool TryParseSupplierFloat(const QString& Text, double& Value)
 {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw Exception(u"Kan ikke åbne filen %1: %2"_s.arg(FileName, File.errorString()));
-    const QByteArray Start = File.read(Utf8Bom.size() + Text.size());
-    return Start.startsWith(Text) || Start.startsWith(QByteArray(Utf8Bom + Text));
+    static const QRegularExpression PointDecimal(u"^[0-9]+\\.[0-9]+$"_s);
+    const QString Trimmed = Text.trimmed();
+    return TryParseLocaleFloat(Trimmed, QLocale(), Value) ||
+           (PointDecimal.match(Trimmed).hasMatch() && TryParseLocaleFloat(Trimmed, QLocale::c(), Value));
 }
 
-// The locale's float conversion that fails on anything but a number.
+// Fails on anything but a number.
 double StrictFloat(const QString& Text)
 {
     double Value = 0;
-    if (!TryParseLocaleFloat(Text.trimmed(), QLocale(), Value))
+    if (!TryParseSupplierFloat(Text, Value))
         throw EConvertError(u"'%1' er ikke et gyldigt tal"_s.arg(Text));
     return Value;
 }
 
-// The locale's float conversion that gives 0 for an empty or unconvertible text.
+// Gives 0 for an empty or unconvertible text.
 double LenientFloat(const QString& Text)
 {
     double Value = 0;
-    return TryParseLocaleFloat(Text.trimmed(), QLocale(), Value) ? Value : 0;
+    return TryParseSupplierFloat(Text, Value) ? Value : 0;
 }
 
 // Optional columns may be missing from a file's header: they read as empty.
@@ -51,53 +51,6 @@ TSupplier* RequireSupplier(TSupplier* Supplier)
 }
 
 } // namespace
-
-bool IsArticlePricingCsvFile(const QString& FileName)
-{
-    return FileBeginsWith(FileName, QByteArrayLiteral("EAN"));
-}
-
-bool IsDiscountGroupCsvFile(const QString& FileName)
-{
-    return FileBeginsWith(FileName, QByteArrayLiteral("Gro"));
-}
-
-void TDiscountGroupCsvFile::DefineFields(TCsvFieldInfos& List)
-{
-    List.emplace_back(u"GroupNumber"_s, true, u"Rabatgruppenr."_s);
-    List.emplace_back(u"Text"_s, true, u"Tekst"_s);
-    List.emplace_back(u"Discount"_s, false, u"Rabat"_s);
-}
-
-void TDiscountGroupCsvFile::GetFieldReport(QStringList& Strings)
-{
-    Strings.append(u"Filtype: Rabatgrupper"_s);
-    TCsvImporter::GetFieldReport(Strings);
-}
-
-void TArticlePricingCsvFile::DefineFields(TCsvFieldInfos& List)
-{
-    const std::pair<QString, QString> Columns[] = {
-        {u"EAN"_s, u"EAN-nummer"_s},
-        {u"ProductNumber"_s, u"Varenummer"_s},
-        {u"Text"_s, u"Tekst"_s},
-        {u"Unit"_s, u"Enhed"_s},
-        {u"ProductDiscount"_s, u"Varerabat"_s},
-        {u"ListPrice"_s, u"Listepris"_s},
-        {u"NetPrice"_s, u"Nettopris"_s},
-        {u"DiscountGroupNumber"_s, u"Rabatgruppenummer"_s},
-        {u"DiscountGroupName"_s, u"Rabatgruppenavn"_s},
-        {u"GroupDiscount"_s, u"Grupperabat"_s},
-    };
-    for (const auto& [Name, Caption] : Columns)
-        List.emplace_back(Name, false, Caption);
-}
-
-void TArticlePricingCsvFile::GetFieldReport(QStringList& Strings)
-{
-    Strings.append(u"Filtype: Varepriser og rabatgrupper"_s);
-    TCsvImporter::GetFieldReport(Strings);
-}
 
 TDiscountGroupCsvImporter::TDiscountGroupCsvImporter(QString FileName, TSupplier* Supplier)
     : TAgreementImporter(RequireSupplier(Supplier), std::move(FileName))

@@ -1,37 +1,7 @@
 #pragma once
 
 #include "exchange/import/AgreementImporter.h"
-#include "foundation/DataExchange.h"
-
-// Whether the file's first bytes are those of a supplier's article-price CSV ("EAN", with or
-// without the UTF-8 byte-order mark before it) or discount-group CSV ("Gro"); compared as raw
-// bytes, case-sensitive. Raises the file-open error when the file cannot be opened.
-bool IsArticlePricingCsvFile(const QString& FileName);
-bool IsDiscountGroupCsvFile(const QString& FileName);
-
-// The columns and report of a supplier's discount-group CSV file.
-class TDiscountGroupCsvFile : public TCsvImporter
-{
-public:
-    using TCsvImporter::TCsvImporter;
-    void GetFieldReport(QStringList& Strings) override;
-
-protected:
-    QString ClassName() const override { return QStringLiteral("TDiscountGroupCsvFile"); }
-    void DefineFields(TCsvFieldInfos& List) override;
-};
-
-// The columns and report of a supplier's article-price CSV file, which may also carry groups.
-class TArticlePricingCsvFile : public TCsvImporter
-{
-public:
-    using TCsvImporter::TCsvImporter;
-    void GetFieldReport(QStringList& Strings) override;
-
-protected:
-    QString ClassName() const override { return QStringLiteral("TArticlePricingCsvFile"); }
-    void DefineFields(TCsvFieldInfos& List) override;
-};
+#include "exchange/import/SupplierCsvFiles.h"
 
 // A discount-group CSV file as the groups of Supplier's agreement; its pricings stay.
 class TDiscountGroupCsvImporter : public TAgreementImporter<TDiscountGroupCsvFile>

@@ -3,6 +3,7 @@
 #include "Common/Model/suppliers/Contacts.h"
 #include "exchange/import/DiscountCsvImport.h"
 #include "exchange/import/DiscountImport.h"
+#include "exchange/import/SupplierCsvFiles.h"
 #include "platform/persistence/InstantObject.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -99,6 +100,9 @@ bool TDiscountGroupDefinitionImporter::AcceptRecord(TDataReader& Reader, bool&)
 
 void TDiscountGroupDefinitionImporter::DoAfterImport()
 {
+    if (!Aborted() && FDefinitions.empty())
+        throw Exception(
+            u"Filen %1 indeholder ingen rabatgrupper. Rabatgrupperne er uændrede."_s.arg(FileName));
     TDataImporter::DoAfterImport();
     if (!Aborted())
         ReplaceDefinitions(FDefinitions);

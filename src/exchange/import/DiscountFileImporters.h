@@ -19,7 +19,8 @@ std::unique_ptr<TDataImporter> CreateDiscountFileReader(const QString& FileName)
 
 // Replaces a data provider's discount-group definitions by the groups of a supplier file of
 // any of the three kinds. The provider changes, and is stored, only when the reading ends
-// normally: after an error or a cancel its definitions are those it had.
+// normally with a group: after an error, a cancel or a file without groups its definitions are
+// those it had.
 class TDiscountGroupDefinitionImporter : public TDataImporter
 {
 public:

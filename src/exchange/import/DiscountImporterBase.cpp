@@ -1,6 +1,7 @@
 #include "exchange/import/DiscountImporterBase.h"
 
-#include "foundation/TextDataReaders.h"
+#include "exchange/import/SupplierFileReaders.h"
+#include "foundation/TextReaders.h"
 #include "foundation/TextSchemes.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -63,6 +64,11 @@ QString CompanyPart(const QString& Number)
     return Number.mid(2, 5);
 }
 
+bool IsKnownRecordType(const QString& RecordType)
+{
+    return !RecordType.isEmpty() && RecordType.front() >= u'0' && RecordType.front() <= u'4';
+}
+
 } // namespace
 
 TDiscountImporterBase::TDiscountImporterBase(QString FileName, QString ExpectedSupplierNumber,
@@ -105,7 +111,9 @@ std::unique_ptr<TDataReader> TDiscountImporterBase::CreateReader(QIODevice* Stre
 {
     if (!FSchemeProblem.isEmpty())
         throw Exception(FSchemeProblem);
-    return std::make_unique<TTextDataReader>(Stream, FScheme);
+    return std::make_unique<TDiscountFileReader>(
+        Stream, FScheme,
+        TDiscountRecordCounts{FDiscountGroupCount, FArticleDiscountCount, FArticlePriceCount});
 }
 
 void TDiscountImporterBase::ReadHeader()
@@ -114,16 +122,43 @@ void TDiscountImporterBase::ReadHeader()
         TDataImporter::ReadHeader();
 }
 
+// The header, then as far as the first record of a known type: a file without one is refused
+// before it can touch anything.
 void TDiscountImporterBase::AnalyzeHeader(TDataReader& Reader)
 {
-    if (!Reader.ReadNext() || !Reader.GetRecordType().startsWith(u'0'))
-        return;
+    int LineCount = 0;
+    while (Reader.ReadNext()) {
+        const QString RecordType = Reader.GetRecordType();
+        if (++LineCount == 1 && RecordType.startsWith(u'0'))
+            ReadAnnouncement(Reader);
+        if (IsKnownRecordType(RecordType)) {
+            FFileProblem.clear();
+            return;
+        }
+    }
+    FFileProblem = DescribeUnreadable(LineCount);
+}
+
+void TDiscountImporterBase::ReadAnnouncement(TDataReader& Reader)
+{
     FSupplierNumber = Text(Reader, u"SupplierNumber"_s);
     FAccountNumber = Text(Reader, u"AccountNumber"_s);
     FDiscountGroupCount = Reader.GetValue(u"DiscountGroupRecordCount"_s).toInt();
     FArticleDiscountCount = Reader.GetValue(u"ArticleDiscountRecordCount"_s).toInt();
     FArticlePriceCount = Reader.GetValue(u"ArticlePriceRecordCount"_s).toInt();
     FTotalRows = Reader.GetValue(u"TotalRecordCount"_s).toInt();
+}
+
+QString TDiscountImporterBase::DescribeUnreadable(int LineCount) const
+{
+    if (LineCount == 0)
+        return u"Filen er tom."_s;
+    if (FileStartsWith(FileName, QByteArrayLiteral("\xFF\xFE")) ||
+        FileStartsWith(FileName, QByteArrayLiteral("\xFE\xFF")))
+        return u"Filen er gemt som UTF-16-tekst, ikke som en rabatfil i tegnsættet OEM."_s;
+    if (LineCount == 1)
+        return u"Filens eneste linje er ikke en post af typerne 0 til 4."_s;
+    return u"Ingen af filens %1 linjer er en post af typerne 0 til 4."_s.arg(LineCount);
 }
 
 bool TDiscountImporterBase::AcceptRecord(TDataReader& Reader, bool& Continue)
@@ -178,6 +213,8 @@ void TDiscountImporterBase::GetFieldReport(QStringList& Strings)
     Strings.append(u"Antal varepriser: "_s + QString::number(FArticlePriceCount));
     if (!FSchemeProblem.isEmpty())
         Strings.append(FSchemeProblem);
+    else if (!FFileProblem.isEmpty())
+        Strings.append(FFileProblem);
 }
 
 void TDiscountImporterBase::StoreDiscountGroup(const QString&, const QString&, double) {}

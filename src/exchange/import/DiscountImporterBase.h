@@ -25,10 +25,14 @@ public:
     int ArticlePriceCount() const { return FArticlePriceCount; }
     // In Danish, the missing scheme or field; empty when the scheme serves the import.
     const QString& SchemeProblem() const { return FSchemeProblem; }
+    // In Danish, why the file holds nothing to read (no record of the types '0' to '4');
+    // empty when it holds a record.
+    const QString& FileProblem() const { return FFileProblem; }
 
     void GetFieldReport(QStringList& Strings) override;
-    // False only when the scheme lacks or misses a field that the import reads.
-    bool IsValid() override { return FSchemeProblem.isEmpty(); }
+    // False when the scheme lacks or misses a field that the import reads, or when the file
+    // holds no record of the types '0' to '4': such a file can only empty an agreement.
+    bool IsValid() override { return FSchemeProblem.isEmpty() && FFileProblem.isEmpty(); }
 
 protected:
     QString ClassName() const override { return QStringLiteral("TDiscountImporterBase"); }
@@ -47,10 +51,13 @@ protected:
 
 private:
     void CheckScheme(const QString& SchemeFileName);
+    void ReadAnnouncement(TDataReader& Reader);
+    QString DescribeUnreadable(int LineCount) const;
     void AcceptLevelledGroup(TDataReader& Reader);
 
     TTextScheme* FScheme = nullptr;
     QString FSchemeProblem;
+    QString FFileProblem;
     QString FExpectedSupplierNumber;
     QString FSupplierNumber;
     QString FAccountNumber;

@@ -110,10 +110,20 @@ TEST_F(DefinitionImport, AnErrorOrACancelKeepsTheDefinitions)
     EXPECT_EQ(Definitions(*FProvider), Before);
     EXPECT_EQ(StoredDefinitions(), Before);
 
-    auto Broken = Importer(u"broken.txt"_s, Lines({Header(u"00017"_s, u"1"_s, 2, 0, 0, 3),
+    auto Broken = Importer(u"broken.txt"_s, Lines({Header(u"00017"_s, u"1"_s, 1, 0, 0, 3),
                                                    Group(u"1"_s, u"A"_s, u"00100"_s), "9 no layout"}));
     Broken->Execute(); // a record of no known kind is passed over
     EXPECT_EQ(Definitions(*FProvider), QStringList{u"1=A"_s});
+
+    // Files that hold no group, or fewer records than their header announces.
+    for (const QByteArray& Bytes :
+         {Lines({Header(u"00017"_s, u"1"_s, 0, 0, 1, 2), NetPrice(u"5700000000017"_s, u"000001000"_s)}),
+          Lines({Header(u"00017"_s, u"1"_s, 3, 0, 0, 4), Group(u"2"_s, u"B"_s, u"00100"_s)})}) {
+        auto Empty = Importer(u"prices.txt"_s, Bytes);
+        EXPECT_TRUE(Empty->IsValid());
+        EXPECT_NE(ErrorMessage([&] { Empty->Execute(); }), u"no error"_s);
+        EXPECT_EQ(Definitions(*FProvider), QStringList{u"1=A"_s});
+    }
 }
 
 TEST_F(DefinitionImport, AnUnopenableFileFailsWhenTheReaderIsNeeded)

@@ -172,7 +172,7 @@ TEST_F(CsvImport, AFailedImportChangesNothing)
     };
     const TCase Cases[] = {
         {"group discount that is no number", "GroupNumber;Text;Discount\r\n1;A;2\r\n2;B;2x\r\n", 0,
-         u"Import error at record 2: "_s},
+         u"Fejl i post 2: "_s},
         {"cancel", Many, 1000, QString()},
         {"invalid UTF-8",
          "\xEF\xBB\xBF"
@@ -199,6 +199,109 @@ TEST_F(CsvImport, AFailedImportChangesNothing)
         EXPECT_EQ(Dump(Ravnsborg), Before);
         EXPECT_TRUE(FSupplier->IsCustomized());
     }
+}
+
+// A last row without a line end and with fewer fields than the header line is a file cut in
+// that row: refused, naming the record, nothing changed. A whole last row without a line end,
+// an empty last field included, is read.
+TEST_F(CsvImport, AFileCutInItsLastRowIsRefused)
+{
+    const QByteArray Head = "EAN;Text;ListPrice;NetPrice\r\n5700000000017;Kabel;10;8\r\n";
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        QString Error; // empty: imported
+    };
+    const TCase Cases[] = {
+        {"cut in a field", Head + "5700000000024;Vare 5",
+         u"Fejl i post 2: Filen ender midt i posten: den har 2 felter, overskriftslinjen har 4."_s},
+        {"cut in a quoted text", Head + "5700000000024;\"Vare; 5",
+         u"Fejl i post 2: Filen ender midt i posten: den har 2 felter, overskriftslinjen har 4."_s},
+        {"cut behind a delimiter", Head + "5700000000024;Vare 50;",
+         u"Fejl i post 2: Filen ender midt i posten: den har 3 felter, overskriftslinjen har 4."_s},
+        {"whole without a line end", Head + "5700000000024;Vare 50;73,27;60", QString()},
+        {"empty last field without a line end", Head + "5700000000024;Vare 50;73,27;", QString()},
+        {"group file cut", "GroupNumber;Text;Discount\r\n1;A;2\r\n2;B", u"Fejl i post 2: "_s},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const std::vector<QVariantList> Before = Dump(Ravnsborg);
+        auto Import = Importer(Case.Bytes);
+        const QString Message = ErrorMessage([&] { Import->Execute(); });
+        if (Case.Error.isEmpty()) {
+            EXPECT_EQ(Message, u"no error"_s);
+            EXPECT_EQ(Pricings().size(), 2u);
+            continue;
+        }
+        EXPECT_TRUE(Message.startsWith(Case.Error)) << Message.toStdString();
+        EXPECT_EQ(Dump(Ravnsborg), Before);
+    }
+}
+
+// A price file whose header names neither "EAN" nor "DiscountGroupNumber" can write nothing:
+// it is refused before it touches the agreement, and the report names the columns it has.
+TEST_F(CsvImport, APricingFileWithoutEanAndGroupNumberIsRefused)
+{
+    const std::vector<QVariantList> Before = Dump(Ravnsborg);
+    auto Import = Importer("EANCode;Pris;Text\r\n5700000000017;10;Kabel\r\n");
+    EXPECT_FALSE(Import->IsValid());
+    QStringList Report;
+    Import->GetFieldReport(Report);
+    EXPECT_EQ(Report.value(3), u"Tekst (Text): OK"_s);
+    EXPECT_EQ(Report.mid(Report.size() - 2),
+              QStringList({u"Filen har hverken kolonnen \"EAN\" eller \"DiscountGroupNumber\"."_s,
+                           u"Filens kolonner: EANCode, Pris, Text"_s}));
+    EXPECT_TRUE(ErrorMessage([&] { Import->Execute(); }).startsWith(u"Filen kan ikke indlæses:"_s));
+    EXPECT_EQ(Dump(Ravnsborg), Before);
+    EXPECT_TRUE(Importer("EAN\r\n1\r\n")->IsValid());
+    EXPECT_TRUE(Importer("EANX;DiscountGroupNumber\r\n;1\r\n")->IsValid());
+}
+
+// Files of rows that store no group and no pricing leave the agreement as it was.
+TEST_F(CsvImport, AFileThatStoresNothingLeavesTheAgreement)
+{
+    for (const QByteArray& Bytes :
+         {QByteArray("EAN;NetPrice\r\n"), QByteArray("EAN;NetPrice\r\n;5\r\n;\r\n"),
+          QByteArray("GroupNumber;Text\r\n;Uden nummer\r\n")}) {
+        SCOPED_TRACE(Bytes.toStdString());
+        const std::vector<QVariantList> Before = Dump(Ravnsborg);
+        auto Import = Importer(Bytes);
+        ASSERT_TRUE(Import->IsValid());
+        EXPECT_TRUE(
+            ErrorMessage([&] {
+                Import->Execute();
+            }).endsWith(u" indeholder ingen rabatgrupper eller varepriser. Rabataftalen er uændret."_s));
+        EXPECT_EQ(Dump(Ravnsborg), Before);
+    }
+}
+
+// Prices with a decimal point under the Danish locale: a text the locale rejects that is digits,
+// a point and digits takes the point as decimal separator; anything else the locale rejects is 0
+// in a price file and an error in a group file.
+TEST_F(CsvImport, ADecimalPointIsReadWhereTheLocaleRejectsIt)
+{
+    struct TCase
+    {
+        const char* Text;
+        double Value;
+    };
+    const TCase Cases[] = {{"73.27", 73.27},    {" 0.5 ", 0.5}, {"73,27", 73.27}, {"1.250", 1250},
+                           {"1.250,5", 1250.5}, {"", 0},        {"abc", 0},       {"1.2.3", 0},
+                           {".5", 0},           {"5.", 0},      {"-5.5", 0},      {"1,5.2", 0}};
+    QByteArray Bytes = "EAN;NetPrice\r\n";
+    for (size_t I = 0; I < std::size(Cases); ++I)
+        Bytes += QByteArray::number(qlonglong(5700000000000LL + I)) + ';' + Cases[I].Text + "\r\n";
+    Importer(Bytes)->Execute();
+    const std::vector<QVariantList> Stored = Pricings();
+    ASSERT_EQ(Stored.size(), std::size(Cases));
+    for (size_t I = 0; I < std::size(Cases); ++I)
+        EXPECT_DOUBLE_EQ(Stored[I][5].toDouble(), Cases[I].Value) << Cases[I].Text;
+
+    Importer("GroupNumber;Text;Discount\r\n1;A;12.5\r\n")->Execute();
+    EXPECT_EQ(Groups(), std::vector<QVariantList>({{u"1"_s, u"A"_s, 12.5}}));
+    EXPECT_EQ(ErrorMessage([&] { Importer("GroupNumber;Text;Discount\r\n1;A;1.2.5\r\n")->Execute(); }),
+              u"Fejl i post 1: '1.2.5' er ikke et gyldigt tal"_s);
 }
 
 } // namespace

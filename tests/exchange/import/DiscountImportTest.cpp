@@ -167,7 +167,7 @@ TEST_F(DiscountImport, AnErrorOrACancelLeavesTheAgreementAsItWas)
         };
         if (Case.FaultAt) {
             const QString Message = ErrorMessage([&] { Import->Execute(); });
-            EXPECT_TRUE(Message.startsWith(u"Import error at record %1: "_s.arg(Case.FaultAt)))
+            EXPECT_TRUE(Message.startsWith(u"Fejl i post %1: "_s.arg(Case.FaultAt)))
                 << Message.toStdString();
         } else {
             Import->Execute();
@@ -186,7 +186,7 @@ TEST_F(DiscountImport, ANonNumericFieldNamesTheRecord)
 {
     auto Import = Importer(Lines({Header(u"00017"_s, u"1"_s, 1, 0, 0, 2), Group(u"1"_s, u"A"_s, u"1x"_s)}));
     const QString Message = ErrorMessage([&] { Import->Execute(); });
-    EXPECT_TRUE(Message.startsWith(u"Import error at record 2: "_s)) << Message.toStdString();
+    EXPECT_TRUE(Message.startsWith(u"Fejl i post 2: "_s)) << Message.toStdString();
     EXPECT_TRUE(Message.contains(u"Discount"_s)) << Message.toStdString();
 }
 
@@ -234,6 +234,109 @@ TEST_F(DiscountImport, NeedsASupplier)
 {
     EXPECT_EQ(ErrorMessage([&] { TDiscountImporter(PathOf(u"x.txt"_s), nullptr); }),
               u"Supplier is unassigned"_s);
+}
+
+// A file of no record of the types '0' to '4' can only empty the agreement: it is refused and
+// its report says what it holds. A file without a header but with records still imports.
+TEST_F(DiscountImport, AFileWithoutKnownRecordsIsRefused)
+{
+    const QByteArray Groups = Lines({Group(u"1"_s, u"A"_s, u"00100"_s)});
+    QByteArray Utf16 = "\xFF\xFE";
+    for (const char C : QByteArray(Lines({Header(u"00017"_s, u"1"_s, 1, 0, 0, 2)}) + Groups))
+        Utf16 += QByteArray(1, C) + '\0';
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        QString Problem; // empty: the file imports
+    };
+    const TCase Cases[] = {
+        {"empty", "", u"Filen er tom."_s},
+        {"UTF-16", Utf16, u"Filen er gemt som UTF-16-tekst, ikke som en rabatfil i tegnsættet OEM."_s},
+        {"one line of no kind", "EAN;Text", u"Filens eneste linje er ikke en post af typerne 0 til 4."_s},
+        {"lines of no kind", "GroupNumber;Text\r\n901;Kabler\r\n\r\n902;R\xF8r",
+         u"Ingen af filens 3 linjer er en post af typerne 0 til 4."_s},
+        {"records behind lines of no kind", "X\r\nY\r\n" + Groups, QString()},
+        {"no header", Groups, QString()},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const std::vector<QVariantList> Before = Dump(Ravnsborg);
+        auto Import = Importer(Case.Bytes);
+        EXPECT_EQ(Import->FileProblem(), Case.Problem);
+        EXPECT_EQ(Import->IsValid(), Case.Problem.isEmpty());
+        QStringList Report;
+        Import->GetFieldReport(Report);
+        if (Case.Problem.isEmpty()) {
+            EXPECT_EQ(Report.size(), 6);
+            Import->Execute();
+            EXPECT_EQ(CountRows(u"DiscountGroup"_s, Ravnsborg), 1);
+            continue;
+        }
+        EXPECT_EQ(Report.last(), Case.Problem);
+        EXPECT_TRUE(ErrorMessage([&] { Import->Execute(); }).contains(Case.Problem));
+        EXPECT_EQ(Dump(Ravnsborg), Before);
+    }
+}
+
+// Fewer records of a kind than the header announces is a file cut short: refused with both
+// counts, the agreement as it was. More records, or a file without header, are read.
+TEST_F(DiscountImport, AFileWithFewerRecordsThanAnnouncedIsRefused)
+{
+    const QByteArray Price = NetPrice(u"5700000000017"_s, u"000001000"_s);
+    const QByteArray Discount = ArticleDiscount(u"5700000000017"_s, u"01000"_s);
+    const QByteArray Kabler = Group(u"110"_s, u"Kabler"_s, u"03000"_s);
+    struct TCase
+    {
+        const char* Name;
+        std::vector<QByteArray> Records;
+        QString Error; // empty: imported
+    };
+    const TCase Cases[] = {
+        {"prices cut",
+         {Header(u"00017"_s, u"1"_s, 0, 0, 3, 4), Price, Price},
+         u"Filen er ufuldstændig: hovedposten angiver 3 varepriser, men filen har 2."_s},
+        {"every kind short",
+         {Header(u"00017"_s, u"1"_s, 2, 2, 1, 6), Kabler, Discount},
+         u"Filen er ufuldstændig: hovedposten angiver 2 rabatgrupper, men filen har 1; 2 varerabatter, "
+         "men filen har 1; 1 varepriser, men filen har 0."_s},
+        {"short before a second header",
+         {Header(u"00017"_s, u"1"_s, 2, 0, 0, 3), Kabler, Header(u"00017"_s, u"1"_s, 0, 0, 0, 1), Kabler},
+         u"Filen er ufuldstændig: hovedposten angiver 2 rabatgrupper, men filen har 1."_s},
+        {"levelled groups count as groups",
+         {Header(u"00017"_s, u"1"_s, 2, 0, 0, 3), Kabler, LevelledGroup({u"20"_s}, {u"Lys"_s}, u"01000"_s)},
+         QString()},
+        {"more than announced", {Header(u"00017"_s, u"1"_s, 1, 0, 0, 3), Kabler, Price}, QString()},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const std::vector<QVariantList> Before = Dump(Ravnsborg);
+        auto Import = Importer(Lines(Case.Records));
+        ASSERT_TRUE(Import->IsValid()) << "the counts are compared as the file is read";
+        const QString Message = ErrorMessage([&] { Import->Execute(); });
+        if (Case.Error.isEmpty()) {
+            EXPECT_EQ(Message, u"no error"_s);
+            EXPECT_NE(Dump(Ravnsborg), Before);
+            continue;
+        }
+        EXPECT_EQ(Message, Case.Error);
+        EXPECT_EQ(Dump(Ravnsborg), Before);
+        EXPECT_FALSE(User().InTransaction());
+    }
+}
+
+// A header and nothing of an agreement behind it would empty the agreement.
+TEST_F(DiscountImport, AFileThatStoresNothingLeavesTheAgreement)
+{
+    const std::vector<QVariantList> Before = Dump(Ravnsborg);
+    ASSERT_GT(CountRows(u"ArticlePricing"_s, Ravnsborg), 0);
+    auto Import = Importer(Lines({Header(u"00017"_s, u"1"_s, 0, 0, 0, 1), "X of no kind"}));
+    EXPECT_TRUE(Import->IsValid());
+    EXPECT_EQ(ErrorMessage([&] { Import->Execute(); }),
+              u"Filen %1 indeholder ingen rabatgrupper eller varepriser. Rabataftalen er uændret."_s.arg(
+                  Import->FileName));
+    EXPECT_EQ(Dump(Ravnsborg), Before);
+    EXPECT_FALSE(FSupplier->IsChanged());
 }
 
 } // namespace

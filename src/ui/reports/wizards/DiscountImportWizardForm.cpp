@@ -4,6 +4,7 @@
 #include "exchange/import/DiscountCsvImport.h"
 #include "exchange/import/DiscountFileImporters.h"
 #include "exchange/import/DiscountImport.h"
+#include "exchange/import/SupplierCsvFiles.h"
 
 #include <QFileInfo>
 #include <QListWidget>

@@ -4,6 +4,7 @@
 #include "foundation/DataExchange.h"
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/rtl/DatePattern.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <exception>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,6 +31,19 @@ QLabel* NewText(const QString& Text, QWidget* Parent)
     auto* Label = new QLabel(Text, Parent);
     Label->setWordWrap(true);
     return Label;
+}
+
+// The importers of this wizard change their data whole or not at all.
+QString FailureText(const QString& FileName, const std::exception_ptr& Error)
+{
+    QString Reason;
+    try {
+        std::rethrow_exception(Error);
+    } catch (const Exception& E) {
+        Reason = E.Message();
+    } catch (...) {
+    }
+    return u"Filen %1 blev ikke indlæst. Intet er ændret.\n%2"_s.arg(FileName, Reason);
 }
 
 } // namespace
@@ -41,6 +57,7 @@ TImportWizardForm::TImportWizardForm(QWidget* Parent)
     , FBrowseButton(new QPushButton(u"Gennemse"_s, StartSheet()))
     , FInfoTextLabel(NewText(QString(), FInfoSheet))
     , FInfoListView(new QListWidget(FInfoSheet))
+    , FRunInfoLabel(NewText(u"Indlæser..."_s, FRunSheet))
     , FProgressBar(new QProgressBar(FRunSheet))
     , FEndInfoLabel(NewText(u"Den angivne fil er indlæst."_s, FEndSheet))
 {
@@ -67,7 +84,7 @@ TImportWizardForm::TImportWizardForm(QWidget* Parent)
     Info->addWidget(FInfoListView, 1);
 
     auto* Run = new QVBoxLayout(FRunSheet);
-    Run->addWidget(NewText(u"Indlæser..."_s, FRunSheet));
+    Run->addWidget(FRunInfoLabel);
     FProgressBar->setRange(0, 100);
     Run->addWidget(FProgressBar);
     Run->addStretch(1);
@@ -202,7 +219,15 @@ void TImportWizardForm::RunImport()
         } End{FRunning};
         QElapsedTimer Clock;
         Clock.start();
-        Current->Execute();
+        try {
+            Current->Execute();
+        } catch (...) {
+            // The error handler's box goes; the page the user is left on says what happened,
+            // without a bar that stopped halfway.
+            FRunInfoLabel->setText(FailureText(FileName(), std::current_exception()));
+            FProgressBar->hide();
+            throw;
+        }
         const QTime Elapsed = QTime(0, 0).addMSecs(int(Clock.elapsed()));
         FEndInfoLabel->setText(
             u"Filen er blevet indlæst. \r\nSamlet tid: %1"_s.arg(Elapsed.toString(UserLongTimeFormat())));

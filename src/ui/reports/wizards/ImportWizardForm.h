@@ -45,6 +45,8 @@ public:
     QPushButton* BrowseButton() const { return FBrowseButton; }
     QLabel* InfoTextLabel() const { return FInfoTextLabel; }
     QListWidget* InfoListView() const { return FInfoListView; }
+    // "Indlæser...", or after a failed run what failed.
+    QLabel* RunInfoLabel() const { return FRunInfoLabel; }
     QProgressBar* ProgressBar() const { return FProgressBar; }
     QLabel* EndInfoLabel() const { return FEndInfoLabel; }
 
@@ -69,6 +71,7 @@ private:
     QPushButton* FBrowseButton;
     QLabel* FInfoTextLabel;
     QListWidget* FInfoListView;
+    QLabel* FRunInfoLabel;
     QProgressBar* FProgressBar;
     QLabel* FEndInfoLabel;
     std::unique_ptr<TDataImporter> FImporter;

@@ -19,7 +19,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <typeinfo>
@@ -247,6 +250,121 @@ TEST_F(DiscountWizard, TheSupplierCardLoadsAnAgreement)
     EXPECT_TRUE(FSupplier->IsCustomized());
     EXPECT_EQ(Supplier->DiscountGroups().ObjectCount(), 3);
     ImportDoors() = {};
+}
+
+// The files a user meets, through the wizard as the user drives it: the name typed, Næste, and
+// Udfør when it is offered. A file that can write nothing is refused on the confirmation page; a
+// file cut short fails on the run page; the quote and point files import. Each leaves the
+// agreement it should, and its last page says what happened.
+TEST_F(DiscountWizard, EachSupplierFileEndsOnAPageThatSaysWhatHappened)
+{
+    const struct TDanish
+    {
+        TDanish() { QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark)); }
+        ~TDanish() { QLocale::setDefault(QLocale::c()); }
+    } Danish;
+    const QByteArray Prices = "EAN;Text;ListPrice;NetPrice\r\n5700000000017;Kabel;100,50;80\r\n";
+    const QString Agreement = QString::fromLatin1(FixedAgreement(2));
+    const QByteArray Utf16 =
+        "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(Agreement.utf16()), Agreement.size() * 2);
+    QByteArray CutFixed = FixedAgreement(5);
+    CutFixed.truncate(CutFixed.indexOf("\r\n1903"));
+    enum TPage { Refused, Failed, Done };
+    struct TCase
+    {
+        const char* Name;
+        const char* File;
+        QByteArray Bytes;
+        TPage Page;
+        QString Text; // the report's last line, or the error of the run
+        std::vector<QVariantList>
+            Stored; // (ProductId, Text, ListPrice, NetPrice); Failed and Refused keep all
+    };
+    const TCase Cases[] = {
+        {"UTF-16 text",
+         "priser.txt",
+         Utf16,
+         Refused,
+         u"Filen er gemt som UTF-16-tekst, ikke som en rabatfil i tegnsættet OEM."_s,
+         {}},
+        {"empty text", "rabat.txt", "", Refused, u"Filen er tom."_s, {}},
+        {"wrong columns",
+         "priser.csv",
+         "EAN-nummer;Varetekst;Pris\r\n5700000000017;Kabel;10\r\n",
+         Refused,
+         u"Filens kolonner: EAN-nummer, Varetekst, Pris"_s,
+         {}},
+        {"cut CSV",
+         "priser.csv",
+         Prices + "5700000000024;Vare 50;73,27\r\n5700000000031;Vare 5",
+         Failed,
+         u"Fejl i post 3: Filen ender midt i posten: den har 2 felter, overskriftslinjen har 4."_s,
+         {}},
+        {"cut fixed format",
+         "rabat.txt",
+         CutFixed,
+         Failed,
+         u"Filen er ufuldstændig: hovedposten angiver 5 rabatgrupper, men filen har 3."_s,
+         {}},
+        {"unbalanced quote",
+         "priser.csv",
+         Prices + "5700000000024;\"R\xF8r 16 mm;20,00;16,00\r\n5700000000031;Lys;5;4",
+         Done,
+         QString(),
+         {{u"5700000000017"_s, u"Kabel"_s, 100.5, 80.0},
+          {u"5700000000024"_s, u"Rør 16 mm;20,00;16,00"_s, 0.0, 0.0},
+          {u"5700000000031"_s, u"Lys"_s, 5.0, 4.0}}},
+        {"decimal points",
+         "priser.csv",
+         "EAN;Text;ListPrice;NetPrice\r\n5700000000017;Kabel;100.50;73.27\r\n",
+         Done,
+         QString(),
+         {{u"5700000000017"_s, u"Kabel"_s, 100.5, 73.27}}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const std::vector<QVariantList> Before = Dump(Ravnsborg);
+        Wizard = CreateForm<TDiscountImportWizardForm>();
+        Wizard->SetSupplier(FSupplier.get());
+        Wizard->show();
+        const QString File = WriteFile(QString::fromLatin1(Case.File), Case.Bytes);
+        QTest::keyClicks(Wizard->FileNameEdit(), File);
+        ASSERT_TRUE(Wizard->OkButton()->isEnabled());
+        Wizard->OkButton()->click();
+        ASSERT_EQ(Wizard->GetActivePage(), Wizard->InfoSheet());
+        EXPECT_EQ(Wizard->OkButton()->text(), u"Udfør"_s);
+        QListWidget& Report = *Wizard->InfoListView();
+        if (Case.Page == Refused) {
+            EXPECT_EQ(Wizard->InfoTextLabel()->text(), u"Den angivne fil kan ikke indlæses."_s);
+            ASSERT_GT(Report.count(), 0);
+            EXPECT_EQ(Report.item(Report.count() - 1)->text(), Case.Text);
+            EXPECT_FALSE(Wizard->OkButton()->isEnabled());
+            EXPECT_EQ(Dump(Ravnsborg), Before);
+            continue;
+        }
+        ASSERT_TRUE(Wizard->OkButton()->isEnabled());
+        TScriptedInteraction Scripted;
+        Wizard->OkButton()->click();
+        const QStringList Errors = Scripted.Log.filter(QRegularExpression(u"^error: "_s));
+        if (Case.Page == Failed) {
+            EXPECT_EQ(Errors, QStringList({u"error: "_s + Case.Text}));
+            EXPECT_EQ(Wizard->GetActivePage(), Wizard->RunSheet());
+            EXPECT_EQ(Wizard->RunInfoLabel()->text(),
+                      u"Filen %1 blev ikke indlæst. Intet er ændret.\n%2"_s.arg(File, Case.Text));
+            EXPECT_FALSE(Wizard->ProgressBar()->isVisible());
+            EXPECT_FALSE(Wizard->OkButton()->isEnabled());
+            EXPECT_EQ(Dump(Ravnsborg), Before);
+            continue;
+        }
+        EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+        EXPECT_EQ(Wizard->GetActivePage(), Wizard->EndSheet());
+        EXPECT_TRUE(
+            Wizard->EndInfoLabel()->text().startsWith(u"Filen er blevet indlæst. \r\nSamlet tid: "_s));
+        EXPECT_EQ(User().SelectRows(u"SELECT ProductId, Text, ListPrice, NetPrice FROM ArticlePricing "
+                                    "WHERE SupplierId = ? ORDER BY ProductId"_s,
+                                    {Ravnsborg}),
+                  Case.Stored);
+    }
 }
 
 } // namespace

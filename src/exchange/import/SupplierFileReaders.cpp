@@ -1,0 +1,130 @@
+#include "exchange/import/SupplierFileReaders.h"
+
+#include "foundation/TextSchemes.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The bytes of the stream behind its last line end, read from its end; the stream's position
+// stays where it was.
+QByteArray UnendedLastLine(QIODevice& Stream)
+{
+    constexpr qint64 Step = 4096;
+    const qint64 Position = Stream.pos();
+    QByteArray Line;
+    for (qint64 From = Stream.size(); From > 0;) {
+        const qint64 Length = std::min(From, Step);
+        From -= Length;
+        Stream.seek(From);
+        const QByteArray Chunk = Stream.read(Length);
+        const qsizetype End = std::max(Chunk.lastIndexOf('\r'), Chunk.lastIndexOf('\n'));
+        Line.prepend(Chunk.mid(End + 1));
+        if (End >= 0)
+            break;
+    }
+    Stream.seek(Position);
+    return Line;
+}
+
+// The fields of a line as it stands, an empty last one included (the parser drops it): a
+// character of no meaning to the parser behind the line turns an empty last field into one.
+int FieldCount(const QString& Line, QChar Delimiter, QChar Quote)
+{
+    QStringList Fields;
+    TCsvParser::Split(QString(Line + u'x'), Fields, Delimiter, Quote);
+    return int(Fields.size());
+}
+
+} // namespace
+
+TDiscountFileReader::TDiscountFileReader(QIODevice* Stream, TTextScheme* Scheme,
+                                         TDiscountRecordCounts Announced)
+    : TTextDataReader(Stream, Scheme)
+    , FAnnounced(Announced)
+{
+}
+
+bool TDiscountFileReader::ReadNext()
+{
+    if (!TTextDataReader::ReadNext()) {
+        CheckCounts();
+        return false;
+    }
+    ++FRecord;
+    const QString RecordType = GetRecordType();
+    switch (RecordType.isEmpty() ? u'\0' : RecordType.front().unicode()) {
+    case u'0':
+        // A second header ends what the first announced.
+        if (FRecord > 1)
+            CheckCounts();
+        break;
+    case u'1':
+    case u'4':
+        ++FRead.Groups;
+        break;
+    case u'2':
+        ++FRead.ArticleDiscounts;
+        break;
+    case u'3':
+        ++FRead.ArticlePrices;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void TDiscountFileReader::CheckCounts()
+{
+    if (FChecked)
+        return;
+    FChecked = true;
+    const struct
+    {
+        int TDiscountRecordCounts::*Count;
+        const char16_t* Kind;
+    } Kinds[] = {{&TDiscountRecordCounts::Groups, u"rabatgrupper"},
+                 {&TDiscountRecordCounts::ArticleDiscounts, u"varerabatter"},
+                 {&TDiscountRecordCounts::ArticlePrices, u"varepriser"}};
+    QStringList Short;
+    for (const auto& [Count, Kind] : Kinds) {
+        if (FRead.*Count < FAnnounced.*Count)
+            Short.append(u"%1 %2, men filen har %3"_s.arg(FAnnounced.*Count)
+                             .arg(QString::fromUtf16(Kind))
+                             .arg(FRead.*Count));
+    }
+    if (!Short.isEmpty())
+        throw Exception(u"Filen er ufuldstændig: hovedposten angiver "_s + Short.join(u"; "_s) + u'.');
+}
+
+TSupplierCsvReader::TSupplierCsvReader(QIODevice* Stream, QChar Quote, QChar Delimiter)
+    : TTextCsvReader(Stream, Quote, Delimiter)
+    , FStream(Stream)
+{
+}
+
+bool TSupplierCsvReader::ReadNext()
+{
+    if (!TTextCsvReader::ReadNext())
+        return false;
+    ++FRecord;
+    if (!Reader().EndOfText())
+        return true;
+    const QByteArray Unended = UnendedLastLine(*FStream);
+    if (Unended.isEmpty())
+        return true;
+    const int Fields = FieldCount(AnsiToString(Unended), Values().Delimiter(), Values().Quote());
+    if (Fields < GetFieldCount())
+        throw Exception(RecordErrorText(
+            FRecord,
+            u"Filen ender midt i posten: den har %1 felter, overskriftslinjen har %2."_s.arg(Fields).arg(
+                GetFieldCount())));
+    return true;
+}
