@@ -122,7 +122,7 @@ void TMainForm::RunSteps()
 TDocumentForm* TMainForm::OpenFirstWindow()
 {
     TDocumentForm* Window = CreateDocumentForm();
-    Window->showMaximized();
+    ShowMaximized(*Window);
     FreeSplash();
     TInstrumentationGateway::Instance().SetReady(true);
     const QString First = FArguments.value(0);
