@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# Only what a run needs: the program, the extension bridge and the catalogue patch program it
-# starts, the demo databases and the report layouts a fresh installation prints with.
-cmake --build build --target Quorva.bin Quorva.Bridge QuorvaPatch DemoCatalogue ShippedLayouts
+# Only what a run needs: the launcher Quorva and the program it starts, the extension bridge and
+# the catalogue patch program the program starts, the demo databases and the report layouts a
+# fresh installation prints with.
+cmake --build build --target Quorva Quorva.bin Quorva.Bridge QuorvaPatch DemoCatalogue ShippedLayouts
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No desktop (DISPLAY and WAYLAND_DISPLAY are not set): starting Quorva under Xvfb (xvfb-run)." >&2
     exec xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/Quorva.bin "$@"

@@ -1,4 +1,5 @@
 #include "ui/project/startup/MainForm.h"
+#include "ui/project/startup/ProgramLocale.h"
 #include "ui/project/startup/QtTranslation.h"
 
 #include "Common/Agents/AgentsInstall.h"
@@ -26,6 +27,7 @@
 int main(int argc, char** argv)
 {
     QApplication Application(argc, argv);
+    InstallProgramLocale();
     InstallQtTranslation();
     RegisterModelClasses();
     RegisterSummaryClasses();

@@ -1,18 +1,15 @@
 #include "updates/FileSync.h"
 
+#include "updates/FileSyncFiles.h"
+
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <optional>
 #include <vector>
@@ -21,32 +18,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString SystemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 QString WithSlash(const QString& Folder)
 {
     return Folder.endsWith(u'/') ? Folder : Folder + u'/';
 }
 
 // One walk of Scanned for all Masks: Diffs[M] gets the differences of the files that mask M
-// matches, in the walk's order, as a walk per mask would find them.
+// matches, in the walk's order, as a walk per mask would find them. With Sweep, the temporary
+// copies that an interrupted run left on the way are removed.
 void ScanFolder(const QString& Scanned, const QString& Other, const QString& Relative,
-                const std::vector<QRegularExpression>& Masks, std::vector<QList<TFileDiff>>& Diffs)
+                const std::vector<QRegularExpression>& Masks, std::vector<QList<TFileDiff>>& Diffs,
+                bool Sweep)
 {
     const QDir Folder(Scanned + Relative);
     const QFileInfoList Entries =
         Folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& Entry : Entries) {
+        if (Sweep && !Entry.isSymLink() && Entry.isFile() && IsSyncLeftover(Entry.fileName()))
+            QFile::remove(Entry.filePath());
         // Links are not followed: a link to a folder above would loop, one to elsewhere leaves
         // the installation.
         if (Entry.fileName().startsWith(u'.') || Entry.isSymLink())
             continue;
         const QString Name = Relative + Entry.fileName();
         if (Entry.isDir()) {
-            ScanFolder(Scanned, Other, Name + u'/', Masks, Diffs);
+            ScanFolder(Scanned, Other, Name + u'/', Masks, Diffs, Sweep);
             continue;
         }
         std::optional<TFileDiff> Diff;
@@ -88,15 +84,16 @@ QRegularExpression MaskExpression(const QString& Mask)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
-// The differences below Scanned for each of Masks, in one walk.
+// The differences below Scanned for each of Masks, in one walk; with Sweep the walk removes the
+// temporary copies it meets.
 std::vector<QList<TFileDiff>> ScanEachMask(const QString& Scanned, const QString& Other,
-                                           const QStringList& Masks)
+                                           const QStringList& Masks, bool Sweep = false)
 {
     std::vector<QRegularExpression> Expressions;
     for (const QString& Mask : Masks)
         Expressions.push_back(MaskExpression(Mask));
     std::vector<QList<TFileDiff>> Diffs(Masks.size());
-    ScanFolder(WithSlash(Scanned), WithSlash(Other), {}, Expressions, Diffs);
+    ScanFolder(WithSlash(Scanned), WithSlash(Other), {}, Expressions, Diffs, Sweep);
     return Diffs;
 }
 
@@ -121,80 +118,17 @@ TFileSyncTask::TFileSyncTask(int Direction, QString RelativeName, int Operation)
 
 void TFileSyncTask::Perform(const TFileSyncAgent& Agent) const
 {
-    const QString Root = WithSlash(FDirection == sdRemoteToLocal ? Agent.LocalPath : Agent.RemotePath);
-    PerformOn(WithSlash(Agent.LocalPath) + FRelativeName, WithSlash(Agent.RemotePath) + FRelativeName, Root);
-}
-
-void TFileSyncTask::PerformOn(const QString& Local, const QString& Remote, const QString& Root) const
-{
     const bool ToLocal = FDirection == sdRemoteToLocal;
+    PerformOn(WithSlash(ToLocal ? Agent.RemotePath : Agent.LocalPath) + FRelativeName,
+              ToLocal ? Agent.LocalPath : Agent.RemotePath, FRelativeName);
+}
+
+void TFileSyncTask::PerformOn(const QString& Source, const QString& Root, const QString& Relative) const
+{
     if (FOperation == foDelete)
-        DeleteFile(ToLocal ? Local : Remote, Root);
+        DeleteFileBelow(Root, Relative);
     else if (FOperation == foCreate || FOperation == foUpdate)
-        CopyFile(ToLocal ? Remote : Local, ToLocal ? Local : Remote);
-}
-
-void TFileSyncTask::CopyFile(const QString& Source, const QString& Destination)
-{
-    const QString Folder = QFileInfo(Destination).path();
-    if (!QDir().mkpath(Folder))
-        throw Exception(Format(u"Mappen \"%s\" kan ikke oprettes", Folder));
-    const QByteArray From = QFile::encodeName(Source);
-    const int In = ::open(From.constData(), O_RDONLY | O_CLOEXEC);
-    if (In < 0)
-        throw Exception(Format(u"\"%s\" kan ikke læses: %s", Source, SystemError()));
-    struct stat Info
-    {
-    };
-    ::fstat(In, &Info);
-    QByteArray Temporary = QFile::encodeName(Destination + u".XXXXXX"_s);
-    const int Out = ::mkstemp(Temporary.data());
-    if (Out < 0) {
-        const QString Reason = SystemError();
-        ::close(In);
-        throw Exception(Format(u"\"%s\" kan ikke skrives: %s", Destination, Reason));
-    }
-    QString Failure;
-    char Buffer[64 * 1024];
-    for (;;) {
-        const ssize_t Read = ::read(In, Buffer, sizeof Buffer);
-        if (Read < 0)
-            Failure = Format(u"\"%s\" kan ikke læses: %s", Source, SystemError());
-        if (Read <= 0)
-            break;
-        if (::write(Out, Buffer, size_t(Read)) != Read) {
-            Failure = Format(u"\"%s\" kan ikke skrives: %s", Destination, SystemError());
-            break;
-        }
-    }
-    ::close(In);
-    // The copy takes the source's time, or every start would find the file again.
-    const struct timespec Times[2] = {Info.st_atim, Info.st_mtim};
-    if (Failure.isEmpty() &&
-        (::fchmod(Out, Info.st_mode & 0777) != 0 || ::fsync(Out) != 0 || ::futimens(Out, Times) != 0))
-        Failure = Format(u"\"%s\" kan ikke skrives: %s", Destination, SystemError());
-    if (::close(Out) != 0 && Failure.isEmpty())
-        Failure = Format(u"\"%s\" kan ikke skrives: %s", Destination, SystemError());
-    if (Failure.isEmpty() &&
-        ::rename(Temporary.constData(), QFile::encodeName(Destination).constData()) != 0)
-        Failure = Format(u"\"%s\" kan ikke erstattes: %s", Destination, SystemError());
-    if (!Failure.isEmpty()) {
-        ::unlink(Temporary.constData());
-        throw Exception(Failure);
-    }
-}
-
-void TFileSyncTask::DeleteFile(const QString& File, const QString& Root)
-{
-    if (!QFile::remove(File) && QFileInfo::exists(File))
-        throw Exception(Format(u"\"%s\" kan ikke slettes", File));
-    const QString Top = QDir::cleanPath(Root);
-    QDir Folder = QFileInfo(File).dir();
-    while (QDir::cleanPath(Folder.absolutePath()).startsWith(Top + u'/') && Folder.isEmpty()) {
-        const QString Path = Folder.absolutePath();
-        if (!Folder.cdUp() || !Folder.rmdir(Path))
-            break;
-    }
+        CopyFileBelow(Source, Root, Relative);
 }
 
 TFileSyncFixedPathsTask::TFileSyncFixedPathsTask(int Direction, QString RelativeName, int Operation,
@@ -207,8 +141,9 @@ TFileSyncFixedPathsTask::TFileSyncFixedPathsTask(int Direction, QString Relative
 
 void TFileSyncFixedPathsTask::Perform(const TFileSyncAgent&) const
 {
-    PerformOn(FLocalFile, FRemoteFile,
-              QFileInfo(Direction() == sdRemoteToLocal ? FLocalFile : FRemoteFile).path());
+    const bool ToLocal = Direction() == sdRemoteToLocal;
+    const QFileInfo Destination(ToLocal ? FLocalFile : FRemoteFile);
+    PerformOn(ToLocal ? FRemoteFile : FLocalFile, Destination.path(), Destination.fileName());
 }
 
 void TFileSyncAgent::AddMasks(const QString& Masks)
@@ -232,8 +167,10 @@ void TFileSyncAgent::AddMask(const QString& Mask)
 // The tasks are those of each mask in turn, both ways; each tree is walked once for all.
 void TFileSyncAgent::AddMaskList(const QStringList& Masks)
 {
-    const std::vector<QList<TFileDiff>> Scans[] = {ScanEachMask(LocalPath, RemotePath, Masks),
-                                                   ScanEachMask(RemotePath, LocalPath, Masks)};
+    // A root is swept where tasks may write into it.
+    const std::vector<QList<TFileDiff>> Scans[] = {
+        ScanEachMask(LocalPath, RemotePath, Masks, AllowedDirections & (1 << sdRemoteToLocal)),
+        ScanEachMask(RemotePath, LocalPath, Masks, AllowedDirections & (1 << sdLocalToRemote))};
     for (size_t Mask = 0; Mask < size_t(Masks.size()); ++Mask) {
         for (int Direction = 0; Direction < 2; ++Direction) {
             for (const TFileDiff& Diff : Scans[Direction][Mask]) {

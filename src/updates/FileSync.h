@@ -24,16 +24,13 @@ public:
     int Direction() const { return FDirection; }
     const QString& RelativeName() const { return FRelativeName; }
     int Operation() const { return FOperation; }
-    // Carries the operation out; raises Exception with the reason when it fails.
+    // Carries the operation out; raises Exception with the reason when it fails, among them a
+    // link on the way to the file it would write or delete.
     virtual void Perform(const TFileSyncAgent& Agent) const;
 
 protected:
-    // Copies Source over Destination whole or not at all: into a temporary file beside it,
-    // synced, given the source's time, then renamed over it. Missing folders are made.
-    static void CopyFile(const QString& Source, const QString& Destination);
-    // Deletes File, then its folder while empty, upwards, never Root or above it.
-    static void DeleteFile(const QString& File, const QString& Root);
-    void PerformOn(const QString& Local, const QString& Remote, const QString& Root) const;
+    // The operation on Relative below the destination's Root: a copy of Source, or a delete.
+    void PerformOn(const QString& Source, const QString& Root, const QString& Relative) const;
 
 private:
     int FDirection;

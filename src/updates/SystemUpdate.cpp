@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFile.h"
+#include "updates/FileSyncFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +44,9 @@ TSystemUpdate::TSystemUpdate(const QString& MasterFolder, const QString& Masks,
     const QString Local = Profile->GetDatabasePath();
     if (!QFileInfo::exists(Local))
         throw Exception(u"Lokal database mangler: "_s + Local);
+    // The catalogue may lie outside the program folder, whose walk removes what an interrupted
+    // copy left.
+    RemoveSyncLeftovers(QFileInfo(Local).path());
     const QString Master = GetMasterDatabasePath(MasterFolder);
     if (!QFileInfo::exists(Master))
         throw Exception(u"Master database mangler: "_s + Master);

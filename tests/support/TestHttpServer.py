@@ -9,6 +9,11 @@ line: {"method", "target", "proxy", "headers"}. With a certificate and its key (
 speaks https. A few targets act:
 
     NAME, where only NAME.cut exists: NAME.cut's full Content-Length, but half of its body
+    NAME, where only NAME.close exists: half of NAME.close's body without a length, then the
+                       connection closes (the end of a body that nothing delimits)
+    NAME, where only NAME.chunked exists: NAME.chunked's body in chunks, ended by the last chunk
+    NAME, where only NAME.chunkcut exists: half of NAME.chunkcut's body in a chunk, then the
+                       connection closes without the last chunk
     /redirect?to=URL   a 302 to URL
     anything missing   404
 
@@ -33,6 +38,13 @@ class Handler(BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def handle(self):
+        # A client that gives up on an answer (an error status) may reset the connection.
+        try:
+            super().handle()
+        except ConnectionResetError:
+            pass
 
     def record(self, proxy):
         entry = {"method": self.command, "target": self.path, "proxy": proxy,
@@ -59,19 +71,36 @@ class Handler(BaseHTTPRequestHandler):
             self.send_body(302, b"", extra=[("Location", target)])
             return
         file = os.path.normpath(os.path.join(ROOT, path.lstrip("/")))
-        cut = not os.path.isfile(file) and os.path.isfile(file + ".cut")
-        if cut:
-            file += ".cut"
+        how = ""
+        if not os.path.isfile(file):
+            how = next((h for h in (".cut", ".close", ".chunked", ".chunkcut")
+                        if os.path.isfile(file + h)), "")
+            file += how
         if not file.startswith(os.path.abspath(ROOT)) or not os.path.isfile(file):
             self.send_body(404, b"not found")
             return
         with open(file, "rb") as f:
             body = f.read()
-        if cut:
-            self.send_body(200, body[: len(body) // 2], length=len(body))
-            self.close_connection = True
+        half = body[: len(body) // 2]
+        if how == ".cut":
+            self.send_body(200, half, length=len(body))
+        elif how == ".close":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(half)
+        elif how in (".chunked", ".chunkcut"):
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for chunk in ([body[:10], body[10:]] if how == ".chunked" else [half]):
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+            if how == ".chunked":
+                self.wfile.write(b"0\r\n\r\n")
         else:
             self.send_body(200, body)
+        self.wfile.flush()
+        self.close_connection = how not in ("", ".chunked") or self.close_connection
 
 
 server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)

@@ -1,10 +1,13 @@
 #include "updates/PatchClient.h"
 #include "updates/CatalogueUpdates.h"
 
+#include "Common/Model/data/ModelClasses.h"
+#include "platform/persistence/InstantSQLite.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestHttpServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,12 +19,21 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Program = QStringLiteral(TEST_BIN_DIR "/QuorvaPatch");
+const QString Demo = QStringLiteral(TEST_BIN_DIR "/Quorva.qdb");
 
+QByteArray ReadAll(const QString& Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// The catalogues are copies of the demo catalogue told apart by their version text.
 class PatchClientTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        RegisterModelClasses();
         Catalogue.Path = Dir.filePath(u"Quorva.qdb"_s);
         Catalogue.ReadVersion = [this] {
             return Version();
@@ -35,33 +47,27 @@ protected:
         Catalogue.WriteLevel = [this](int Value) {
             Level = Value;
         };
-        MakeDatabase(Catalogue.Path, "1.0");
+        MakeDatabase(Catalogue.Path, u"1.0"_s);
     }
 
-    static void MakeDatabase(const QString& Path, const QByteArray& Version)
+    static void MakeDatabase(const QString& Path, const QString& Version)
     {
         QFile::remove(Path);
-        sqlite3* Db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(Path).constData(), &Db), SQLITE_OK);
-        const QByteArray Sql =
-            "CREATE TABLE System (Version TEXT); INSERT INTO System VALUES ('" + Version + "');";
-        ASSERT_EQ(sqlite3_exec(Db, Sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(Db);
+        ASSERT_TRUE(QFile::copy(Demo, Path));
+        QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        TInstantSQLiteConnector Connector(Path);
+        Connector.Connect();
+        Connector.ExecSQL(u"UPDATE System SET DatabaseVersion = '%1'"_s.arg(Version));
     }
 
-    QString Version() const
+    QVariant Select(const QString& Sql) const
     {
-        sqlite3* Db = nullptr;
-        sqlite3_open(QFile::encodeName(Catalogue.Path).constData(), &Db);
-        sqlite3_stmt* Statement = nullptr;
-        sqlite3_prepare_v2(Db, "SELECT Version FROM System", -1, &Statement, nullptr);
-        QString Result;
-        if (sqlite3_step(Statement) == SQLITE_ROW)
-            Result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Statement, 0)));
-        sqlite3_finalize(Statement);
-        sqlite3_close(Db);
-        return Result;
+        TInstantSQLiteConnector Connector(Catalogue.Path, true);
+        Connector.Connect();
+        return Connector.SelectValue(Sql);
     }
+
+    QString Version() const { return Select(u"SELECT DatabaseVersion FROM System"_s).toString(); }
 
     // A service with patches First to Last, each setting the version to its number; Broken
     // patches fail halfway (their first statement would apply alone).
@@ -71,16 +77,14 @@ protected:
         Server.AddFile(u"Quorva.qdb/first"_s, QByteArray::number(First));
         Server.AddFile(u"Quorva.qdb/last"_s, QByteArray::number(Last));
         for (int Id = First; Id <= Last; ++Id) {
-            const QByteArray Set = "UPDATE System SET Version = '" + QByteArray::number(Id) + "';";
+            const QByteArray Set = "UPDATE System SET DatabaseVersion = '" + QByteArray::number(Id) + "';";
             Server.AddFile(u"Quorva.qdb/patch/%1.sql"_s.arg(Id),
                            Broken.contains(Id) ? Set + " INSERT INTO Nowhere VALUES (1);" : Set);
         }
         if (WithFull) {
             QTemporaryDir Full;
-            MakeDatabase(Full.filePath(u"full.qdb"_s), "full " + QByteArray::number(Last));
-            QFile File(Full.filePath(u"full.qdb"_s));
-            File.open(QIODevice::ReadOnly);
-            Server.AddFile(u"Quorva.qdb/full"_s, File.readAll());
+            MakeDatabase(Full.filePath(u"full.qdb"_s), u"full "_s + QString::number(Last));
+            Server.AddFile(u"Quorva.qdb/full"_s, ReadAll(Full.filePath(u"full.qdb"_s)));
         }
     }
 
@@ -113,7 +117,7 @@ TEST_F(PatchClientTest, IdsAboveAByteAndTheDownloads)
     EXPECT_EQ(Version(), u"301"_s);
     EXPECT_FALSE(Client().DownloadAndApplyPatch(999, Catalogue.Path));
     EXPECT_TRUE(Client().PatchFileName().endsWith(u"/Quorva.qdb.patch"_s));
-    EXPECT_TRUE(DownloadFullDatabase(Client(), Catalogue));
+    EXPECT_EQ(DownloadFullDatabase(Client(), Catalogue), QString());
     EXPECT_EQ(Version(), u"full 301"_s);
     EXPECT_EQ(Level, 301);
     EXPECT_THROW(TPatchClient(Server->Url(), Dir.filePath(u"none"_s), u"Quorva.qdb"_s).GetLastPatchId(),
@@ -147,13 +151,13 @@ TEST_F(PatchClientTest, TheStartupsRulesChooseBetweenPatchesAndTheWholeDatabase)
         SCOPED_TRACE(Case.Level);
         Server = std::make_unique<TTestHttpServer>();
         Serve(Case.First, Case.Last, Case.Broken);
-        MakeDatabase(Catalogue.Path, "1.0");
+        MakeDatabase(Catalogue.Path, u"1.0"_s);
         Level = Case.Level;
         Disconnects = 0;
         User.Log.clear();
         if (Case.Level < Case.Last)
             User.AnswerConfirm(true);
-        UpdateCatalogues(Client(), Catalogue);
+        EXPECT_TRUE(UpdateCatalogues(Client(), Catalogue));
         EXPECT_EQ(Fetched(), Case.Fetched);
         EXPECT_EQ(Level, Case.LevelAfter);
         EXPECT_EQ(Version(), Case.VersionAfter);
@@ -167,22 +171,152 @@ TEST_F(PatchClientTest, TheStartupsRulesChooseBetweenPatchesAndTheWholeDatabase)
     }
 }
 
-TEST_F(PatchClientTest, AFailedWholeDownloadLeavesCatalogueAndLevel)
+// The start goes on with the catalogue that is in place, at the level its patches reached.
+TEST_F(PatchClientTest, AFailedWholeDownloadIsToldAndKeepsCatalogueAndLevel)
 {
-    Serve(1, 17, {}, false);
-    Level = 10;
-    User.AnswerConfirm(true);
-    EXPECT_THROW(UpdateCatalogues(Client(), Catalogue), Exception);
-    EXPECT_EQ(Level, 10);
-    EXPECT_EQ(Version(), u"1.0"_s);
-    EXPECT_FALSE(QFile::exists(Catalogue.Path + u".download"_s));
+    struct TCase
+    {
+        int Last;
+        QList<int> Broken;
+        int LevelAfter;
+        QString VersionAfter;
+    } Cases[] = {
+        {17, {}, 10, u"1.0"_s},
+        // Patch 11 applies, 12 fails, and the whole catalogue is not there.
+        {13, {12}, 11, u"11"_s},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Last);
+        Server = std::make_unique<TTestHttpServer>();
+        Serve(1, Case.Last, Case.Broken, false);
+        MakeDatabase(Catalogue.Path, u"1.0"_s);
+        Level = 10;
+        User.Log.clear();
+        User.AnswerConfirm(true);
+        EXPECT_TRUE(UpdateCatalogues(Client(), Catalogue));
+        EXPECT_EQ(Level, Case.LevelAfter);
+        EXPECT_EQ(Version(), Case.VersionAfter);
+        EXPECT_FALSE(QFile::exists(Catalogue.Path + u".download"_s));
+        EXPECT_EQ(
+            User.Log.last(),
+            u"error: Databasen kunne ikke hentes fra opdateringstjenesten: Overførslen mislykkedes.\r\r"
+            u"Den hidtidige database bruges fortsat på patch niveau %1 (version %2)."_s.arg(Case.LevelAfter)
+                .arg(Case.VersionAfter));
+    }
 
     // No answer from the user: nothing changes.
     Serve(1, 12);
     User.AnswerConfirm(false);
-    UpdateCatalogues(Client(), Catalogue);
-    EXPECT_EQ(Level, 10);
-    EXPECT_EQ(Version(), u"1.0"_s);
+    EXPECT_TRUE(UpdateCatalogues(Client(), Catalogue));
+    EXPECT_EQ(Level, 11);
+    EXPECT_EQ(Version(), u"11"_s);
+
+    // A service that does not answer: nothing is asked, and the caller hears of it.
+    Level = 0;
+    User.Log.clear();
+    const TPatchClient Unreachable(u"http://127.0.0.1:1/"_s, Program, u"Quorva.qdb"_s);
+    EXPECT_FALSE(UpdateCatalogues(Unreachable, Catalogue));
+    EXPECT_NE(DownloadFullDatabase(Unreachable, Catalogue), QString());
+    EXPECT_EQ(Level, 0);
+    EXPECT_TRUE(User.Log.isEmpty());
+}
+
+TEST_F(PatchClientTest, AWholeDownloadThatIsNoCatalogueNeverReplacesIt)
+{
+    QTemporaryDir Other;
+    const QString Foreign = Other.filePath(u"foreign.db"_s);
+    sqlite3* Db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Foreign).constData(), &Db), SQLITE_OK);
+    sqlite3_exec(Db, "CREATE TABLE System (DatabaseVersion TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(Db);
+    const QByteArray Whole = ReadAll(Demo);
+    const struct
+    {
+        const char* Name;
+        QByteArray Body;
+    } Cases[] = {
+        {"a web page", "<!DOCTYPE html><html><body>Vedligeholdelse</body></html>"},
+        {"an empty answer", ""},
+        {"another database", ReadAll(Foreign)},
+        {"the first half of the catalogue", Whole.left(Whole.size() / 2)},
+    };
+    Serve(1, 5, {}, false);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Server->AddFile(u"Quorva.qdb/full"_s, Case.Body);
+        Level = 2;
+        EXPECT_TRUE(DownloadFullDatabase(Client(), Catalogue)
+                        .startsWith(u"Den hentede fil kan ikke bruges som database: "_s));
+        EXPECT_EQ(Version(), u"1.0"_s);
+        EXPECT_EQ(Level, 2);
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{u"Quorva.qdb"_s});
+    }
+}
+
+// Each script sets the version first, so that a patch applied in part shows.
+TEST_F(PatchClientTest, OnlyAPatchThatArrivedWholeIsApplied)
+{
+    const QByteArray First = "UPDATE System SET DatabaseVersion = 'half';\n";
+    const QByteArray Second = "UPDATE System SET DatabaseVersion = 'full';\n";
+    ASSERT_EQ(First.size(), Second.size()) << "the cut falls between the two statements";
+    const struct
+    {
+        const char* Served;
+        bool Applied;
+    } Cases[] = {
+        {".cut", false},      // a length, and half the body
+        {".close", false},    // no length: the connection closes after half the body
+        {".chunkcut", false}, // a chunk of half the body, and no last chunk
+        {".chunked", true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Served);
+        MakeDatabase(Catalogue.Path, u"1.0"_s);
+        const QString Name = u"Quorva.qdb/patch/2.sql"_s + QString::fromLatin1(Case.Served);
+        Server->AddFile(Name, First + Second);
+        EXPECT_EQ(Client().DownloadAndApplyPatch(2, Catalogue.Path), Case.Applied);
+        EXPECT_EQ(Version(), Case.Applied ? u"full"_s : u"1.0"_s);
+        QFile::remove(QDir(Server->Root()).filePath(Name));
+    }
+}
+
+TEST_F(PatchClientTest, APatchChangesTheCatalogueAndNothingElse)
+{
+    const QString Other = Dir.filePath(u"other.db"_s);
+    const QByteArray Mark = "UPDATE System SET DatabaseVersion = 'patched'; ";
+    const QByteArray Refused[] = {
+        "COMMIT; ATTACH DATABASE '" + Other.toUtf8() +
+            "' AS o; CREATE TABLE o.t (x); INSERT INTO o.t VALUES (1);",
+        "ATTACH DATABASE '" + Other.toUtf8() + "' AS o;",
+        "END;",
+        "SAVEPOINT s; RELEASE s;",
+        "CREATE TEMP TABLE t (x);",
+        "PRAGMA journal_mode = WAL;",
+        "PRAGMA writable_schema = 1;",
+        "SELECT load_extension('" + Other.toUtf8() + "');",
+        "VACUUM INTO '" + Other.toUtf8() + "';",
+    };
+    for (const QByteArray& Script : Refused) {
+        SCOPED_TRACE(Script.toStdString());
+        Server->AddFile(u"Quorva.qdb/patch/2.sql"_s, Mark + Script);
+        EXPECT_FALSE(Client().DownloadAndApplyPatch(2, Catalogue.Path));
+        EXPECT_EQ(Version(), u"1.0"_s);
+        EXPECT_FALSE(QFile::exists(Other));
+        EXPECT_EQ(Select(u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
+    }
+
+    // The demo catalogue's text columns and their indexes are ordered by the program's own
+    // collations, which a patch that looks rows up by their number or text needs.
+    Server->AddFile(u"Quorva.qdb/patch/2.sql"_s,
+                    Mark + "UPDATE Labour SET Text = 'Kabel trukket' WHERE Id = '101100000003';"
+                           "DELETE FROM Labour WHERE Id = '101100000006';"
+                           "UPDATE Labour SET Alias = 'TRÆK' WHERE Text LIKE 'kabel TRUKKET';"
+                           "PRAGMA user_version = 7;");
+    EXPECT_TRUE(Client().DownloadAndApplyPatch(2, Catalogue.Path));
+    EXPECT_EQ(Version(), u"patched"_s);
+    EXPECT_EQ(Select(u"SELECT Alias FROM Labour WHERE Id = '101100000003'"_s).toString(), u"TRÆK"_s);
+    EXPECT_EQ(Select(u"SELECT count(*) FROM Labour WHERE Id = '101100000006'"_s).toInt(), 0);
+    EXPECT_EQ(Select(u"PRAGMA user_version"_s).toInt(), 7);
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -153,6 +157,86 @@ TEST_F(SystemUpdateTest, TheDatabaseFollowsTheMastersWhenItIsNewer)
     EXPECT_TRUE(Update.Perform(All(Update.Agent().Tasks()), {}).isEmpty());
     EXPECT_EQ(Read(Local(), u"Quorva.qdb"_s), "master db");
     EXPECT_EQ(QFileInfo(Local() + u"/Quorva.qdb"_s).lastModified().toSecsSinceEpoch(), Base + Day);
+}
+
+// A folder or file of the installation linked elsewhere (a shared data folder, say) is the
+// user's: the update neither writes into its target nor replaces the link.
+TEST_F(SystemUpdateTest, NothingIsWrittenThroughALinkInTheProgramFolder)
+{
+    QTemporaryDir Elsewhere;
+    Put(Elsewhere.path(), u"kept.sch"_s, "elsewhere", Base);
+    ASSERT_TRUE(QFile::link(Elsewhere.path(), Local() + u"/data"_s));
+    ASSERT_TRUE(QFile::link(Elsewhere.filePath(u"kept.sch"_s), Local() + u"/linked.sch"_s));
+    Put(Master(), u"data/x.sch"_s, "master", Base);
+    Put(Master(), u"data/deep/y.sch"_s, "master", Base);
+    Put(Master(), u"linked.sch"_s, "master", Base + Day);
+    Put(Master(), u"plain.sch"_s, "master", Base);
+    TSystemUpdate Update(Master(), u"*.sch"_s, nullptr, Local(), Local() + u"/Quorva.bin"_s);
+    EXPECT_EQ(Describe(Update.Agent().Tasks()),
+              (QStringList{u"create data/deep/y.sch"_s, u"create data/x.sch"_s, u"create plain.sch"_s,
+                           u"update linked.sch"_s}));
+    QStringList Failures = Update.Perform(All(Update.Agent().Tasks()), {});
+    Failures.sort();
+    EXPECT_EQ(Failures, (QStringList{
+                            u"data/deep/y.sch: \"%1/data\" er et link, som ikke følges"_s.arg(Local()),
+                            u"data/x.sch: \"%1/data\" er et link, som ikke følges"_s.arg(Local()),
+                            u"linked.sch: \"%1/linked.sch\" er et link, som ikke følges"_s.arg(Local()),
+                        }));
+    EXPECT_EQ(QDir(Elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{u"kept.sch"_s});
+    EXPECT_EQ(Read(Elsewhere.path(), u"kept.sch"_s), "elsewhere");
+    EXPECT_TRUE(QFileInfo(Local() + u"/linked.sch"_s).isSymLink());
+    EXPECT_EQ(Read(Local(), u"plain.sch"_s), "master");
+}
+
+// A copy is written into a hidden file of a name of its own beside its target, which a kill
+// before the rename leaves behind: the next run removes such files, and nothing else.
+TEST_F(SystemUpdateTest, ACopyCutOffLeavesAFileTheNextRunRemoves)
+{
+    const QString Pipe = Master() + u"/sub/big.sch"_s;
+    ASSERT_TRUE(QDir().mkpath(Master() + u"/sub"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+    TFileSyncAgent Agent;
+    Agent.LocalPath = Local();
+    Agent.RemotePath = Master();
+    const TFileSyncTask Task(sdRemoteToLocal, u"sub/big.sch"_s, foCreate);
+    std::thread Copy([&] { EXPECT_NO_THROW(Task.Perform(Agent)); });
+    // The copy waits for the rest of its source, its temporary file in place. The pipe opens
+    // once the copy reads it; when the copy failed before, the wait ends.
+    int Writer = -1;
+    for (int Wait = 0; Wait < 500 && Writer < 0; ++Wait) {
+        Writer = ::open(QFile::encodeName(Pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (Writer < 0)
+            QThread::msleep(10);
+    }
+    QStringList During;
+    if (Writer >= 0) {
+        EXPECT_EQ(::write(Writer, "first half", 10), 10);
+        for (int Wait = 0; Wait < 500 && During.isEmpty(); ++Wait) {
+            QThread::msleep(10);
+            During = QDir(Local() + u"/sub"_s).entryList(QDir::Files | QDir::Hidden);
+        }
+        EXPECT_EQ(::write(Writer, ", second half", 13), 13);
+        ::close(Writer);
+    }
+    Copy.join();
+    ASSERT_EQ(During.size(), 1);
+    EXPECT_TRUE(During[0].startsWith(u".big.sch.quorva-sync-"_s)) << During[0].toStdString();
+    EXPECT_EQ(Read(Local(), u"sub/big.sch"_s), "first half, second half");
+    QFile::remove(Pipe);
+
+    // What a kill would have left, and files that only look alike.
+    Put(Local(), u"sub/"_s + During[0], "cut", Base);
+    Put(Local(), u".top.def.quorva-sync-a1B2c3"_s, "cut", Base);
+    const QStringList Kept{u".big.sch.quorva-sync-1234567"_s, u"big.sch.quorva-sync-123456"_s, u"big.sch"_s};
+    for (const QString& Name : Kept)
+        Put(Local(), u"sub/"_s + Name, "mine", Base);
+    Put(Master(), u"sub/big.sch"_s, "first half, second half", Base);
+    TSystemUpdate(Master(), u"*.sch"_s, nullptr, Local(), Local() + u"/Quorva.bin"_s);
+    QStringList Left = QDir(Local() + u"/sub"_s).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(Left, (QStringList{u".big.sch.quorva-sync-1234567"_s, u"big.sch"_s,
+                                 u"big.sch.quorva-sync-123456"_s}));
+    EXPECT_FALSE(QFile::exists(Local() + u"/.top.def.quorva-sync-a1B2c3"_s));
 }
 
 TEST(FileMask, WildcardsAndSetsIgnoreCase)

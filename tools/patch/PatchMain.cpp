@@ -6,8 +6,13 @@
 //     <service>/<file>/full                            the whole database
 //     <service>/<file>/patch/<id>.sql                  a patch: SQL applied in one transaction
 //
+// Every answer must say where it ends (its length, or chunks): one that merely stops is taken
+// for cut, and nothing of it is used. A patch is applied only once it has arrived whole.
+//
 // Exit codes: 0 done, 1 failed. The id operations print the id as a decimal line (exit codes
 // are 8-bit) and exit with it; they print -1 when the service does not answer.
+#include "patch/PatchScript.h"
+
 #include "platform/net/NetClient.h"
 
 #include <QBuffer>
@@ -15,8 +20,6 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
-
-#include <sqlite3.h>
 
 #include <cstdio>
 
@@ -46,6 +49,8 @@ void Fetch(const QString& Url, QIODevice& Sink)
 {
     TNetRequest Request;
     Request.Url = Url;
+    // Only a whole answer is used: a cut patch would apply its first statements.
+    Request.RequireDelimitedBody = true;
     TNetClient::Get(Request, Sink);
 }
 
@@ -69,35 +74,6 @@ int FetchId(const QHash<QString, QString>& Values, const QString& Which)
     if (!Ok)
         throw Exception(u"The service's answer is no patch id"_s);
     return Id;
-}
-
-// The patch's SQL in one transaction: all of it or nothing.
-void ApplyPatch(const QString& PatchFile, const QString& Database)
-{
-    QFile File(PatchFile);
-    if (!File.open(QIODevice::ReadOnly))
-        throw Exception(File.errorString());
-    const QByteArray Script = File.readAll();
-    sqlite3* Db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(Database).constData(), &Db, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
-        const QString Error = QString::fromUtf8(sqlite3_errmsg(Db));
-        sqlite3_close(Db);
-        throw Exception(Error);
-    }
-    char* Error = nullptr;
-    int Result = sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, &Error);
-    if (Result == SQLITE_OK)
-        Result = sqlite3_exec(Db, Script.constData(), nullptr, nullptr, &Error);
-    if (Result == SQLITE_OK)
-        Result = sqlite3_exec(Db, "COMMIT", nullptr, nullptr, &Error);
-    const QString Message = QString::fromUtf8(Error ? Error : "");
-    sqlite3_free(Error);
-    if (Result != SQLITE_OK)
-        sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(Db);
-    if (Result != SQLITE_OK)
-        throw Exception(u"The patch could not be applied: "_s + Message);
 }
 
 } // namespace

@@ -44,6 +44,8 @@ struct TTransfer
     QString DeviceError;
     bool TooLarge = false;
     bool Cancelled = false;
+    // The last answer's body comes in chunks, whose last one marks its end.
+    bool Chunked = false;
 };
 
 size_t WriteBody(char* Data, size_t Size, size_t Count, void* User)
@@ -60,6 +62,29 @@ size_t WriteBody(char* Data, size_t Size, size_t Count, void* User)
     }
     Transfer.Moved += Length;
     return size_t(Length);
+}
+
+// Watches each answer's header lines (a redirect's too) for a chunked body.
+size_t ReadHeader(char* Data, size_t Size, size_t Count, void* User)
+{
+    auto& Transfer = *static_cast<TTransfer*>(User);
+    const QByteArray Line = QByteArray(Data, qsizetype(Size * Count)).trimmed().toLower();
+    if (Line.startsWith("http/"))
+        Transfer.Chunked = false;
+    else if (Line.startsWith("transfer-encoding:") && Line.contains("chunked"))
+        Transfer.Chunked = true;
+    return Size * Count;
+}
+
+// Whether the answer said where its body ends: a length, chunks, or the frames of HTTP/2 and
+// later. A body that merely ends with the connection may have been cut anywhere.
+bool BodyDelimited(CURL* H, const TTransfer& Transfer)
+{
+    curl_off_t Length = -1;
+    curl_easy_getinfo(H, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &Length);
+    long Version = 0;
+    curl_easy_getinfo(H, CURLINFO_HTTP_VERSION, &Version);
+    return Length >= 0 || Transfer.Chunked || Version >= long(CURL_HTTP_VERSION_2_0);
 }
 
 size_t ReadBody(char* Data, size_t Size, size_t Count, void* User)
@@ -200,10 +225,18 @@ void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink, QString* Reach
     curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(H, CURLOPT_WRITEDATA, &Transfer);
     curl_easy_setopt(H, CURLOPT_FAILONERROR, 1L);
+    if (Request.RequireDelimitedBody) {
+        curl_easy_setopt(H, CURLOPT_HEADERFUNCTION, ReadHeader);
+        curl_easy_setopt(H, CURLOPT_HEADERDATA, &Transfer);
+    }
 
     const CURLcode Result = curl_easy_perform(H);
     if (Result != CURLE_OK)
         RaiseFailure(H, Result, Transfer, ErrorText, u"\"%s\" kunne ikke hentes: %s");
+    if (Request.RequireDelimitedBody && !BodyDelimited(H, Transfer))
+        throw ENetError(Format(u"\"%s\" kunne ikke hentes: svaret angav ikke sin længde, så en afbrudt "
+                               u"overførsel kan ikke skelnes fra en hel",
+                               Request.Url));
     if (Reached) {
         const char* Effective = nullptr;
         curl_easy_getinfo(H, CURLINFO_EFFECTIVE_URL, &Effective);

@@ -43,6 +43,10 @@ struct TNetRequest
     bool RedirectToHttp = false;
     // A body longer than this fails the transfer; negative for no limit.
     qint64 MaxBytes = -1;
+    // A body must say where it ends (a Content-Length, a chunked body's last chunk, or HTTP/2's
+    // frames): one that merely ends when the server closes the connection fails the transfer,
+    // since a cut one looks just like it.
+    bool RequireDelimitedBody = false;
     TNetProgress Progress;
     int ConnectTimeoutSeconds = 30;
     // A server that sends or takes nothing for this long has gone: the transfer fails.

@@ -3,8 +3,8 @@
 #include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantObject.h"
 #include "platform/persistence/InstantSQLiteStatement.h"
+#include "platform/persistence/InstantSQLiteText.h"
 #include "platform/persistence/InstantStream.h"
-#include "platform/persistence/InstantTextCompare.h"
 #include "platform/rtl/FileErrors.h"
 
 #include <QFile>
@@ -23,44 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-int CompareCollated(void*, int Length1, const void* Text1, int Length2, const void* Text2)
-{
-    return InstantCompareUtf8(static_cast<const char*>(Text1), Length1, static_cast<const char*>(Text2),
-                              Length2);
-}
-
-// The order of databases made before the Danish order; their indexes are sorted so.
-int CompareFolded(void*, int Length1, const void* Text1, int Length2, const void* Text2)
-{
-    return InstantCompareTextFolded(QString::fromUtf8(static_cast<const char*>(Text1), Length1),
-                                    QString::fromUtf8(static_cast<const char*>(Text2), Length2));
-}
-
-QString ValueText(sqlite3_value* Value)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(Value)),
-                             sqlite3_value_bytes(Value));
-}
-
-// like(Pattern, Text [, Escape]), the function SQLite calls for "Text LIKE Pattern".
-void Like(sqlite3_context* Context, int Count, sqlite3_value** Values)
-{
-    if (sqlite3_value_type(Values[0]) == SQLITE_NULL || sqlite3_value_type(Values[1]) == SQLITE_NULL) {
-        sqlite3_result_null(Context);
-        return;
-    }
-    QChar Escape;
-    if (Count == 3) {
-        const QString EscapeText = ValueText(Values[2]);
-        if (EscapeText.size() != 1) {
-            sqlite3_result_error(Context, "ESCAPE expression must be a single character", -1);
-            return;
-        }
-        Escape = EscapeText[0];
-    }
-    sqlite3_result_int(Context,
-                       InstantLikeMatch(ValueText(Values[0]), ValueText(Values[1]), Escape) ? 1 : 0);
-}
 
 // A file only its owner may read and write, made before SQLite opens it (SQLite gives its
 // journal the same mode).
@@ -318,22 +280,11 @@ void TInstantSQLiteConnector::AwaitReadable()
 
 void TInstantSQLiteConnector::RegisterTextFunctions()
 {
-    sqlite3* Database = FHandle;
-    const QByteArray Collation = FDialect.Collation.toUtf8();
-    const QByteArray FoldedCollation = TInstantSqlDialect::FoldedCollation().toUtf8();
-    const int Flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    if (sqlite3_create_collation(Database, Collation.constData(), SQLITE_UTF8, nullptr, &CompareCollated) !=
-            SQLITE_OK ||
-        sqlite3_create_collation(Database, FoldedCollation.constData(), SQLITE_UTF8, nullptr,
-                                 &CompareFolded) != SQLITE_OK ||
-        sqlite3_create_function(Database, "like", 2, Flags, nullptr, &Like, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function(Database, "like", 3, Flags, nullptr, &Like, nullptr, nullptr) != SQLITE_OK)
-        throw EInstantError(
-            u"Cannot register text comparison: %1"_s.arg(QString::fromUtf8(sqlite3_errmsg(Database))));
+    RegisterInstantTextFunctions(FHandle, FDialect);
     // A quoted name of a missing column must be an error, not the text of the name: queries
     // over a database of an older schema would silently match nothing or everything.
-    sqlite3_db_config(Database, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(Database, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(FHandle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(FHandle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
 void TInstantSQLiteConnector::Disconnect()

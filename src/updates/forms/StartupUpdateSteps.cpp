@@ -58,7 +58,7 @@ bool TStartupUpdateSteps::CanDownloadDatabase()
     return !GlobalObjects().GetPreferences().PatchServiceUrl().isEmpty();
 }
 
-bool TStartupUpdateSteps::DownloadFullDatabase()
+QString TStartupUpdateSteps::DownloadFullDatabase()
 {
     return ::DownloadFullDatabase(CreatePatchClient(), CatalogueAccess());
 }
@@ -99,10 +99,10 @@ void TStartupUpdateSteps::RunSystemUpdate()
     }
 }
 
-void TStartupUpdateSteps::UpdateCatalogues()
+bool TStartupUpdateSteps::UpdateCatalogues()
 {
     // Without a patch service there is nothing to ask the patch program for.
     if (!CanDownloadDatabase())
-        return;
-    ::UpdateCatalogues(CreatePatchClient(), CatalogueAccess());
+        return true;
+    return ::UpdateCatalogues(CreatePatchClient(), CatalogueAccess());
 }

@@ -8,8 +8,8 @@ class TStartupUpdateSteps : public IUpdateSteps
 {
 public:
     bool CanDownloadDatabase() override;
-    bool DownloadFullDatabase() override;
+    QString DownloadFullDatabase() override;
     void RunWebUpdate() override;
     void RunSystemUpdate() override;
-    void UpdateCatalogues() override;
+    bool UpdateCatalogues() override;
 };

@@ -4,6 +4,7 @@
 #include "updates/forms/WebUpdateForm.h"
 
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/data/ModelClasses.h"
 #include "foundation/AppUtils.h"
 #include "foundation/AppValues.h"
 #include "foundation/PreferenceSettings.h"
@@ -125,6 +126,8 @@ TEST(SystemUpdateWizard, OffersTheTasksAndRunsTheCheckedOnes)
 // program's stand-in and a catalogue file in a folder of the test.
 TEST(DatabaseDownloadOffer, AMissingCatalogueIsFetchedWhenTheUserAgrees)
 {
+    // The download is checked as a catalogue before it is taken into use.
+    RegisterModelClasses();
     TScriptedInteraction User;
     TTestHttpServer Server;
     QTemporaryDir Folder;
@@ -168,7 +171,8 @@ TEST(DatabaseDownloadOffer, AMissingCatalogueIsFetchedWhenTheUserAgrees)
     EXPECT_THROW(CheckDatabaseInstalled(), THaltProgram);
     EXPECT_TRUE(Server.Requests().isEmpty());
     User.AnswerConfirm(true);
-    EXPECT_EQ(Failure(), u"Databasen kunne ikke hentes via internettet: "_s + Path)
+    EXPECT_EQ(Failure(),
+              u"Databasen \"%1\" kunne ikke hentes via internettet: Overførslen mislykkedes."_s.arg(Path))
         << "the service has none";
     EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList());
 

@@ -33,11 +33,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -127,6 +129,18 @@ TDocumentForm* CreateDocumentForm()
 {
     // The window deletes itself when it closes.
     return new TDocumentForm();
+}
+
+void ShowMaximized(TDocumentForm& Window)
+{
+    Window.showMaximized();
+    // Once the window is mapped, it has the size the window manager gave it. Without a window
+    // manager that answers, the wait ends after a while.
+    const QWindow* Handle = Window.windowHandle();
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Handle && !Handle->isExposed() && Clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 
 TProject* TDocumentForm::Project() const
@@ -329,7 +343,7 @@ TDocumentForm* TDocumentForm::CreateCascaded()
     TDocumentForm* Window = CreateDocumentForm();
     Window->FShortcutBar->SetActiveGroup(FShortcutBar->currentIndex());
     if (isMaximized()) {
-        Window->showMaximized();
+        ShowMaximized(*Window);
         return Window;
     }
     if (windowState() == Qt::WindowNoState) {

@@ -191,3 +191,7 @@ private:
 
 // A new document window, its actions in place.
 TDocumentForm* CreateDocumentForm();
+// Shows Window maximised, and lets the window manager make it so before anything is loaded into
+// it: until then the window has its normal size, and a project view needing more would resize
+// it, which ends the maximised state.
+void ShowMaximized(TDocumentForm& Window);

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -17,6 +19,24 @@ QString NameOf(const QString& Line)
 QString ValueOf(const QString& Line)
 {
     return Line.section(u'=', 1);
+}
+
+// The files a value names: one, or several separated by ";".
+QStringList FilesOf(const QString& Value)
+{
+    QStringList Files;
+    for (const QString& File : Value.split(u';'))
+        if (const QString Name = File.trimmed(); !Name.isEmpty())
+            Files << Name;
+    return Files;
+}
+
+// An entry is chosen when the selection holds every file it names, each compared exactly.
+bool IsChosen(const QString& Value, const QStringList& Chosen)
+{
+    const QStringList Files = FilesOf(Value);
+    return !Files.isEmpty() && std::all_of(Files.begin(), Files.end(),
+                                           [&Chosen](const QString& File) { return Chosen.contains(File); });
 }
 
 } // namespace
@@ -63,12 +83,12 @@ bool TFilePickerDialogForm::Execute()
 void TFilePickerDialogForm::FillList()
 {
     FFilling = true;
-    const QStringList Chosen = FSelection.split(u';', Qt::SkipEmptyParts);
+    const QStringList Chosen = FilesOf(FSelection);
     FileListBox->clear();
     for (const QString& Line : FCandidates) {
         auto* Item = new QListWidgetItem(NameOf(Line), FileListBox);
         Item->setFlags(Item->flags() | Qt::ItemIsUserCheckable);
-        Item->setCheckState(Chosen.contains(ValueOf(Line)) ? Qt::Checked : Qt::Unchecked);
+        Item->setCheckState(IsChosen(ValueOf(Line), Chosen) ? Qt::Checked : Qt::Unchecked);
     }
     if (FileListBox->count() > 0)
         FileListBox->setCurrentRow(0);
@@ -79,9 +99,12 @@ void TFilePickerDialogForm::ItemChanged(QListWidgetItem*)
 {
     if (FFilling)
         return;
-    QStringList Values;
+    // Each file once, where two entries name the same.
+    QStringList Files;
     for (int I = 0; I < FileListBox->count() && I < FCandidates.size(); ++I)
         if (FileListBox->item(I)->checkState() == Qt::Checked)
-            Values << ValueOf(FCandidates[I]);
-    FSelection = Values.join(u';');
+            for (const QString& File : FilesOf(ValueOf(FCandidates[I])))
+                if (!Files.contains(File))
+                    Files << File;
+    FSelection = Files.join(u';');
 }

@@ -9,7 +9,8 @@ class QListWidgetItem;
 class QPushButton;
 
 // "Vælg filer": the files of the system update to choose from, ticked where the selection has
-// their value.
+// their value; a value may name several files ("x.prv;y.txt"), and is ticked when the selection
+// has all of them.
 class TFilePickerDialogForm : public TTrenqoForm
 {
     Q_OBJECT
@@ -19,7 +20,7 @@ public:
 
     // Lines of the form name=value; each is listed by its name.
     void SetCandidates(const QStringList& Lines);
-    // The values of the ticked entries, in list order, joined with ";".
+    // The files of the ticked entries, in list order, each once, joined with ";".
     QString Selection() const { return FSelection; }
     void SetSelection(const QString& Selection);
     // True when closed with OK.

@@ -118,8 +118,8 @@ void CheckDatabaseInstalled()
             u"database via internettet."_s,
             true))
         HaltProgram();
-    if (!UpdateSteps()->DownloadFullDatabase())
-        throw Exception(u"Databasen kunne ikke hentes via internettet: "_s + Path);
+    if (const QString Fault = UpdateSteps()->DownloadFullDatabase(); !Fault.isEmpty())
+        throw Exception(Format(u"Databasen \"%s\" kunne ikke hentes via internettet: %s.", Path, Fault));
 }
 
 void PickDatabaseProfile()

@@ -122,15 +122,19 @@ void TMainForm::RunSteps()
 TDocumentForm* TMainForm::OpenFirstWindow()
 {
     TDocumentForm* Window = CreateDocumentForm();
-    Window->showMaximized();
+    ShowMaximized(*Window);
     FreeSplash();
     TInstrumentationGateway::Instance().SetReady(true);
     const QString First = FArguments.value(0);
     // The launcher always passes one argument, empty when it got none: that opens nothing. A
     // file that is not there is told as such, once, and the window stays empty.
-    if (!First.isEmpty() && !IsSwitch(First))
+    const bool OpensFile = !First.isEmpty() && !IsSwitch(First);
+    if (OpensFile)
         RunGuarded([Window, &First] { Window->OpenFile(First, false); });
-    else if (GlobalObjects().GetStartWizard())
+    // After the file's load, which clears the status text it showed.
+    if (const QString Notice = TakeUpdateNotice(); !Notice.isEmpty())
+        Window->ShowStatus(Notice);
+    if (!OpensFile && GlobalObjects().GetStartWizard())
         RunGuarded([Window] { Window->RunProjectWizard(); });
     return Window;
 }

@@ -1,6 +1,7 @@
 #include "ui/project/startup/UpdateSteps.h"
 
 #include "Common/Model/data/GlobalObjects.h"
+#include "foundation/NetUtils.h"
 #include "foundation/Preferences.h"
 #include "ui/project/startup/StartupSteps.h"
 
@@ -12,6 +13,12 @@ IUpdateSteps*& InstalledSteps()
 {
     static IUpdateSteps* Steps = nullptr;
     return Steps;
+}
+
+QString& UpdateNotice()
+{
+    static QString Notice;
+    return Notice;
 }
 
 } // namespace
@@ -41,7 +48,21 @@ void RunSystemUpdate(const QStringList& Arguments)
 
 void CheckCatalogueUpdates()
 {
-    if (UpdateSteps() && StartupSwitches().AllowUpdate && IsInternetAvailable() &&
-        GlobalObjects().GetPreferences().GetCurrentDatabaseProfile().property("UpdateEnabled").toBool())
-        UpdateSteps()->UpdateCatalogues();
+    if (!UpdateSteps() || !StartupSwitches().AllowUpdate ||
+        !GlobalObjects().GetPreferences().GetCurrentDatabaseProfile().property("UpdateEnabled").toBool())
+        return;
+    // Where the user keeps the program off the internet, nobody needs telling.
+    if (InternetSwitches().AvoidInternetConnection)
+        return;
+    const bool Checked =
+        IsInternetAvailable() ? UpdateSteps()->UpdateCatalogues() : !UpdateSteps()->CanDownloadDatabase();
+    if (!Checked)
+        UpdateNotice() =
+            u"Opdateringer til dine kartoteker kunne ikke undersøges: opdateringstjenesten kunne ikke "
+            u"kontaktes."_s;
+}
+
+QString TakeUpdateNotice()
+{
+    return std::exchange(UpdateNotice(), QString());
 }

@@ -12,14 +12,15 @@ public:
 
     // Whether a patch service is set, through which a missing catalogue can be fetched.
     virtual bool CanDownloadDatabase() = 0;
-    // The whole catalogue through the patch program; false when that failed.
-    virtual bool DownloadFullDatabase() = 0;
+    // The whole catalogue through the patch program; why it failed, in Danish, else empty.
+    virtual QString DownloadFullDatabase() = 0;
     // The program's own update from the update server; failures are reported.
     virtual void RunWebUpdate() = 0;
     // The update from the master installation; failures are reported.
     virtual void RunSystemUpdate() = 0;
-    // The catalogue's patches up to the service's last level.
-    virtual void UpdateCatalogues() = 0;
+    // The catalogue's patches up to the service's last level; false when the patch service
+    // could not be asked.
+    virtual bool UpdateCatalogues() = 0;
 };
 
 // The installed steps, or none.
@@ -32,4 +33,10 @@ IUpdateSteps* SetUpdateSteps(IUpdateSteps* Steps);
 void RunWebUpdate();
 // Skipped when the first argument is exactly "/nosystemupdate".
 void RunSystemUpdate(const QStringList& Arguments);
+// When the patch service is wanted but out of reach (no network, or no answer), the notice
+// below says so, once.
 void CheckCatalogueUpdates();
+
+// What the update steps leave for the first window's status bar; empty when nothing. Taking it
+// clears it.
+QString TakeUpdateNotice();

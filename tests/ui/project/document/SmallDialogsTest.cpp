@@ -243,6 +243,42 @@ TEST(FilePicker, TicksFollowTheSelectionAndBuildItInListOrder)
     EXPECT_EQ(Picker.Selection(), u"quorva.zip;layouts.zip;help.zip"_s);
 }
 
+// The file list's entries may name several files each; single names compare exactly.
+TEST(FilePicker, AnEntryOfSeveralFilesIsTickedWhenAllAreChosenAndKeptByOtherTicks)
+{
+    TFilePickerDialogForm Picker;
+    Picker.SetCandidates({u"Brugerdata=x.prv;y.txt"_s, u"Program=quorva.zip"_s, u"Priser=x.prv"_s});
+    const auto Ticks = [&Picker] {
+        QString Marks;
+        for (int Row = 0; Row < Picker.FileListBox->count(); ++Row)
+            Marks += Picker.FileListBox->item(Row)->checkState() == Qt::Checked ? u'x' : u'-';
+        return Marks;
+    };
+    const struct
+    {
+        const char* Selection;
+        const char* Ticks;
+    } Cases[] = {
+        {"y.txt;quorva.zip;x.prv", "xxx"},
+        {"x.prv;quorva.zip", "-xx"},
+        {"y.txt", "---"},
+        {"X.PRV;y.txt;Quorva.zip", "---"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Selection);
+        Picker.SetSelection(QString::fromLatin1(Case.Selection));
+        EXPECT_EQ(Ticks(), QString::fromLatin1(Case.Ticks));
+    }
+
+    Picker.SetSelection(u"y.txt;x.prv"_s);
+    Picker.FileListBox->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(Picker.Selection(), u"x.prv;y.txt;quorva.zip"_s);
+    Picker.FileListBox->item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(Picker.Selection(), u"x.prv;y.txt;quorva.zip"_s) << "Brugerdata still names x.prv";
+    Picker.FileListBox->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(Picker.Selection(), u"quorva.zip"_s);
+}
+
 TEST(RemoteSupport, WithoutAnAddressNothingCanBeStarted)
 {
     const TDemoCatalogueState Catalogue;

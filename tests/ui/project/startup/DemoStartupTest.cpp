@@ -3,6 +3,8 @@
 
 #include "ui/project/document/WindowsFixture.h"
 
+#include "ui/project/document/DocumentStatusBar.h"
+
 #include "Common/Model/data/GlobalObjects.h"
 #include "foundation/AppUtils.h"
 #include "foundation/AppValues.h"
@@ -44,22 +46,34 @@ TEST_F(DemoStartupTest, TheProgramStartsOnTheDemoCatalogueWithOrWithoutAPatchSer
         SetUpdateSteps(nullptr);
         QFile::remove(IniFileName());
     });
+    enum TService { None, Up, Down };
     struct TCase
     {
         const char* Name;
         bool WithSteps;
-        bool WithService;
+        TService Service;
         int Level;
         // What the user is told and asked on the way, and the version the catalogue ends with.
         QStringList Told;
         QString Version;
+        // What the first window's status bar says.
+        QString Status;
     } Cases[] = {
-        {"no update steps", false, true, 0, {}, u"2026.11"_s},
+        {"no update steps", false, Up, 0, {}, u"2026.11"_s},
         // Without a service the patch program is not even started: here there is none to start.
-        {"no patch service", true, false, 2, {}, u"2026.11"_s},
+        {"no patch service", true, None, 2, {}, u"2026.11"_s},
+        // As without a network: the start goes on, and says so once where the user looks.
+        {"a patch service out of reach",
+         true,
+         Down,
+         2,
+         {},
+         u"2026.11"_s,
+         u"Opdateringer til dine kartoteker kunne ikke undersøges: opdateringstjenesten kunne ikke "
+         u"kontaktes."_s},
         {"one patch behind",
          true,
-         true,
+         Up,
          2,
          {u"confirm: Der findes opdateringer til dine kartoteker.\r(Patch niveau 2 til 3)\r\r"
           u"Ønsker du at opdatere nu?"_s,
@@ -84,9 +98,11 @@ TEST_F(DemoStartupTest, TheProgramStartsOnTheDemoCatalogueWithOrWithoutAPatchSer
                 .toUtf8());
         Ini.close();
         TAppSettings& Settings = GlobalObjects().GetPreferences().GetAppSettings();
-        Settings.FPatchServiceUrl = Case.WithService ? Server.Url(u"/"_s) : QString();
-        Settings.FPatchClientPath = Case.WithService ? QStringLiteral(TEST_BIN_DIR "/QuorvaPatch")
-                                                     : Folder.filePath(u"NoPatchProgram"_s);
+        Settings.FPatchServiceUrl = Case.Service == Up     ? Server.Url(u"/"_s)
+                                    : Case.Service == Down ? u"http://127.0.0.1:1/"_s
+                                                           : QString();
+        Settings.FPatchClientPath = Case.Service != None ? QStringLiteral(TEST_BIN_DIR "/QuorvaPatch")
+                                                         : Folder.filePath(u"NoPatchProgram"_s);
         SetUpdateSteps(Case.WithSteps ? &Steps : nullptr);
         GlobalObjects().GetPreferences().SetOptionStartWizard(false);
         User.Log.clear();
@@ -104,6 +120,7 @@ TEST_F(DemoStartupTest, TheProgramStartsOnTheDemoCatalogueWithOrWithoutAPatchSer
                 !Entry.startsWith(u"process"_s))
                 Told << Entry;
         EXPECT_EQ(Told, Case.Told);
+        EXPECT_EQ(DocumentWindows().front()->StatusPanels().Text(), Case.Status);
         // The end of the run closes the window and the application state.
         Main.reset();
         EXPECT_TRUE(DocumentWindows().empty());

@@ -91,6 +91,17 @@ TEST_F(MainFormTest, AProjectNamedByItsFullPathOpensAndRelativeNamesMeanTheStart
     TDocumentForm* Window = Main.OpenFirstWindow();
     EXPECT_FALSE(Window->IsEmpty());
     EXPECT_EQ(Window->ProjectFileName(), FileName);
+    // A window manager maximises a window when it maps it; a project view loaded before that
+    // would resize the window to its own width.
+    QApplication::processEvents();
+    EXPECT_TRUE(Window->isMaximized()) << Window->width() << "x" << Window->height();
+    // Another file opens in a window cascaded from this one, maximised as this one is.
+    Window->SaveProjectAs(Folder.filePath(u"Kopi.prj"_s), DefaultProjectFiler());
+    Window->OpenFile(FileName, true);
+    ASSERT_EQ(DocumentWindows().size(), 2u);
+    QApplication::processEvents();
+    EXPECT_TRUE(DocumentWindows().back()->isMaximized());
+    delete DocumentWindows().back();
     EXPECT_TRUE(User.Log.filter(u"error: "_s).isEmpty()) << User.Log.join(u'\n').toStdString();
 
     EXPECT_EQ(AbsoluteArguments({u"Hus.prj"_s, u"/nosystemupdate"_s, u"../a/b.prj"_s}),

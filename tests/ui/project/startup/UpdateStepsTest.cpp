@@ -15,16 +15,21 @@ class TRecordingSteps : public IUpdateSteps
 {
 public:
     bool CanDownloadDatabase() override { return true; }
-    bool DownloadFullDatabase() override
+    QString DownloadFullDatabase() override
     {
         Calls << u"download"_s;
-        return true;
+        return {};
     }
     void RunWebUpdate() override { Calls << u"web"_s; }
     void RunSystemUpdate() override { Calls << u"system"_s; }
-    void UpdateCatalogues() override { Calls << u"patches"_s; }
+    bool UpdateCatalogues() override
+    {
+        Calls << u"patches"_s;
+        return ServiceAnswers;
+    }
 
     QStringList Calls;
+    bool ServiceAnswers = true;
 };
 
 TEST(UpdateSteps, RunUnderTheirSwitchesAndOnlyWhenInstalled)
@@ -44,6 +49,19 @@ TEST(UpdateSteps, RunUnderTheirSwitchesAndOnlyWhenInstalled)
     RunSystemUpdate({});
     CheckCatalogueUpdates();
     EXPECT_EQ(Steps.Calls, (QStringList{u"web"_s, u"system"_s, u"system"_s, u"patches"_s}));
+    EXPECT_EQ(TakeUpdateNotice(), QString());
+
+    // A patch service out of reach is told once, in the first window.
+    Steps.ServiceAnswers = false;
+    CheckCatalogueUpdates();
+    EXPECT_EQ(TakeUpdateNotice(), u"Opdateringer til dine kartoteker kunne ikke undersøges: "
+                                  u"opdateringstjenesten kunne ikke kontaktes."_s);
+    EXPECT_EQ(TakeUpdateNotice(), QString());
+    // Not where the user keeps the program off the internet.
+    InternetSwitches().AvoidInternetConnection = true;
+    CheckCatalogueUpdates();
+    EXPECT_EQ(TakeUpdateNotice(), QString());
+    InternetSwitches().AvoidInternetConnection = false;
 
     Steps.Calls.clear();
     GlobalObjects().GetPreferences().SetAutoUpdate(false);
