@@ -155,7 +155,6 @@ private:
     void CreateOtherSheets();
     QLineEdit* AddArticleField(const QString& Caption, const QString& FieldName, bool ReadOnly);
     static QLineEdit* NewReadOnlyEdit(QWidget* Parent);
-    static bool LabourOnlyProjectOpen();
 
     // Nested: the first level closes and unbinds the detail data sets, the last binds and
     // opens them again.
