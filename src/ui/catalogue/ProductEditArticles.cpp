@@ -4,6 +4,7 @@
 
 #include "ui/catalogue/DiscountGroupLookupForm.h"
 #include "ui/catalogue/PopupEdit.h"
+#include "ui/catalogue/ProductPriceComparisonView.h"
 #include "ui/catalogue/SupplierBrowseForm.h"
 #include "ui/catalogue/TradeGroupLookupForm.h"
 #include "ui/project/dialogs/PercentText.h"
@@ -339,6 +340,7 @@ void TProductEditForm::ArticleNewActionExecute()
     FArticleExposer->Post();
     FArticleExposer->OnCreateObject = nullptr;
     ArticleChanged();
+    ArticlesChanged();
 }
 
 void TProductEditForm::ArticleDeleteActionExecute()
@@ -352,6 +354,13 @@ void TProductEditForm::ArticleDeleteActionExecute()
         return;
     FArticleExposer->Delete();
     ArticleChanged();
+    ArticlesChanged();
+}
+
+void TProductEditForm::ArticlesChanged()
+{
+    if (FPriceComparisonView)
+        FPriceComparisonView->RefreshGrid();
 }
 
 void TProductEditForm::ArticleLinksItemClick()

@@ -167,6 +167,8 @@ private:
     void LoadArticleFields();
     void SaveArticleField(QLineEdit* Edit, const QString& FieldName);
     void LoadProductImage(TArticle* Article);
+    // An article came or went: the price comparison shows the articles there are.
+    void ArticlesChanged();
     void ShowAssemblyContent();
     void AssemblyGridAfterDrawCell(QPainter& Canvas, const QRect& Rect, const QModelIndex& Node);
     void SaveAssemblyPreviewLevel();
