@@ -85,9 +85,12 @@ TSubjectSearchBrowseForm::TSubjectSearchBrowseForm(QWidget* Parent)
     UpdateActions();
 }
 
-// The trees go before the root groups they show.
+// The trees go before the root groups they show, and unload what they loaded.
 TSubjectSearchBrowseForm::~TSubjectSearchBrowseForm()
 {
+    for (TSubjectGroupTreeViewFrame* Tree : {FProductGroupTree, FLabourGroupTree})
+        if (Tree)
+            Tree->UnloadGroups();
     delete FProductGroupTree;
     delete FLabourGroupTree;
 }
