@@ -127,7 +127,9 @@ void TProductEditForm::CreateArticlePanel()
     auto* DiscountRow = new QHBoxLayout;
     DiscountRow->addWidget(FDiscountCodeEdit);
     DiscountRow->addWidget(FDiscountGroupTextEdit, 1);
-    Fields->addRow(u"&Rabatgruppe"_s, DiscountRow);
+    auto* DiscountLabel = new QLabel(u"&Rabatgruppe"_s, FArticleClientPanel);
+    DiscountLabel->setBuddy(FDiscountCodeEdit);
+    Fields->addRow(DiscountLabel, DiscountRow);
     AddArticleField(u"Rabat"_s, u"DiscountGroupDiscount"_s, true);
     AddArticleField(u"Listepris"_s, u"Price"_s, false);
     AddArticleField(u"Nettopris"_s, u"NetPrice"_s, true);
@@ -207,7 +209,9 @@ void TProductEditForm::CreateArticlePanel()
     auto* Layout = new QHBoxLayout(FArticlePanel);
     Layout->setContentsMargins(0, 0, 0, 0);
     auto* Left = new QVBoxLayout;
-    Left->addWidget(new QLabel(u"Leveran&dører"_s, FArticlePanel));
+    auto* SuppliersLabel = new QLabel(u"Leveran&dører"_s, FArticlePanel);
+    SuppliersLabel->setBuddy(FArticleGrid);
+    Left->addWidget(SuppliersLabel);
     Left->addWidget(FArticleGrid, 1);
     Layout->addLayout(Left);
     Layout->addWidget(FArticleClientPanel, 1);
