@@ -273,7 +273,7 @@ TEST_F(GroupNavigatorTest, TheGroupsATreeLoadedGoWithItsView)
 {
     auto* Catalogue =
         static_cast<TInstantSQLiteConnector*>(GlobalObjects().GetPublicDataContext().Connector());
-    const auto Loaded = [Catalogue] {
+    const auto Loaded = [Catalogue]() -> std::size_t {
         return Catalogue->LoadedObjects(u"TProductGroup"_s).size() +
                Catalogue->LoadedObjects(u"TLabourGroup"_s).size();
     };
