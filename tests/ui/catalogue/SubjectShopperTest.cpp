@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -198,6 +199,18 @@ TEST_F(SubjectShopperTest, TheBasketShowsTheSubjectsKindAndKeepsTheFocusOnTheQua
         Form.UpdateActions();
         EXPECT_TRUE(Form.BasketRemoveAction()->isEnabled());
         EXPECT_TRUE(Form.ShowSubjectAction()->isEnabled());
+        // The basket's menu open over the grid offers it too.
+        QMenu* Menu = nullptr;
+        for (QMenu* Each : Form.findChildren<QMenu*>())
+            if (Each->actions().contains(Form.BasketRemoveAction()))
+                Menu = Each;
+        ASSERT_NE(Menu, nullptr);
+        Menu->popup(Basket->mapToGlobal(QPoint(10, 10)));
+        QApplication::processEvents();
+        Form.UpdateActions();
+        EXPECT_TRUE(Form.BasketRemoveAction()->isEnabled()) << "while the basket's menu is open";
+        Menu->close();
+        QApplication::processEvents();
         Basket->setCurrentIndex(Basket->model()->index(0, Quantity + 1));
         EXPECT_EQ(Basket->currentIndex().column(), Quantity) << "moving to another column";
 
