@@ -437,6 +437,14 @@ TEST_F(ProductEditorTest, PricesDeviateFromTheLowestAndAnAcceptedPriceShowsNoDev
             Highest = Row;
     }
     EXPECT_NE(View.MaxDifferenceEdit()->text(), u"0%"_s);
+    // The percentages as they are, not scaled by 100.
+    EXPECT_EQ(View.MaxDifferenceEdit()->text(),
+              FormatFloat(u",0", Product->GetPriceVariation(false)) + u'%');
+    Product->AttributeByName(u"MaxPriceVariation"_s).As<TInstantFloat>().SetValue(Product.get(), 0.15);
+    TInstantPtr<TProduct> None = InstantCreate<TProduct>();
+    View.SetProduct(None.get());
+    View.SetProduct(Product.get());
+    EXPECT_EQ(View.ToleranceEdit()->text(), u"15%"_s);
     View.PriceInfoExposer().SetRecNo(Highest);
     View.UpdateActions();
     EXPECT_TRUE(View.AcceptPriceAction()->isVisible());
