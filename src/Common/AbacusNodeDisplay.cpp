@@ -7,13 +7,13 @@
 void TAbacusNode::SetDisplayLabourTimeLevel0Text(const QString& Text)
 {
     if (Text != GetDisplayLabourTimeLevel0Text())
-        SetDisplayLabourMinutesLevel0(ParseMinutes(Text));
+        SetDisplayLabourMinutesLevel0(TypedMinutes(Text));
 }
 
 void TAbacusNode::SetDisplayLabourTimeLevel1Text(const QString& Text)
 {
     if (Text != DisplayLabourTimeLevel1Text())
-        SetDisplayLabourMinutesLevel1(ParseMinutes(Text));
+        SetDisplayLabourMinutesLevel1(TypedMinutes(Text));
 }
 
 QString TAbacusNode::FormatLabourTime(double Minutes)

@@ -64,5 +64,5 @@ QString TAbacusSubject::LabourTimeText()
 
 void TAbacusSubject::SetLabourTimeText(const QString& Value)
 {
-    SetLabourTime(ParseDuration(Value));
+    SetLabourTime(TypedDuration(Value));
 }

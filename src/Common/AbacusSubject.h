@@ -67,7 +67,8 @@ public:
     double LabourPrice() { return GetLabourPriceValue(); }
     void SetLabourPrice(double Value) { SetLabourPriceValue(Value); }
     double LabourTax() { return GetLabourTaxValue(); }
-    // The labour minutes as a duration (days), and as its text.
+    // The labour minutes as a duration (days), and as its text; a text that is no duration
+    // raises EConvertError.
     double LabourTime();
     void SetLabourTime(double Value);
     QString LabourTimeText();

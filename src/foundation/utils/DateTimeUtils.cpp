@@ -1,5 +1,6 @@
 #include "foundation/utils/DateTimeUtils.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
 #include <QDate>
@@ -87,6 +88,14 @@ std::optional<double> ReadDateTime(QStringView Text)
     if (!Date.isValid())
         return std::nullopt;
     return static_cast<double>(QDate(1899, 12, 30).daysTo(Date)) + Time;
+}
+
+[[noreturn]] void RefuseDuration(QStringView Text)
+{
+    const QString Hours = QStringLiteral("1") + QLocale().decimalPoint() + QStringLiteral("5t");
+    throw EConvertError(QStringLiteral("\"%1\" er ikke en gyldig tid. Skriv minutter (90), timer (%2) eller "
+                                       "timer og minutter (1:30).")
+                            .arg(Text.toString(), Hours));
 }
 
 } // namespace
@@ -191,6 +200,40 @@ double ParseMinutes(QStringView S)
 {
     const bool Negative = S.startsWith(QLatin1Char('-'));
     const double Minutes = DateTimeToMinutes(ParseDuration(Negative ? S.mid(1) : S));
+    return Negative ? -Minutes : Minutes;
+}
+
+TDateTime TypedDuration(QStringView S)
+{
+    const QStringView Text = S.trimmed();
+    if (Text.isEmpty())
+        return 0;
+    QString NumberPart, Suffix;
+    SplitNumberText(Text, NumberPart, Suffix);
+    const QString Unit = Suffix.trimmed().toUpper();
+    const bool Number =
+        !NumberPart.isEmpty() && (Unit.isEmpty() || Unit == u"T" || Unit == u"M" || Unit == u"S");
+    std::optional<double> Value;
+    if (Number) {
+        if (ReadNumber(NumberPart))
+            Value = ParseDuration(Text);
+    } else {
+        Value = ReadTimeOfDay(Text);
+        if (!Value)
+            Value = ReadDateTime(Text);
+    }
+    if (!Value)
+        RefuseDuration(S);
+    return *Value;
+}
+
+double TypedMinutes(QStringView S)
+{
+    const QStringView Text = S.trimmed();
+    const bool Negative = Text.startsWith(QLatin1Char('-'));
+    if (Negative && Text.size() == 1)
+        RefuseDuration(S);
+    const double Minutes = DateTimeToMinutes(TypedDuration(Negative ? Text.mid(1) : Text));
     return Negative ? -Minutes : Minutes;
 }
 

@@ -34,5 +34,10 @@ bool TryParseHours(QStringView S, double& Hours);
 TDateTime ParseDuration(QStringView S);
 // Minutes of a typed duration; a leading "-" negates: "90", "1,5t" and "1:30" give 90.
 double ParseMinutes(QStringView S);
+// What a user types as a duration, read as ParseDuration and ParseMinutes read it: an empty
+// text is 0; a text that is no duration (a number that cannot be read, another unit, no time of
+// day or date) raises EConvertError with a Danish message, where the lenient forms give 0.
+TDateTime TypedDuration(QStringView S);
+double TypedMinutes(QStringView S);
 // A typed duration in the standard form.
 QString NormalizeDurationText(QStringView S);

@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -30,7 +31,9 @@ TDatabaseProfileEditForm::TDatabaseProfileEditForm(QWidget* Parent)
     PathRow->addWidget(FDatabasePathEdit, 1);
     FDatabasePathButton->setFixedWidth(25);
     PathRow->addWidget(FDatabasePathButton);
-    Form->addRow(u"&Placering"_s, PathRow);
+    auto* PathLabel = new QLabel(u"&Placering"_s, GeneralSheet());
+    PathLabel->setBuddy(FDatabasePathEdit);
+    Form->addRow(PathLabel, PathRow);
     PageControl()->addTab(FUpdateFrame, u"Opdatering"_s);
     // Here the profile only switches its periodic update on or off.
     FUpdateFrame->SourceGroup()->hide();

@@ -1,7 +1,6 @@
 #include "ui/catalogue/LabourEditForm.h"
 
 #include "Common/Model/catalogue/Labour.h"
-#include "platform/binding/InstantExposer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +40,8 @@ void TLabourEditForm::LoadControls()
     auto* Labour = static_cast<TLabour*>(GetSubject());
     if (!Labour)
         return;
-    FLabourTimeTextEdit->setText(SubjectExposer().FieldByName(u"Price"_s).AsString());
+    FLabourTimeTextEdit->setText(Labour->LabourTimeText());
+    FLabourTimeTextEdit->setModified(false);
     (Labour->GetIsWorkPrice() ? FWorkTimeRadioButton : FOperationTimeRadioButton)->setChecked(true);
 }
 
@@ -49,9 +49,9 @@ void TLabourEditForm::SaveControls()
 {
     if (auto* Labour = static_cast<TLabour*>(GetSubject())) {
         Labour->SetIsWorkPrice(FWorkTimeRadioButton->isChecked());
-        // A time that is no number raises the field's message and keeps the form open.
+        // A text that is no time raises its message and keeps the form open.
         if (FLabourTimeTextEdit->isModified())
-            SubjectExposer().FieldByName(u"Price"_s).SetAsString(FLabourTimeTextEdit->text());
+            Labour->SetLabourTimeText(FLabourTimeTextEdit->text());
     }
     TElementEditForm::SaveControls();
 }

@@ -4,8 +4,8 @@
 
 class QRadioButton;
 
-// The edit form of a labour item: the element's fields, its time (minutes, or the amount of a
-// work price) and whether it is an operation time or a work price.
+// The edit form of a labour item: the element's fields, its time as a text ("00:12:00") and
+// whether it is an operation time or a work time.
 class TLabourEditForm : public TElementEditForm
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "ui/catalogue/DiscountGroupLookupForm.h"
 #include "ui/catalogue/PopupEdit.h"
+#include "ui/catalogue/ProductPriceComparisonView.h"
 #include "ui/catalogue/SupplierBrowseForm.h"
 #include "ui/catalogue/TradeGroupLookupForm.h"
 #include "ui/project/dialogs/PercentText.h"
@@ -126,7 +127,9 @@ void TProductEditForm::CreateArticlePanel()
     auto* DiscountRow = new QHBoxLayout;
     DiscountRow->addWidget(FDiscountCodeEdit);
     DiscountRow->addWidget(FDiscountGroupTextEdit, 1);
-    Fields->addRow(u"&Rabatgruppe"_s, DiscountRow);
+    auto* DiscountLabel = new QLabel(u"&Rabatgruppe"_s, FArticleClientPanel);
+    DiscountLabel->setBuddy(FDiscountCodeEdit);
+    Fields->addRow(DiscountLabel, DiscountRow);
     AddArticleField(u"Rabat"_s, u"DiscountGroupDiscount"_s, true);
     AddArticleField(u"Listepris"_s, u"Price"_s, false);
     AddArticleField(u"Nettopris"_s, u"NetPrice"_s, true);
@@ -206,7 +209,9 @@ void TProductEditForm::CreateArticlePanel()
     auto* Layout = new QHBoxLayout(FArticlePanel);
     Layout->setContentsMargins(0, 0, 0, 0);
     auto* Left = new QVBoxLayout;
-    Left->addWidget(new QLabel(u"Leveran&dører"_s, FArticlePanel));
+    auto* SuppliersLabel = new QLabel(u"Leveran&dører"_s, FArticlePanel);
+    SuppliersLabel->setBuddy(FArticleGrid);
+    Left->addWidget(SuppliersLabel);
     Left->addWidget(FArticleGrid, 1);
     Layout->addLayout(Left);
     Layout->addWidget(FArticleClientPanel, 1);
@@ -339,6 +344,7 @@ void TProductEditForm::ArticleNewActionExecute()
     FArticleExposer->Post();
     FArticleExposer->OnCreateObject = nullptr;
     ArticleChanged();
+    ArticlesChanged();
 }
 
 void TProductEditForm::ArticleDeleteActionExecute()
@@ -352,6 +358,13 @@ void TProductEditForm::ArticleDeleteActionExecute()
         return;
     FArticleExposer->Delete();
     ArticleChanged();
+    ArticlesChanged();
+}
+
+void TProductEditForm::ArticlesChanged()
+{
+    if (FPriceComparisonView)
+        FPriceComparisonView->RefreshGrid();
 }
 
 void TProductEditForm::ArticleLinksItemClick()

@@ -1,6 +1,7 @@
 #include "ui/catalogue/ProductEditForm.h"
 
 #include "ui/catalogue/CatalogueFields.h"
+#include "ui/catalogue/LabourOnly.h"
 #include "ui/catalogue/PopupEdit.h"
 #include "ui/catalogue/ProductGroupPicker.h"
 #include "ui/catalogue/ProductPriceComparisonView.h"
@@ -11,8 +12,6 @@
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/catalogue/SubjectGroups.h"
-#include "Common/Model/data/GlobalObjects.h"
-#include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "foundation/utils/Utility.h"
 #include "platform/binding/InstantExposer.h"
@@ -139,18 +138,6 @@ TProductEditForm::~TProductEditForm()
     for (TInstantExposer* Exposer :
          {FArticleExposer, FAssemblyExposer, FRelatedLabourExposer, FMasterOfProductExposer})
         Exposer->Close();
-}
-
-// A project that prices labour only, other than the price book, has no use for material prices.
-bool TProductEditForm::LabourOnlyProjectOpen()
-{
-    TGlobalObjects& Globals = GlobalObjects();
-    bool LabourOnly = false;
-    for (int Index = 0; Index < Globals.OpenProjectCount() && !LabourOnly; ++Index) {
-        TProject* Project = Globals.GetOpenProject(Index);
-        LabourOnly = Project->IsLabourOnly() && Project != Globals.GetPriceBook();
-    }
-    return LabourOnly;
 }
 
 const QMetaObject* TProductEditForm::EditedClass()

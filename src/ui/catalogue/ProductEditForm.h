@@ -155,7 +155,6 @@ private:
     void CreateOtherSheets();
     QLineEdit* AddArticleField(const QString& Caption, const QString& FieldName, bool ReadOnly);
     static QLineEdit* NewReadOnlyEdit(QWidget* Parent);
-    static bool LabourOnlyProjectOpen();
 
     // Nested: the first level closes and unbinds the detail data sets, the last binds and
     // opens them again.
@@ -168,6 +167,8 @@ private:
     void LoadArticleFields();
     void SaveArticleField(QLineEdit* Edit, const QString& FieldName);
     void LoadProductImage(TArticle* Article);
+    // An article came or went: the price comparison shows the articles there are.
+    void ArticlesChanged();
     void ShowAssemblyContent();
     void AssemblyGridAfterDrawCell(QPainter& Canvas, const QRect& Rect, const QModelIndex& Node);
     void SaveAssemblyPreviewLevel();

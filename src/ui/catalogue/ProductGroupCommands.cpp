@@ -209,13 +209,32 @@ void TProductGroupNavigatorForm::ShowPropertiesActionExecute()
     TSubjectGroupBase* Item = SelectedItem();
     if (!Item || Item == RootGroup())
         return;
-    TInstantObject* Edited = Item;
-    if (auto* Pseudo = InstantCast<TPseudoProduct>(Item))
-        Edited = Pseudo->Product();
-    if (!Edited || !TCustomEditForm::EditObject(Edited, false))
+    auto* Pseudo = InstantCast<TPseudoProduct>(Item);
+    TInstantObject* Edited = Pseudo ? static_cast<TInstantObject*>(Pseudo->Product()) : Item;
+    if (!Edited)
+        return;
+    // What a pseudo product's nodes show: its master's similar products and its group's entries.
+    const auto MasterAndGroup = [Pseudo] {
+        TProduct* Product = Pseudo ? Pseudo->Product() : nullptr;
+        TProduct* Master = Product ? Product->MasterProduct() : nullptr;
+        TInstantObject* Group =
+            Product ? Product->AttributeByName(u"ProductGroup"_s).As<TInstantReference>().Value() : nullptr;
+        return std::pair(Master ? Master->Id() : QString(), Group ? Group->Id() : QString());
+    };
+    const auto [OldMaster, OldGroup] = MasterAndGroup();
+    if (!TCustomEditForm::EditObject(Edited, false))
         return;
     Edited->Store();
-    RefreshNavigator();
+    const auto [NewMaster, NewGroup] = MasterAndGroup();
+    QList<std::pair<QString, QString>> Reloaded;
+    if (NewMaster != OldMaster)
+        Reloaded << std::pair(u"TPseudoProduct"_s, OldMaster) << std::pair(u"TPseudoProduct"_s, NewMaster);
+    if (NewGroup != OldGroup)
+        Reloaded << std::pair(u"TProductGroup"_s, OldGroup) << std::pair(u"TProductGroup"_s, NewGroup);
+    for (const auto& [ClassName, Id] : Reloaded)
+        if (!Id.isEmpty())
+            TreeViewFrame()->ReloadNode(TreeViewFrame()->FindNode(ClassName, Id));
+    TreeViewFrame()->RefreshSelectedNode();
 }
 
 void TProductGroupNavigatorForm::GroupDropped(TSubjectGroupBase* Target, TSubjectGroupBase* Source)
@@ -223,21 +242,25 @@ void TProductGroupNavigatorForm::GroupDropped(TSubjectGroupBase* Target, TSubjec
     auto* TargetGroup = InstantCast<TProductGroup>(Target);
     if (!TargetGroup || Target == Source)
         return;
+    // Held: the reload of the group it left may let it go.
+    const TInstantPtr<TSubjectGroupBase> Moved(Source);
+    const TInstantPtr<TSubjectGroupBase> Previous(Source->GetParentGroup());
     if (auto* Pseudo = InstantCast<TPseudoProduct>(Source)) {
-        TSubjectGroupBase* Previous = Pseudo->GetParentGroup();
         Pseudo->SetParentGroup(TargetGroup);
         if (Pseudo->Product())
             Pseudo->Product()->Store();
-        if (Previous)
-            Previous->UnloadTree();
     } else if (auto* Group = InstantCast<TSubjectGroup>(Source)) {
         Group->SetParentGroup(TargetGroup);
         Group->Store();
     } else {
         return;
     }
-    TargetGroup->UnloadTree();
-    RefreshNavigator();
+    // Both branches are read again, the one the group left first; what was open stays open.
+    TSubjectGroupTreeViewFrame* Tree = TreeViewFrame();
+    const QString TargetId = TargetGroup->Id();
+    if (Previous)
+        Tree->ReloadNode(Tree->FindGroupNode(Previous.get()));
+    Tree->ReloadNode(Tree->FindNode(u"TProductGroup"_s, TargetId));
 }
 
 void TProductGroupNavigatorForm::DragOverNode(TCustomDragObject& Source, QTreeWidgetItem* Node, bool& Accept)

@@ -92,12 +92,14 @@ void TSubjectGroupNavigatorForm::AfterConstruction()
     FTreeViewFrame->SetRootGroup(FRootGroup.get());
 }
 
+TSubjectGroupNavigatorForm::~TSubjectGroupNavigatorForm()
+{
+    FTreeViewFrame->UnloadGroups();
+}
+
 void TSubjectGroupNavigatorForm::RefreshNavigator()
 {
-    FTreeViewFrame->SetRootGroup(nullptr);
-    if (FRootGroup)
-        FRootGroup->UnloadTree();
-    FTreeViewFrame->SetRootGroup(FRootGroup.get());
+    FTreeViewFrame->ReloadTree();
 }
 
 TProductGroupNavigatorForm::TProductGroupNavigatorForm(QWidget* Parent)

@@ -30,12 +30,14 @@ class TSubjectGroupNavigatorForm : public QWidget
 
 public:
     explicit TSubjectGroupNavigatorForm(QWidget* Parent = nullptr);
+    // The groups the tree loaded go with it.
+    ~TSubjectGroupNavigatorForm() override;
 
     // The root is made here, on first use.
     void AfterConstruction();
     TSubjectGroupTreeViewFrame* TreeViewFrame() const { return FTreeViewFrame; }
     TSubjectGroupBase* RootGroup() const { return FRootGroup.get(); }
-    // Rebuilds the tree.
+    // Reads the tree again; what was open stays open.
     void RefreshNavigator();
 
     std::function<void()> OnSelectionChanged;

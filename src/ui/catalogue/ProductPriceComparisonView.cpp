@@ -1,5 +1,6 @@
 #include "ui/catalogue/ProductPriceComparisonView.h"
 
+#include "ui/catalogue/CatalogueImages.h"
 #include "ui/project/dialogs/PercentText.h"
 
 #include "Common/Model/catalogue/CatalogueItems.h"
@@ -45,6 +46,9 @@ TPriceInfo::TPriceInfo(TArticle* Article, double LowestPrice)
     }
 }
 
+TPriceInfo::TPriceInfo() = default;
+TPriceInfo::~TPriceInfo() = default;
+
 TProductPriceComparisonViewForm::TProductPriceComparisonViewForm(QWidget* Parent)
     : TTrenqoForm(Parent)
     , FPriceInfoExposer(new TInstantExposer(this))
@@ -65,7 +69,17 @@ TProductPriceComparisonViewForm::TProductPriceComparisonViewForm(QWidget* Parent
     FPriceInfoGrid->AddColumn(u"Price"_s, u"Pris"_s)->SetDisplayFormat(u",0.00;-,0.00"_s);
     FPriceInfoGrid->AddColumn(u"UnitName"_s, u"Enhed"_s)->SetWidth(50);
     FPriceInfoGrid->AddColumn(u"Deviation"_s, u"Merpris"_s)->SetDisplayFormat(u",0%;-,0%"_s);
-    FPriceInfoGrid->AddColumn(u"IsPriceAccepted"_s, QString())->SetWidth(24);
+    TTrenqoGridColumn* Accepted = FPriceInfoGrid->AddColumn(u"AcceptedImage"_s, QString());
+    Accepted->SetWidth(24);
+    Accepted->SetChooserCaption(u"Accepteret"_s);
+    Accepted->OnGetText = [](TTrenqoGridColumn&, const QModelIndex&, const QString&) {
+        return QString();
+    };
+    FPriceInfoGrid->AfterDrawCell = [Accepted](TTrenqoCustomGrid& Grid, QPainter& Canvas, const QRect& Rect,
+                                               const QModelIndex& Node, int Column) {
+        if (Grid.ColumnAt(Column) == Accepted && Node.data(TInstantExposer::ValueRole).toInt() == 1)
+            DrawCellImage(Canvas, Rect, AcceptedPriceImage());
+    };
     FPriceInfoGrid->SetDataSet(FPriceInfoExposer);
     auto* Menu = new QMenu(this);
     Menu->addActions({FAcceptPriceAction, FClearPriceAcceptAction});
@@ -116,8 +130,10 @@ void TProductPriceComparisonViewForm::BuildList()
                 FPriceInfos.Add(new TPriceInfo(Article, Lowest));
         }
     }
-    FMaxDifferenceEdit->setText(FormatFloat(u",0%", MaxDifference));
-    FToleranceEdit->setText(FormatFloat(u"0%", Tolerance));
+    // The percentages themselves with their sign, as a rate shows ("%" in a float format would
+    // scale them by 100).
+    FMaxDifferenceEdit->setText(FormatFloat(u",0", MaxDifference) + u'%');
+    FToleranceEdit->setText(FormatFloat(u"0", Tolerance) + u'%');
     FAlertCheckBox->setChecked(Alert);
 }
 
@@ -149,20 +165,35 @@ TPriceInfo* TProductPriceComparisonViewForm::SelectedInfo() const
                                                                 : nullptr);
 }
 
+TArticle* TProductPriceComparisonViewForm::SelectedArticle() const
+{
+    TPriceInfo* Info = SelectedInfo();
+    TProduct* Shown = FProduct.get();
+    if (!Info || !Shown)
+        return nullptr;
+    for (int I = 0; I < Shown->GetArticleCount(); ++I)
+        if (Shown->GetArticle(I) == Info->Article())
+            return Info->Article();
+    return nullptr;
+}
+
 void TProductPriceComparisonViewForm::AcceptPriceActionExecute()
 {
-    if (TPriceInfo* Info = SelectedInfo()) {
-        Info->Article()->AcceptPackagePrice();
-        RefreshGrid();
-    }
+    if (!SelectedInfo())
+        return;
+    // A row whose article has gone only leaves the list.
+    if (TArticle* Article = SelectedArticle())
+        Article->AcceptPackagePrice();
+    RefreshGrid();
 }
 
 void TProductPriceComparisonViewForm::ClearPriceAcceptActionExecute()
 {
-    if (TPriceInfo* Info = SelectedInfo()) {
-        Info->Article()->ClearAcceptedPackagePrice();
-        RefreshGrid();
-    }
+    if (!SelectedInfo())
+        return;
+    if (TArticle* Article = SelectedArticle())
+        Article->ClearAcceptedPackagePrice();
+    RefreshGrid();
 }
 
 void TProductPriceComparisonViewForm::UpdateActions()

@@ -22,27 +22,31 @@ class TPriceInfo : public TInstantObject
     INSTANT_OBJECT
     Q_PROPERTY(double Deviation READ Deviation)
     Q_PROPERTY(bool IsPriceAccepted READ IsPriceAccepted)
+    // 1 for an accepted price, shown as a picture.
+    Q_PROPERTY(int AcceptedImage READ AcceptedImage)
     Q_PROPERTY(double Price READ Price)
     Q_PROPERTY(QString SupplierName READ SupplierName)
     Q_PROPERTY(QString SupplierNumber READ SupplierNumber)
     Q_PROPERTY(QString UnitName READ UnitName)
 
 public:
-    TPriceInfo() = default;
+    TPriceInfo();
     // An accepted package price deviates by 0 whatever its price.
     TPriceInfo(TArticle* Article, double LowestPrice);
+    ~TPriceInfo() override;
 
-    TArticle* Article() const { return FArticle; }
+    TArticle* Article() const { return FArticle.get(); }
     double Deviation() const { return FDeviation; }
     bool IsPriceAccepted() const { return FIsPriceAccepted; }
+    int AcceptedImage() const { return FIsPriceAccepted ? 1 : 0; }
     double Price() const { return FPrice; }
     const QString& SupplierName() const { return FSupplierName; }
     const QString& SupplierNumber() const { return FSupplierNumber; }
     const QString& UnitName() const { return FUnitName; }
 
 private:
-    // Not owned: the product holds it for as long as the comparison shows.
-    TArticle* FArticle = nullptr;
+    // Held: the editor may delete the article while its row still shows.
+    TInstantPtr<TArticle> FArticle;
     double FDeviation = 0;
     bool FIsPriceAccepted = false;
     double FPrice = 0;
@@ -63,6 +67,8 @@ public:
     TProduct* Product() const { return FProduct.get(); }
     // Another product than the one shown is taken and its list built.
     void SetProduct(TProduct* Product);
+    // The list built again from the product's articles as they are now.
+    void RefreshGrid();
     // The alarm and the tolerance into the product; a tolerance that is no number raises
     // EConvertError.
     void ApplySettings();
@@ -80,7 +86,9 @@ public:
 
 private:
     void BuildList();
-    void RefreshGrid();
+    // The selected row's article while the product still has it; none for a row whose article
+    // was deleted meanwhile.
+    TArticle* SelectedArticle() const;
     TPriceInfo* SelectedInfo() const;
 
     TInstantPtr<TProduct> FProduct;

@@ -2,6 +2,9 @@
 
 #include "foundation/forms/CustomHierarchyView.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include <functional>
 
 class QTreeWidgetItem;
@@ -37,6 +40,19 @@ public:
     void AddToSelectedGroup(TSubjectGroupBase* Group);
     // Every loaded node of the tree set up again (images after a change of state).
     void InitializeAllNodes();
+    // Node's branch read again from the database, its group and the groups shown below it
+    // unloaded first; the nodes that were open, and the selected one, are found again.
+    void ReloadNode(QTreeWidgetItem* Node);
+    // The whole tree read again the same way.
+    void ReloadTree();
+    // The tree emptied and every group it showed unloaded, the root's too: a loaded group and
+    // the children that name it hold one another until then.
+    void UnloadGroups();
+    // The loaded node of Group (compared by class and Id); none when the tree does not show it.
+    QTreeWidgetItem* FindGroupNode(TSubjectGroupBase* Group);
+    // The loaded node of the group of the class with the Id, or for "TPseudoProduct" of the
+    // pseudo entry of the product with the Id.
+    QTreeWidgetItem* FindNode(const QString& ClassName, const QString& Id);
     // A node's image and its image while selected, kept under ImageRole and SelectedImageRole.
     static constexpr int ImageRole = Qt::UserRole + 10;
     static constexpr int SelectedImageRole = Qt::UserRole + 11;
@@ -50,6 +66,16 @@ public:
     TDropOnNodeEvent OnDropOnNode;
 
 protected:
+    // What the reloads find again: the open nodes and the path to the selected one, by key.
+    struct TTreeState
+    {
+        QSet<QString> Open;
+        QStringList SelectedPath;
+    };
+    TTreeState SaveState() const;
+    void RestoreState(const TTreeState& State);
+    QTreeWidgetItem* FindKey(const QString& Key);
+
     void GetHierarchyItemFromObject(void* Object, THierarchyItemPtr& Item) override;
     void InitTreeNode(QTreeWidgetItem* Node) override;
     virtual void GroupDropped(TSubjectGroupBase* TargetGroup, TSubjectGroupBase* SourceGroup);

@@ -48,6 +48,8 @@ void TSubjectPricebookForm::CreateProjectView()
     FContentPage = AttachContentPage(*FProjectView);
     if (TTrenqoGridColumn* Unit = FContentPage->Column(u"DisplayUnitName"_s))
         Unit->SetVisible(true);
+    if (TTrenqoGridColumn* Time = FContentPage->Column(u"DisplayLabourTimeLevel0Text"_s))
+        Time->SetVisible(false);
     if (auto* Splitter = FProjectView->findChild<QSplitter*>())
         Splitter->setSizes({Views().GetPricebookExplorerWidth(), 600});
     FProjectView->OnExplorerWidthChanged = [](int Width) {

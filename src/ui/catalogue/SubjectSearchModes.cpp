@@ -20,8 +20,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QBoxLayout>
-#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -30,6 +31,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int TradeGroupChangeDelay = 100;
+
+bool IsPlainReturn(const QEvent& Event)
+{
+    if (Event.type() != QEvent::KeyPress)
+        return false;
+    const auto& Key = static_cast<const QKeyEvent&>(Event);
+    return (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) &&
+           (Key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 } // namespace
 
@@ -79,6 +89,13 @@ bool TSubjectSearchBrowseForm::eventFilter(QObject* Watched, QEvent* Event)
         if (Handler)
             RunGuarded(Handler);
     };
+    if (Watched == FSearchEdit && IsPlainReturn(*Event)) {
+        // Return searches, and goes no further: the window around would take it for its
+        // default button, which the search may just have made another.
+        if (FSearchButton->isEnabled())
+            FSearchButton->click();
+        return true;
+    }
     if (Watched == FSearchEdit && Event->type() == QEvent::FocusIn)
         Raise(OnSearchEnter);
     else if (Watched == FSearchEdit && Event->type() == QEvent::FocusOut)

@@ -1,5 +1,6 @@
 #include "ui/catalogue/SubjectSearchView.h"
 
+#include "ui/catalogue/LabourOnly.h"
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectGroupTree.h"
 #include "ui/catalogue/SubjectTreeModel.h"
@@ -30,7 +31,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int StatusListLimit = 1000;
-constexpr int DefaultResultLimit = 100;
 
 } // namespace
 
@@ -72,26 +72,25 @@ TSubjectSearchBrowseForm::TSubjectSearchBrowseForm(QWidget* Parent)
     UpdateModeActions();
     FSearchEdit->installEventFilter(this);
     FSearchButton->setAutoDefault(false);
-    if (HasGlobalObjects()) {
-        const int Limit = GlobalObjects().GetPreferences().SearchResultMaxCount();
-        FResultLimit = Limit > 0 ? Limit : DefaultResultLimit;
-    }
+    // 0 asks for every subject found.
+    if (HasGlobalObjects())
+        FResultLimit = GlobalObjects().GetPreferences().SearchResultMaxCount();
+    Grid()->ColumnByField(u"DisplayArticleValue"_s)->SetVisible(!LabourOnlyProjectOpen());
     DataSet().SetConnector(HasGlobalObjects() ? GlobalObjects().GetPublicDataContext().Connector()
                                               : nullptr);
     connect(FSearchButton, &QPushButton::clicked, this,
             [this] { RunCommand([this] { SearchActionExecute(); }); });
     connect(FSearchEdit, &QLineEdit::textChanged, this, [this] { SearchChange(); });
-    connect(FSearchEdit, &QLineEdit::returnPressed, this, [this] {
-        if (FSearchButton->isEnabled())
-            FSearchButton->click();
-    });
     connect(FSearchTextCheckBox, &QCheckBox::toggled, this, [this] { SearchChange(); });
     UpdateActions();
 }
 
-// The trees go before the root groups they show.
+// The trees go before the root groups they show, and unload what they loaded.
 TSubjectSearchBrowseForm::~TSubjectSearchBrowseForm()
 {
+    for (TSubjectGroupTreeViewFrame* Tree : {FProductGroupTree, FLabourGroupTree})
+        if (Tree)
+            Tree->UnloadGroups();
     delete FProductGroupTree;
     delete FLabourGroupTree;
 }
@@ -198,5 +197,7 @@ void TSubjectSearchBrowseForm::ShowStatus(int Status)
 void TSubjectSearchBrowseForm::UpdateActions()
 {
     TSubjectBrowseForm::UpdateActions();
-    FSearchButton->setEnabled(!FSearchEdit->text().trimmed().isEmpty() && !FSearched);
+    const bool CanSearch = !FSearchEdit->text().trimmed().isEmpty() && !FSearched;
+    FSearchButton->setEnabled(CanSearch);
+    FSearchButton->setDefault(CanSearch && (FSearchEdit->hasFocus() || FSearchTextCheckBox->hasFocus()));
 }

@@ -1,5 +1,7 @@
 #include "ui/catalogue/SubjectShopperForm.h"
 
+#include "ui/catalogue/CatalogueImages.h"
+#include "ui/catalogue/LabourOnly.h"
 #include "ui/catalogue/LocalSubjectView.h"
 #include "ui/catalogue/ObjectInspectorForm.h"
 #include "ui/catalogue/SelectorDataSet.h"
@@ -13,8 +15,12 @@
 #include "Common/Model/project/Folder.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
+#include "foundation/Preferences.h"
+#include "platform/binding/InstantComputedField.h"
+#include "platform/binding/InstantExposer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -27,6 +33,29 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString QuantityField = u"Quantity"_s;
+// The kind of a line's subject, which the basket shows as a picture.
+const QString SubjectTypeField = u"SubjectTypeIndex"_s;
+
+void RegisterBasketFields()
+{
+    static const bool Registered = [] {
+        InstantRegisterComputedField({&TAbacusNode::staticMetaObject, SubjectTypeField,
+                                      QMetaType::fromType<int>(), [](TInstantObject& Object) -> QVariant {
+                                          auto* Line = InstantCast<TLine>(&Object);
+                                          auto* Subject =
+                                              Line ? InstantCast<TSubject>(Line->GetSubject()) : nullptr;
+                                          return Subject ? Subject->SubjectTypeIndex() : int(stNone);
+                                      }});
+        return true;
+    }();
+    Q_UNUSED(Registered);
+}
+
+} // namespace
 
 TSubjectShopperForm::TSubjectShopperForm(QWidget* Parent)
     : TTrenqoForm(Parent)
@@ -44,9 +73,9 @@ TSubjectShopperForm::TSubjectShopperForm(QWidget* Parent)
     FBasketClearAction = NewAction(u"Tø&m"_s, &TSubjectShopperForm::BasketClearActionExecute);
     FTransferAction = NewAction(u"&Overfør"_s, &TSubjectShopperForm::TransferActionExecute);
     FTransferCopyAction = NewAction(u"&Kopier"_s, &TSubjectShopperForm::TransferCopyActionExecute);
-    auto* ShowSubjectAction = new QAction(u"&Vis Emne"_s, this);
-    ShowSubjectAction->setShortcut(QKeySequence(u"Alt+Return"_s));
-    connect(ShowSubjectAction, &QAction::triggered, this, [this] {
+    FShowSubjectAction = new QAction(u"&Vis Emne"_s, this);
+    FShowSubjectAction->setShortcut(QKeySequence(u"Alt+Return"_s));
+    connect(FShowSubjectAction, &QAction::triggered, this, [this] {
         RunCommand([this] {
             auto* Line = InstantCast<TLine>(FBasketExposer->CurrentObject());
             if (auto* Subject = Line ? InstantCast<TSubject>(Line->GetSubject()) : nullptr)
@@ -71,30 +100,7 @@ TSubjectShopperForm::TSubjectShopperForm(QWidget* Parent)
         };
         FLookupPageControl->addTab(View, View->windowTitle());
     }
-    FBasketExposer->SetObjectClass(&TAbacusNode::staticMetaObject);
-    FBasketExposer->SetMode(TInstantExposerMode::Content);
-    FBasketExposer->SetContainerName(u"Nodes"_s);
-    FBasketExposer->SetSubject(FBasket.get());
-    FBasketExposer->SetAutoApply(true);
-    FBasketGrid->SetBehaviour(TTrenqoCustomGrid::gbEditing | TTrenqoCustomGrid::gbEnterThrough);
-    FBasketGrid->AddColumn(u"DisplayNumber"_s, u"Nummer"_s)->SetReadOnly(true);
-    FBasketGrid->AddColumn(u"Caption"_s, u"Tekst"_s)->SetReadOnly(true);
-    FBasketGrid->AddColumn(u"Quantity"_s, u"Antal"_s);
-    TTrenqoGridColumn* Price = FBasketGrid->AddColumn(u"Price.Article.List"_s, u"Materialepris"_s);
-    Price->SetReadOnly(true);
-    Price->SetDisplayFormat(u",0.00;-,0.00"_s);
-    TTrenqoGridColumn* Labour = FBasketGrid->AddColumn(u"Price.Labour.List"_s, u"Op.tid (min)"_s);
-    Labour->SetVisible(false);
-    Labour->SetReadOnly(true);
-    FBasketGrid->AddColumn(u"LabourTimeText"_s, u"Operationstid"_s)->SetReadOnly(true);
-    FBasketExposer->OnIncludeField = [this](const QString& Name) {
-        return FBasketGrid->UsesField(Name);
-    };
-    FBasketGrid->SetDataSet(FBasketExposer);
-    FBasketExposer->Open();
-    auto* Menu = new QMenu(this);
-    Menu->addActions({FBasketRemoveAction, FBasketClearAction, ShowSubjectAction, FDebugInspectAction});
-    FBasketGrid->SetPopupMenu(Menu);
+    CreateBasketGrid();
 
     auto* Buttons = new QHBoxLayout;
     const auto AddButton = [this, Buttons](QAction* Action) {
@@ -105,15 +111,18 @@ TSubjectShopperForm::TSubjectShopperForm(QWidget* Parent)
         FActionButtons.emplace_back(Button, Action);
         return Button;
     };
-    for (QAction* Action : {FBasketAddAction, FBasketRemoveAction, FBasketClearAction})
-        AddButton(Action);
+    AddButton(FBasketAddAction);
+    FBasketRemoveButton = AddButton(FBasketRemoveAction);
+    AddButton(FBasketClearAction);
     Buttons->addStretch(1);
     FTransferButton = AddButton(FTransferAction);
     FTransferCopyButton = AddButton(FTransferCopyAction);
-    auto* Close = new QPushButton(u"Luk"_s, this);
-    SetModalResult(Close, mrCancel);
-    SetCancelButton(Close);
-    Buttons->addWidget(Close);
+    // Never the default button: Return closes nothing here, it searches or transfers.
+    FCloseButton = new QPushButton(u"Luk"_s, this);
+    FCloseButton->setAutoDefault(false);
+    SetModalResult(FCloseButton, mrCancel);
+    SetCancelButton(FCloseButton);
+    Buttons->addWidget(FCloseButton);
     FTransferButton->hide();
     FTransferCopyButton->hide();
 
@@ -133,11 +142,107 @@ TSubjectShopperForm::TSubjectShopperForm(QWidget* Parent)
     resize(Screen.width() * 70 / 100, Screen.height() * 70 / 100);
     FSearchView->SetNavigationWidth(width() / 4);
     ApplyTabVisibility();
+    // The default button follows the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (isVisible())
+            UpdateActionsGuarded();
+    });
+    if (HasGlobalObjects())
+        GlobalObjects().Subscribe(u"DataChange"_s, this);
 }
 
 TSubjectShopperForm::~TSubjectShopperForm()
 {
+    if (HasGlobalObjects())
+        GlobalObjects().Unsubscribe(u"DataChange"_s, this);
+    // The focus moves while the widgets go.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     FBasketGrid->SetDataSet(nullptr);
+}
+
+void TSubjectShopperForm::CreateBasketGrid()
+{
+    FBasketExposer->SetObjectClass(&TAbacusNode::staticMetaObject);
+    FBasketExposer->SetMode(TInstantExposerMode::Content);
+    FBasketExposer->SetContainerName(u"Nodes"_s);
+    FBasketExposer->SetSubject(FBasket.get());
+    FBasketExposer->SetAutoApply(true);
+    FBasketGrid->SetBehaviour(TTrenqoCustomGrid::gbEditing | TTrenqoCustomGrid::gbEnterThrough);
+    RegisterBasketFields();
+    // Only the quantity is typed: Enter and Tab go from one line's quantity to the next's.
+    const auto Shown = [this](const QString& Field, const QString& Caption) {
+        TTrenqoGridColumn* Column = FBasketGrid->AddColumn(Field, Caption);
+        Column->SetReadOnly(true);
+        Column->SetTabStop(false);
+        return Column;
+    };
+    TTrenqoGridColumn* Kind = Shown(SubjectTypeField, QString());
+    Kind->SetWidth(24);
+    Kind->OnGetText = [](TTrenqoGridColumn&, const QModelIndex&, const QString&) {
+        return QString();
+    };
+    Shown(u"DisplayNumber"_s, u"Nummer"_s);
+    Shown(u"Caption"_s, u"Tekst"_s);
+    FBasketGrid->AddColumn(QuantityField, u"Antal"_s);
+    TTrenqoGridColumn* Price = Shown(u"Price.Article.List"_s, u"Materialepris"_s);
+    Price->SetDisplayFormat(u",0.00;-,0.00"_s);
+    Price->SetVisible(!LabourOnlyProjectOpen());
+    Shown(u"Price.Labour.List"_s, u"Op.tid (min)"_s)->SetVisible(false);
+    Shown(u"LabourTimeText"_s, u"Operationstid"_s);
+    FBasketGrid->AfterDrawCell = [Kind](TTrenqoCustomGrid& Grid, QPainter& Canvas, const QRect& Rect,
+                                        const QModelIndex& Node, int Column) {
+        if (Grid.ColumnAt(Column) == Kind)
+            DrawCellImage(Canvas, Rect, SubjectTypeImage(Node.data(TInstantExposer::ValueRole).toInt()));
+    };
+    FBasketGrid->OnCustomDrawCell = [](TTrenqoCustomGrid& Grid, TTrenqoCellDraw& Draw) {
+        if (Draw.Focused) {
+            Draw.Background = Grid.palette().color(QPalette::Highlight);
+            Draw.TextColor = Qt::white;
+        } else if (Grid.hasFocus() && Draw.Node.row() == Grid.currentIndex().row()) {
+            Draw.Background = QColor(0xE0, 0xE0, 0xE0);
+            Draw.TextColor = Qt::black;
+        }
+    };
+    FBasketExposer->OnIncludeField = [this](const QString& Name) {
+        return FBasketGrid->UsesField(Name);
+    };
+    FBasketGrid->SetDataSet(FBasketExposer);
+    FBasketExposer->Open();
+    auto* Menu = new QMenu(this);
+    Menu->addActions({FBasketRemoveAction, FBasketClearAction, FShowSubjectAction, FDebugInspectAction});
+    FBasketGrid->SetPopupMenu(Menu);
+    FShowSubjectAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    FBasketGrid->addAction(FShowSubjectAction);
+    FBasketGrid->installEventFilter(this);
+    connect(FBasketGrid->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this] { FocusQuantityColumn(); });
+}
+
+void TSubjectShopperForm::FocusQuantityColumn()
+{
+    const QModelIndex Current = FBasketGrid->currentIndex();
+    TTrenqoGridColumn* Quantity = FBasketGrid->ColumnByField(QuantityField);
+    const int Section = FBasketGrid->SectionOf(Quantity);
+    if (!Current.isValid() || Section < 0 || Current.column() == Section)
+        return;
+    FBasketGrid->setCurrentIndex(Current.siblingAtColumn(Section));
+}
+
+bool TSubjectShopperForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == FBasketGrid && Event->type() == QEvent::FocusIn)
+        FocusQuantityColumn();
+    return TTrenqoForm::eventFilter(Watched, Event);
+}
+
+void TSubjectShopperForm::HandleMessage(const QString& MsgName, QObject* Sender, QObject* Data)
+{
+    Q_UNUSED(Sender);
+    if (MsgName.compare(u"DataChange"_s, Qt::CaseInsensitive) != 0 || !HasGlobalObjects())
+        return;
+    TPreferences& Preferences = GlobalObjects().GetPreferences();
+    if (Data == &Preferences)
+        FSearchView->SetResultLimit(Preferences.SearchResultMaxCount());
 }
 
 QAction* TSubjectShopperForm::NewAction(const QString& Caption, void (TSubjectShopperForm::*Handler)())
@@ -276,11 +381,18 @@ void TSubjectShopperForm::UpdateActions()
     TSubjectViewForm* View = ActiveView();
     const bool CanAdd = View && View->HasSubjects() && View->HasSelection();
     FBasketAddAction->setEnabled(CanAdd);
-    FBasketRemoveAction->setEnabled(!BasketEmpty());
-    FBasketClearAction->setEnabled(!BasketEmpty());
-    FTransferCopyAction->setEnabled(!BasketEmpty());
-    FTransferAction->setEnabled(CanAdd || !BasketEmpty());
+    const bool Empty = BasketEmpty();
+    const bool InBasket = FBasketGrid->hasFocus();
+    FBasketRemoveAction->setEnabled(!Empty && (InBasket || FBasketRemoveButton->hasFocus()));
+    FBasketClearAction->setEnabled(!Empty);
+    FTransferCopyAction->setEnabled(!Empty);
+    FTransferAction->setEnabled(CanAdd || !Empty);
+    auto* Line = InstantCast<TLine>(FBasketExposer->CurrentObject());
+    FShowSubjectAction->setEnabled(Line && Line->GetSubject());
     for (const auto& [Button, Action] : FActionButtons)
         Button->setEnabled(Action->isEnabled());
-    FTransferButton->setDefault(FTransferAction->isEnabled());
+    // Return transfers only where the user looks at what it would take: subjects in the view
+    // that has the focus, or the basket itself.
+    const bool FromView = View && View->IsViewFocused() && View->HasSubjects();
+    FTransferButton->setDefault(FTransferAction->isEnabled() && (FromView || (InBasket && !Empty)));
 }

@@ -2,6 +2,7 @@
 
 #include "ui/project/dialogs/SubjectShopper.h"
 
+#include "foundation/Messaging.h"
 #include "foundation/forms/TrenqoForm.h"
 
 #include "platform/persistence/InstantObject.h"
@@ -21,8 +22,9 @@ class TTrenqoDBGrid;
 
 // "Søg efter emner": subjects of the views (the catalogue search, the price book, the project's local
 // subjects) collected into a basket with quantities, which a caller with a transfer handler takes over. One
-// window per owner, kept; the basket lasts until it is transferred or emptied.
-class TSubjectShopperForm : public TTrenqoForm, public TSubjectShopper
+// window per owner, kept; the basket lasts until it is transferred or emptied. It follows the
+// preferences' result limit while it lives.
+class TSubjectShopperForm : public TTrenqoForm, public TSubjectShopper, public IMessageSubscriber
 {
     Q_OBJECT
 
@@ -44,14 +46,21 @@ public:
     QTabWidget* LookupPageControl() const { return FLookupPageControl; }
     TTrenqoDBGrid* BasketGrid() const { return FBasketGrid; }
     QAction* BasketAddAction() const { return FBasketAddAction; }
+    QAction* BasketRemoveAction() const { return FBasketRemoveAction; }
     QAction* BasketClearAction() const { return FBasketClearAction; }
     QAction* TransferAction() const { return FTransferAction; }
     QAction* TransferCopyAction() const { return FTransferCopyAction; }
+    // "&Vis Emne": the current basket line's subject, read-only.
+    QAction* ShowSubjectAction() const { return FShowSubjectAction; }
     // "&Inspect...", shown only in debug mode.
     QAction* DebugInspectAction() const { return FDebugInspectAction; }
     QPushButton* TransferButton() const { return FTransferButton; }
     QPushButton* TransferCopyButton() const { return FTransferCopyButton; }
+    QPushButton* BasketRemoveButton() const { return FBasketRemoveButton; }
+    QPushButton* CloseButton() const { return FCloseButton; }
     void UpdateActions() override;
+    // "DataChange" with the preferences: the catalogue search takes their result limit.
+    void HandleMessage(const QString& MsgName, QObject* Sender, QObject* Data) override;
 
     void BasketAddActionExecute();
     void BasketRemoveActionExecute();
@@ -61,7 +70,13 @@ public:
     // The object inspector over the current basket line.
     void DebugInspectMenuItemClick();
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
+    void CreateBasketGrid();
+    // The quantity is the one cell to type in: the focus goes there.
+    void FocusQuantityColumn();
     TSubjectViewForm* ActiveView() const;
     // A view's tab shows while it has something to show.
     void ApplyTabVisibility();
@@ -81,8 +96,11 @@ private:
     QAction* FTransferAction;
     QAction* FTransferCopyAction;
     QAction* FDebugInspectAction;
+    QAction* FShowSubjectAction;
     QPushButton* FTransferButton;
     QPushButton* FTransferCopyButton;
+    QPushButton* FBasketRemoveButton;
+    QPushButton* FCloseButton;
     std::vector<std::pair<QPushButton*, QAction*>> FActionButtons;
     TProject* FProject = nullptr;
     TTransferHandler FTransferHandler;

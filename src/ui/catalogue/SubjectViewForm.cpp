@@ -89,9 +89,12 @@ TSubjectBrowseForm::TSubjectBrowseForm(QWidget* Parent)
                                      u"Færdig"_s,  u"Kandidat"_s, u"Undersøges"_s};
     TTrenqoGridColumn* Status = FGrid->AddColumn(u"ElementStatus"_s, QString());
     Status->SetWidth(20);
-    Status->OnGetText = [StatusNames](TTrenqoGridColumn&, const QModelIndex& Node, const QString&) {
+    // An assembly's row has no status of its own.
+    Status->OnGetText = [this, StatusNames](TTrenqoGridColumn&, const QModelIndex& Node, const QString&) {
         const int Value = Node.data(TInstantExposer::ValueRole).toInt();
-        return Value > 0 && Value < StatusNames.size() ? StatusNames[Value] : QString();
+        if (!InstantCast<TElement>(FGrid->RowObject(Node)) || Value < 0 || Value >= StatusNames.size())
+            return QString();
+        return StatusNames[Value];
     };
     FGrid->AddColumn(u"DisplayNumber"_s, u"Nummer"_s)->SetWidth(110);
     FGrid->AddColumn(u"Alias"_s, u"Alias"_s);
@@ -381,7 +384,10 @@ void TSubjectBrowseForm::ChangeStatusActionExecute()
     Picker.SetStatus(CommonStatus(Objects));
     if (Picker.exec() != mrOk)
         return;
+    // An assembly has no status of its own and is stored with its element, never by itself.
     for (TInstantObject* Object : Objects) {
+        if (!InstantCast<TElement>(Object))
+            continue;
         SetElementStatus(Object, Picker.Status());
         Object->Store();
     }

@@ -176,13 +176,52 @@ void TSubstitutionEditForm::InitKeyField(TInstantField& Field)
 
 bool TSubstitutionEditForm::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == FSubstitutionGrid && Event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(Event)->key() == Qt::Key_F4 &&
-        static_cast<QKeyEvent*>(Event)->modifiers() == Qt::NoModifier && !GetReadOnly()) {
-        RunCommand([this] { LookupKeyCell(); });
+    if (Watched == FSubstitutionGrid && Event->type() == QEvent::KeyPress && !GetReadOnly() &&
+        GridKeyPress(*static_cast<QKeyEvent*>(Event)))
         return true;
-    }
     return TCustomEditForm::eventFilter(Watched, Event);
+}
+
+bool TSubstitutionEditForm::GridKeyPress(const QKeyEvent& Key)
+{
+    const Qt::KeyboardModifiers Modifiers = Key.modifiers() & ~Qt::KeypadModifier;
+    const TInstantExposer& Items = SubjectExposer();
+    const bool OnLastRow = Items.RecordCount() == 0 || Items.RecNo() >= Items.RecordCount() - 1;
+    if (Modifiers == Qt::NoModifier && Key.key() == Qt::Key_F4)
+        RunCommand([this] { LookupKeyCell(); });
+    else if (Modifiers == Qt::NoModifier && Key.key() == Qt::Key_Insert)
+        RunCommand([this] { NewItem(false); });
+    else if (Modifiers == Qt::NoModifier && Key.key() == Qt::Key_Down && OnLastRow)
+        RunCommand([this] { NewItem(true); });
+    else if (Modifiers == Qt::ControlModifier && Key.key() == Qt::Key_Delete)
+        RunCommand([this] { DeleteCurrentItem(); });
+    else
+        return false;
+    return true;
+}
+
+void TSubstitutionEditForm::NewItem(bool Append)
+{
+    TInstantExposer& Items = SubjectExposer();
+    // A new row nothing was typed into is the row to type into.
+    TSubstitutionItem* Typed = CurrentItem();
+    if (Items.State() == TInstantDataSetState::Insert && Typed && Typed->FromNumber().isEmpty() &&
+        Typed->ToNumber().isEmpty())
+        return;
+    Items.CheckBrowseMode();
+    if (Append)
+        Items.Append();
+    else
+        Items.Insert();
+    TTrenqoGridColumn* From = FSubstitutionGrid->ColumnByField(u"FromKey"_s);
+    FSubstitutionGrid->setCurrentIndex(
+        FSubstitutionGrid->NodeOfRecord(Items.RecNo(), FSubstitutionGrid->SectionOf(From)));
+}
+
+void TSubstitutionEditForm::DeleteCurrentItem()
+{
+    if (CurrentItem())
+        SubjectExposer().Delete();
 }
 
 TSubstitution* TSubstitutionEditForm::Substitution()

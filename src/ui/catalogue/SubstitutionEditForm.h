@@ -6,6 +6,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class TInstantField;
 class TSubjectLookupForm;
 class TSubstitution;
@@ -39,6 +40,11 @@ public:
     // The lookup over the focused key cell (F4), starting from its text; on OK the cell takes
     // the chosen subject's number, otherwise it is left as it was.
     void LookupKeyCell();
+    // Rows made and removed in the grid itself: Insert puts a new item before the current one,
+    // Down on the last row (or in an empty grid) appends one once the row typed is posted, and
+    // Ctrl+Del deletes the current item.
+    void NewItem(bool Append);
+    void DeleteCurrentItem();
 
     // The file dialogs, which a test may answer: the chosen name, empty for Cancel.
     using TFileDialog =
@@ -62,6 +68,8 @@ private:
     // A number the user wants the nearest subject for opens the lookup; Field takes its choice.
     void FieldError(const class Exception& Error, TInstantField* Field, bool& Handled);
     void MoveCurrentItem(int Offset);
+    // The keys of the grid that make, remove and look up rows; true when one was handled.
+    bool GridKeyPress(const QKeyEvent& Key);
     void UpdateCaption();
 
     TTrenqoDBGrid* FSubstitutionGrid;

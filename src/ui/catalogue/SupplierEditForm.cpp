@@ -3,7 +3,9 @@
 #include "ui/catalogue/ArticlePricingGrid.h"
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/project/dialogs/ImportDoors.h"
+#include "ui/project/dialogs/SubjectForms.h"
 
+#include "Common/Model/catalogue/Product.h"
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/PendingUpdate.h"
@@ -17,11 +19,13 @@
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/rtl/Format.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -130,6 +134,15 @@ void TSupplierEditForm::CreateAgreementsSheet()
     };
     FAgreementTabs->addTab(FDiscountGroupGrid, u"Rabatgrupper"_s);
     FAgreementTabs->addTab(FArticlePricingGrid, u"Varepriser"_s);
+    FShowProductAction = new QAction(u"Vis materiale"_s, this);
+    FShowProductAction->setShortcut(QKeySequence(u"Alt+Return"_s));
+    FShowProductAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    FArticlePricingGrid->addAction(FShowProductAction);
+    auto* PricingMenu = new QMenu(this);
+    PricingMenu->addAction(FShowProductAction);
+    FArticlePricingGrid->SetPopupMenu(PricingMenu);
+    connect(FShowProductAction, &QAction::triggered, this,
+            [this] { RunCommand([this] { ShowProductActionExecute(); }); });
 
     FLoadButton = NewButton(u"&Indlæs..."_s, u"Indlæs rabataftale fra fil"_s, FAgreementsSheet);
     FClearButton = NewButton(u"Nulstil"_s, u"Fjern alle rabatgrupper og varepriser for denne leverandør"_s,
@@ -279,6 +292,22 @@ void TSupplierEditForm::UpdateActions()
     // While a cell editor is open, Enter belongs to it.
     const bool Editing = FDiscountGroupGrid->IsEditorOpen() || FArticlePricingGrid->IsEditorOpen();
     OkButton()->setDefault(!Editing);
+    TArticlePricing* Pricing = CurrentPricing();
+    FShowProductAction->setEnabled(Pricing && !Pricing->ProductId().isEmpty() && Pricing->GetProduct());
+}
+
+TArticlePricing* TSupplierEditForm::CurrentPricing() const
+{
+    return FArticlePricings->Exposer().Active()
+               ? InstantCast<TArticlePricing>(FArticlePricings->Exposer().CurrentObject())
+               : nullptr;
+}
+
+void TSupplierEditForm::ShowProductActionExecute()
+{
+    TArticlePricing* Pricing = CurrentPricing();
+    if (const TInstantPtr<TProduct> Product = Pricing ? Pricing->GetProduct() : nullptr)
+        EditSubject(Product.get());
 }
 
 void TSupplierEditForm::SaveButtonClick()

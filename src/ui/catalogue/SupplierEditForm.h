@@ -2,10 +2,12 @@
 
 #include "foundation/forms/CustomEdit.h"
 
+class QAction;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class QFrame;
+class TArticlePricing;
 class TArticlePricingGrid;
 class TSelectorDataSet;
 class TSupplier;
@@ -42,6 +44,9 @@ public:
     QPushButton* ClearButton() const { return FClearButton; }
     QPushButton* StandardButton() const { return FStandardButton; }
     QLineEdit* NumberEdit() const { return FNumberEdit; }
+    // "Vis materiale" on an article price: the product's card.
+    QAction* ShowProductAction() const { return FShowProductAction; }
+    void ShowProductActionExecute();
 
 private:
     void CreateGeneralSheet();
@@ -49,6 +54,7 @@ private:
     void BindAgreementGrid(TTrenqoDBGrid& Grid, TSelectorDataSet& DataSet, const QString& KeyField);
     void RequeryGrids();
     void LockForSystemUpdate();
+    TArticlePricing* CurrentPricing() const;
     void SaveButtonClick();
     void LoadButtonClick();
     void ClearButtonClick();
@@ -72,6 +78,7 @@ private:
     QPushButton* FLoadButton = nullptr;
     QPushButton* FClearButton = nullptr;
     QPushButton* FStandardButton = nullptr;
+    QAction* FShowProductAction = nullptr;
     QFrame* FNotice = nullptr;
     bool FReadOnlyLock = false;
 };

@@ -1,4 +1,5 @@
 #include "foundation/utils/DateTimeUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDate>
 #include <QLocale>
@@ -82,6 +83,35 @@ TEST_F(DateTimeUtils, ParseMinutes)
     QLocale::setDefault(QLocale::c());
     EXPECT_DOUBLE_EQ(ParseMinutes(u"1.5t"), 90);
     EXPECT_DOUBLE_EQ(ParseMinutes(u"1,5t"), 0);
+}
+
+// What a user types: the readings of ParseMinutes, and a refusal where it would give 0.
+TEST_F(DateTimeUtils, TypedMinutesRefusesWhatIsNoTime)
+{
+    const struct
+    {
+        const char16_t* Text;
+        double Minutes;
+    } Read[] = {
+        {u"90", 90},        {u"1,5t", 90}, {u" 1,5 T ", 90}, {u"1:30", 90},     {u"30s", 0.5},
+        {u"-1:30", -90},    {u"", 0},      {u"13", 13},      {u"90m", 90},      {u"-90", -90},
+        {u"1:30:30", 90.5}, {u",5t", 30},  {u"0", 0},        {u"00:12:00", 12},
+    };
+    for (const auto& C : Read)
+        EXPECT_DOUBLE_EQ(TypedMinutes(QString::fromUtf16(C.Text)), C.Minutes)
+            << QString::fromUtf16(C.Text).toStdString();
+    for (const char16_t* Text : {u"abc", u"1.5", u"25:00", u"2x", u"1.000", u"-", u"12 min", u"t"}) {
+        try {
+            TypedMinutes(QString::fromUtf16(Text));
+            ADD_FAILURE() << QString::fromUtf16(Text).toStdString() << " was taken";
+        } catch (const EConvertError& Error) {
+            EXPECT_TRUE(Error.Message().startsWith(u"\""_s + QString::fromUtf16(Text) +
+                                                   u"\" er ikke en gyldig tid"_s))
+                << Error.Message().toStdString();
+            EXPECT_TRUE(Error.Message().contains(u"1,5t"_s)) << "the example uses the user's decimal comma";
+        }
+    }
+    EXPECT_DOUBLE_EQ(DateTimeToMinutes(TypedDuration(u"00:12:00")), 12);
 }
 
 TEST_F(DateTimeUtils, TryParseHoursUnits)

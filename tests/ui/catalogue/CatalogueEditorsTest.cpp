@@ -13,6 +13,7 @@
 #include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/data/System.h"
 #include "foundation/forms/ModalHelper.h"
+#include "foundation/utils/DateTimeUtils.h"
 #include "platform/persistence/InstantReference.h"
 #include "support/ScriptedInteraction.h"
 #include "ui/project/views/ContentView.h"
@@ -93,6 +94,49 @@ TEST_F(CatalogueEditorsTest, ALabourItemSavedAsWorkTimeIsAWorkPrice)
         EXPECT_EQ(Labour->GetIsWorkPrice(), Work);
         EXPECT_EQ(Labour->Price(), 12);
     }
+}
+
+// "&Tid" shows and takes the time as a text; a text that is no time keeps the form open.
+TEST_F(CatalogueEditorsTest, TheLabourTimeIsEditedAsATimeText)
+{
+    TScriptedInteraction User;
+    TInstantPtr<TElement> Element;
+    TInstantPtr<TSubject> Found = FindSubject(u"101100000003"_s, nullptr, Element);
+    auto* Labour = InstantCast<TLabour>(Found.get());
+    ASSERT_TRUE(Labour);
+    Labour->SetPrice(12);
+    struct TCase
+    {
+        QString Typed;
+        bool StaysOpen;
+        double Minutes;
+    };
+    for (const TCase& Case :
+         {TCase{u"abc"_s, true, 12}, TCase{u"12 min"_s, true, 12}, TCase{u"1:30"_s, false, 90},
+          TCase{u"2"_s + QLocale().decimalPoint() + u"5t"_s, false, 150}}) {
+        User.Log.clear();
+        QString Shown;
+        bool StayedOpen = false;
+        WhenModal([&](QWidget& Modal) {
+            auto& Form = dynamic_cast<TLabourEditForm&>(Modal);
+            Shown = Form.LabourTimeTextEdit()->text();
+            Form.LabourTimeTextEdit()->setText(Case.Typed);
+            Form.LabourTimeTextEdit()->setModified(true);
+            Form.UpdateActions();
+            Form.OkButton()->click();
+            StayedOpen = Form.isVisible();
+            if (StayedOpen)
+                Form.CancelButton()->click();
+        });
+        const double Before = Labour->Price();
+        TCustomEditForm::EditObject(Labour, false);
+        EXPECT_EQ(Shown, FormatMinutes(Before)) << Case.Typed.toStdString();
+        EXPECT_EQ(StayedOpen, Case.StaysOpen) << Case.Typed.toStdString();
+        EXPECT_DOUBLE_EQ(Labour->Price(), Case.Minutes) << Case.Typed.toStdString();
+        EXPECT_EQ(User.Log.join(u'\n').contains(u"er ikke en gyldig tid"_s), Case.StaysOpen)
+            << User.Log.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(FormatMinutes(12), u"00:12:00"_s);
 }
 
 TEST_F(CatalogueEditorsTest, TheModuleEditorShowsItsLinesOnceAndPassesOnReadOnly)

@@ -1,4 +1,5 @@
 #include "ui/catalogue/CatalogueForms.h"
+#include "ui/catalogue/ProductGroupEditForm.h"
 #include "ui/catalogue/ProductGroupNavigator.h"
 #include "ui/catalogue/ProductGroupPicker.h"
 #include "ui/catalogue/SelectorDataSet.h"
@@ -11,14 +12,18 @@
 #include "Common/Trenqo/Controls/DragObjects.h"
 
 #include "Common/Model/catalogue/SubjectGroups.h"
+#include "Common/Model/data/DataContext.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "foundation/Preferences.h"
 #include "foundation/forms/ModalHelper.h"
+#include "platform/persistence/InstantReference.h"
+#include "platform/persistence/InstantSQLite.h"
 #include "support/ScriptedInteraction.h"
 
 #include <QAction>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -204,6 +209,101 @@ TEST_F(GroupNavigatorTest, ProductsDraggedOntoAPseudoProductBecomeItsSimilarProd
     auto* Left = InstantCast<TPseudoProduct>(TSubjectGroupTreeViewFrame::GroupOfNode(Pseudos[0]));
     EXPECT_EQ(Left->GetSubjectCount(), int(Similar(First).size()))
         << "the pseudo product it left is read again";
+}
+
+// The loaded node of the group with this Id, none when it is not loaded.
+QTreeWidgetItem* LoadedNode(TSubjectGroupTreeViewFrame& Frame, const QString& Id)
+{
+    return Frame.FindNode(u"TProductGroup"_s, Id);
+}
+
+// "Opdater", a group dropped on another and "Egenskaber" read again what they change and leave
+// open what the user opened.
+TEST_F(GroupNavigatorTest, RefreshADropAndPropertiesKeepTheOpenNodesOpen)
+{
+    GlobalObjects().GetPreferences().SetDatabaseReadOnly(false);
+    TProductGroupNavigatorForm Navigator;
+    Navigator.AfterConstruction();
+    TSubjectGroupTreeViewFrame& Frame = *Navigator.TreeViewFrame();
+    const QStringList Opened = {u"10"_s, u"20"_s, u"1010"_s};
+    for (const QString& Id : Opened) {
+        ASSERT_NE(LoadedNode(Frame, Id), nullptr) << Id.toStdString();
+        Frame.TreeView()->expandItem(LoadedNode(Frame, Id));
+    }
+    Frame.SelectNode(LoadedNode(Frame, u"2010"_s));
+    const auto Check = [&](const char* After, const QString& SelectedId) {
+        for (const QString& Id : Opened) {
+            QTreeWidgetItem* Node = LoadedNode(Frame, Id);
+            ASSERT_NE(Node, nullptr) << After << " " << Id.toStdString();
+            EXPECT_TRUE(Node->isExpanded()) << After << " " << Id.toStdString();
+        }
+        EXPECT_FALSE(LoadedNode(Frame, u"30"_s)->isExpanded()) << After;
+        ASSERT_NE(Navigator.SelectedItem(), nullptr) << After;
+        EXPECT_EQ(Navigator.SelectedItem()->Id(), SelectedId) << After;
+    };
+    Navigator.RefreshAction->trigger();
+    Check("Opdater", u"2010"_s);
+
+    // "Dåser" moves from "Installationsmateriel" to "Kabler og ledninger".
+    TSubjectGroupBase* Boxes = TSubjectGroupTreeViewFrame::GroupOfNode(LoadedNode(Frame, u"2030"_s));
+    TSubjectGroupBase* Cables = TSubjectGroupTreeViewFrame::GroupOfNode(LoadedNode(Frame, u"10"_s));
+    Frame.OnGroupDropped(Frame, Cables, Boxes);
+    ASSERT_NE(LoadedNode(Frame, u"2030"_s), nullptr);
+    EXPECT_EQ(TSubjectGroupTreeViewFrame::GroupOfNode(LoadedNode(Frame, u"2030"_s)->parent())->Id(),
+              u"10"_s);
+    for (int I = 0; I < LoadedNode(Frame, u"20"_s)->childCount(); ++I)
+        EXPECT_NE(TSubjectGroupTreeViewFrame::GroupOfNode(LoadedNode(Frame, u"20"_s)->child(I))->Id(),
+                  u"2030"_s);
+    Check("a drop", u"2010"_s);
+
+    WhenModal([](QWidget& Modal) {
+        auto& Editor = dynamic_cast<TProductGroupEditForm&>(Modal);
+        Editor.NameEdit()->setText(u"Kontakter"_s);
+        Editor.UpdateActions();
+        Editor.OkButton()->click();
+    });
+    Navigator.ShowPropertiesAction->trigger();
+    EXPECT_EQ(LoadedNode(Frame, u"2010"_s)->text(0), u"2010 Kontakter"_s);
+    Check("Egenskaber", u"2010"_s);
+}
+
+// Loaded groups and the children that name them hold one another: the views that load them
+// let them go when they go.
+TEST_F(GroupNavigatorTest, TheGroupsATreeLoadedGoWithItsView)
+{
+    auto* Catalogue =
+        static_cast<TInstantSQLiteConnector*>(GlobalObjects().GetPublicDataContext().Connector());
+    const auto Loaded = [Catalogue]() -> std::size_t {
+        return Catalogue->LoadedObjects(u"TProductGroup"_s).size() +
+               Catalogue->LoadedObjects(u"TLabourGroup"_s).size();
+    };
+    ASSERT_EQ(Loaded(), 0u);
+    {
+        TProductGroupNavigatorForm Navigator;
+        Navigator.AfterConstruction();
+        TSubjectGroupTreeViewFrame& Frame = *Navigator.TreeViewFrame();
+        for (const QString& Id : {u"10"_s, u"1010"_s})
+            Frame.TreeView()->expandItem(LoadedNode(Frame, Id));
+        // As a deletion or a drop asks: the child now names its parent.
+        TSubjectGroupTreeViewFrame::GroupOfNode(LoadedNode(Frame, u"1010"_s))->GetParentGroup();
+        EXPECT_GT(Loaded(), 0u);
+    }
+    EXPECT_EQ(Loaded(), 0u) << "the navigator's";
+    {
+        TSubjectSearchBrowseForm View;
+        for (const int Mode :
+             {TSubjectSearchBrowseForm::smProductGroups, TSubjectSearchBrowseForm::smLabourGroups})
+            View.SetSearchMode(Mode);
+        TSubjectGroupTreeViewFrame& Products = *View.ProductGroupTreeView();
+        View.SetSearchMode(TSubjectSearchBrowseForm::smProductGroups);
+        Products.TreeView()->expandItem(LoadedNode(Products, u"10"_s));
+        Products.SelectNode(LoadedNode(Products, u"1010"_s));
+        ASSERT_GT(View.DataSet().ObjectCount(), 0);
+        // As the product editor reads it: the subject names its group.
+        View.DataSet().Objects(0)->AttributeByName(u"ProductGroup"_s).As<TInstantReference>().Value();
+        EXPECT_GT(Loaded(), 0u);
+    }
+    EXPECT_EQ(Loaded(), 0u) << "the search view's";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "foundation/forms/ModalHelper.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QSplitter>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -77,6 +78,14 @@ TEST_F(PricebookViewTest, TheBookIsShownReadOnlyInBrowseMode)
     ASSERT_NE(View.ContentPage(), nullptr);
     EXPECT_EQ(View.ContentPage()->ContentGrid()->model()->rowCount(), 2);
     EXPECT_FALSE(View.HasSelection()) << "nothing selected yet";
+    // The unit shows; the operation time of level 0 does not.
+    TContentGrid& Grid = *View.ContentPage()->ContentGrid();
+    for (const auto& [Field, Shown] :
+         {std::pair(u"DisplayUnitName"_s, true), std::pair(u"DisplayLabourTimeLevel0Text"_s, false)}) {
+        const int Section = Grid.SectionOf(Grid.ColumnByField(Field));
+        ASSERT_GE(Section, 0) << Field.toStdString();
+        EXPECT_EQ(Grid.header()->isSectionHidden(Section), !Shown) << Field.toStdString();
+    }
 
     TSubjectShopperForm Shopper;
     EXPECT_TRUE(Shopper.HasPage(TSubjectShopper::spPricebook));

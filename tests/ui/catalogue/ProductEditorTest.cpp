@@ -1,5 +1,6 @@
 #include "ui/catalogue/AssemblyStateImages.h"
 #include "ui/catalogue/CatalogueForms.h"
+#include "ui/catalogue/CatalogueImages.h"
 #include "ui/catalogue/DiscountGroupLookupForm.h"
 #include "ui/catalogue/PopupEdit.h"
 #include "ui/catalogue/ProductEditForm.h"
@@ -436,6 +437,14 @@ TEST_F(ProductEditorTest, PricesDeviateFromTheLowestAndAnAcceptedPriceShowsNoDev
             Highest = Row;
     }
     EXPECT_NE(View.MaxDifferenceEdit()->text(), u"0%"_s);
+    // The percentages as they are, not scaled by 100.
+    EXPECT_EQ(View.MaxDifferenceEdit()->text(),
+              FormatFloat(u",0", Product->GetPriceVariation(false)) + u'%');
+    Product->AttributeByName(u"MaxPriceVariation"_s).As<TInstantFloat>().SetValue(Product.get(), 0.15);
+    TInstantPtr<TProduct> None = InstantCreate<TProduct>();
+    View.SetProduct(None.get());
+    View.SetProduct(Product.get());
+    EXPECT_EQ(View.ToleranceEdit()->text(), u"15%"_s);
     View.PriceInfoExposer().SetRecNo(Highest);
     View.UpdateActions();
     EXPECT_TRUE(View.AcceptPriceAction()->isVisible());
@@ -888,6 +897,75 @@ TEST_F(ProductEditorTest, TheAssemblyGridShowsTheLockAndTheDiscontinuedStateAsPi
         EXPECT_EQ(DrawnIn(Drawn(Cell(Record, Type)), DiscontinuedColour), Shown) << Record;
     }
     Form.CancelChanges();
+}
+
+// A row read before its article was deleted in the editor: accepting it reaches no freed
+// article, and the row leaves the comparison.
+TEST_F(ProductEditorTest, ThePriceComparisonDropsTheArticleTheEditorDeletes)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
+    TProductEditForm& Form = *Editor;
+    Form.show();
+    Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    TProductPriceComparisonViewForm& Prices = *Form.PriceComparisonView();
+    TInstantExposer& Rows = Prices.PriceInfoExposer();
+    const int Before = Rows.RecordCount();
+    const QString Doomed = Form.CurrentArticle()->Supplier()->DisplayNumber();
+    const auto RowOf = [&Rows](const QString& Supplier) {
+        for (int Row = 0; Row < Rows.RecordCount(); ++Row)
+            if (static_cast<TPriceInfo*>(Rows.ObjectAt(Row))->SupplierNumber() == Supplier)
+                return Row;
+        return -1;
+    };
+    ASSERT_GE(RowOf(Doomed), 0);
+    Rows.SetRecNo(RowOf(Doomed));
+    Form.ArticleGrid()->setFocus();
+    Form.UpdateActions();
+    User.AnswerConfirm(true);
+    Form.ArticleDeleteAction()->trigger();
+    ASSERT_EQ(Form.ArticleExposer().RecordCount(), Before - 1);
+    Prices.UpdateActions();
+    Prices.AcceptPriceActionExecute();
+    EXPECT_EQ(Rows.RecordCount(), Before - 1);
+    EXPECT_EQ(RowOf(Doomed), -1);
+    for (int Row = 0; Row < Rows.RecordCount(); ++Row) {
+        TArticle* Shown = static_cast<TPriceInfo*>(Rows.ObjectAt(Row))->Article();
+        bool OfTheProduct = false;
+        for (int I = 0; I < Product->GetArticleCount(); ++I)
+            OfTheProduct = OfTheProduct || Product->GetArticle(I) == Shown;
+        EXPECT_TRUE(OfTheProduct) << Row;
+    }
+    Form.CancelChanges();
+}
+
+TEST_F(ProductEditorTest, ThePriceComparisonShowsAnAcceptedPriceAsAPicture)
+{
+    TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
+    TProductPriceComparisonViewForm View;
+    View.resize(600, 300);
+    View.SetProduct(Product.get());
+    View.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
+    TInstantExposer& Rows = View.PriceInfoExposer();
+    ASSERT_GT(Rows.RecordCount(), 1);
+    Rows.SetRecNo(1);
+    View.AcceptPriceActionExecute();
+    TTrenqoDBGrid* Grid = View.PriceInfoGrid();
+    TTrenqoGridColumn* Accepted = Grid->Columns().back();
+    const QColor Tick = MainColourOf(AcceptedPriceImage());
+    for (int Row = 0; Row < Rows.RecordCount(); ++Row) {
+        const QModelIndex Cell = Grid->NodeOfRecord(Row, Grid->SectionOf(Accepted));
+        ASSERT_TRUE(Cell.isValid());
+        EXPECT_TRUE(Grid->CellText(Cell).isEmpty()) << "a picture, not a text";
+        EXPECT_FALSE(Cell.data(Qt::CheckStateRole).isValid()) << "no check box to tick";
+        const QImage Drawn = Grid->viewport()->grab(Grid->visualRect(Cell)).toImage();
+        EXPECT_EQ(DrawnIn(Drawn, Tick), static_cast<TPriceInfo*>(Rows.ObjectAt(Row))->IsPriceAccepted())
+            << Row;
+    }
+    Rows.SetRecNo(1);
+    View.ClearPriceAcceptActionExecute();
 }
 
 } // namespace

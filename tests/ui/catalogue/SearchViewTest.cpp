@@ -1,4 +1,6 @@
+#include "ui/catalogue/CatalogueFields.h"
 #include "ui/catalogue/CatalogueForms.h"
+#include "ui/catalogue/ElementStatusPicker.h"
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectGroupTree.h"
 #include "ui/catalogue/SubjectSearchView.h"
@@ -221,6 +223,15 @@ TEST_F(SearchViewTest, AssembliesAreChildRowsMadeWhenTheRowOpens)
     QTest::keyClick(&Grid, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_FALSE(Grid.isExpanded(Row));
     EXPECT_EQ(Grid.currentIndex().parent(), QModelIndex());
+    // The element's own row names its status, 0 as well.
+    const QModelIndex StatusCell =
+        Grid.model()->index(0, Grid.SectionOf(Grid.ColumnByField(u"ElementStatus"_s)));
+    const int Kept = ElementStatusOf(Product);
+    for (const auto& [Status, Text] : {std::pair(0, u"(Ingen)"_s), std::pair(2, u"Igangværende"_s)}) {
+        SetElementStatus(Product, Status);
+        EXPECT_EQ(Grid.CellText(StatusCell), Text) << Status;
+    }
+    SetElementStatus(Product, Kept);
 }
 
 TEST_F(SearchViewTest, ModesShowTheirTreeAndHostsOfferOnlySome)
@@ -395,6 +406,47 @@ TEST_F(SearchViewTest, TheFinderWithTheCatalogueSearchAcceptsAnAssemblyNotItsEle
     auto* Product = InstantCast<TProduct>(View->DataSet().Objects(0));
     EXPECT_EQ(Finder->SelectedResult(), Product->GetAssembly(1));
     EXPECT_EQ(Finder->SelectedElement(), Product);
+}
+
+// "Skift status..." over an element and one of its assemblies: the element takes the status and
+// is stored, the assembly (which has no status) is left as it was and stored nowhere.
+TEST_F(SearchViewTest, ChangeStatusStoresTheElementsAndLeavesTheirAssemblies)
+{
+    TScriptedInteraction User;
+    TSubjectSearchBrowseForm View;
+    View.SetSearchText(MountedProduct);
+    View.SearchActionExecute();
+    TSubjectGrid& Grid = *View.Grid();
+    const QModelIndex Row = Grid.model()->index(0, 0);
+    Grid.expand(Row);
+    const QModelIndex Child = Grid.model()->index(0, 0, Row);
+    Grid.setCurrentIndex(Row);
+    for (const QModelIndex& Selected : {Row, Child})
+        Grid.selectionModel()->select(Selected, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(Grid.SelectedRowObjects().size(), 2);
+    auto* Product = InstantCast<TProduct>(View.DataSet().Objects(0));
+    const int Kept = ElementStatusOf(Product);
+    const int Chosen = Kept == esDraft ? esComplete : esDraft;
+    WhenModal([Chosen](QWidget& Modal) {
+        auto& Picker = dynamic_cast<TElementStatusPickerForm&>(Modal);
+        Picker.SetStatus(Chosen);
+        Picker.done(mrOk);
+    });
+    View.UpdateActions();
+    ASSERT_TRUE(View.ChangeStatusAction()->isEnabled());
+    View.ChangeStatusAction()->trigger();
+    EXPECT_TRUE(User.Log.filter(u"error"_s).isEmpty()) << User.Log.join(u'\n').toStdString();
+    EXPECT_EQ(ElementStatusOf(Product), Chosen);
+    EXPECT_FALSE(Product->IsChanged()) << "stored";
+    auto* Catalogue =
+        static_cast<TInstantSQLiteConnector*>(GlobalObjects().GetPublicDataContext().Connector());
+    EXPECT_EQ(Catalogue->SelectValue(u"SELECT Status FROM Product WHERE Id = ?"_s, {Product->Id()}).toInt(),
+              Chosen);
+    EXPECT_FALSE(
+        Catalogue->SelectValue(u"SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'Assembly'"_s).toInt())
+        << "an assembly is stored with its element, never by itself";
+    SetElementStatus(Product, Kept);
+    Product->Store();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -140,6 +141,50 @@ TEST_F(SubstitutionEditorTest, SavingRenamesTheCaptionAndExportProposesTheCsvNam
     EXPECT_EQ(Proposed[1], u"CSV (*.csv)|*.csv -> "_s + Folder.filePath(u"Kabler.csv"_s));
     EXPECT_TRUE(QFile::exists(Answer));
     EXPECT_TRUE(User.Log.contains(u"message: Eksport blev udført til "_s + Answer));
+}
+
+// "Erstat" -> "&Nyt" gives an empty basis: rows are made in the grid itself (Down in an empty grid or
+// on the last row, Insert before the current row) and Ctrl+Del removes one.
+TEST_F(SubstitutionEditorTest, ANewBasisTakesRowsMadeInTheGrid)
+{
+    TInstantPtr<TSubstitution> Empty = InstantCreate<TSubstitution>();
+    std::unique_ptr<TCustomEditForm> Created = TCustomEditForm::CreateEditForm(Empty.get());
+    auto& Editor = dynamic_cast<TSubstitutionEditForm&>(*Created);
+    Editor.Prepare(Empty.get());
+    Editor.show();
+    Editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Editor));
+    TTrenqoDBGrid& Grid = *Editor.SubstitutionGrid();
+    Grid.setFocus();
+    // Types Number into the focused row's "Fra" cell as the user does.
+    const auto TypeFrom = [&Grid](const QString& Number) {
+        ASSERT_EQ(Grid.FocusedColumn(), Grid.ColumnByField(u"FromKey"_s));
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        auto* Cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(Cell, nullptr) << "no editor opened";
+        QTest::keyClicks(Cell, Number);
+        QTest::keyClick(Cell, Qt::Key_Return);
+    };
+    QTest::keyClick(&Grid, Qt::Key_Down);
+    TypeFrom(CableProduct);
+    QTest::keyClick(&Grid, Qt::Key_Down);
+    QTest::keyClick(&Grid, Qt::Key_Down);
+    TypeFrom(OtherCableProduct);
+    Editor.SubjectExposer().CheckBrowseMode();
+    ASSERT_EQ(Empty->Count(), 2) << "a second Down on an untouched row adds no third";
+    EXPECT_EQ(Empty->Item(0)->FromNumber(), CableProduct);
+    EXPECT_EQ(Empty->Item(1)->FromNumber(), OtherCableProduct);
+    Editor.SubjectExposer().SetRecNo(1);
+    QTest::keyClick(&Grid, Qt::Key_Insert);
+    TypeFrom(u"1001010000128"_s);
+    Editor.SubjectExposer().CheckBrowseMode();
+    ASSERT_EQ(Empty->Count(), 3);
+    EXPECT_EQ(Empty->Item(1)->FromNumber(), u"1001010000128"_s) << "Insert goes before the current row";
+    QTest::keyClick(&Grid, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(Empty->Count(), 2);
+    EXPECT_EQ(Empty->Item(1)->FromNumber(), OtherCableProduct);
+    Editor.OkButton()->click();
+    EXPECT_EQ(Empty->Count(), 2) << "kept by OK";
 }
 
 } // namespace

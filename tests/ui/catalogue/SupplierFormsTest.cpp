@@ -1,11 +1,13 @@
 #include "ui/catalogue/ArticlePricingGrid.h"
 #include "ui/catalogue/CatalogueForms.h"
+#include "ui/catalogue/ProductEditForm.h"
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SupplierBrowseForm.h"
 #include "ui/catalogue/SupplierEditForm.h"
 #include "ui/catalogue/UserDatabase.h"
 #include "ui/project/dialogs/DemoCatalogueState.h"
 
+#include "Common/Model/catalogue/Product.h"
 #include "Common/Model/suppliers/Contacts.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
 #include "foundation/Preferences.h"
@@ -157,6 +159,37 @@ TEST_F(SupplierFormsTest, ArticlePricesShowOwnValuesAndEmptyZeros)
             EXPECT_TRUE(Grid.CellText(Grid.model()->index(Row, Rate)).endsWith(u'%'));
         }
     }
+}
+
+// "Vis materiale" (Alt+Enter) on an article price opens its product's card.
+TEST_F(SupplierFormsTest, ShowMaterialOnAnArticlePriceOpensTheProductsCard)
+{
+    TInstantPtr<TSupplier> Ravnsborg = GlobalObjects().FindSupplier(u"1100017"_s);
+    std::unique_ptr<TCustomEditForm> Card = TCustomEditForm::CreateEditForm(Ravnsborg.get());
+    auto* Supplier = qobject_cast<TSupplierEditForm*>(Card.get());
+    Supplier->Prepare(Ravnsborg.get());
+    Supplier->show();
+    Supplier->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Supplier));
+    Supplier->AgreementTabs()->setCurrentWidget(Supplier->ArticlePricingGrid());
+    TArticlePricingGrid& Grid = *Supplier->ArticlePricingGrid();
+    int Row = 0;
+    while (Row < Grid.model()->rowCount() && Grid.PricingOf(Grid.model()->index(Row, 0))->Status() == 2)
+        ++Row;
+    ASSERT_LT(Row, Grid.model()->rowCount()) << "a price of a catalogue product";
+    Grid.setCurrentIndex(Grid.model()->index(Row, 1));
+    Grid.setFocus();
+    const TInstantPtr<TProduct> Expected = Grid.PricingOf(Grid.currentIndex())->GetProduct();
+    Supplier->UpdateActions();
+    EXPECT_TRUE(Supplier->ShowProductAction()->isEnabled());
+    TProduct* Opened = nullptr;
+    WhenModal([&Opened](QWidget& Modal) {
+        if (auto* Editor = qobject_cast<TProductEditForm*>(&Modal))
+            Opened = Editor->Product();
+        qobject_cast<QDialog*>(&Modal)->reject();
+    });
+    QTest::keyClick(&Grid, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(Opened, Expected.get());
 }
 
 // A rate or price that is no number is refused where it is typed and the cell keeps its value;

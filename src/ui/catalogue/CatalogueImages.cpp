@@ -1,0 +1,96 @@
+#include "ui/catalogue/CatalogueImages.h"
+
+#include "Common/Model/catalogue/Subject.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <functional>
+
+namespace {
+
+constexpr int ImageSize = 16;
+
+QPixmap Draw(const std::function<void(QPainter&)>& Body)
+{
+    QPixmap Image(ImageSize, ImageSize);
+    Image.fill(Qt::transparent);
+    QPainter Painter(&Image);
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Body(Painter);
+    return Image;
+}
+
+// A blue box: a material.
+void DrawProduct(QPainter& Painter)
+{
+    Painter.setPen(QPen(QColor(0x10, 0x40, 0x90), 1));
+    Painter.setBrush(QColor(0x50, 0x8C, 0xE0));
+    Painter.drawRect(QRectF(2.5, 4.5, 11, 9));
+    Painter.drawLine(QPointF(2.5, 7.5), QPointF(13.5, 7.5));
+}
+
+// A clock: working time.
+void DrawLabour(QPainter& Painter)
+{
+    Painter.setPen(QPen(QColor(0x80, 0x50, 0x00), 1.5));
+    Painter.setBrush(QColor(0xF0, 0xC0, 0x40));
+    Painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    Painter.drawLine(QPointF(8, 8), QPointF(8, 4));
+    Painter.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+}
+
+// Three stacked lines: a module of lines.
+void DrawModule(QPainter& Painter)
+{
+    Painter.setPen(Qt::NoPen);
+    Painter.setBrush(QColor(0x30, 0x90, 0x40));
+    for (int Row = 0; Row < 3; ++Row)
+        Painter.drawRect(QRectF(2, 2.5 + Row * 4.5, 12, 3));
+}
+
+// A box with a screw in front: a material mounted.
+void DrawAssembly(QPainter& Painter)
+{
+    DrawProduct(Painter);
+    Painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    Painter.setBrush(QColor(0xD0, 0xD0, 0xD0));
+    Painter.drawEllipse(QRectF(7.5, 8.5, 7, 7));
+    Painter.drawLine(QPointF(9, 12), QPointF(13, 12));
+}
+
+// A green tick.
+void DrawAccepted(QPainter& Painter)
+{
+    Painter.setPen(QPen(QColor(0x10, 0xA0, 0x30), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath Tick;
+    Tick.moveTo(3, 8.5);
+    Tick.lineTo(6.5, 12);
+    Tick.lineTo(13, 4);
+    Painter.drawPath(Tick);
+}
+
+} // namespace
+
+const QPixmap& SubjectTypeImage(int SubjectType)
+{
+    static const QPixmap Images[] = {Draw(DrawProduct), Draw(DrawLabour), Draw(DrawModule),
+                                     Draw(DrawAssembly)};
+    static const QPixmap None;
+    return SubjectType >= stProduct && SubjectType <= stAssembly ? Images[SubjectType] : None;
+}
+
+const QPixmap& AcceptedPriceImage()
+{
+    static const QPixmap Image = Draw(DrawAccepted);
+    return Image;
+}
+
+void DrawCellImage(QPainter& Canvas, const QRect& Rect, const QPixmap& Image)
+{
+    if (Image.isNull())
+        return;
+    QRect Place(QPoint(), Image.size());
+    Place.moveCenter(Rect.center());
+    Canvas.drawPixmap(Place, Image);
+}
