@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as a request on the shopping gateway's pipe: the request is decoded and
 // parsed, and each argument read as shopping items. Whatever is refused, the answer made of
-// the outcome fits one pipe message and says 0 or 1, and a parsed method never holds "(".
+// the outcome fits one pipe message and says 0 or 1, a parsed method never holds "(", and a
+// request holding a NUL is never parsed (splitting would take the NUL for a blank).
 #include "foundation/GatewayProtocol.h"
 #include "platform/pipes/PipeIO.h"
 #include "platform/rtl/Exceptions.h"
@@ -13,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     QByteArray Answer;
     try {
         const TGatewayRequest Request = ParseRequest(Text);
+        QUORVA_FUZZ_CHECK(!Text.contains(QChar(0)));
         QUORVA_FUZZ_CHECK(!Request.Method.contains(u'('));
         QString Value = Request.Method;
         for (const QString& Argument : Request.Arguments) {

@@ -3,11 +3,14 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DatePattern.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileErrors.h"
 #include "platform/rtl/Format.h"
 
 #include <QDateTime>
-#include <QIODevice>
+#include <QFileDevice>
 #include <QLocale>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -135,8 +138,12 @@ void TCsvWriter::WriteValues(const QVariantList& Values)
     FValues.AddValues(Values);
     QByteArray Bytes = StringToAnsi(FValues.Text());
     Bytes.append('\r');
-    if (FStream->write(Bytes) != Bytes.size())
-        throw Exception(u"Error writing CSV line: "_s + FStream->errorString());
+    // A disk that takes the line only in part leaves Qt's "Unknown error": the reason is errno.
+    errno = 0;
+    if (FStream->write(Bytes) != Bytes.size()) {
+        const auto* File = qobject_cast<const QFileDevice*>(FStream);
+        throw EFileWriteError(File ? File->fileName() : QString(), FileWriteReason(errno));
+    }
 }
 
 void SplitCsvText(QStringView Line, QChar Delimiter, QStringList& Strings)

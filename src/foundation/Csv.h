@@ -46,6 +46,7 @@ class TCsvWriter
 public:
     explicit TCsvWriter(QIODevice* Stream);
 
+    // Raises EFileWriteError, naming the stream's file, when the stream does not take the line.
     void WriteValues(const QVariantList& Values);
 
 private:

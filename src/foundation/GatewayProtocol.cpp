@@ -186,6 +186,9 @@ QString DecodeRequestText(const QByteArray& Bytes)
 
 TGatewayRequest ParseRequest(const QString& Request)
 {
+    // Splitting takes a NUL for a blank, so "Ping(a\0b)" would be served as "Ping(a)".
+    if (Request.contains(QChar(0)))
+        throw EInstrumentationException(u"A request may not hold a NUL character"_s);
     TGatewayRequest Parsed;
     const qsizetype Open = Request.indexOf(u'(');
     if (Open < 0) {

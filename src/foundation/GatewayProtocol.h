@@ -28,8 +28,8 @@ struct TGatewayRequest
 // Method, or Method(arguments): the text up to the first "(" names the method, the text up to
 // the last ")" holds the arguments as comma text (blanks also separate unquoted items, double
 // quotes protect commas and blanks, a doubled quote stands for one). Raises
-// EInstrumentationException for a missing ")", EConvertError for a "%" before two characters
-// that are not hexadecimal.
+// EInstrumentationException for a missing ")" and for a NUL character anywhere, EConvertError
+// for a "%" before two characters that are not hexadecimal.
 TGatewayRequest ParseRequest(const QString& Request);
 // The items of comma text.
 QStringList SplitCommaText(QStringView Text);

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -42,7 +45,7 @@ void TPipeServer::Start()
         return;
     TPipeHandle Handle = CreatePipe();
     FListener = std::make_unique<TPipeListener>(
-        std::move(Handle), GetPipePath(), FRequestTimeout,
+        std::move(Handle), GetPipePath(), FRequestTimeout, FMaxClients,
         [this](TPipeListener& Sender, const QByteArray& Request, QByteArray& Response) {
             HandleRequest(Sender, Request, Response);
         },
@@ -110,11 +113,12 @@ void TPipeServer::ReportError(const QString& Error)
         &FErrorContext, [Handler = FOnError, Error] { Handler(Error); }, Qt::QueuedConnection);
 }
 
-TPipeListener::TPipeListener(TPipeHandle Handle, QString PipePath, int RequestTimeout, TServeEvent OnRequest,
-                             TFailEvent OnError)
+TPipeListener::TPipeListener(TPipeHandle Handle, QString PipePath, int RequestTimeout, int MaxClients,
+                             TServeEvent OnRequest, TFailEvent OnError)
     : FHandle(std::move(Handle))
     , FPipePath(std::move(PipePath))
     , FRequestTimeout(RequestTimeout)
+    , FMaxClients(std::max(1, MaxClients))
     , FOnRequest(std::move(OnRequest))
     , FOnError(std::move(OnError))
 {
@@ -142,6 +146,8 @@ void TPipeListener::run()
     // Clients whose requests are still arriving, in the order they connected. Each is read as
     // its bytes come, so a slow or silent client holds up only itself, until its own deadline.
     std::vector<TPendingClient> Pending;
+    // The most clients pending at once since the list was last empty.
+    size_t Peak = 0;
     for (;;) {
         std::vector<pollfd> Polls{{FHandle.Fd(), POLLIN, 0}, {FWakeRead.Fd(), POLLIN, 0}};
         QDeadlineTimer Next = QDeadlineTimer::Forever;
@@ -172,6 +178,12 @@ void TPipeListener::run()
             Finish(Client);
         if (Polls[0].revents != 0)
             Accept(Pending);
+        Peak = std::max(Peak, Pending.size());
+        // After a crowd, what its frames held goes back to the system, not only to the heap.
+        if (Pending.empty() && Peak > 16) {
+            malloc_trim(0);
+            Peak = 0;
+        }
     }
 }
 
@@ -190,16 +202,32 @@ void TPipeListener::Accept(std::vector<TPendingClient>& Pending)
         const uid_t Peer = PipePeerUid(Client.Fd());
         if (Peer != getuid())
             throw EPipeError(u"Refused a client of user %1 on pipe %2"_s.arg(Peer).arg(FPipePath));
-        Pending.push_back({std::move(Client), QDeadlineTimer(FRequestTimeout), {}, false});
+        if (Pending.size() >= size_t(FMaxClients))
+            DropIdlest(Pending);
+        Pending.push_back({std::move(Client), QDeadlineTimer(FRequestTimeout), {}, false, ++FActivity});
     } catch (const Exception& Error) {
         FOnError(Error.Message());
     }
 }
 
+void TPipeListener::DropIdlest(std::vector<TPendingClient>& Pending)
+{
+    const auto Idlest = std::min_element(
+        Pending.begin(), Pending.end(),
+        [](const TPendingClient& A, const TPendingClient& B) { return A.Activity < B.Activity; });
+    Pending.erase(Idlest);
+    FOnError(u"Closed the client of pipe %1 that was idle longest: at most %2 clients are served at once"_s
+                 .arg(FPipePath)
+                 .arg(FMaxClients));
+}
+
 void TPipeListener::Receive(TPendingClient& Client)
 {
     try {
+        const qsizetype Before = Client.Frame.ReceivedBytes();
         const auto State = Client.Frame.ReadAvailable(Client.Handle.Fd(), FPipePath);
+        if (Client.Frame.ReceivedBytes() > Before)
+            Client.Activity = ++FActivity;
         Client.Finished = State == TPipeFrameAssembler::TState::Complete;
         if (State == TPipeFrameAssembler::TState::Closed)
             Client.Handle.Close(); // only a look whether the server is there

@@ -19,12 +19,16 @@ using TPipeErrorEvent = std::function<void(const QString& Error)>;
 
 // A pipe server: one socket and a listener thread that reads the requests of every connected
 // client at once, each up to its own time-out, and serves them one at a time in the order they
-// arrived complete, until Stop. Only peers of this user are served.
+// arrived complete, until Stop. Only peers of this user are served. At most MaxClients are
+// connected at once: a new client takes the place of the one that has been idle longest, so
+// that idle connections can neither use up the descriptors nor keep real clients out.
 class TPipeServer : public TPipeEnd
 {
 public:
     // How long a connected client may take to send its request or to take the response.
     static constexpr int DefaultRequestTimeout = 10000;
+    // Far more than the shops and catalogues ever open, far fewer than the descriptors.
+    static constexpr int DefaultMaxClients = 256;
 
     explicit TPipeServer(QString Name);
     ~TPipeServer() override;
@@ -34,6 +38,7 @@ public:
     void SetOnRequest(TPipeRequestEvent Handler) { FOnRequest = std::move(Handler); }
     void SetOnError(TPipeErrorEvent Handler) { FOnError = std::move(Handler); }
     void SetRequestTimeout(int Milliseconds) { FRequestTimeout = Milliseconds; }
+    void SetMaxClients(int Count) { FMaxClients = Count; }
 
     // Creates the socket and starts the listener. Raises "Cannot create pipe ..." when the
     // socket cannot be made, among others when a live server already holds the name.
@@ -51,6 +56,7 @@ private:
     TPipeRequestEvent FOnRequest;
     TPipeErrorEvent FOnError;
     int FRequestTimeout = DefaultRequestTimeout;
+    int FMaxClients = DefaultMaxClients;
     std::unique_ptr<TPipeListener> FListener;
     QByteArray FSocketPath;
     // Lives on the creating thread; errors reach FOnError through its event queue.
@@ -64,8 +70,8 @@ public:
     using TServeEvent = std::function<void(TPipeListener&, const QByteArray&, QByteArray&)>;
     using TFailEvent = std::function<void(const QString&)>;
 
-    TPipeListener(TPipeHandle Handle, QString PipePath, int RequestTimeout, TServeEvent OnRequest,
-                  TFailEvent OnError);
+    TPipeListener(TPipeHandle Handle, QString PipePath, int RequestTimeout, int MaxClients,
+                  TServeEvent OnRequest, TFailEvent OnError);
     ~TPipeListener() override;
 
     // Wakes the thread from waiting for a client; it ends after the current request.
@@ -82,10 +88,14 @@ private:
         QDeadlineTimer Deadline;
         TPipeFrameAssembler Frame;
         bool Finished = false;
+        // When it connected or last sent something, on the listener's own count.
+        quint64 Activity = 0;
     };
 
-    // Takes the next client off the queue; a peer of another user is refused.
+    // Takes the next client off the queue; a peer of another user is refused. With MaxClients
+    // pending, the one idle longest is closed first.
     void Accept(std::vector<TPendingClient>& Pending);
+    void DropIdlest(std::vector<TPendingClient>& Pending);
     // Reads what Client sent; a client that closed or failed is left with a closed handle.
     void Receive(TPendingClient& Client);
     // Serves a complete request, or reports a client whose time ran out; errors go to OnError.
@@ -96,6 +106,8 @@ private:
     TPipeHandle FWakeWrite;
     QString FPipePath;
     int FRequestTimeout;
+    int FMaxClients;
+    quint64 FActivity = 0;
     TServeEvent FOnRequest;
     TFailEvent FOnError;
 };

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -56,6 +58,14 @@ protected:
     }
 
     TPipeClient Client() const { return TPipeClient(Server->Name()); }
+    // A connection that sends only what the test sends on it.
+    TPipeHandle Connect() const
+    {
+        int Error = 0;
+        TPipeHandle Handle = ConnectPipeSocket(QFile::encodeName(Server->GetPipePath()), Error);
+        EXPECT_TRUE(Handle.IsValid()) << Error;
+        return Handle;
+    }
 
     std::unique_ptr<TPipeServer> Server;
     std::atomic<int> Served = 0;
@@ -107,12 +117,6 @@ TEST_F(EchoServer, SilentClientsHoldUpOnlyThemselvesAndRequestsAreServedAsTheyCo
     });
     Server->SetRequestTimeout(3000);
     Server->Start();
-    const auto Connect = [this] {
-        int Error = 0;
-        TPipeHandle Handle = ConnectPipeSocket(QFile::encodeName(Server->GetPipePath()), Error);
-        EXPECT_TRUE(Handle.IsValid()) << Error;
-        return Handle;
-    };
     std::vector<TPipeHandle> Silent;
     for (int I = 0; I < 5; ++I)
         Silent.push_back(Connect());
@@ -126,6 +130,43 @@ TEST_F(EchoServer, SilentClientsHoldUpOnlyThemselvesAndRequestsAreServedAsTheyCo
     ASSERT_EQ(send(Slow.Fd(), "ow", 2, 0), 2);
     EXPECT_EQ(ReadPipeMessage(Server->GetPipePath(), Slow.Fd(), QDeadlineTimer(1500)), "echo:slow");
     EXPECT_EQ(Order, (QByteArrayList{"fast", "slow"}));
+}
+
+TEST_F(EchoServer, AtMostMaxClientsAreConnectedAndTheOneIdleLongestMakesRoom)
+{
+    Server->Stop();
+    Server->SetMaxClients(4);
+    Server->SetRequestTimeout(10000);
+    Server->Start();
+    const auto Settle = [] {
+        QThread::msleep(300);
+    };
+    std::vector<TPipeHandle> Idle;
+    for (int I = 0; I < 4; ++I)
+        Idle.push_back(Connect());
+    Settle();
+    // The first one speaks (half a length), so the second is now idle longest.
+    ASSERT_EQ(send(Idle[0].Fd(), "\x00", 1, 0), 1);
+    Settle();
+    for (int I = 0; I < 2; ++I) {
+        Idle.push_back(Connect());
+        Settle();
+    }
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_EQ(Client().Request("real", 5000), "echo:real");
+    EXPECT_LT(Clock.elapsed(), 2000) << "a real client is never kept out";
+    const auto Closed = [](const TPipeHandle& Handle) {
+        pollfd Poll{Handle.Fd(), POLLIN, 0};
+        char Byte;
+        return poll(&Poll, 1, 0) == 1 && recv(Handle.Fd(), &Byte, 1, MSG_DONTWAIT) == 0;
+    };
+    std::vector<bool> Dropped;
+    for (const TPipeHandle& Handle : Idle)
+        Dropped.push_back(Closed(Handle));
+    EXPECT_EQ(Dropped, (std::vector<bool>{false, true, true, true, false, false}));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Errors.size() >= 3; }));
+    EXPECT_TRUE(Errors.value(0).contains(u"at most 4 clients"_s)) << Errors.value(0).toStdString();
 }
 
 TEST_F(EchoServer, LookingForTheServerIsNoRequest)

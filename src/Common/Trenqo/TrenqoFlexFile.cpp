@@ -2,6 +2,9 @@
 
 #include "Common/Trenqo/TrenqoCrypt.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/FileErrors.h"
+
+#include <cerrno>
 
 #include <fcntl.h>
 
@@ -167,8 +170,10 @@ void TTrenqoFlexFile::WriteRecord(qint64 Position, const QString& Record)
         Fail(u"Unsupported record type: "_s + RecordType);
     const QByteArray Bytes = Encode(Record.leftJustified(Length, QLatin1Char(' '), true)) + LineEnd;
     FStream.seek(Position);
+    // A disk that takes a record only in part leaves Qt's "Unknown error": the reason is errno.
+    errno = 0;
     if (FStream.write(Bytes) != Bytes.size() || !FStream.flush())
-        Fail(u"Unable to write record: "_s + FStream.errorString());
+        throw EFileWriteError(FileName, FileWriteReason(errno));
 }
 
 qint64 TTrenqoFlexFile::NextRecordStart(qint64 Position)

@@ -107,6 +107,7 @@ public:
     // A new record of blanks, posted at the end of the file.
     void Append();
     void Edit();
+    // Raises EFileWriteError when the file does not take the record.
     void Post();
     void Cancel();
 

@@ -1,15 +1,14 @@
 #include "exchange/import/TenderFile.h"
 
-#include "Common/AbacusNode.h"
 #include "Common/AbacusClassTest.h"
+#include "Common/AbacusNode.h"
 #include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/project/Line.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
+#include "platform/rtl/WholeFile.h"
 
 #include <QLocale>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -184,9 +183,9 @@ void TETContract::SaveToFile(const QString& FileName) const
 {
     QByteArray Bytes;
     WriteTo(Bytes);
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit())
-        throw Exception(Format(u"Filen \"%s\" kunne ikke skrives: %s", FileName, File.errorString()));
+    TWholeFile File(FileName);
+    File.Write(Bytes);
+    File.Commit();
 }
 
 void CreateTenderFile(TAbacusNode* Folder, const QString& FileName)
@@ -204,6 +203,13 @@ void CreateTenderFile(TAbacusNode* Folder, const QString& FileName)
         const QString ProductId = Line ? GetProductId(*Line) : QString();
         if (ProductId.isEmpty())
             continue;
+        // The number is the one field of its record without quotes: a semicolon in it would
+        // shift every field after it.
+        if (ProductId.contains(u';'))
+            throw Exception(
+                u"Linjen \"%1\" (nr. %2 i \"%3\") har nummeret \"%4\", og et semikolon i nummeret "
+                u"kan udbudsfilen ikke rumme. Ret nummeret, og send mappen igen."_s.arg(
+                    Line->Caption(), QString::number(Index + 1), Folder->GetPathText(), ProductId));
         TETArticle& Article = Section.AddArticle();
         Article.ProductId = ProductId;
         Article.Quantity = Line->GetQuantity();

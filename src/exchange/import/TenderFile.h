@@ -124,7 +124,7 @@ public:
 
     // Header, each section followed by its articles, footer.
     void WriteTo(QByteArray& Stream) const override;
-    // Written whole through a temporary file, or not at all; raises Exception.
+    // Written whole through a temporary file, or not at all; raises EFileWriteError.
     void SaveToFile(const QString& FileName) const;
 
 private:
@@ -134,5 +134,6 @@ private:
 };
 
 // The folder's direct lines with a product as one section, under the project's caption and
-// number; nothing for no folder. Raises Exception when the file cannot be written.
+// number; nothing for no folder. Raises Exception, before anything is written, for a line whose
+// number holds a ";", and EFileWriteError when the file cannot be written.
 void CreateTenderFile(TAbacusNode* Folder, const QString& FileName);

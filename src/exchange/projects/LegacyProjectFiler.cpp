@@ -4,6 +4,7 @@
 #include "exchange/projects/ProjectConverter.h"
 #include "foundation/utils/UserTexts.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileErrors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +37,12 @@ void TLegacyProjectFiler::SaveToFile(const QString& FileName)
     TProjectConverter Converter(Project());
     Converter.SetScrambled(GetExtension() == SExtDovrikScrambledProject.toString());
     Converter.SetFileName(File->fileName());
-    Converter.Save();
+    try {
+        Converter.Save();
+    } catch (const EFileWriteError& Error) {
+        // The records went to the temporary file; the user knows the target.
+        throw EFileWriteError(File->Target(), Error.Reason());
+    }
     File->Commit();
 }
 

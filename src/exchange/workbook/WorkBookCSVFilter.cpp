@@ -1,15 +1,15 @@
 #include "exchange/workbook/WorkBookCSVFilter.h"
 
-#include "exchange/workbook/WorkBookTarget.h"
 #include "platform/rtl/CodePages.h"
-#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileErrors.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/WholeFile.h"
 
 using namespace Qt::StringLiterals;
 
 TWorkBookStreamFileFilter::TWorkBookStreamFileFilter(QString FileName)
     : TWorkBookFileFilter(std::move(FileName))
-    , FTarget(std::make_unique<TWorkBookTarget>(this->FileName()))
+    , FTarget(std::make_unique<TWholeFile>(this->FileName()))
     , FStream(&FTarget->Device())
 {
 }
@@ -30,8 +30,10 @@ void TWorkBookStreamFileFilter::Finish()
 
 void TWorkBookStreamFileFilter::Write(const QByteArray& Bytes)
 {
-    if (FStream->write(Bytes) != Bytes.size())
-        throw Exception(u"Cannot write file \"%1\". %2"_s.arg(FileName(), FStream->errorString()));
+    if (FTarget)
+        FTarget->Write(Bytes);
+    else if (FStream->write(Bytes) != Bytes.size())
+        throw EFileWriteError(FileName(), FileWriteReason(0, FStream->errorString()));
 }
 
 void TWorkBookCSVFilter::WriteText(const QString& Text)

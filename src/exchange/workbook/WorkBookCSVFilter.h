@@ -5,14 +5,14 @@
 #include <memory>
 
 class QIODevice;
-class TWorkBookTarget;
+class TWholeFile;
 
 // A filter that writes its file as a stream of bytes: into the target file, or into a device
 // the caller owns.
 class TWorkBookStreamFileFilter : public TWorkBookFileFilter
 {
 public:
-    // Raises Exception when the target's folder cannot take the file.
+    // Raises EFileWriteError when the target's folder cannot take the file.
     explicit TWorkBookStreamFileFilter(QString FileName);
     explicit TWorkBookStreamFileFilter(QIODevice& Stream);
     ~TWorkBookStreamFileFilter() override;
@@ -24,7 +24,7 @@ protected:
     void Write(const QByteArray& Bytes);
 
 private:
-    std::unique_ptr<TWorkBookTarget> FTarget;
+    std::unique_ptr<TWholeFile> FTarget;
     QIODevice* FStream;
 };
 

@@ -1,10 +1,12 @@
 #include "exchange/workbook/WorkBookFlexFileFilter.h"
 
 #include "Common/Trenqo/TrenqoFlexFile.h"
-#include "exchange/workbook/WorkBookTarget.h"
-#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileErrors.h"
+#include "platform/rtl/WholeFile.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -13,8 +15,9 @@ TWorkBookFlexFileFilter::TWorkBookFlexFileFilter(QString FileName)
 {
     const QFileInfo Target(this->FileName());
     FScratch.setFileTemplate(Target.absolutePath() + u"/."_s + Target.fileName() + u".XXXXXX"_s);
+    errno = 0;
     if (!FScratch.open())
-        throw Exception(u"Cannot create file \"%1\". %2"_s.arg(this->FileName(), FScratch.errorString()));
+        throw EFileWriteError(this->FileName(), FileWriteReason(errno, FScratch.errorString()));
 }
 
 TWorkBookFlexFileFilter::~TWorkBookFlexFileFilter() = default;
@@ -32,6 +35,23 @@ TTrenqoFlexFile& TWorkBookFlexFileFilter::FlexFile()
         FFlexFile = std::move(File);
     }
     return *FFlexFile;
+}
+
+template <typename TAction>
+void TWorkBookFlexFileFilter::Writing(TAction Action)
+{
+    try {
+        Action();
+    } catch (const EFileWriteError& Error) {
+        if (Error.FileName() == FileName())
+            throw;
+        throw EFileWriteError(FileName(), Error.Reason());
+    }
+}
+
+void TWorkBookFlexFileFilter::Visit(TWorkBookCollectionItem& Item)
+{
+    Writing([&] { TWorkBookFileFilter::Visit(Item); });
 }
 
 void TWorkBookFlexFileFilter::VisitReport(TWorkBookReport&)
@@ -54,9 +74,9 @@ void TWorkBookFlexFileFilter::VisitRow(TWorkBookRow&)
 
 void TWorkBookFlexFileFilter::Finish()
 {
-    PostPending();
+    Writing([this] { PostPending(); });
     FFlexFile->Close();
-    TWorkBookTarget Target(FileName());
+    TWholeFile Target(FileName());
     FScratch.seek(0);
     Target.Write(FScratch.readAll());
     Target.Commit();

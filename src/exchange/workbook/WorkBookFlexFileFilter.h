@@ -18,6 +18,8 @@ public:
 
     // Opened at the first use, after DefineSchemes.
     TTrenqoFlexFile& FlexFile();
+    // A failed write names the target, not the scratch file the records go to first.
+    void Visit(TWorkBookCollectionItem& Item) override;
     void VisitReport(TWorkBookReport& Report) override;
     // Posts the pending record and appends a new one.
     void VisitRow(TWorkBookRow& Row) override;
@@ -29,6 +31,10 @@ protected:
     void PostPending();
 
 private:
+    // Runs Action; a write error of the scratch file is raised again for the target.
+    template <typename TAction>
+    void Writing(TAction Action);
+
     QTemporaryFile FScratch;
     std::unique_ptr<TTrenqoFlexFile> FFlexFile;
 };

@@ -1,10 +1,27 @@
 #include "exchange/workbook/WorkBookXLSFilter.h"
 
+#include "platform/rtl/CodePages.h"
+
+#include <QLocale>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int MaxSheetName = 31;
+
+QString VersionName(TXLSVersion Version)
+{
+    switch (Version) {
+    case TXLSVersion::xls40:
+        return u"Excel 4.0"_s;
+    case TXLSVersion::xls50:
+        return u"Excel 5.0/95"_s;
+    case TXLSVersion::xls97:
+        break;
+    }
+    return u"Excel 97-2003"_s;
+}
 
 } // namespace
 
@@ -23,9 +40,11 @@ void TWorkBookXLSFilter::InitWriter(TXLSWrite& Writer)
     Writer.Formats.Add().TextFormat = tf2Dec1000;
 }
 
-QString TWorkBookXLSFilter::SheetName(const QString& Name, const QStringList& Taken)
+QString TWorkBookXLSFilter::SheetName(const QString& Name, const QStringList& Taken, bool Unicode)
 {
-    QString Result = Name;
+    // Cleaned only after the conversion: the "?" that a missing character becomes is itself
+    // forbidden, and names that differ only there must stay apart.
+    QString Result = Unicode ? Name : AnsiToString(StringToAnsi(Name));
     for (const auto& [From, To] : {std::pair{u'\\', u'-'},
                                    {u'/', u'-'},
                                    {u':', u'-'},
@@ -45,14 +64,35 @@ QString TWorkBookXLSFilter::SheetName(const QString& Name, const QStringList& Ta
     return Result;
 }
 
+QString TWorkBookXLSFilter::NameOf(const TWorkBookSheet& Sheet) const
+{
+    return SheetName(Sheet.Name, FWriter.Sheets, FWriter.XLSVersion() == TXLSVersion::xls97);
+}
+
+void TWorkBookXLSFilter::CheckSize(const TWorkBookSheet& Sheet) const
+{
+    const int Rows = Sheet.RowCount() > 0 ? WriterRow(Sheet.MaxRow()) + 1 : Sheet.HasHeader() ? 1 : 0;
+    const int Columns = std::max(Sheet.ColumnCount(), Sheet.HasHeader() ? Sheet.MaxHeaderColumn() : 0);
+    if (Rows <= FWriter.MaxRows() && Columns <= TXLSWrite::MaxColumns)
+        return;
+    const QLocale Locale;
+    throw EWorkBookSizeError(
+        u"Arket \"%1\" har %2 rækker og %3 kolonner, men et ark i en %4-fil kan højst have "
+        u"%5 rækker og %6 kolonner. Filen \"%7\" er ikke gemt."_s.arg(
+            Sheet.Name, Locale.toString(Rows), Locale.toString(Columns), VersionName(FWriter.XLSVersion()),
+            Locale.toString(FWriter.MaxRows()), Locale.toString(TXLSWrite::MaxColumns), FileName()));
+}
+
 void TWorkBookXLSFilter::VisitReport(TWorkBookReport& Report)
 {
     if (FWriter.FileIsOpen())
         FWriter.CloseFile();
     FWriter.Sheets.clear();
     for (int Position = Report.MinSheetPosition(); Position <= Report.MaxSheetPosition(); ++Position)
-        if (const TWorkBookSheet* Sheet = Report.FindSheetAt(Position))
-            FWriter.Sheets << SheetName(Sheet->Name, FWriter.Sheets);
+        if (const TWorkBookSheet* Sheet = Report.FindSheetAt(Position)) {
+            CheckSize(*Sheet);
+            FWriter.Sheets << NameOf(*Sheet);
+        }
 }
 
 void TWorkBookXLSFilter::VisitSheet(TWorkBookSheet& Sheet)
@@ -60,8 +100,10 @@ void TWorkBookXLSFilter::VisitSheet(TWorkBookSheet& Sheet)
     if (FWriter.FileIsOpen()) {
         FWriter.NextSheet();
     } else {
-        if (FWriter.Sheets.isEmpty())
-            FWriter.Sheets << SheetName(Sheet.Name, {});
+        if (FWriter.Sheets.isEmpty()) {
+            CheckSize(Sheet);
+            FWriter.Sheets << NameOf(Sheet);
+        }
         FWriter.OpenFile();
     }
     if (!Sheet.HasHeader())

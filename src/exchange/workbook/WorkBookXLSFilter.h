@@ -2,6 +2,15 @@
 
 #include "exchange/workbook/WorkBookFilters.h"
 #include "exchange/workbook/XLSWrite.h"
+#include "platform/rtl/Exceptions.h"
+
+// A sheet that the file's version cannot hold: more rows or columns than it has. Raised before
+// anything is written, so that the caller can offer another format.
+class EWorkBookSizeError : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 // A workbook as an Excel 5.0/95 file: one sheet per sheet of the report, the header captions in
 // the first row and the data one row down, every value with the one cell format "#,##0.00".
@@ -25,15 +34,19 @@ public:
     // Completes the file; a report without sheets writes none.
     void Finish() override { FWriter.CloseFile(); }
 
-    // A sheet name that spreadsheet programs take: their forbidden characters replaced, at most
-    // 31 characters, and names equal but for case told apart by " (2)", " (3)"; empty stays
-    // empty (and is refused when the file opens).
-    static QString SheetName(const QString& Name, const QStringList& Taken);
+    // A sheet name that spreadsheet programs take: first in the characters the file holds
+    // (Windows-1252, where a missing one becomes "?", unless Unicode), then their forbidden
+    // characters replaced, at most 31 characters, and names equal but for case told apart by
+    // " (2)", " (3)"; empty stays empty (and is refused when the file opens).
+    static QString SheetName(const QString& Name, const QStringList& Taken, bool Unicode = false);
 
 protected:
     virtual void InitWriter(TXLSWrite& Writer);
 
 private:
+    // Raises EWorkBookSizeError for a sheet beyond the writer's rows or columns.
+    void CheckSize(const TWorkBookSheet& Sheet) const;
+    QString NameOf(const TWorkBookSheet& Sheet) const;
     int WriterRow(int Row) const { return Row - 1 + (FilterOptions & 1 ? 1 : 0); }
 
     TXLSWrite FWriter;

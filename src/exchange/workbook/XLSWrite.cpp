@@ -2,11 +2,13 @@
 
 #include "exchange/workbook/BiffBytes.h"
 #include "exchange/workbook/SharedStrings.h"
-#include "exchange/workbook/WorkBookTarget.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/WholeFile.h"
 #include "platform/storage/CompoundFile.h"
 
 #include <QLocale>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -120,7 +122,7 @@ void TXLSWrite::OpenFile()
         throw Exception(u"Filename is missing"_s);
     FStrings = std::make_unique<TSharedStrings>(MaxBuffsize());
     FFonts.Clear();
-    FTarget = std::make_unique<TWorkBookTarget>(FileName);
+    FTarget = std::make_unique<TWholeFile>(FileName);
     try {
         if (FVersion == TXLSVersion::xls40) {
             OpenBiff4();
@@ -407,7 +409,14 @@ void TXLSWrite::CloseFile()
             if (Biff8())
                 InsertStringTable();
             WriteRecord(CodeEOF, {});
-            FCompound->SaveTo(FTarget->Device());
+            // The storage goes to the file's descriptor itself: its failure tells the reason
+            // only through errno.
+            errno = 0;
+            try {
+                FCompound->SaveTo(FTarget->Device());
+            } catch (const Exception& Error) {
+                FTarget->Fail(errno, Error.Message());
+            }
         }
         FTarget->Commit();
     } catch (...) {
@@ -450,6 +459,15 @@ void TXLSWrite::CheckOpen() const
         throw Exception(u"Can not write cells when file is closed"_s);
 }
 
+void TXLSWrite::CheckCell(int Col, int Row) const
+{
+    if (Row < 0 || Row >= MaxRows() || Col < 0 || Col >= MaxColumns)
+        throw Exception(u"Cell R%1,C%2 is outside the %3 rows and %4 columns of the sheet"_s.arg(Row)
+                            .arg(Col)
+                            .arg(MaxRows())
+                            .arg(MaxColumns));
+}
+
 quint16 TXLSWrite::CellStyle(int FormatIndex) const
 {
     if (FVersion == TXLSVersion::xls40)
@@ -459,6 +477,7 @@ quint16 TXLSWrite::CellStyle(int FormatIndex) const
 
 QByteArray TXLSWrite::CellHeader(int Col, int Row, int FormatIndex) const
 {
+    CheckCell(Col, Row);
     TBiffBytes Data;
     Data.Word(quint16(Row));
     Data.Word(quint16(Col));
@@ -508,6 +527,8 @@ void TXLSWrite::WriteBoolean(int Col, int Row, bool Value, int FormatIndex)
 void TXLSWrite::SetColWidth(int FirstCol, int LastCol, int Width, int FormatIndex)
 {
     CheckOpen();
+    CheckCell(FirstCol, 0);
+    CheckCell(LastCol, 0);
     TBiffBytes Data;
     Data.Word(quint16(FirstCol));
     Data.Word(quint16(LastCol));

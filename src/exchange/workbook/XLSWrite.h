@@ -10,7 +10,7 @@
 class TCompoundFile;
 class TCompoundStream;
 class TSharedStrings;
-class TWorkBookTarget;
+class TWholeFile;
 
 struct TBIFFHeader
 {
@@ -55,11 +55,16 @@ public:
     int CurrSheetIndex() const { return FSheetCount - 1; }
     bool FileIsOpen() const { return FTarget != nullptr; }
     int MaxBuffsize() const { return FVersion == TXLSVersion::xls97 ? 8224 : 2080; }
+    // The rows and columns one sheet of the version holds: a cell beyond them is refused, as
+    // its 16-bit row would wrap onto the first rows.
+    int MaxRows() const { return FVersion == TXLSVersion::xls97 ? 65536 : 16384; }
+    static constexpr int MaxColumns = 256;
 
     void OpenFile();
     void NextSheet();
     void CloseFile();
-    // Col and Row from 0; FormatIndex -1 names the default cell style.
+    // Col and Row from 0, within MaxColumns and MaxRows; FormatIndex -1 names the default cell
+    // style.
     void WriteNumber(int Col, int Row, double Value, int FormatIndex);
     void WriteString(int Col, int Row, const QString& Value, int FormatIndex);
     void WriteBoolean(int Col, int Row, bool Value, int FormatIndex);
@@ -83,13 +88,14 @@ private:
     void FinishSheet();
     void InsertStringTable();
     void CheckOpen() const;
+    void CheckCell(int Col, int Row) const;
     quint16 CellStyle(int FormatIndex) const;
     QByteArray CellHeader(int Col, int Row, int FormatIndex) const;
     void Release();
 
     TXLSVersion FVersion = TXLSVersion::xls50;
     int FReservedExtnamesSize = 256;
-    std::unique_ptr<TWorkBookTarget> FTarget;
+    std::unique_ptr<TWholeFile> FTarget;
     std::unique_ptr<TCompoundFile> FCompound;
     std::unique_ptr<TCompoundStream> FPlain;
     TCompoundStream* FStream = nullptr;

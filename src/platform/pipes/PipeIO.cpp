@@ -193,8 +193,12 @@ bool TPipeReader::WaitReadable(QDeadlineTimer Deadline)
 
 TPipeFrameAssembler::TState TPipeFrameAssembler::ReadAvailable(int Handle, const QString& PipePath)
 {
-    while (FReceived < FExpected) {
-        const ssize_t Count = recv(Handle, FBuffer.data() + FReceived, FExpected - FReceived, MSG_DONTWAIT);
+    // The buffer grows by what arrives, never by what the length bytes announce.
+    char Chunk[4096];
+    while (FBuffer.size() < FExpected) {
+        const ssize_t Count =
+            recv(Handle, Chunk, size_t(std::min<qsizetype>(sizeof Chunk, FExpected - FBuffer.size())),
+                 MSG_DONTWAIT);
         if (Count < 0) {
             if (errno == EINTR)
                 continue;
@@ -203,12 +207,12 @@ TPipeFrameAssembler::TState TPipeFrameAssembler::ReadAvailable(int Handle, const
             throw EPipeError(u"Error %1 reading from pipe %2"_s.arg(errno).arg(PipePath));
         }
         if (Count == 0) {
-            if (FReceived == 0)
+            if (FBuffer.isEmpty())
                 return TState::Closed;
             throw EPipeError(u"Pipe %1 closed in the middle of a message"_s.arg(PipePath));
         }
-        FReceived += Count;
-        if (FExpected == 2 && FReceived >= 2)
+        FBuffer.append(Chunk, Count);
+        if (FExpected == 2 && FBuffer.size() >= 2)
             FExpected = 2 + (static_cast<uchar>(FBuffer[0]) << 8 | static_cast<uchar>(FBuffer[1]));
     }
     return TState::Complete;

@@ -84,7 +84,8 @@ private:
 };
 
 // Collects one frame from the bytes a handle has at hand, without waiting, so that one
-// thread can read from several peers at once.
+// thread can read from several peers at once. It holds only what has arrived: a peer that
+// announces a long frame and sends nothing more costs no more than one that sends nothing.
 class TPipeFrameAssembler
 {
 public:
@@ -93,11 +94,13 @@ public:
     // Reads what Handle has now. Closed: the peer closed before sending a single byte. A
     // frame cut short and a read error raise EPipeError.
     TState ReadAvailable(int Handle, const QString& PipePath);
+    qsizetype ReceivedBytes() const { return FBuffer.size(); }
     QByteArray Payload() const { return FBuffer.mid(2, FExpected - 2); }
+    // The memory the frame holds now.
+    qsizetype HeldBytes() const { return FBuffer.capacity(); }
 
 private:
-    QByteArray FBuffer = QByteArray(MaxPipeMessageSize + 2, Qt::Uninitialized);
-    qsizetype FReceived = 0;
+    QByteArray FBuffer;
     qsizetype FExpected = 2; // the length bytes first, then the whole frame
 };
 

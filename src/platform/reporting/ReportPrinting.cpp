@@ -1,11 +1,14 @@
 #include "platform/reporting/ReportPrinting.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/WholeFile.h"
 
+#include <QFileDevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 
 namespace {
 
@@ -13,7 +16,8 @@ QPageLayout LayoutOf(const TReportPage& Page)
 {
     // The draw lists carry their own margins: the device's page is the whole paper.
     const bool Landscape = Page.Width > Page.Height;
-    const QSizeF Portrait(std::min(Page.Width, Page.Height) / 1000.0, std::max(Page.Width, Page.Height) / 1000.0);
+    const QSizeF Portrait(std::min(Page.Width, Page.Height) / 1000.0,
+                          std::max(Page.Width, Page.Height) / 1000.0);
     return QPageLayout(QPageSize(Portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
                        Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
@@ -40,4 +44,21 @@ void PrintReportDocument(const TReportDocument& Document, QPagedPaintDevice& Dev
     }
     if (!Painter.end())
         throw Exception(QStringLiteral("Udskriften kunne ikke afsluttes."));
+}
+
+void PrintReportToPdfFile(const TReportDocument& Document, const QString& FileName,
+                          const TPdfSettings& Settings)
+{
+    if (Document.Pages.empty())
+        return;
+    // The PDF engine does not look at what its writes return: the file sees every failure.
+    TWholeFile File(FileName);
+    {
+        QPdfWriter Writer(&File.Device());
+        Writer.setResolution(Settings.Resolution);
+        Writer.setTitle(Settings.Title);
+        Writer.setCreator(Settings.Creator);
+        PrintReportDocument(Document, Writer);
+    }
+    File.Commit();
 }

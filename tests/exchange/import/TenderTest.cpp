@@ -10,6 +10,8 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "support/ErrorMessage.h"
+#include "support/FullDisk.h"
 #include "support/TestFtpServer.h"
 
 #include <QDir>
@@ -90,6 +92,36 @@ TEST_F(TenderFileTest, TheFoldersProductLinesAsNumberedRecords)
     EXPECT_EQ(ReadAll(FileName), "P71;1;\"Skole\",\"P-17\"\r\nP75;2;\"Tom\"\r\nP77;3;0;1\r\n");
     CreateTenderFile(nullptr, Folder.filePath(u"none"_s));
     EXPECT_FALSE(QFile::exists(Folder.filePath(u"none"_s)));
+}
+
+TEST_F(TenderFileTest, ASemicolonInANumberOrAFullDiskStopsTheFileAndKeepsTheEarlierOne)
+{
+    const QString FileName = Folder.filePath(u"upload.tmp"_s);
+    const auto Earlier = [&FileName] {
+        QFile Old(FileName);
+        ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+        Old.write("earlier");
+    };
+    Earlier();
+    {
+        // The only unquoted field of the record: a ";" there would shift every field after it.
+        TInstantPtr<TProduct> Typed = StoredProduct(u"12;34"_s, {A->Id()});
+        TLine* Line = AddLine(Sub.get(), Typed.get(), 2);
+        Line->SetText(u"Stikdåse"_s);
+        EXPECT_EQ(
+            ErrorMessage([&] { CreateTenderFile(Sub.get(), FileName); }),
+            u"Linjen \"Stikdåse\" (nr. 6 i \"%1\") har nummeret \"12;34\", og et semikolon i nummeret kan "
+            u"udbudsfilen ikke rumme. Ret nummeret, og send mappen igen."_s.arg(Sub->GetPathText()));
+        EXPECT_EQ(ReadAll(FileName), "earlier");
+        Sub->Remove(Line);
+    }
+    {
+        const TFullDisk Full(64);
+        EXPECT_EQ(ErrorMessage([&] { CreateTenderFile(Sub.get(), FileName); }),
+                  u"Filen \"%1\" kan ikke gemmes: Filen er for stor"_s.arg(FileName));
+    }
+    EXPECT_EQ(ReadAll(FileName), "earlier");
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"upload.tmp"_s});
 }
 
 TEST(TenderContract, SectionsNumberOnAfterTheArticlesBefore)

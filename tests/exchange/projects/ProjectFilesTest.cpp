@@ -8,6 +8,7 @@
 
 #include "exchange/projects/ProjectSample.h"
 #include "support/ErrorMessage.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedInteraction.h"
 
 #include <QBuffer>
@@ -15,10 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
 #include <map>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,29 +44,6 @@ void SetModified(const QString& FileName, const QDateTime& When)
     ASSERT_TRUE(File.open(QIODevice::Append));
     ASSERT_TRUE(File.setFileTime(When, QFileDevice::FileModificationTime));
 }
-
-// Makes writes beyond Size bytes fail as on a full disk, for the life of the object.
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t Size)
-    {
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        FSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit Limit = FOld;
-        Limit.rlim_cur = Size;
-        setrlimit(RLIMIT_FSIZE, &Limit);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FSignal);
-    }
-
-private:
-    rlimit FOld{};
-    void (*FSignal)(int);
-};
 
 class ProjectFiles : public ProjectFileTest
 {
@@ -398,7 +374,7 @@ TEST_F(ProjectFiles, AFailedOrCancelledSaveLeavesTheFileAndItsBackupsAsTheyWere)
     ProjectSaveFault() = nullptr;
 
     {
-        const TFileSizeLimit Full(rlim_t(Before.at(u"p.prj"_s).size() / 2));
+        const TFullDisk Full(rlim_t(Before.at(u"p.prj"_s).size() / 2));
         EXPECT_EQ(ErrorMessage([&] { FProject->SaveToFile(QString()); }),
                   u"Filen \"%1\" kan ikke gemmes: Filen er for stor"_s.arg(FFile));
     }

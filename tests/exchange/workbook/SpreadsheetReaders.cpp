@@ -22,14 +22,24 @@ QByteArray Run(const QString& Program, const QStringList& Arguments, int Timeout
     return Process.readAllStandardOutput();
 }
 
+// The JSON that one of the reader scripts of the test data prints for Files.
+QJsonArray RunReader(const QString& Script, const QStringList& Files)
+{
+    return QJsonDocument::fromJson(Run(u"/usr/bin/python3"_s,
+                                       QStringList{QStringLiteral(TEST_DATA_DIR) + u'/' + Script} + Files))
+        .array();
+}
+
 } // namespace
 
 QJsonArray SpreadsheetReaders::ReadWithXlrd(const QStringList& Files)
 {
-    return QJsonDocument::fromJson(
-               Run(u"/usr/bin/python3"_s,
-                   QStringList{QStringLiteral(TEST_DATA_DIR) + u"/dump_xls.py"_s} + Files))
-        .array();
+    return RunReader(u"dump_xls.py"_s, Files);
+}
+
+QJsonArray SpreadsheetReaders::XlrdBounds(const QStringList& Files)
+{
+    return RunReader(u"xls_bounds.py"_s, Files);
 }
 
 QByteArray SpreadsheetReaders::OleStream(const QString& File, const QString& Stream)

@@ -9,6 +9,8 @@
 namespace SpreadsheetReaders {
 // Per file its sheets as dump_xls.py prints them.
 QJsonArray ReadWithXlrd(const QStringList& Files);
+// Per file its sheets' edges as xls_bounds.py prints them: fast also for full sheets.
+QJsonArray XlrdBounds(const QStringList& Files);
 // The bytes of one stream, as olefile reads it.
 QByteArray OleStream(const QString& File, const QString& Stream);
 // Converts every file to CSV with one LibreOffice run (its profile in Folder); the CSV text of

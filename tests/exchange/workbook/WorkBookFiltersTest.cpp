@@ -1,3 +1,4 @@
+#include "exchange/workbook/OrderReports.h"
 #include "exchange/workbook/WorkBookCSVFilter.h"
 #include "exchange/workbook/WorkBookXLSFilter.h"
 #include "exchange/workbook/WorkBookXLSXFilter.h"
@@ -7,6 +8,7 @@
 #include "foundation/ExtensibilityBridge.h"
 #include "foundation/ShellUtils.h"
 #include "support/ErrorMessage.h"
+#include "support/FullDisk.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -111,9 +113,28 @@ TEST_F(WorkBookFilters, SheetNamesThatSpreadsheetProgramsTake)
         {u"Stue"_s, {u"stue"_s, u"Stue (2)"_s}, u"Stue (3)"_s},
         {Long, {QString(31, u'x')}, QString(27, u'x') + u" (2)"_s},
         {QString(), {QString()}, QString()},
+        // Characters Windows-1252 lacks become "?" first, which is then cleaned like any other,
+        // and names that differ only there stay apart.
+        {u"Tavle ≥ 63A"_s, {}, u"Tavle ! 63A"_s},
+        {u"Rum Δ"_s, {u"Rum !"_s}, u"Rum ! (2)"_s},
     };
     for (const TCase& C : Cases)
         EXPECT_EQ(TWorkBookXLSFilter::SheetName(C.Name, C.Taken).toStdString(), C.Expected.toStdString());
+    EXPECT_EQ(TWorkBookXLSFilter::SheetName(u"Rum Ω?"_s, {}, true), u"Rum Ω!"_s)
+        << "an Excel 97 file holds Ω";
+    {
+        TWorkBookReport Greek;
+        for (const QString& Name : {u"Rum Ω"_s, u"Rum Δ"_s, u"Tavle ≥ 63A"_s})
+            Greek.GetSheet(Name)->SetCell(1, 1, QString())->Value = Name;
+        TWorkBookXLSFilter Filter(Path(u"greek.xls"_s));
+        Greek.WriteTo(Filter);
+        Filter.Finish();
+        QStringList Names;
+        for (const QJsonValue Sheet : SpreadsheetReaders::ReadWithXlrd({Path(u"greek.xls"_s)})[0].toArray())
+            Names << Sheet[u"Name"_s].toString();
+        EXPECT_EQ(Names, QStringList({u"Rum !"_s, u"Rum ! (2)"_s, u"Tavle ! 63A"_s}));
+        QFile::remove(Path(u"greek.xls"_s));
+    }
     TWorkBookReport Report;
     Report.GetSheet(QString())->SetCell(1, 1, QString())->Value = 1;
     TWorkBookXLSFilter Filter(Path(u"nameless.xls"_s));
@@ -227,6 +248,149 @@ TEST_F(WorkBookFilters, AFailureHalfWayLeavesTheEarlierFile)
         }
         EXPECT_EQ(ReadFile(Target), "earlier");
         EXPECT_EQ(Files(), QStringList{u"export.out"_s}) << "no temporary file stays";
+    }
+}
+
+// A sheet whose file rows are Rows (the header row and Rows - 1 data rows) and whose columns are
+// Columns, with "hjørne" in the last cell of both.
+void FillToSize(TWorkBookSheet& Sheet, int Rows, int Columns)
+{
+    Sheet.SetColumnCaption(1, u"Nummer"_s);
+    Sheet.SetColumnCaption(Columns, u"Sidst"_s);
+    for (int Row = 1; Row < Rows; ++Row)
+        Sheet.SetCell(1, Row, QString())->Value = Row;
+    Sheet.SetCell(Columns, Rows - 1, QString())->Value = u"hjørne"_s;
+}
+
+TEST_F(WorkBookFilters, EachVersionTakesASheetUpToItsLimitAndRefusesOneRowOrColumnMore)
+{
+    QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+    struct TCase
+    {
+        TXLSVersion Version;
+        QString Name;
+        int Rows;
+    };
+    const TCase Cases[] = {{TXLSVersion::xls40, u"Excel 4.0"_s, 16384},
+                           {TXLSVersion::xls50, u"Excel 5.0/95"_s, 16384},
+                           {TXLSVersion::xls97, u"Excel 97-2003"_s, 65536}};
+    QStringList Written;
+    for (const TCase& C : Cases) {
+        const auto Write = [&](int Rows, int Columns, const QString& File) {
+            TWorkBookReport Report;
+            FillToSize(*Report.GetSheet(u"Stue"_s), Rows, Columns);
+            TWorkBookXLSFilter Filter(File);
+            Filter.Writer().SetXLSVersion(C.Version);
+            Report.WriteTo(Filter);
+            Filter.Finish();
+        };
+        const QString AtLimit = Path(u"%1.xls"_s.arg(int(C.Version)));
+        Write(C.Rows, 256, AtLimit);
+        Written << AtLimit;
+
+        const QString Past = Path(u"past.xls"_s);
+        const QLocale Danish;
+        for (const auto& [Rows, Columns] : {std::pair{C.Rows + 1, 256}, {C.Rows, 257}}) {
+            WriteFile(Past, "earlier");
+            EXPECT_EQ(
+                ErrorMessage([&] { Write(Rows, Columns, Past); }),
+                u"Arket \"Stue\" har %1 rækker og %2 kolonner, men et ark i en %3-fil kan højst have %4 "
+                u"rækker og 256 kolonner. Filen \"%5\" er ikke gemt."_s.arg(
+                    Danish.toString(Rows), Danish.toString(Columns), C.Name, Danish.toString(C.Rows), Past));
+            EXPECT_EQ(ReadFile(Past), "earlier");
+        }
+        QFile::remove(Past);
+    }
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(Files().size(), 3) << Files().join(u' ').toStdString();
+
+    const QJsonArray Books = SpreadsheetReaders::XlrdBounds(Written);
+    ASSERT_EQ(Books.size(), 3);
+    for (int Book = 0; Book < 3; ++Book) {
+        const QJsonValue Sheet = Books[Book][0];
+        EXPECT_EQ(Sheet[u"Rows"_s].toInt(), Cases[Book].Rows) << Book;
+        EXPECT_EQ(Sheet[u"Columns"_s].toInt(), 256) << Book;
+        EXPECT_EQ(Sheet[u"First"_s].toString(), u"Nummer"_s) << Book;
+        const int Last = Cases[Book].Rows - 1;
+        EXPECT_EQ(Sheet[u"LastRow"_s], QJsonArray({QJsonArray{0, Last}, QJsonArray{255, u"hjørne"_s}}))
+            << Book;
+        EXPECT_EQ(Sheet[u"LastColumn"_s],
+                  QJsonArray({QJsonArray{0, u"Sidst"_s}, QJsonArray{Last, u"hjørne"_s}}))
+            << Book;
+    }
+    const QStringList Csv = SpreadsheetReaders::ConvertWithLibreOffice(Written, Folder.path());
+    for (int Book = 0; Book < 3; ++Book) {
+        const QStringList Lines = Csv[Book].split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(Lines.size(), Cases[Book].Rows) << Book;
+        EXPECT_TRUE(Lines.first().startsWith(u"Nummer,"_s)) << Book;
+        // Excel 4.0 cells have no number format; the others show "#,##0.00".
+        const int Last = Cases[Book].Rows - 1;
+        const QString Number =
+            Book == 0 ? QString::number(Last) : u"\"%1.00\""_s.arg(QLocale(QLocale::English).toString(Last));
+        EXPECT_EQ(Lines.last(), Number + QString(255, u',') + u"hjørne"_s) << Book;
+    }
+}
+
+TEST_F(WorkBookFilters, AFullDiskNamesTheFileAndTheReasonAndKeepsTheEarlierFile)
+{
+    const auto Fill = [](TWorkBookSheet& Sheet) {
+        Sheet.SetColumnFieldName(1, u"Number"_s);
+        Sheet.SetColumnFieldName(2, u"Quantity"_s);
+        for (int Row = 1; Row <= 900; ++Row) {
+            Sheet.SetCell(1, Row, QString())->Value = u"5700000000001"_s;
+            Sheet.SetCell(2, Row, QString())->Value = Row;
+        }
+    };
+    const auto Xls = [](TXLSVersion Version) {
+        return [Version](const QString& Name) {
+            auto Filter = std::make_unique<TWorkBookXLSFilter>(Name);
+            Filter->Writer().SetXLSVersion(Version);
+            return std::unique_ptr<TWorkBookFileFilter>(std::move(Filter));
+        };
+    };
+    struct TCase
+    {
+        const char* Kind;
+        std::function<std::unique_ptr<TWorkBookReport>()> Report;
+        std::function<std::unique_ptr<TWorkBookFileFilter>(const QString&)> Filter;
+    };
+    const auto Plain = [] {
+        return std::make_unique<TWorkBookReport>();
+    };
+    const TCase Cases[] = {
+        {"csv", Plain,
+         [](const QString& Name) {
+             return std::make_unique<TWorkBookCSVFilter>(Name);
+         }},
+        {"nsc", [] { return std::make_unique<TOrderNSC>(); },
+         [](const QString& Name) {
+             return std::make_unique<TOrderNSCFilter>(Name);
+         }},
+        {"lp", [] { return std::make_unique<TOrderLP>(); },
+         [](const QString& Name) {
+             return std::make_unique<TOrderLPFilter>(Name);
+         }},
+        {"xls40", Plain, Xls(TXLSVersion::xls40)},
+        {"xls50", Plain, Xls(TXLSVersion::xls50)},
+        {"xls97", Plain, Xls(TXLSVersion::xls97)},
+    };
+    const QString Target = Path(u"export.out"_s);
+    for (const TCase& C : Cases) {
+        std::unique_ptr<TWorkBookReport> Report = C.Report();
+        Fill(*Report->GetSheet(u"Materialer"_s));
+        WriteFile(Target, "earlier");
+        QString Message;
+        {
+            const TFullDisk Full(4096);
+            Message = ErrorMessage([&] {
+                std::unique_ptr<TWorkBookFileFilter> Filter = C.Filter(Target);
+                Report->WriteTo(*Filter);
+                Filter->Finish();
+            });
+        }
+        EXPECT_EQ(Message, u"Filen \"%1\" kan ikke gemmes: Filen er for stor"_s.arg(Target)) << C.Kind;
+        EXPECT_EQ(ReadFile(Target), "earlier") << C.Kind;
+        EXPECT_EQ(Files(), QStringList{u"export.out"_s}) << C.Kind << ": no temporary file stays";
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <QJsonArray>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -146,6 +147,42 @@ TEST_F(WorkBookReports, SubjectSummaryOnTheSheetMaterialer)
     EXPECT_EQ(Empty.SheetCount(), 0);
     EXPECT_EQ(ErrorMessage([] { TSubjectSummaryEntryProcessor(nullptr); }),
               u"Unassigned report for processor"_s);
+}
+
+TEST_F(WorkBookReports, FolderExportToXlsNamesAFolderWithoutTextAndOffersXlsxForOneTooLarge)
+{
+    InstallWorkbookExport();
+    QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+    const QString File = Folder.filePath(u"hal.xls"_s);
+    const auto Earlier = [&File] {
+        QFile Old(File);
+        ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+        Old.write("earlier");
+    };
+    const auto Content = [&File] {
+        QFile Kept(File);
+        return Kept.open(QIODevice::ReadOnly) ? Kept.readAll() : QByteArray("(missing)");
+    };
+    auto* Nameless = static_cast<TFolder*>(Sub->GetNodes(3));
+    Nameless->SetText(QString());
+    Earlier();
+    EXPECT_EQ(
+        ErrorMessage([&] { Sub->ExportToXls(File); }),
+        u"Mappe nr. 4 i \"%1\" har ingen tekst, og et ark i en xls-fil skal have et navn. Giv mappen en "
+        u"tekst, og gem igen."_s.arg(Sub->GetPathText()));
+    EXPECT_EQ(Content(), "earlier");
+    Nameless->SetText(u"Tavle"_s);
+
+    for (int Line = 0; Line < 16384; ++Line)
+        AddLine(Sub.get(), nullptr, 1);
+    const QString Message = ErrorMessage([&] { Sub->ExportToXls(File); });
+    EXPECT_TRUE(Message.startsWith(u"Arket \"Hal\" har "_s)) << Message.toStdString();
+    EXPECT_TRUE(
+        Message.endsWith(u"kan højst have 16.384 rækker og 256 kolonner. Filen \"%1\" er ikke gemt. Gem i "
+                         u"stedet som Excel (xlsx), der rummer over en million rækker."_s.arg(File)))
+        << Message.toStdString();
+    EXPECT_EQ(Content(), "earlier");
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(OrderPackages, RoundUpWithoutFloatNoise)

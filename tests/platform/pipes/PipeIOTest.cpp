@@ -78,6 +78,27 @@ TEST(PipeFrames, FrameSentOneByteAtATimeIsReassembled)
     EXPECT_EQ(*Read, Message);
 }
 
+TEST(PipeFrames, AFrameHoldsOnlyWhatHasArrivedNotWhatItsLengthAnnounces)
+{
+    TSocketPair Pair;
+    const QByteArray Message(MaxPipeMessageSize, 'x');
+    QByteArray Frame = "\xFF\xFF" + Message;
+    ASSERT_EQ(send(Pair.A.Fd(), Frame.constData(), 12, 0), 12);
+    TPipeFrameAssembler Assembler;
+    EXPECT_EQ(Assembler.ReadAvailable(Pair.B.Fd(), u"p"_s), TPipeFrameAssembler::TState::Partial);
+    // A peer that announces a whole frame and goes silent must not cost a whole frame.
+    EXPECT_LT(Assembler.HeldBytes(), 1024);
+    std::thread Writer([&] {
+        ASSERT_EQ(send(Pair.A.Fd(), Frame.constData() + 12, Frame.size() - 12, 0), Frame.size() - 12);
+    });
+    TPipeFrameAssembler::TState State = TPipeFrameAssembler::TState::Partial;
+    while (State == TPipeFrameAssembler::TState::Partial)
+        State = Assembler.ReadAvailable(Pair.B.Fd(), u"p"_s);
+    Writer.join();
+    EXPECT_EQ(State, TPipeFrameAssembler::TState::Complete);
+    EXPECT_EQ(Assembler.Payload(), Message);
+}
+
 TEST(PipeFrames, IncompleteOrSilentPeersEndTheRead)
 {
     {

@@ -50,8 +50,16 @@ std::unique_ptr<QIODevice> TProjectFiler::CreateStream(const QString& FileName, 
 void TProjectFiler::SaveToFile(const QString& FileName)
 {
     const auto Stream = CreateStream(FileName, true);
-    SaveToStream(*Stream);
-    if (auto* File = dynamic_cast<TProjectSaveFile*>(Stream.get()))
+    auto* File = dynamic_cast<TProjectSaveFile*>(Stream.get());
+    try {
+        SaveToStream(*Stream);
+    } catch (const EFileWriteError& Error) {
+        // A writer names the temporary file it was handed; the user knows the target.
+        if (!File)
+            throw;
+        throw EFileWriteError(File->Target(), Error.Reason());
+    }
+    if (File)
         File->Commit();
 }
 

@@ -9,6 +9,7 @@
 #include "Common/Summaries/OrderUpload.h"
 #include "Common/Summaries/SubjectSummary.h"
 #include "Common/Summaries/SupplierSummary.h"
+#include "Common/Trenqo/TrenqoInteraction.h"
 #include "exchange/workbook/OrderReports.h"
 #include "exchange/workbook/WorkBookCSVFilter.h"
 #include "exchange/workbook/WorkBookXLSFilter.h"
@@ -198,6 +199,12 @@ void TProductSummaryViewForm::SaveToFile(const QString& FileName)
     CollectEntries(Entries);
     Report->AssignEntries(Entries);
     Report->Generate();
+    // An xls file needs a sheet, and an empty summary makes none: no file is written.
+    if (Kind == ekXls && Report->SheetCount() == 0) {
+        UserInteraction().ShowMessage(
+            u"Sammenstillingen er tom, så der er ikke gemt noget i \"%1\"."_s.arg(FileName));
+        return;
+    }
     std::unique_ptr<TWorkBookFileFilter> Filter;
     switch (Kind) {
     case ekXlsx:
@@ -216,7 +223,13 @@ void TProductSummaryViewForm::SaveToFile(const QString& FileName)
         Filter = std::make_unique<TWorkBookCSVFilter>(FileName);
         break;
     }
-    Report->WriteTo(*Filter);
+    try {
+        Report->WriteTo(*Filter);
+    } catch (const EWorkBookSizeError& Error) {
+        throw Exception(Error.Message() +
+                        u" Gem sammenstillingen som Excel (xlsx), der rummer over en million "
+                        u"rækker."_s);
+    }
     Filter->Finish();
 }
 

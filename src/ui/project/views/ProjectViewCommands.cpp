@@ -339,13 +339,22 @@ void TProjectViewForm::NodeSendToFileActionExecute()
         return;
     QFileDialog Dialog(this);
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Dialog.setNameFilter(SDescXls.toString() + u" (*."_s + SExtXls.toString() + u')');
+    // xlsx for a folder larger than an xls sheet holds.
+    const QString Xls = SDescXls.toString() + u" (*."_s + SExtXls.toString() + u')';
+    Dialog.setNameFilters({Xls, SDescXlsx.toString() + u" (*."_s + SExtXlsx.toString() + u')'});
     Dialog.setDefaultSuffix(SExtXls.toString());
+    connect(&Dialog, &QFileDialog::filterSelected, &Dialog, [&Dialog, Xls](const QString& Filter) {
+        Dialog.setDefaultSuffix(Filter == Xls ? SExtXls.toString() : SExtXlsx.toString());
+    });
     Dialog.selectFile(MakeValidFileName(Folder->GetText()));
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return;
     THourglass Hourglass;
-    Folder->ExportToXls(Dialog.selectedFiles().first());
+    const QString FileName = Dialog.selectedFiles().first();
+    if (FileName.endsWith(u'.' + SExtXlsx.toString(), Qt::CaseInsensitive))
+        Folder->ExportToXlsx(FileName);
+    else
+        Folder->ExportToXls(FileName);
 }
 
 void TProjectViewForm::NodeSendToWebActionExecute()

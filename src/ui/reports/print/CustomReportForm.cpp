@@ -143,5 +143,10 @@ void TCustomReportForm::PrintTo(QPrinter& Printer)
         throw Exception(QStringLiteral("Der er ingen printer at udskrive på."));
     Printer.setFullPage(true);
     const auto Document = Generate();
-    PrintReportDocument(*Document, Printer);
+    // A PDF file is written whole beside its target, so that a full disk keeps the earlier one.
+    if (Printer.outputFormat() == QPrinter::PdfFormat && !Printer.outputFileName().isEmpty())
+        PrintReportToPdfFile(*Document, Printer.outputFileName(),
+                             {Printer.docName(), Printer.creator(), Printer.resolution()});
+    else
+        PrintReportDocument(*Document, Printer);
 }

@@ -2,13 +2,14 @@
 
 #include "foundation/AppUtils.h"
 #include "platform/persistence/InstantTypes.h"
+#include "platform/rtl/FileErrors.h"
 #include "platform/rtl/OverlayIniFile.h"
+#include "platform/rtl/WholeFile.h"
 #include "ui/reports/print/ProjectReportLayoutStream.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -102,12 +103,17 @@ void TProjectReportLayouts::Save()
         Target = TOverlayIniFile::OverlayFileNameFor(FFileName);
         QDir().mkpath(QFileInfo(Target).absolutePath());
     }
-    QSaveFile File(Target);
     const QByteArray Data = WriteProjectReportLayouts(*this);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Data) != Data.size() || !File.commit())
+    try {
+        TWholeFile File(Target);
+        File.Write(Data);
+        File.Commit();
+    } catch (const EFileWriteError& Error) {
         throw Exception(
-            QStringLiteral("Layoutfilen %1 kunne ikke gemmes: %2\rDe tidligere gemte layouts er uændrede.")
-                .arg(Target, File.errorString()));
+            QStringLiteral("Layoutfilen \"%1\" kan ikke gemmes: %2. De tidligere gemte layouts er "
+                           "uændrede.")
+                .arg(Target, Error.Reason()));
+    }
     FFileName = Target;
 }
 

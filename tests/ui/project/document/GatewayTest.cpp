@@ -130,6 +130,8 @@ TEST_F(GatewayTest, RequestsAreAnsweredAsTheGrammarReadsThem)
         {"Ping)x(", "1;Parenthesis mismatch in \"Ping)x(\""},
         {"ping(x)", "1;Method \"ping\" not found"},
         {"Ping(%zz)", "1;'zz' is not a valid hexadecimal value"},
+        // Splitting would take the NUL for a blank and serve "Ping(a)".
+        {QByteArray("Ping(a\0b)", 9), "1;A request may not hold a NUL character"},
         {"Ping(50%)", Echo + "50%"},
         // Escaped UTF-8, escaped and plain Windows-1252; the answer is UTF-8.
         {"Ping(%C3%A6bler)", Echo + "\xc3\xa6"

@@ -199,6 +199,23 @@ TEST_F(SummaryExportTest, AFolderThatCannotBeWrittenLeavesNoFile)
     EXPECT_FALSE(QFile::exists(Missing));
 }
 
+TEST_F(SummaryExportTest, AnEmptySummaryAsXlsSaysSoAndWritesNothing)
+{
+    while (Folder->GetNodeCount() > 0)
+        Folder->Remove(Folder->GetNodes(0));
+    Page->Refresh();
+    Materials->Refresh();
+    std::vector<TSummaryEntry*> None;
+    Materials->CollectEntries(None);
+    ASSERT_TRUE(None.empty());
+    User.Log.clear();
+    Materials->SaveToFile(Path(u"tom.xls"_s));
+    EXPECT_EQ(User.Log,
+              QStringList{u"message: Sammenstillingen er tom, så der er ikke gemt noget i \"%1\"."_s.arg(
+                  Path(u"tom.xls"_s))});
+    EXPECT_FALSE(QFile::exists(Path(u"tom.xls"_s)));
+}
+
 TEST_F(SummaryExportTest, CopyToFolderMakesALineOfEveryNumberedMaterial)
 {
     User.AnswerText(u"Stykliste"_s);

@@ -59,10 +59,12 @@ TEST_F(SendToFileTest, TheSaveDialogProposesTheFolderAndTheWorkbookOpensInXlrd)
     ASSERT_TRUE(View->NodeSendToFileAction->isEnabled());
     QString Proposed;
     QString Filter;
+    QStringList Filters;
     QTimer::singleShot(100, View.get(), [&] {
         auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         Filter = Dialog->selectedNameFilter();
+        Filters = Dialog->nameFilters();
         Proposed = Dialog->selectedFiles().value(0);
         Dialog->setDirectory(Target.path());
         Dialog->selectFile(u"Stue"_s);
@@ -73,6 +75,7 @@ TEST_F(SendToFileTest, TheSaveDialogProposesTheFolderAndTheWorkbookOpensInXlrd)
         << User.Log.join(u'|').toStdString();
     EXPECT_TRUE(Proposed.endsWith(u"/Stue.xls"_s)) << Proposed.toStdString();
     EXPECT_EQ(Filter, u"Excel 1997-2003 (*.xls)"_s);
+    EXPECT_EQ(Filters, QStringList({Filter, u"Excel (*.xlsx)"_s})) << "xlsx for a folder too large for xls";
     QProcess Python;
     Python.start(
         u"/usr/bin/python3"_s,

@@ -2,6 +2,9 @@
 #include "ui/reports/print/ProjectReportLayoutStream.h"
 #include "ui/reports/print/ProjectReportLayouts.h"
 
+#include "support/ErrorMessage.h"
+#include "support/FullDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -382,6 +385,31 @@ TEST(ProjectReportLayouts, AFailedSaveReportsAndLosesNothing)
     EXPECT_TRUE(QFileInfo(FileName).isDir());
     EXPECT_EQ(Layouts.Count(), 1);
     EXPECT_TRUE(QDir(Folder.path()).entryList(QDir::Files).isEmpty()); // no temporary left
+}
+
+TEST(ProjectReportLayouts, AFullDiskNamesTheFileAndTheReasonAndKeepsTheSavedLayouts)
+{
+    QTemporaryDir Folder;
+    const QString FileName = Folder.filePath(QStringLiteral("Quorva.rep"));
+    TProjectReportLayouts Layouts(FileName);
+    Layouts.Add().Name = QStringLiteral("A");
+    Layouts.Save();
+    QFile Saved(FileName);
+    ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+    const QByteArray Before = Saved.readAll();
+    Saved.close();
+    BuildExtended(Layouts);
+    {
+        const TFullDisk Full(rlim_t(Before.size()));
+        EXPECT_EQ(ErrorMessage([&] { Layouts.Save(); }),
+                  QStringLiteral("Layoutfilen \"%1\" kan ikke gemmes: Filen er for stor. De tidligere gemte "
+                                 "layouts er uændrede.")
+                      .arg(FileName));
+    }
+    ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Saved.readAll(), Before);
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Quorva.rep")});
 }
 
 TEST(ProjectReportLayout, SwitchesDecideWhatIsPrinted)

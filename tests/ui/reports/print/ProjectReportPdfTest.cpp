@@ -2,6 +2,10 @@
 #include "platform/reporting/ReportPrinting.h"
 #include "ui/reports/print/ProjectReportForm.h"
 
+#include "support/ErrorMessage.h"
+#include "support/FullDisk.h"
+
+#include <QDir>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
@@ -101,4 +105,24 @@ TEST_F(ProjectReportPdf, RealReadersFindPagesHeadingsValuesAndFooters)
         EXPECT_TRUE(PageTexts[0].contains(u"Linje 1"_s));
         EXPECT_TRUE(PageTexts[Pages - 1].contains(u"Linje 70"_s));
     }
+}
+
+TEST_F(ProjectReportPdf, PrintingToAFileOnAFullDiskKeepsTheEarlierFileAndSaysWhy)
+{
+    const QString FileName = Folder.filePath(u"printer.pdf"_s);
+    {
+        QFile Earlier(FileName);
+        ASSERT_TRUE(Earlier.open(QIODevice::WriteOnly));
+        Earlier.write("earlier");
+    }
+    QString Message;
+    {
+        const TFullDisk Full(4096);
+        Message = ErrorMessage([&] { WriteWithPrinter(u"printer.pdf"_s); });
+    }
+    EXPECT_EQ(Message, u"Filen \"%1\" kan ikke gemmes: Filen er for stor"_s.arg(FileName));
+    QFile Kept(FileName);
+    ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Kept.readAll(), "earlier");
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"printer.pdf"_s});
 }
