@@ -2,16 +2,16 @@
 
 #include <QWidget>
 
-class TTrenqoCustomGrid;
+class TTrenqoFooterView;
 
-// The footer strip of a grid: one cell under each visible column, following the header's
-// sizes, order and horizontal scrolling; the texts are the grid's FooterText.
+// The footer strip of a view: one cell under each visible section, following the header's
+// sizes, order and horizontal scrolling; the texts are the view's FooterTextAt.
 class TTrenqoGridFooter : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TTrenqoGridFooter(TTrenqoCustomGrid& Grid);
+    explicit TTrenqoGridFooter(TTrenqoFooterView& View);
 
     QSize sizeHint() const override;
 
@@ -19,5 +19,5 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
-    TTrenqoCustomGrid& FGrid;
+    TTrenqoFooterView& FView;
 };

@@ -217,10 +217,6 @@ void TSummaryGridViewForm::Initialize()
     FExposer->OnIncludeField = [this](const QString& FieldName) {
         return GridUsesField(*FGrid, FieldName);
     };
-    FExposer->OnInitField = [this](TInstantExposer&, TInstantField& Field) {
-        if (const TTrenqoGridColumn* Shown = FGrid->ColumnByField(Field.FieldName()))
-            Field.SetDisplayFormat(Shown->DisplayFormat());
-    };
     FExposer->AfterPost = [this](TInstantExposer&) {
         // The exposer is still inside the write: the rebuild waits until it has returned.
         QMetaObject::invokeMethod(

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -220,6 +221,31 @@ TEST_F(GridTest, WhatCellsAndFootersShow)
         EXPECT_EQ(Grid->Footer()->geometry().top(), Grid->viewport()->geometry().bottom() + 1);
         EXPECT_TRUE(Grid->rect().contains(Grid->Footer()->geometry()));
     }
+}
+
+TEST_F(GridTest, ADisplayFormatShowsInTheCellsAsInTheFooter)
+{
+    QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+    const auto Restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    TTrenqoGridColumn* Quantity = Column("Quantity");
+    Quantity->SetFooterKind(TTrenqoFooterKind::Sum);
+    // "%" stands for itself: a rate of 2 is "2,00%", not 200.
+    Quantity->SetDisplayFormat(u"0.00%"_s);
+    EXPECT_EQ(Grid->CellText(Cell(1, "Quantity")), u"2,00%"_s);
+    EXPECT_EQ(Grid->FooterText(*Quantity), u"6,00%"_s);
+    TTrenqoGridColumn* Net = Column("Price.Article.Net");
+    Net->SetDisplayFormat(u",0.00;-,0.00"_s);
+    Net->OnGetText = [](TTrenqoGridColumn&, const QModelIndex&, const QString& Text) -> QString {
+        return Text + u" kr"_s;
+    };
+    EXPECT_EQ(Grid->CellText(Cell(2, "Price.Article.Net")), u"30,00 kr"_s) << "the handler gets the format";
+    // A text keeps its own form under a format.
+    Column("Text")->SetDisplayFormat(u"0.00"_s);
+    EXPECT_EQ(Grid->CellText(Cell(0, "Text")), Cell(0, "Text").data().toString());
+    // Fitting a column measures the text it shows.
+    Quantity->SetDisplayFormat(u"0.00000000000%"_s);
+    Grid->BestFitColumns();
+    EXPECT_GE(Quantity->Width(), Grid->fontMetrics().horizontalAdvance(u"3,00000000000%"_s));
 }
 
 TEST_F(GridTest, SelectedCellsOtherThanTheFocusedOneTakeTheSelectColours)
