@@ -246,7 +246,8 @@ void TProductSummaryViewForm::UpdateActions()
 {
     TSubjectSummaryGroupViewForm::UpdateActions();
     TSubject* Subject = FocusedSubject();
-    FProductPagesAction->setEnabled(Subject && ProductOfSubject(Subject) && HasProductPageService());
+    FProductPagesAction->setEnabled(Subject && ProductOfSubject(Subject) && CanShowProductPages() &&
+                                    HasProductPageService());
 }
 
 void TProductSummaryViewForm::ProductPagesActionExecute()
