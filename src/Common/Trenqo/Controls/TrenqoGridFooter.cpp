@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include <algorithm>
+
 TTrenqoGridFooter::TTrenqoGridFooter(TTrenqoFooterView& View)
     : QWidget(&View)
     , FView(View)
@@ -37,7 +39,27 @@ void TTrenqoGridFooter::paintEvent(QPaintEvent*)
             Alignment = FView.FooterAlignmentAt(Section);
         });
         Painter.setPen(palette().color(QPalette::ButtonText));
-        Painter.drawText(Cell.adjusted(3, 0, -3, 0),
-                         int(Qt::AlignVCenter | (Alignment & Qt::AlignHorizontal_Mask)), Text);
+        const QRect Area = Cell.adjusted(3, 0, -3, 0);
+        Painter.setFont(FittingFont(Text, Area.width()));
+        Painter.drawText(Area, int(Qt::AlignVCenter | (Alignment & Qt::AlignHorizontal_Mask)),
+                         QFontMetrics(Painter.font()).elidedText(Text, Qt::ElideRight, Area.width()));
     }
+}
+
+QFont TTrenqoGridFooter::FittingFont(const QString& Text, int Width) const
+{
+    // A sum too wide for its cell is drawn smaller rather than cut where it would read as
+    // another number; what does not fit even so ends in an ellipsis.
+    QFont Font = font();
+    const qreal Points = Font.pointSizeF();
+    const int Pixels = Font.pixelSize();
+    for (int Percent = 100; Percent >= 70; Percent -= 5) {
+        if (Points > 0)
+            Font.setPointSizeF(Points * Percent / 100);
+        else if (Pixels > 0)
+            Font.setPixelSize(std::max(1, Pixels * Percent / 100));
+        if (QFontMetrics(Font).horizontalAdvance(Text) <= Width)
+            break;
+    }
+    return Font;
 }

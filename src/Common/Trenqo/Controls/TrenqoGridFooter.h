@@ -14,6 +14,8 @@ public:
     explicit TTrenqoGridFooter(TTrenqoFooterView& View);
 
     QSize sizeHint() const override;
+    // The footer's font, made smaller (to 70 %) where Text needs it to fit Width.
+    QFont FittingFont(const QString& Text, int Width) const;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -181,6 +181,8 @@ TSummaryGridViewForm::TSummaryGridViewForm(const QMetaObject* EntryClass, QWidge
     FGrid->SetBehaviour(TTrenqoCustomGrid::gbAutoSort | TTrenqoCustomGrid::gbEditing |
                         TTrenqoCustomGrid::gbEnterShowEditor);
     FGrid->SetShowFooter(true);
+    // The columns share the view's width out, as "Fast bredde" of the header menu has it at start.
+    FGrid->SetAutoWidth(true);
     FGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     PanelLayout->addWidget(FGrid, 1);
 

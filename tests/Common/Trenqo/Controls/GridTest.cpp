@@ -248,6 +248,19 @@ TEST_F(GridTest, ADisplayFormatShowsInTheCellsAsInTheFooter)
     EXPECT_GE(Quantity->Width(), Grid->fontMetrics().horizontalAdvance(u"3,00000000000%"_s));
 }
 
+TEST_F(GridTest, AFooterTooWideForItsCellIsDrawnSmallerNotCut)
+{
+    const TTrenqoGridFooter& Footer = *Grid->Footer();
+    const QString Sum = u"1.234.567,89"_s;
+    const int Full = Footer.fontMetrics().horizontalAdvance(Sum);
+    EXPECT_EQ(Footer.FittingFont(Sum, Full), Footer.font()) << "a sum that fits keeps the font";
+    const int Narrow = Full * 85 / 100;
+    EXPECT_LE(QFontMetrics(Footer.FittingFont(Sum, Narrow)).horizontalAdvance(Sum), Narrow);
+    // Much too narrow, the smallest font is taken and the drawing ends the text in an ellipsis.
+    const QFont Smallest = Footer.FittingFont(Sum, Full / 4);
+    EXPECT_LT(QFontInfo(Smallest).pointSizeF(), QFontInfo(Footer.font()).pointSizeF() * 0.75);
+}
+
 TEST_F(GridTest, SelectedCellsOtherThanTheFocusedOneTakeTheSelectColours)
 {
     Grid->SetSelectColor(Qt::lightGray);

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -317,6 +318,25 @@ TEST_F(SummaryPageTest, ADiscountShowsAsThePercentageTypedAndPricesInKroner)
               QLocale(QLocale::Danish).toString(Entry->NetPrice(), 'f', 2));
     EXPECT_EQ(Grid.CellText(CellOf(Materials, 0, u"GrossFactor"_s)),
               QLocale(QLocale::Danish).toString(Entry->GetGrossFactor(), 'f', 3));
+    // In a maximised window the columns share its width out and the discount shows whole.
+    Page->resize(1400, 700);
+    QApplication::processEvents();
+    EXPECT_TRUE(Grid.AutoWidth());
+    EXPECT_GT(Grid.columnWidth(ColumnOf(Materials, u"Discount"_s)),
+              Grid.fontMetrics().horizontalAdvance(u"55,00%"_s) + 6);
+
+    // The tree above the grouped materials shows its figures in the same forms.
+    TSummaryTreeViewForm& Tree = *static_cast<TSubjectSummaryGroupViewForm&>(Show(1)).GroupView();
+    const auto TreeCell = [&Tree](const QString& Field) {
+        for (int Section = 0; Section < Tree.Model().columnCount(); ++Section)
+            if (Tree.Model().Column(Section).FieldName == Field)
+                return Tree.Model().index(0, Section).data().toString();
+        return QString();
+    };
+    EXPECT_TRUE(TreeCell(u"Discount"_s).endsWith(u'%'));
+    EXPECT_EQ(TreeCell(u"CostFactor"_s), u"1,000"_s);
+    EXPECT_TRUE(QRegularExpression(u"^[0-9.]+,[0-9]{2}$"_s).match(TreeCell(u"NetPrice"_s)).hasMatch())
+        << TreeCell(u"NetPrice"_s).toStdString();
 }
 
 TEST_F(SummaryPageTest, ProductPagesAskForTheInternetAsTheContentPageDoes)
