@@ -354,23 +354,28 @@ void TTrenqoCustomGrid::FitAutoWidth()
 {
     if (!model())
         return;
-    std::vector<TTrenqoGridColumn*> Shown;
+    // A column of a fixed width keeps it; the others share out what is left.
+    std::vector<TTrenqoGridColumn*> Shared;
     int Total = 0;
+    int Available = viewport()->width();
     for (TTrenqoGridColumn* Column : FColumns) {
         const int Section = SectionOf(Column);
-        if (Section >= 0 && !header()->isSectionHidden(Section)) {
-            Shown.push_back(Column);
+        if (Section < 0 || header()->isSectionHidden(Section))
+            continue;
+        if (Column->Sizable()) {
+            Shared.push_back(Column);
             Total += Column->Width();
+        } else {
+            Available -= Column->Width();
         }
     }
-    const int Available = viewport()->width();
-    if (Shown.empty() || Total <= 0 || Available <= 0)
+    if (Shared.empty() || Total <= 0 || Available <= 0)
         return;
     const QScopedValueRollback<bool> Applying(FApplying, true);
     int Used = 0;
-    for (std::size_t I = 0; I < Shown.size(); ++I) {
-        TTrenqoGridColumn* Column = Shown[I];
-        const int Width = I + 1 == Shown.size()
+    for (std::size_t I = 0; I < Shared.size(); ++I) {
+        TTrenqoGridColumn* Column = Shared[I];
+        const int Width = I + 1 == Shared.size()
                               ? Available - Used
                               : int(std::lround(double(Column->Width()) * Available / Total));
         header()->resizeSection(SectionOf(Column), std::max(Width, Column->MinWidth()));

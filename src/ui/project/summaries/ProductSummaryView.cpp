@@ -140,9 +140,6 @@ void TProductSummaryViewForm::InitializeColumns()
     Notion->SetWidth(36);
     Notion->SetSizable(false);
     Notion->SetDisableEditor(true);
-    Notion->OnGetText = [](TTrenqoGridColumn&, const QModelIndex&, const QString& Text) {
-        return Text.compare(u"true"_s, Qt::CaseInsensitive) == 0 ? u"True"_s : u"False"_s;
-    };
     Column(u"DisplayText"_s)->SetDisableEditor(true);
     for (const QString& Field :
          {u"ListUnitPrice"_s, u"NetUnitPrice"_s, u"CostUnitPrice"_s, u"GrossUnitPrice"_s})

@@ -287,11 +287,15 @@ TEST_F(GridTest, ColumnChooserBestFitAndAutoWidth)
     Grid->BestFitColumns();
     EXPECT_GT(Column("Text")->Width(), 200);
 
+    // A column of a fixed width keeps it while the others fill the grid.
+    Column("Quantity")->SetSizable(false);
+    Column("Quantity")->SetWidth(30);
     Grid->SetAutoWidth(true);
     int Total = 0;
     for (TTrenqoGridColumn* Each : Grid->Columns())
         Total += Grid->header()->sectionSize(Grid->SectionOf(Each));
     EXPECT_EQ(Total, Grid->viewport()->width());
+    EXPECT_EQ(Grid->header()->sectionSize(Grid->SectionOf(Column("Quantity"))), 30);
 
     TTrenqoColumnChooser* Chooser = Grid->ShowColumnChooser(QPoint(40, 60), u"Feltvælger"_s);
     EXPECT_EQ(Chooser->windowTitle(), u"Feltvælger"_s);

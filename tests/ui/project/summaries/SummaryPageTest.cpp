@@ -384,6 +384,9 @@ TEST_F(SummaryPageTest, TheNotionFlagTurnsOverForItsOwnMaterialOnly)
     std::vector<bool> Flags;
     for (TSummaryEntry* Entry : Before)
         Flags.push_back(static_cast<TProductSummaryEntry*>(Entry)->IncludeNotion());
+    // The flag shows as its box alone.
+    EXPECT_TRUE(Materials.GetGrid()->CellText(CellOf(Materials, 2, u"IncludeNotion"_s)).isEmpty());
+    EXPECT_TRUE(CellOf(Materials, 2, u"IncludeNotion"_s).data(Qt::CheckStateRole).isValid());
     Materials.GetGrid()->setCurrentIndex(CellOf(Materials, 2, u"IncludeNotion"_s));
     Materials.Controller().EditFocusedCell();
     EXPECT_TRUE(Materials.Modified());
