@@ -163,6 +163,11 @@ QVariant TSummaryTreeModel::data(const QModelIndex& Index, int Role) const
         return QApplication::style()->standardIcon(Image == 0 ? QStyle::SP_MessageBoxWarning
                                                               : QStyle::SP_MessageBoxCritical);
     }
+    case Qt::TextAlignmentRole:
+        // Figures stand at the right, as the footers under them do.
+        if (Value(Row, Column).typeId() == QMetaType::Double)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
     case LevelMarkRole:
         return FController && FController->HasLevelMark(CellAt(Index));
     default:

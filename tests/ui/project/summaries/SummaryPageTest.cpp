@@ -148,6 +148,8 @@ TEST_F(SummaryPageTest, TheTreesFootersStandUnderTheirPriceColumns)
         // The sum is drawn inside the cell of its column.
         const int Net = 9;
         ASSERT_EQ(Tree.Model().Column(Net).FieldName, u"NetPrice"_s);
+        EXPECT_TRUE(Tree.Model().index(0, Net).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)
+            << "the figures stand over their sum";
         const QImage Drawn = View.Footer()->grab().toImage();
         const int Left = View.header()->sectionViewportPosition(Net);
         const int Right = Left + View.header()->sectionSize(Net);
