@@ -11,11 +11,5 @@ QString FormatReportValue(const QString& Pattern, const QVariant& Value)
                          Type == QMetaType::LongLong || Type == QMetaType::UInt;
     if (!Numeric)
         return Value.toString();
-    if (Pattern.isEmpty())
-        return FloatToStr(Value.toDouble());
-    if (!Pattern.contains(QLatin1Char('%')))
-        return FormatFloat(Pattern, Value.toDouble());
-    QString Digits = Pattern;
-    Digits.remove(QLatin1Char('%'));
-    return FormatFloat(Digits, Value.toDouble()) + QLatin1Char('%');
+    return FormatFloat(Pattern, Value.toDouble());
 }

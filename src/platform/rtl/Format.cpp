@@ -96,7 +96,6 @@ struct TPattern
     int MinDecimals = 0;
     int MaxDecimals = 0;
     bool Thousands = false;
-    bool Percent = false;
 };
 
 TPattern ParsePattern(QStringView Text)
@@ -125,8 +124,6 @@ TPattern ParsePattern(QStringView Text)
                 ++P.MinInteger;
             }
         } else {
-            if (C == QLatin1Char('%'))
-                P.Percent = true;
             (I < First ? P.Prefix : P.Suffix).append(C);
         }
     }
@@ -171,14 +168,31 @@ QString FormatFloat(QStringView Pattern, double Value, const QLocale& Locale)
         return FloatToStr(Value, Locale);
     if (!std::isfinite(Value))
         return SpecialText(Value);
-    const TPattern P = ParsePattern(Pattern);
-    long double Scaled = Value;
-    if (P.Percent)
-        Scaled *= 100;
-    TDecimal D = ToDecimal(Scaled, ExtendedDigits);
+    QList<QStringView> Sections = Pattern.split(QLatin1Char(';'));
+    if (Sections.size() > 3)
+        Sections.resize(3);
+    const auto SectionAt = [&Sections](qsizetype Index) {
+        return Index < Sections.size() && !Sections[Index].isEmpty() ? Sections[Index] : Sections[0];
+    };
+    if (Sections[0].isEmpty())
+        return FloatToStr(Value, Locale);
+    TPattern P = ParsePattern(Sections[0]);
+    TDecimal D = ToDecimal(Value, ExtendedDigits);
     if (D.Exponent > ExtendedDigits)
         return FloatToStr(Value, Locale);
     RoundDigits(D, D.Exponent + P.MaxDecimals);
+    const bool Negative = D.Negative && !D.Digits.empty();
+    if (Sections.size() == 1)
+        return Sign(D) + P.Prefix + Layout(D, P, Locale) + P.Suffix;
+    if (D.Digits.empty()) {
+        P = ParsePattern(SectionAt(2));
+    } else if (Negative) {
+        P = ParsePattern(SectionAt(1));
+        D = ToDecimal(Value, ExtendedDigits);
+        RoundDigits(D, D.Exponent + P.MaxDecimals);
+        // The negative section writes the sign itself, when it has one.
+        D.Negative = Sections[1].isEmpty();
+    }
     return Sign(D) + P.Prefix + Layout(D, P, Locale) + P.Suffix;
 }
 

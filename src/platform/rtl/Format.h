@@ -10,12 +10,15 @@
 // keep their old form. The locale gives the decimal and thousands separators (the user's
 // regional settings by default; pass QLocale::c() where a format fixes ".").
 
-// A float-format pattern of one section: "0" and "#" are digit places (a "0" always shows),
-// the first "." is the decimal point, a "," anywhere asks for thousands separators and a "%"
-// shows the value times 100; other characters before the first or after the last digit place
-// stand for themselves. The value is rounded half away from zero on its 18-digit decimal form,
-// so 2.675 gives "2.67" at two decimals and 0.125 gives "0.13". A result that rounds to zero
-// carries no minus sign. An empty pattern gives the general format.
+// A float-format pattern: "0" and "#" are digit places (a "0" always shows), the first "." is
+// the decimal point and a "," anywhere asks for thousands separators; every other character
+// before the first or after the last digit place stands for itself, "%" too (the value is not
+// scaled: 25 with "0.00%" gives "25.00%"). The value is rounded half away from zero on its
+// 18-digit decimal form, so 2.675 gives "2.67" at two decimals and 0.125 gives "0.13". A result
+// that rounds to zero carries no minus sign. Up to three sections separated by ";" format
+// positive values, negative values (without their own sign: the section writes one) and values
+// that round to zero; an empty or missing section is the first one. An empty pattern gives the
+// general format.
 QString FormatFloat(QStringView Pattern, double Value, const QLocale& Locale = QLocale());
 
 // The general format: at most Precision significant digits, trailing zeros dropped, the decimal

@@ -19,8 +19,7 @@
 #include <cmath>
 
 TTrenqoCustomGrid::TTrenqoCustomGrid(QWidget* Parent)
-    : QTreeView(Parent)
-    , FFooter(new TTrenqoGridFooter(*this))
+    : TTrenqoFooterView(Parent)
 {
     setItemDelegate(new TTrenqoGridDelegate(*this));
     setUniformRowHeights(true);
@@ -45,23 +44,12 @@ TTrenqoCustomGrid::TTrenqoCustomGrid(QWidget* Parent)
         if (HasBehaviour(gbAutoSort) && model())
             RunGuarded([&] { model()->sort(Section, header()->sortIndicatorOrder()); });
     });
-    TTrenqoGridFooter* Footer = FFooter;
-    auto UpdateFooter = [Footer] {
-        Footer->update();
-    };
-    connect(header(), &QHeaderView::sectionResized, FFooter, UpdateFooter);
-    connect(header(), &QHeaderView::sectionMoved, FFooter, UpdateFooter);
-    connect(header(), &QHeaderView::geometriesChanged, FFooter, UpdateFooter);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, UpdateFooter);
-    FFooter->hide();
 }
 
 TTrenqoCustomGrid::~TTrenqoCustomGrid()
 {
     // The base classes' destruction still moves the header; nothing of this class may answer.
     header()->disconnect(this);
-    header()->disconnect(FFooter);
-    horizontalScrollBar()->disconnect(FFooter);
     if (FDataSet)
         FDataSet->disconnect(this);
 }
@@ -72,14 +60,14 @@ void TTrenqoCustomGrid::SetDataSet(TInstantExposer* DataSet)
         return;
     if (FDataSet) {
         FDataSet->disconnect(this);
-        FDataSet->disconnect(FFooter);
+        FDataSet->disconnect(Footer());
     }
     FDataSet = DataSet;
     if (!DataSet)
         return;
     connect(DataSet, &TInstantExposer::CursorMoved, this, &TTrenqoCustomGrid::FollowCursor);
     connect(DataSet, &QAbstractItemModel::modelReset, this, &TTrenqoCustomGrid::ApplyColumns);
-    TTrenqoGridFooter* Footer = FFooter;
+    TTrenqoGridFooter* Footer = this->Footer();
     connect(DataSet, &QAbstractItemModel::dataChanged, Footer, [Footer] { Footer->update(); });
     connect(DataSet, &TInstantExposer::FieldErrorRaised, this,
             [](const QString& Message) { RunGuarded([&] { throw Exception(Message); }); });
@@ -92,7 +80,7 @@ TTrenqoGridColumn* TTrenqoCustomGrid::AddColumn(const QString& FieldName, const 
     connect(Column, &TTrenqoGridColumn::LayoutChanged, this, &TTrenqoCustomGrid::ColumnLayoutChanged);
     connect(Column, &TTrenqoGridColumn::AppearanceChanged, this, [this] {
         viewport()->update();
-        FFooter->update();
+        Footer()->update();
     });
     ApplyColumns();
     return Column;
@@ -173,7 +161,7 @@ void TTrenqoCustomGrid::ApplyColumns()
     }
     if (FAutoWidth)
         FitAutoWidth();
-    FFooter->update();
+    Footer()->update();
     viewport()->update();
 }
 
@@ -259,8 +247,19 @@ int TTrenqoCustomGrid::SelectedCount() const
 
 QString TTrenqoCustomGrid::CellText(const QModelIndex& Node) const
 {
-    const QString Text = Node.data(Qt::DisplayRole).toString();
     TTrenqoGridColumn* Column = ColumnAt(Node.column());
+    QString Text;
+    // A number of a column with a display format is shown in it, as its footer is.
+    const TInstantField* Field =
+        Column && !Column->DisplayFormat().isEmpty() && FDataSet && FDataSet->Active()
+            ? FDataSet->FindField(Column->FieldName())
+            : nullptr;
+    const bool Number =
+        Field && (Field->Kind() == TInstantFieldKind::Float || Field->Kind() == TInstantFieldKind::Integer);
+    if (Number && Node.data(TInstantExposer::ValueRole).isValid())
+        Text = Column->FormatNumber(Node.data(TInstantExposer::ValueRole).toDouble());
+    else
+        Text = Node.data(Qt::DisplayRole).toString();
     return Column && Column->OnGetText ? Column->OnGetText(*Column, Node, Text) : Text;
 }
 
@@ -298,9 +297,21 @@ QString TTrenqoCustomGrid::FooterText(TTrenqoGridColumn& Column) const
         double Sum = 0;
         for (int Row = 0; Row < FDataSet->RecordCount(); ++Row)
             Sum += Field->ValueOf(FDataSet->ObjectAt(Row)).toDouble();
-        Text = Column.DisplayFormat().isEmpty() ? FloatToStr(Sum) : FormatFloat(Column.DisplayFormat(), Sum);
+        Text = Column.FormatNumber(Sum);
     }
     return Column.OnFooterText ? Column.OnFooterText(Column, Text) : Text;
+}
+
+QString TTrenqoCustomGrid::FooterTextAt(int Section) const
+{
+    TTrenqoGridColumn* Column = ColumnAt(Section);
+    return Column ? FooterText(*Column) : QString();
+}
+
+Qt::Alignment TTrenqoCustomGrid::FooterAlignmentAt(int Section) const
+{
+    const TTrenqoGridColumn* Column = ColumnAt(Section);
+    return Column ? Column->Alignment() : Qt::AlignLeft;
 }
 
 QMenu* TTrenqoCustomGrid::MenuAt(const QPoint& GridPos) const
@@ -331,27 +342,6 @@ void TTrenqoCustomGrid::SetBehaviour(int Behaviour)
     header()->setSortIndicatorShown(HasBehaviour(gbAutoSort));
 }
 
-void TTrenqoCustomGrid::SetShowFooter(bool Show)
-{
-    FShowFooter = Show;
-    FFooter->setVisible(Show);
-    updateGeometries();
-}
-
-void TTrenqoCustomGrid::updateGeometries()
-{
-    const int FooterHeight = FShowFooter ? FFooter->sizeHint().height() : 0;
-    const QMargins Margins(0, header()->isHidden() ? 0 : header()->sizeHint().height(), 0, FooterHeight);
-    // Setting equal margins lays the scroll area out again all the same.
-    if (viewportMargins() != Margins)
-        setViewportMargins(Margins);
-    QTreeView::updateGeometries();
-    if (FShowFooter) {
-        const QRect Area = viewport()->geometry();
-        FFooter->setGeometry(Area.left(), Area.bottom() + 1, Area.width(), FooterHeight);
-    }
-}
-
 void TTrenqoCustomGrid::SetAutoWidth(bool Value)
 {
     FAutoWidth = Value;
@@ -364,23 +354,28 @@ void TTrenqoCustomGrid::FitAutoWidth()
 {
     if (!model())
         return;
-    std::vector<TTrenqoGridColumn*> Shown;
+    // A column of a fixed width keeps it; the others share out what is left.
+    std::vector<TTrenqoGridColumn*> Shared;
     int Total = 0;
+    int Available = viewport()->width();
     for (TTrenqoGridColumn* Column : FColumns) {
         const int Section = SectionOf(Column);
-        if (Section >= 0 && !header()->isSectionHidden(Section)) {
-            Shown.push_back(Column);
+        if (Section < 0 || header()->isSectionHidden(Section))
+            continue;
+        if (Column->Sizable()) {
+            Shared.push_back(Column);
             Total += Column->Width();
+        } else {
+            Available -= Column->Width();
         }
     }
-    const int Available = viewport()->width();
-    if (Shown.empty() || Total <= 0 || Available <= 0)
+    if (Shared.empty() || Total <= 0 || Available <= 0)
         return;
     const QScopedValueRollback<bool> Applying(FApplying, true);
     int Used = 0;
-    for (std::size_t I = 0; I < Shown.size(); ++I) {
-        TTrenqoGridColumn* Column = Shown[I];
-        const int Width = I + 1 == Shown.size()
+    for (std::size_t I = 0; I < Shared.size(); ++I) {
+        TTrenqoGridColumn* Column = Shared[I];
+        const int Width = I + 1 == Shared.size()
                               ? Available - Used
                               : int(std::lround(double(Column->Width()) * Available / Total));
         header()->resizeSection(SectionOf(Column), std::max(Width, Column->MinWidth()));
@@ -472,9 +467,12 @@ bool TTrenqoCustomGrid::CanEditCell(const QModelIndex& Node) const
     if (!Node.isValid() || !HasBehaviour(gbEditing))
         return false;
     const TTrenqoGridColumn* Column = ColumnAt(Node.column());
-    if (!Column || Column->ReadOnly() || Column->DisableEditor())
+    if (!Column || Column->ReadOnly() || Column->DisableEditor() || !(Node.flags() & Qt::ItemIsEditable))
         return false;
-    return Node.flags() & Qt::ItemIsEditable;
+    bool Allow = true;
+    if (OnEditing)
+        OnEditing(const_cast<TTrenqoCustomGrid&>(*this), Node, Allow);
+    return Allow;
 }
 
 bool TTrenqoCustomGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)

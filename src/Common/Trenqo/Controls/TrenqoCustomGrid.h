@@ -1,20 +1,20 @@
 #pragma once
 
+#include "Common/Trenqo/Controls/TrenqoFooterView.h"
 #include "Common/Trenqo/Controls/TrenqoGridColumn.h"
 
 #include "platform/binding/InstantExposer.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QMenu>
 #include <QPointer>
-#include <QTreeView>
 
 #include <functional>
 #include <vector>
 
 class TTrenqoColumnChooser;
-class TTrenqoGridFooter;
 
 // What drawing one cell uses: the grid fills it in, a custom-draw handler may change it.
 struct TTrenqoCellDraw
@@ -28,6 +28,10 @@ struct TTrenqoCellDraw
     QColor Background;
     QColor TextColor;
     QFont Font;
+    // False: only the background is drawn, without text, check box or picture.
+    bool ContentShown = true;
+    // Drawn over the background when it has a style (a hatching).
+    QBrush Pattern;
 };
 
 // The common ground of the grid and the tree list: a view over an exposer whose columns are
@@ -35,7 +39,7 @@ struct TTrenqoCellDraw
 // focused row kept together, an incremental search, a header menu, a footer strip tied to the
 // header, column chooser, best fit and automatic column widths. What a cell shows and in which
 // colours are functions of the grid (CellText, CellDraw, FooterText) that the painting calls.
-class TTrenqoCustomGrid : public QTreeView
+class TTrenqoCustomGrid : public TTrenqoFooterView
 {
     Q_OBJECT
 
@@ -46,6 +50,10 @@ public:
     // After each key of an incremental search; may change the search text.
     using TSearchEvent = std::function<void(TTrenqoCustomGrid& Sender, QString& Text)>;
     using TCustomDrawEvent = std::function<void(TTrenqoCustomGrid& Sender, TTrenqoCellDraw& Draw)>;
+    // Before a cell's editor opens, for a cell that the column and the field let be edited;
+    // Allow comes in true.
+    using TEditingEvent =
+        std::function<void(TTrenqoCustomGrid& Sender, const QModelIndex& Node, bool& Allow)>;
 
     enum TBehaviour {
         gbAutoSearch = 1,
@@ -95,12 +103,15 @@ public:
     QList<TInstantObject*> SelectedObjects() const;
     int SelectedCount() const;
 
-    // What a cell shows: the column's text handler over the field's display text.
+    // What a cell shows: the column's text handler over the field's display text, or over the
+    // number in the column's display format when the column has one.
     QString CellText(const QModelIndex& Node) const;
     // The colours of a cell, after the custom-draw handler.
     TTrenqoCellDraw CellDraw(const QModelIndex& Node, bool Selected, bool Focused) const;
     // A summing column's sum over all rows (in its display format), passed through its handler.
     QString FooterText(TTrenqoGridColumn& Column) const;
+    QString FooterTextAt(int Section) const override;
+    Qt::Alignment FooterAlignmentAt(int Section) const override;
 
     QMenu* HeaderMenu() const { return FHeaderMenu; }
     void SetHeaderMenu(QMenu* Menu) { FHeaderMenu = Menu; }
@@ -113,8 +124,6 @@ public:
     int Behaviour() const { return FBehaviour; }
     void SetBehaviour(int Behaviour);
     bool HasBehaviour(TBehaviour Option) const { return FBehaviour & Option; }
-    bool ShowFooter() const { return FShowFooter; }
-    void SetShowFooter(bool Show);
     // Columns fill the grid's width.
     bool AutoWidth() const { return FAutoWidth; }
     void SetAutoWidth(bool Value);
@@ -122,7 +131,6 @@ public:
     void BestFitColumns();
     // Opens the column chooser at a point of the screen; it lists the customizable columns.
     TTrenqoColumnChooser* ShowColumnChooser(const QPoint& ScreenPos, const QString& Caption);
-    TTrenqoGridFooter* Footer() const { return FFooter; }
 
     bool SearchRunning() const { return !FSearchText.isEmpty(); }
     const QString& SearchText() const { return FSearchText; }
@@ -143,6 +151,7 @@ public:
     TDrawCellEvent AfterDrawCell;
     TSearchEvent AfterSearch;
     TCustomDrawEvent OnCustomDrawCell;
+    TEditingEvent OnEditing;
 
 protected:
     virtual void DoAfterDrawCell(QPainter& Canvas, const QRect& Rect, const QModelIndex& Node, int Column);
@@ -159,7 +168,6 @@ protected:
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
-    void updateGeometries() override;
 
 private:
     friend class TTrenqoGridDelegate;
@@ -177,12 +185,10 @@ private:
     QPointer<QMenu> FHeaderMenu;
     QPointer<QMenu> FPopupMenu;
     int FBehaviour = gbAutoSearch | gbEditing;
-    bool FShowFooter = false;
     bool FAutoWidth = false;
     QString FSearchText;
     int FNodeRecordNesting = 0;
     bool FSyncing = false;
     bool FApplying = false;
-    TTrenqoGridFooter* FFooter = nullptr;
     TTrenqoColumnChooser* FChooser = nullptr;
 };

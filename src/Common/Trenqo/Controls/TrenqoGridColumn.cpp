@@ -1,5 +1,7 @@
 #include "Common/Trenqo/Controls/TrenqoGridColumn.h"
 
+#include "platform/rtl/Format.h"
+
 #include <algorithm>
 
 TTrenqoGridColumn::TTrenqoGridColumn(const QString& FieldName, const QString& Caption, QObject* Parent)
@@ -75,4 +77,17 @@ void TTrenqoGridColumn::SetFooterKind(TTrenqoFooterKind Kind)
 {
     FFooterKind = Kind;
     Q_EMIT AppearanceChanged();
+}
+
+void TTrenqoGridColumn::SetDisplayFormat(const QString& Pattern)
+{
+    if (FDisplayFormat == Pattern)
+        return;
+    FDisplayFormat = Pattern;
+    Q_EMIT AppearanceChanged();
+}
+
+QString TTrenqoGridColumn::FormatNumber(double Value) const
+{
+    return FDisplayFormat.isEmpty() ? FloatToStr(Value) : FormatFloat(FDisplayFormat, Value);
 }

@@ -61,9 +61,11 @@ public:
     void SetColor(const QColor& Color);
     TTrenqoFooterKind FooterKind() const { return FFooterKind; }
     void SetFooterKind(TTrenqoFooterKind Kind);
-    // A float-format pattern for the footer's sum.
+    // A float-format pattern for the numbers of the column's cells and of its footer.
     const QString& DisplayFormat() const { return FDisplayFormat; }
-    void SetDisplayFormat(const QString& Pattern) { FDisplayFormat = Pattern; }
+    void SetDisplayFormat(const QString& Pattern);
+    // A number as the column shows it: in its display format, the general format without one.
+    QString FormatNumber(double Value) const;
 
     TGetTextEvent OnGetText;
     TFooterTextEvent OnFooterText;

@@ -72,14 +72,25 @@ void TTrenqoGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& O
     const bool Focused = Index == FGrid.currentIndex();
     const TTrenqoCellDraw Draw = FGrid.CellDraw(Index, Selected, Focused);
     if (Draw.Column) {
-        if (Draw.Column->OnGetText)
-            Cell.text = Draw.Column->OnGetText(*Draw.Column, Index, Cell.text);
+        Cell.text = FGrid.CellText(Index);
         Cell.displayAlignment = Draw.Column->Alignment();
+    }
+    if (!Draw.ContentShown) {
+        Cell.text.clear();
+        Cell.icon = QIcon();
+        Cell.features &= ~(QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                           QStyleOptionViewItem::HasDisplay);
     }
     // The grid has decided the colours of selected cells itself.
     Cell.state &= ~QStyle::State_Selected;
     if (Draw.Background.isValid())
         Cell.backgroundBrush = Draw.Background;
+    if (Draw.Pattern.style() != Qt::NoBrush) {
+        // A hatching lies on the cell's colour.
+        Painter->fillRect(Option.rect,
+                          Draw.Background.isValid() ? Draw.Background : Cell.palette.color(QPalette::Base));
+        Cell.backgroundBrush = Draw.Pattern;
+    }
     Cell.palette.setColor(QPalette::Text, Draw.TextColor);
     Cell.font = Draw.Font;
     const QStyle* Style = Cell.widget ? Cell.widget->style() : QApplication::style();
@@ -92,6 +103,16 @@ void TTrenqoGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& O
     RunGuarded([&] { FGrid.DoAfterDrawCell(*Painter, Option.rect, Index, Index.column()); });
     FGrid.EndNodeRecord();
     Painter->restore();
+}
+
+QSize TTrenqoGridDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const
+{
+    // Fitting a column measures what its cells show.
+    QStyleOptionViewItem Cell(Option);
+    initStyleOption(&Cell, Index);
+    Cell.text = FGrid.CellText(Index);
+    const QStyle* Style = Cell.widget ? Cell.widget->style() : QApplication::style();
+    return Style->sizeFromContents(QStyle::CT_ItemViewItem, &Cell, QSize(), Cell.widget);
 }
 
 void TTrenqoGridDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model,

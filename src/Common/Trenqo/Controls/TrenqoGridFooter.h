@@ -2,22 +2,24 @@
 
 #include <QWidget>
 
-class TTrenqoCustomGrid;
+class TTrenqoFooterView;
 
-// The footer strip of a grid: one cell under each visible column, following the header's
-// sizes, order and horizontal scrolling; the texts are the grid's FooterText.
+// The footer strip of a view: one cell under each visible section, following the header's
+// sizes, order and horizontal scrolling; the texts are the view's FooterTextAt.
 class TTrenqoGridFooter : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TTrenqoGridFooter(TTrenqoCustomGrid& Grid);
+    explicit TTrenqoGridFooter(TTrenqoFooterView& View);
 
     QSize sizeHint() const override;
+    // The footer's font, made smaller (to 70 %) where Text needs it to fit Width.
+    QFont FittingFont(const QString& Text, int Width) const;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
-    TTrenqoCustomGrid& FGrid;
+    TTrenqoFooterView& FView;
 };

@@ -141,9 +141,6 @@ void TProductSummaryViewForm::InitializeColumns()
     Notion->SetWidth(36);
     Notion->SetSizable(false);
     Notion->SetDisableEditor(true);
-    Notion->OnGetText = [](TTrenqoGridColumn&, const QModelIndex&, const QString& Text) {
-        return Text.compare(u"true"_s, Qt::CaseInsensitive) == 0 ? u"True"_s : u"False"_s;
-    };
     Column(u"DisplayText"_s)->SetDisableEditor(true);
     for (const QString& Field :
          {u"ListUnitPrice"_s, u"NetUnitPrice"_s, u"CostUnitPrice"_s, u"GrossUnitPrice"_s})
@@ -259,7 +256,8 @@ void TProductSummaryViewForm::UpdateActions()
 {
     TSubjectSummaryGroupViewForm::UpdateActions();
     TSubject* Subject = FocusedSubject();
-    FProductPagesAction->setEnabled(Subject && ProductOfSubject(Subject) && HasProductPageService());
+    FProductPagesAction->setEnabled(Subject && ProductOfSubject(Subject) && CanShowProductPages() &&
+                                    HasProductPageService());
 }
 
 void TProductSummaryViewForm::ProductPagesActionExecute()

@@ -181,6 +181,8 @@ TSummaryGridViewForm::TSummaryGridViewForm(const QMetaObject* EntryClass, QWidge
     FGrid->SetBehaviour(TTrenqoCustomGrid::gbAutoSort | TTrenqoCustomGrid::gbEditing |
                         TTrenqoCustomGrid::gbEnterShowEditor);
     FGrid->SetShowFooter(true);
+    // The columns share the view's width out, as "Fast bredde" of the header menu has it at start.
+    FGrid->SetAutoWidth(true);
     FGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     PanelLayout->addWidget(FGrid, 1);
 
@@ -216,10 +218,6 @@ void TSummaryGridViewForm::Initialize()
     InitializeColumns();
     FExposer->OnIncludeField = [this](const QString& FieldName) {
         return GridUsesField(*FGrid, FieldName);
-    };
-    FExposer->OnInitField = [this](TInstantExposer&, TInstantField& Field) {
-        if (const TTrenqoGridColumn* Shown = FGrid->ColumnByField(Field.FieldName()))
-            Field.SetDisplayFormat(Shown->DisplayFormat());
     };
     FExposer->AfterPost = [this](TInstantExposer&) {
         // The exposer is still inside the write: the rebuild waits until it has returned.

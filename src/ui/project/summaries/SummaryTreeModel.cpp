@@ -2,6 +2,7 @@
 
 #include "Common/Summaries/Summary.h"
 #include "Common/Trenqo/Controls/Colors.h"
+#include "platform/rtl/Format.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -140,9 +141,12 @@ QVariant TSummaryTreeModel::data(const QModelIndex& Index, int Role) const
     case Qt::DisplayRole:
     case Qt::EditRole: {
         const QVariant Raw = Value(Row, Column);
-        if (Raw.typeId() == QMetaType::Double)
-            return TSummaryViewController::DisplayText(Column, Raw.toDouble(), Role == Qt::EditRole);
-        return Raw;
+        if (Raw.typeId() != QMetaType::Double)
+            return Raw;
+        // A factor has three decimals, as in the grids.
+        if (Role == Qt::DisplayRole && Column.Tag == -1)
+            return FormatFloat(u"0.000", Raw.toDouble());
+        return TSummaryViewController::DisplayText(Column, Raw.toDouble(), Role == Qt::EditRole);
     }
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
@@ -159,6 +163,11 @@ QVariant TSummaryTreeModel::data(const QModelIndex& Index, int Role) const
         return QApplication::style()->standardIcon(Image == 0 ? QStyle::SP_MessageBoxWarning
                                                               : QStyle::SP_MessageBoxCritical);
     }
+    case Qt::TextAlignmentRole:
+        // Figures stand at the right, as the footers under them do.
+        if (Value(Row, Column).typeId() == QMetaType::Double)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
     case LevelMarkRole:
         return FController && FController->HasLevelMark(CellAt(Index));
     default:

@@ -3,12 +3,13 @@
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Summaries/SupplierSummary.h"
 #include "Common/Trenqo/Controls/RunGuarded.h"
+#include "Common/Trenqo/Controls/TrenqoFooterView.h"
+#include "Common/Trenqo/Controls/TrenqoGridFooter.h"
 #include "platform/rtl/Format.h"
 #include "ui/project/dialogs/CatalogueDoors.h"
 
 #include <QAction>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
@@ -132,16 +133,17 @@ TSummaryTreeViewForm::TSummaryTreeViewForm(QWidget* Parent)
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
-    FTreeView = new QTreeView(this);
+    FTreeView = new TTrenqoFooterView(this);
     FTreeView->setObjectName(u"TreeView"_s);
     FTreeView->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     Layout->addWidget(FTreeView, 1);
-    FFooterLabel = new QLabel(this);
-    FFooterLabel->setObjectName(u"FooterLabel"_s);
-    FFooterLabel->setMargin(3);
-    Layout->addWidget(FFooterLabel);
     FModel = new TSummaryTreeEditModel(ColumnsOfTree(), CaptionsOfTree(), this);
     FTreeView->setModel(FModel);
+    FTreeView->OnFooterText = [this](int Section) {
+        const TSummaryColumn& Column = FModel->Column(Section);
+        return Column.IsPriceColumn() ? FooterText(Column.FieldName) : QString();
+    };
+    FTreeView->SetShowFooter(true);
     FController = new TSummaryTreeViewController(*this, FTreeView, FModel);
     FModel->CanEdit = [this](const QModelIndex& Index) {
         return FController->Editable() && FController->CanEditFocusedCell() &&
@@ -246,7 +248,7 @@ void TSummaryTreeViewForm::Rebuild()
         Restore(Record, TopRow);
         --FUpdateCount;
     }
-    UpdateFooter();
+    FTreeView->Footer()->update();
     if (FUpdateCount == 0 && OnFocusedNodeChanged)
         OnFocusedNodeChanged(*this);
 }
@@ -306,18 +308,6 @@ QString TSummaryTreeViewForm::FooterText(const QString& FieldName) const
                 Sum += std::round(Entry->GetPrice().Sum().GetLevelValue(Level) * 100) / 100;
     }
     return FormatFloat(u",0.00", Sum);
-}
-
-void TSummaryTreeViewForm::UpdateFooter()
-{
-    QStringList Parts;
-    for (int Section = 0; Section < FModel->columnCount(); ++Section) {
-        const TSummaryColumn& Column = FModel->Column(Section);
-        if (Column.IsPriceColumn() && !FTreeView->isColumnHidden(Section))
-            Parts << FModel->headerData(Section, Qt::Horizontal).toString() + u": "_s +
-                         FooterText(Column.FieldName);
-    }
-    FFooterLabel->setText(Parts.join(u"   "_s));
 }
 
 void TSummaryTreeViewForm::UpdateActions()

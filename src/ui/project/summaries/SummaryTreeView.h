@@ -10,9 +10,9 @@
 #include <memory>
 
 class QAction;
-class QLabel;
 class QTreeView;
 class TSummaryTreeViewForm;
+class TTrenqoFooterView;
 
 // The summary tree with captions, and discounts typed in place.
 class TSummaryTreeEditModel : public TSummaryTreeModel
@@ -53,7 +53,8 @@ private:
 };
 
 // The grouped rows of a summary (suppliers with their discount groups, or labour providers)
-// above the grid of a grouped summary view, with footers that sum the top rows.
+// above the grid of a grouped summary view, with footers under the price columns that sum the
+// top rows.
 class TSummaryTreeViewForm : public QWidget
 {
     Q_OBJECT
@@ -79,10 +80,9 @@ public:
     QString FooterText(const QString& FieldName) const;
     void UpdateActions();
 
-    QTreeView* TreeView() const { return FTreeView; }
+    TTrenqoFooterView* TreeView() const { return FTreeView; }
     TSummaryTreeEditModel& Model() const { return *FModel; }
     TSummaryTreeViewController& Controller() const { return *FController; }
-    QLabel* FooterLabel() const { return FFooterLabel; }
     QAction* EditFactorAction() const { return FEditFactorAction; }
     QAction* RemoveFactorAction() const { return FRemoveFactorAction; }
     // Shown only in debug mode: the object inspector over the focused entry.
@@ -100,7 +100,6 @@ private:
     void Rebuild();
     void Restore(int Record, int TopRow);
     int CurrentRecord() const;
-    void UpdateFooter();
     void Edited();
 
     int FDepth = 2;
@@ -109,10 +108,9 @@ private:
     int FUpdateCount = 0;
     int FSavedRecord = -1;
     int FSavedTopRow = 0;
-    QTreeView* FTreeView;
+    TTrenqoFooterView* FTreeView;
     TSummaryTreeEditModel* FModel;
     TSummaryTreeViewController* FController;
-    QLabel* FFooterLabel;
     QAction* FEditFactorAction;
     QAction* FRemoveFactorAction;
     QAction* FDebugInspectAction;

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -198,6 +199,21 @@ void TNodeOverviewViewForm::ShowPriceRows()
                                    Qt::AlignVCenter);
             FPriceGrid->setItem(RowIndex, Column, Item);
         }
+    FitLevelColumns();
+}
+
+void TNodeOverviewViewForm::FitLevelColumns()
+{
+    // A level column is 90 pixels wide, wider where a price needs it: a large total is never
+    // cut to what would read as another number.
+    const int Margin = 2 * (FPriceGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
+    for (int Column = 1; Column < FPriceGrid->columnCount(); ++Column) {
+        int Width = 90;
+        for (int Row = 0; Row < FPriceGrid->rowCount(); ++Row)
+            if (const QTableWidgetItem* Item = FPriceGrid->item(Row, Column))
+                Width = std::max(Width, QFontMetrics(Item->font()).horizontalAdvance(Item->text()) + Margin);
+        FPriceGrid->setColumnWidth(Column, Width);
+    }
 }
 
 void TNodeOverviewViewForm::FindNotes()

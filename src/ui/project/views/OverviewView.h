@@ -62,6 +62,7 @@ protected:
 private:
     void BuildPriceRows();
     void ShowPriceRows();
+    void FitLevelColumns();
     void FindNotes();
 
     std::vector<TPriceRow> FPriceRows;

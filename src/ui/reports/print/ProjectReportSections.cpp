@@ -6,6 +6,9 @@
 #include "Common/Summaries/PieceworkItem.h"
 #include "Common/Summaries/ScopeSummary.h"
 #include "platform/reporting/ReportFormat.h"
+#include "platform/reporting/ReportTextMeasure.h"
+
+#include <algorithm>
 
 // The designed parts of the project report. Section columns are placed in millimetres on the
 // A4 portrait width; the summary's price columns are placed per folder from the right edge.
@@ -41,6 +44,19 @@ TReportLabel* AddLabel(TReportContainer& Band, const QString& Caption, double Le
     auto* Label = AddText<TReportLabel>(Band, Left, Top, Width, Alignment, Bold);
     Label->Caption = Caption;
     return Label;
+}
+
+// A column heading, right-aligned over its values: a caption too wide for the column goes on
+// as many lines as it needs, so that none is cut at its start. The last line stands at Top,
+// the others above it, where the section's title leaves room.
+void AddColumnCaption(TReportBand& Band, const QString& Caption, double Left, double Top, double Width)
+{
+    TReportTextMeasure Measure;
+    const QStringList Lines = Measure.WrapLines(Font(8, true), Caption, qint32(Width * 1000));
+    const double First = std::max(0.0, Top - (Lines.size() - 1) * RowHeight);
+    for (int Line = 0; Line < Lines.size(); ++Line)
+        AddLabel(Band, Lines[Line], Left, First + Line * RowHeight, Width, TReportAlignment::Right);
+    Band.Height = std::max(Band.Height, First + Lines.size() * RowHeight + 1);
 }
 
 TReportDataText* AddField(TReportContainer& Band, TReportPipeline& Pipeline, const QString& Field,
@@ -136,7 +152,7 @@ void TProjectReportForm::CreateTotalReport()
     AddField(Report.DetailBand, TotalPipeline, QStringLiteral("Text"), QString(), 1, 50);
     double Left = 54;
     for (const TColumn& Column : Columns) {
-        AddLabel(Report.TitleBand, QString::fromUtf8(Column.Caption), Left, 6, 18, TReportAlignment::Right);
+        AddColumnCaption(Report.TitleBand, QString::fromUtf8(Column.Caption), Left, 6, 18);
         AddField(Report.DetailBand, TotalPipeline, QLatin1String(Column.Field),
                  QLatin1String(Column.Pattern), Left, 18);
         Left += 20;

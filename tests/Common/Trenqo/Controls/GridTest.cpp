@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -222,6 +223,44 @@ TEST_F(GridTest, WhatCellsAndFootersShow)
     }
 }
 
+TEST_F(GridTest, ADisplayFormatShowsInTheCellsAsInTheFooter)
+{
+    QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+    const auto Restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    TTrenqoGridColumn* Quantity = Column("Quantity");
+    Quantity->SetFooterKind(TTrenqoFooterKind::Sum);
+    // "%" stands for itself: a rate of 2 is "2,00%", not 200.
+    Quantity->SetDisplayFormat(u"0.00%"_s);
+    EXPECT_EQ(Grid->CellText(Cell(1, "Quantity")), u"2,00%"_s);
+    EXPECT_EQ(Grid->FooterText(*Quantity), u"6,00%"_s);
+    TTrenqoGridColumn* Net = Column("Price.Article.Net");
+    Net->SetDisplayFormat(u",0.00;-,0.00"_s);
+    Net->OnGetText = [](TTrenqoGridColumn&, const QModelIndex&, const QString& Text) -> QString {
+        return Text + u" kr"_s;
+    };
+    EXPECT_EQ(Grid->CellText(Cell(2, "Price.Article.Net")), u"30,00 kr"_s) << "the handler gets the format";
+    // A text keeps its own form under a format.
+    Column("Text")->SetDisplayFormat(u"0.00"_s);
+    EXPECT_EQ(Grid->CellText(Cell(0, "Text")), Cell(0, "Text").data().toString());
+    // Fitting a column measures the text it shows.
+    Quantity->SetDisplayFormat(u"0.00000000000%"_s);
+    Grid->BestFitColumns();
+    EXPECT_GE(Quantity->Width(), Grid->fontMetrics().horizontalAdvance(u"3,00000000000%"_s));
+}
+
+TEST_F(GridTest, AFooterTooWideForItsCellIsDrawnSmallerNotCut)
+{
+    const TTrenqoGridFooter& Footer = *Grid->Footer();
+    const QString Sum = u"1.234.567,89"_s;
+    const int Full = Footer.fontMetrics().horizontalAdvance(Sum);
+    EXPECT_EQ(Footer.FittingFont(Sum, Full), Footer.font()) << "a sum that fits keeps the font";
+    const int Narrow = Full * 85 / 100;
+    EXPECT_LE(QFontMetrics(Footer.FittingFont(Sum, Narrow)).horizontalAdvance(Sum), Narrow);
+    // Much too narrow, the smallest font is taken and the drawing ends the text in an ellipsis.
+    const QFont Smallest = Footer.FittingFont(Sum, Full / 4);
+    EXPECT_LT(QFontInfo(Smallest).pointSizeF(), QFontInfo(Footer.font()).pointSizeF() * 0.75);
+}
+
 TEST_F(GridTest, SelectedCellsOtherThanTheFocusedOneTakeTheSelectColours)
 {
     Grid->SetSelectColor(Qt::lightGray);
@@ -248,11 +287,15 @@ TEST_F(GridTest, ColumnChooserBestFitAndAutoWidth)
     Grid->BestFitColumns();
     EXPECT_GT(Column("Text")->Width(), 200);
 
+    // A column of a fixed width keeps it while the others fill the grid.
+    Column("Quantity")->SetSizable(false);
+    Column("Quantity")->SetWidth(30);
     Grid->SetAutoWidth(true);
     int Total = 0;
     for (TTrenqoGridColumn* Each : Grid->Columns())
         Total += Grid->header()->sectionSize(Grid->SectionOf(Each));
     EXPECT_EQ(Total, Grid->viewport()->width());
+    EXPECT_EQ(Grid->header()->sectionSize(Grid->SectionOf(Column("Quantity"))), 30);
 
     TTrenqoColumnChooser* Chooser = Grid->ShowColumnChooser(QPoint(40, 60), u"Feltvælger"_s);
     EXPECT_EQ(Chooser->windowTitle(), u"Feltvælger"_s);

@@ -13,7 +13,6 @@
 #include "ui/project/views/NodeView.h"
 #include "ui/project/views/PieceworkView.h"
 #include "ui/project/views/ProjectView.h"
-#include "ui/project/views/TotalModel.h"
 #include "ui/project/views/TotalView.h"
 
 #include "Common/AbacusSubjectNotifiers.h"
@@ -23,6 +22,7 @@
 #include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Summaries/SummaryClasses.h"
+#include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "foundation/AppUtils.h"
 #include "foundation/AppValues.h"
@@ -464,14 +464,19 @@ TEST_F(DocumentFormTest, ThePagesKeysBelongToThePageThatHasTheFocus)
     View.DetailPages()->setCurrentIndex(View.PageOf(Totals));
     // A rate of the folder's own on a cost row: every rate command of the page applies.
     Totals->SetEditMode(true);
-    TFactorTotalModel& Rows = Totals->Totals();
+    TInstantExposer& Rows = Totals->TotalExposer();
     int Cost = 0;
-    while (Cost < Rows.rowCount() && !(Rows.ItemAt(Cost)->Kind() == TFactorTotalItem::ikDetail &&
-                                       Rows.ItemAt(Cost)->Level() == lvCost))
+    while (Cost < Rows.RecordCount() && !(Totals->ItemAt(Cost)->Kind() == TFactorTotalItem::ikDetail &&
+                                          Totals->ItemAt(Cost)->Level() == lvCost))
         ++Cost;
-    ASSERT_LT(Cost, Rows.rowCount());
-    ASSERT_TRUE(Rows.setData(Rows.index(Cost, TFactorTotalModel::coArticleRate), u"7"_s));
-    Totals->TotalGrid()->setCurrentIndex(Rows.index(Cost, TFactorTotalModel::coArticleRate));
+    ASSERT_LT(Cost, Rows.RecordCount());
+    const auto Rate = [Totals, Cost] {
+        TTrenqoDBGrid& Grid = *Totals->TotalGrid();
+        return Grid.NodeOfRecord(Cost, Grid.SectionOf(Grid.ColumnByField(u"ArticleRate"_s)));
+    };
+    ASSERT_TRUE(Rows.setData(Rate(), u"7"_s));
+    QCoreApplication::processEvents();
+    Totals->TotalGrid()->setCurrentIndex(Rate());
     Totals->UpdateActions();
     View.UpdateActions();
 

@@ -10,14 +10,20 @@
 #include "Common/Summaries/SummaryTreeNode.h"
 #include "Common/Summaries/SupplierSummary.h"
 #include "Common/Trenqo/Controls/Colors.h"
+#include "Common/Trenqo/Controls/TrenqoFooterView.h"
+#include "Common/Trenqo/Controls/TrenqoGridFooter.h"
+#include "foundation/NetUtils.h"
 #include "foundation/utils/DateTimeUtils.h"
 #include "platform/rtl/Format.h"
 #include "ui/project/dialogs/CatalogueDoors.h"
+#include "ui/project/views/ProductInformation.h"
 #include "ui/project/views/ProjectPages.h"
 #include "ui/project/views/ProjectView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -111,6 +117,47 @@ TEST_F(SummaryPageTest, TheGroupedTreesHoldSuppliersWithGroupsAndProvidersAlone)
         Labour.GroupView()->TreeView()->setCurrentIndex(Providers.index(Row, 0));
         EXPECT_EQ(Labour.Exposer().RecordCount(), Providers.CellAt(Providers.index(Row, 0)).Entry->Count())
             << "the provider's labours";
+    }
+}
+
+TEST_F(SummaryPageTest, TheTreesFootersStandUnderTheirPriceColumns)
+{
+    for (const int Tag : {1, 3}) {
+        SCOPED_TRACE(Tag);
+        TSummaryTreeViewForm& Tree = *static_cast<TSubjectSummaryGroupViewForm&>(Show(Tag)).GroupView();
+        TTrenqoFooterView& View = *Tree.TreeView();
+        QApplication::processEvents();
+        ASSERT_TRUE(View.ShowFooter());
+        EXPECT_TRUE(View.Footer()->isVisible());
+        EXPECT_EQ(View.Footer()->geometry().top(), View.viewport()->geometry().bottom() + 1)
+            << "between the rows and the scroll bar";
+        QStringList Shown;
+        for (int Section = 0; Section < Tree.Model().columnCount(); ++Section) {
+            const QString Field = Tree.Model().Column(Section).FieldName;
+            const QString Text = View.FooterTextAt(Section);
+            if (Text.isEmpty() || View.isColumnHidden(Section))
+                continue;
+            Shown << Field;
+            EXPECT_EQ(Text, Tree.FooterText(Field)) << Field.toStdString();
+        }
+        const QStringList Expected =
+            Tag == 1
+                ? QStringList{u"ListPrice"_s, u"Increase"_s, u"NetPrice"_s, u"CostPrice"_s, u"GrossPrice"_s}
+                : QStringList{u"ListPrice"_s, u"NetPrice"_s, u"CostPrice"_s, u"GrossPrice"_s};
+        EXPECT_EQ(Shown, Expected);
+        // The sum is drawn inside the cell of its column.
+        const int Net = 9;
+        ASSERT_EQ(Tree.Model().Column(Net).FieldName, u"NetPrice"_s);
+        EXPECT_TRUE(Tree.Model().index(0, Net).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)
+            << "the figures stand over their sum";
+        const QImage Drawn = View.Footer()->grab().toImage();
+        const int Left = View.header()->sectionViewportPosition(Net);
+        const int Right = Left + View.header()->sectionSize(Net);
+        int Inked = 0;
+        for (int X = Left + 3; X < Right - 3; ++X)
+            for (int Y = 2; Y < Drawn.height() - 2; ++Y)
+                Inked += Drawn.pixelColor(X, Y).lightness() < 80;
+        EXPECT_GT(Inked, 0);
     }
 }
 
@@ -256,6 +303,64 @@ TEST_F(SummaryPageTest, ATypedDiscountAndATypedPriceChangeTheFolderOnceApplied)
     EXPECT_LT(Folder->Price().Article().Net(), NetBefore) << "the higher discount lowers the net total";
 }
 
+TEST_F(SummaryPageTest, ADiscountShowsAsThePercentageTypedAndPricesInKroner)
+{
+    TSummaryGridViewForm& Materials = Show(2);
+    Page->SetEditMode(true);
+    const QString Number = static_cast<TSummaryEntry*>(Materials.Exposer().ObjectAt(0))->GetNumber();
+    ASSERT_TRUE(Materials.Exposer().setData(CellOf(Materials, 0, u"Discount"_s), u"55"_s));
+    Settle();
+    ASSERT_EQ(static_cast<TSummaryEntry*>(Materials.Exposer().ObjectAt(0))->GetNumber(), Number);
+    const TTrenqoDBGrid& Grid = *Materials.GetGrid();
+    EXPECT_EQ(Grid.CellText(CellOf(Materials, 0, u"Discount"_s)), u"55,00%"_s);
+    // A material has no special discount of its own; it shows in the same form.
+    EXPECT_EQ(Grid.CellText(CellOf(Materials, 0, u"DiscountExtra"_s)), u"0,00%"_s);
+    auto* Entry = static_cast<TScopeSummaryEntry*>(Materials.Exposer().ObjectAt(0));
+    EXPECT_EQ(Grid.CellText(CellOf(Materials, 0, u"NetPrice"_s)),
+              QLocale(QLocale::Danish).toString(Entry->NetPrice(), 'f', 2));
+    EXPECT_EQ(Grid.CellText(CellOf(Materials, 0, u"GrossFactor"_s)),
+              QLocale(QLocale::Danish).toString(Entry->GetGrossFactor(), 'f', 3));
+    // In a maximised window the columns share its width out and the discount shows whole.
+    Page->resize(1400, 700);
+    QApplication::processEvents();
+    EXPECT_TRUE(Grid.AutoWidth());
+    EXPECT_GT(Grid.columnWidth(ColumnOf(Materials, u"Discount"_s)),
+              Grid.fontMetrics().horizontalAdvance(u"55,00%"_s) + 6);
+
+    // The tree above the grouped materials shows its figures in the same forms.
+    TSummaryTreeViewForm& Tree = *static_cast<TSubjectSummaryGroupViewForm&>(Show(1)).GroupView();
+    const auto TreeCell = [&Tree](const QString& Field) {
+        for (int Section = 0; Section < Tree.Model().columnCount(); ++Section)
+            if (Tree.Model().Column(Section).FieldName == Field)
+                return Tree.Model().index(0, Section).data().toString();
+        return QString();
+    };
+    EXPECT_TRUE(TreeCell(u"Discount"_s).endsWith(u'%'));
+    EXPECT_EQ(TreeCell(u"CostFactor"_s), u"1,000"_s);
+    EXPECT_TRUE(QRegularExpression(u"^[0-9.]+,[0-9]{2}$"_s).match(TreeCell(u"NetPrice"_s)).hasMatch())
+        << TreeCell(u"NetPrice"_s).toStdString();
+}
+
+TEST_F(SummaryPageTest, ProductPagesAskForTheInternetAsTheContentPageDoes)
+{
+    auto& Materials = static_cast<TProductSummaryViewForm&>(Show(2));
+    InstallProductPageView([](TProduct*, bool) {});
+    const TInternetSwitches Saved = InternetSwitches();
+    const auto Restore = qScopeGuard([Saved] {
+        InternetSwitches() = Saved;
+        InstallProductPageView({});
+    });
+    Materials.Exposer().First();
+    ASSERT_TRUE(Materials.FocusedEntry());
+    for (const bool Online : {true, false}) {
+        SCOPED_TRACE(Online);
+        InternetSwitches().IgnoreInternetConnection = Online;
+        InternetSwitches().AvoidInternetConnection = !Online;
+        Materials.UpdateActions();
+        EXPECT_EQ(Materials.ProductPagesAction()->isEnabled(), Online);
+    }
+}
+
 TEST_F(SummaryPageTest, ReadOnlyCellsAreGreyOnlyWhileEditing)
 {
     TSummaryGridViewForm& Materials = Show(2);
@@ -281,6 +386,9 @@ TEST_F(SummaryPageTest, TheNotionFlagTurnsOverForItsOwnMaterialOnly)
     std::vector<bool> Flags;
     for (TSummaryEntry* Entry : Before)
         Flags.push_back(static_cast<TProductSummaryEntry*>(Entry)->IncludeNotion());
+    // The flag shows as its box alone.
+    EXPECT_TRUE(Materials.GetGrid()->CellText(CellOf(Materials, 2, u"IncludeNotion"_s)).isEmpty());
+    EXPECT_TRUE(CellOf(Materials, 2, u"IncludeNotion"_s).data(Qt::CheckStateRole).isValid());
     Materials.GetGrid()->setCurrentIndex(CellOf(Materials, 2, u"IncludeNotion"_s));
     Materials.Controller().EditFocusedCell();
     EXPECT_TRUE(Materials.Modified());

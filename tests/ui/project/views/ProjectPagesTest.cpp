@@ -208,6 +208,26 @@ TEST_F(ProjectPagesTest, TheOverviewShowsTheNodesPricesAndItsNotesWhichLeadToThe
     EXPECT_EQ(View->SelectedNode(), A1.get());
 }
 
+TEST_F(ProjectPagesTest, TheOverviewsLevelColumnsWidenForALargeTotal)
+{
+    AttachProjectPages(*View);
+    auto* Overview = Page<TNodeOverviewViewForm>();
+    Line->SetArticlePrice(98765432.1);
+    Overview->SetNode(Line.get());
+    Overview->Refresh();
+    QTableWidget& Grid = *Overview->PriceGrid();
+    for (int Column = 1; Column < Grid.columnCount(); ++Column) {
+        EXPECT_GE(Grid.columnWidth(Column), 90) << "the designed width at least";
+        for (int Row = 0; Row < Grid.rowCount(); ++Row) {
+            const QTableWidgetItem* Item = Grid.item(Row, Column);
+            EXPECT_LT(QFontMetrics(Item->font()).horizontalAdvance(Item->text()),
+                      Grid.columnWidth(Column) - 4)
+                << Item->text().toStdString();
+        }
+    }
+    EXPECT_EQ(Grid.item(3, 1)->text(), u"98.765.432,10"_s) << "the whole total";
+}
+
 TEST_F(ProjectPagesTest, TheOverviewsLinkOpensTheFoldersProperties)
 {
     auto* Overview = new TNodeOverviewViewForm;

@@ -1,22 +1,29 @@
 #include "ui/project/views/DemoFolderFixture.h"
 
 #include "support/ScriptedInteraction.h"
-#include "ui/project/views/TotalModel.h"
+#include "ui/project/views/ContentView.h"
 #include "ui/project/views/TotalView.h"
 
 #include "Common/AbacusFactor.h"
 #include "Common/Agents/FactorCalculationAgent.h"
 #include "Common/Model/project/Line.h"
+#include "Common/Summaries/FactorSummary.h"
 #include "Common/Summaries/SummaryClasses.h"
 #include "Common/Trenqo/Controls/Colors.h"
+#include "Common/Trenqo/Controls/TrenqoGrids.h"
+#include "foundation/AppValues.h"
 #include "foundation/Preferences.h"
+#include "platform/binding/InstantExposer.h"
+#include "platform/registry/Registry.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QBrush>
-#include <QTableView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QMenu>
 #include <QTest>
-#include <QTreeWidget>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -46,6 +53,9 @@ protected:
     void TearDown() override
     {
         Page.reset();
+        TRegistry Registry;
+        Registry.DeleteKey(ProgramRegistryKey() + u"\\Layouts"_s);
+        Registry.Flush();
         DemoFolderTest::TearDown();
     }
     static TLine* AddLine(TAbacusNode* Parent)
@@ -59,23 +69,35 @@ protected:
         Page->SetNode(Node);
         Page->Refresh();
     }
-    TFactorTotalModel& Rows() const { return Page->Totals(); }
+    TInstantExposer& Rows() const { return Page->TotalExposer(); }
+    TTrenqoDBGrid& Grid() const { return *Page->TotalGrid(); }
     int RowOf(const QString& Text) const
     {
-        for (int Row = 0; Row < Rows().rowCount(); ++Row)
-            if (Rows().ItemAt(Row)->Text() == Text)
+        for (int Row = 0; Row < Rows().RecordCount(); ++Row)
+            if (Page->ItemAt(Row)->Text() == Text)
                 return Row;
         return -1;
     }
     // The first row of Kind at Level.
     int RowAt(TFactorTotalItem::TKind Kind, TAbacusLevel Level) const
     {
-        for (int Row = 0; Row < Rows().rowCount(); ++Row)
-            if (Rows().ItemAt(Row)->Kind() == Kind && Rows().ItemAt(Row)->Level() == Level)
+        for (int Row = 0; Row < Rows().RecordCount(); ++Row)
+            if (Page->ItemAt(Row)->Kind() == Kind && Page->ItemAt(Row)->Level() == Level)
                 return Row;
         return -1;
     }
-    QString Cell(int Row, int Column) const { return Rows().index(Row, Column).data().toString(); }
+    QModelIndex Node(int Row, const QString& Field) const
+    {
+        return Grid().NodeOfRecord(Row, Grid().SectionOf(Grid().ColumnByField(Field)));
+    }
+    // What the cell shows.
+    QString Cell(int Row, const QString& Field) const { return Grid().CellText(Node(Row, Field)); }
+    TTrenqoCellDraw Drawn(int Row, const QString& Field) const
+    {
+        return Grid().CellDraw(Node(Row, Field), false, false);
+    }
+    // Lets the edits the grid queued run.
+    static void Settle() { QCoreApplication::processEvents(); }
 
     TLine* Labour = nullptr;
     TLine* Free = nullptr;
@@ -107,7 +129,7 @@ TEST_F(TotalViewTest, TheContributionRowsFollowTheirFormulasToTheOere)
             Items.Add(std::move(Row));
         }
         const int First = Items.Count();
-        TFactorTotalModel::AddContributionRows(Items, Case.Node);
+        TFactorTotalRows::AddContributionRows(Items, Case.Node);
         ASSERT_EQ(Items.Count(), First + 3);
         const TAbacusPrice& P = Case.Node->Price();
         const double Hours = P.Time().GetLevelValue(lvNet) / 60;
@@ -140,31 +162,36 @@ TEST_F(TotalViewTest, ALineIsShownReadOnlyAndAFolderEditsInEditModeOnly)
     QAbstractItemModelTester Tester(&Rows());
     Show(Labour);
     EXPECT_TRUE(Page->GetReadOnly());
-    EXPECT_EQ(Rows().rowCount(), 0);
+    EXPECT_EQ(Rows().RecordCount(), 0);
     Page->UpdateActions();
     EXPECT_FALSE(Page->EditToggleAction()->isEnabled());
 
     Show(Folder.get());
     EXPECT_FALSE(Page->GetReadOnly());
-    ASSERT_GT(Rows().rowCount(), 3);
+    ASSERT_GT(Rows().RecordCount(), 3);
     const int Margin = RowOf(u"Dækningsbidrag"_s);
     ASSERT_GE(Margin, 0);
     EXPECT_EQ(RowOf(u"Dækningsgrad"_s), Margin + 2);
-    EXPECT_TRUE(Cell(Margin, TFactorTotalModel::coArticleFactor).isEmpty());
-    EXPECT_TRUE(Cell(Margin + 2, TFactorTotalModel::coSumAmount).endsWith(u'%'));
+    EXPECT_TRUE(Cell(Margin, u"ArticleFactor"_s).isEmpty());
+    EXPECT_TRUE(Cell(Margin + 2, u"SumAmount"_s).endsWith(u'%'));
     const int GrossTotal = RowAt(TFactorTotalItem::ikLevelTotal, lvGross);
     ASSERT_GE(GrossTotal, 0);
-    const QModelIndex Sum = Rows().index(GrossTotal, TFactorTotalModel::coSumAmount);
-    EXPECT_FALSE(Rows().flags(Sum).testFlag(Qt::ItemIsEditable)) << "outside edit mode";
-    EXPECT_EQ(Sum.data(Qt::BackgroundRole).value<QColor>(), LevelColor(lvGross, 1));
+    const double Gross = Folder->Price().Sum().GetLevelValue(lvGross);
+    ASSERT_GT(Gross, 0);
+    EXPECT_EQ(Cell(GrossTotal, u"SumAmount"_s), QLocale().toString(Gross, 'f', 2));
+    EXPECT_EQ(Cell(GrossTotal, u"ArticleFactor"_s).size(), 5) << "a factor has three decimals";
+    EXPECT_FALSE(Grid().CanEditCell(Node(GrossTotal, u"SumAmount"_s))) << "outside edit mode";
+    EXPECT_EQ(Drawn(GrossTotal, u"SumAmount"_s).Background, LevelColor(lvGross, 1));
+    EXPECT_TRUE(Drawn(GrossTotal, u"SumAmount"_s).Font.bold());
     Page->SetEditMode(true);
-    EXPECT_TRUE(Rows().flags(Sum).testFlag(Qt::ItemIsEditable));
-    EXPECT_FALSE(
-        Rows().flags(Rows().index(Margin, TFactorTotalModel::coArticleAmount)).testFlag(Qt::ItemIsEditable));
-    // What is no number is refused; the row stays as it was.
-    const QString Before = Cell(GrossTotal, TFactorTotalModel::coSumAmount);
-    EXPECT_FALSE(Rows().setData(Sum, u"mange"_s));
-    EXPECT_EQ(Cell(GrossTotal, TFactorTotalModel::coSumAmount), Before);
+    EXPECT_TRUE(Grid().CanEditCell(Node(GrossTotal, u"SumAmount"_s)));
+    EXPECT_FALSE(Grid().CanEditCell(Node(Margin, u"ArticleAmount"_s)));
+    // What is no number is refused with the number parser's message; the row stays as it was.
+    const QString Before = Cell(GrossTotal, u"SumAmount"_s);
+    EXPECT_FALSE(Rows().setData(Node(GrossTotal, u"SumAmount"_s), u"mange"_s));
+    Settle();
+    EXPECT_EQ(Cell(GrossTotal, u"SumAmount"_s), Before);
+    EXPECT_FALSE(Page->Modified());
 }
 
 TEST_F(TotalViewTest, ASumTypedOnALevelTotalAsksWhichAmountAndCancelLeavesTheRow)
@@ -172,13 +199,24 @@ TEST_F(TotalViewTest, ASumTypedOnALevelTotalAsksWhichAmountAndCancelLeavesTheRow
     Show(Folder.get());
     Page->SetEditMode(true);
     const int GrossTotal = RowAt(TFactorTotalItem::ikLevelTotal, lvGross);
-    const QModelIndex Sum = Rows().index(GrossTotal, TFactorTotalModel::coSumAmount);
-    const QString Before = Sum.data().toString();
+    const QString Before = Cell(GrossTotal, u"SumAmount"_s);
     User.AnswerText(std::nullopt);
-    EXPECT_FALSE(Rows().setData(Sum, u"5000"_s));
+    EXPECT_FALSE(Rows().setData(Node(GrossTotal, u"SumAmount"_s), u"5000"_s));
+    Settle();
     EXPECT_EQ(User.Log.filter(u"Tilpas beløb"_s).size(), 1) << User.Log.join(u'\n').toStdString();
-    EXPECT_EQ(Rows().index(GrossTotal, TFactorTotalModel::coSumAmount).data().toString(), Before);
+    EXPECT_EQ(Cell(GrossTotal, u"SumAmount"_s), Before);
     EXPECT_FALSE(Page->Modified());
+
+    // Chosen, the sum goes into the labour part and the folder takes it at once.
+    const double Article = Page->ItemAt(GrossTotal)->ArticleAmount();
+    User.AnswerText(u"Arbejdsløn"_s);
+    EXPECT_TRUE(Rows().setData(Node(GrossTotal, u"SumAmount"_s), u"5.000"_s));
+    Settle();
+    EXPECT_TRUE(Page->EditMode()) << "edit mode begins again";
+    const int Total = RowAt(TFactorTotalItem::ikLevelTotal, lvGross);
+    EXPECT_NEAR(Page->ItemAt(Total)->SumAmount(), 5000, 0.05);
+    EXPECT_NEAR(Page->ItemAt(Total)->ArticleAmount(), Article, 0.005);
+    EXPECT_EQ(Cell(Total, u"SumAmount"_s), u"5.000,00"_s);
 }
 
 TEST_F(TotalViewTest, TheContributionBoxIsOfferedOnCostAndGrossDetailsOfTheProjectOnly)
@@ -186,8 +224,8 @@ TEST_F(TotalViewTest, TheContributionBoxIsOfferedOnCostAndGrossDetailsOfTheProje
     Show(Project.get());
     int GrossDetail = -1;
     int NetRow = -1;
-    for (int Row = 0; Row < Rows().rowCount(); ++Row) {
-        const TFactorTotalItem* Item = Rows().ItemAt(Row);
+    for (int Row = 0; Row < Rows().RecordCount(); ++Row) {
+        const TFactorTotalItem* Item = Page->ItemAt(Row);
         if (Item->Kind() == TFactorTotalItem::ikDetail && Item->Level() == lvGross && GrossDetail < 0)
             GrossDetail = Row;
         if (Item->Level() == lvNet && NetRow < 0)
@@ -195,22 +233,27 @@ TEST_F(TotalViewTest, TheContributionBoxIsOfferedOnCostAndGrossDetailsOfTheProje
     }
     ASSERT_GE(GrossDetail, 0);
     ASSERT_GE(NetRow, 0);
-    const auto Box = [this](int Row) {
-        return Rows().index(Row, TFactorTotalModel::coIsContribution).data(Qt::CheckStateRole);
-    };
-    EXPECT_FALSE(Box(NetRow).isValid());
-    EXPECT_TRUE(Box(GrossDetail).isValid());
-    Page->TotalGridCellClick(Rows().index(GrossDetail, TFactorTotalModel::coIsContribution));
+    EXPECT_FALSE(Drawn(NetRow, u"IsContribution"_s).ContentShown) << "no box, only the background";
+    EXPECT_TRUE(Drawn(GrossDetail, u"IsContribution"_s).ContentShown);
+    EXPECT_FALSE(Page->TotalGridCellClick(Node(GrossDetail, u"IsContribution"_s)));
     EXPECT_FALSE(Page->Modified()) << "outside edit mode";
 
     Page->SetEditMode(true);
-    EXPECT_EQ(
-        Rows().index(NetRow, TFactorTotalModel::coIsContribution).data(Qt::BackgroundRole).value<QColor>(),
-        QColor(0xE0, 0xE0, 0xE0));
-    Page->TotalGridCellClick(Rows().index(NetRow, TFactorTotalModel::coIsContribution));
+    EXPECT_EQ(Drawn(NetRow, u"IsContribution"_s).Background, QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_FALSE(Page->TotalGridCellClick(Node(NetRow, u"IsContribution"_s)));
     EXPECT_FALSE(Page->Modified());
-    Page->TotalGridCellClick(Rows().index(GrossDetail, TFactorTotalModel::coIsContribution));
+    const bool Was = Page->ItemAt(GrossDetail)->IsContribution();
+    // A real click turns the box over, and the hand shows over it.
+    const QRect Box = Grid().visualRect(Node(GrossDetail, u"IsContribution"_s));
+    QTest::mouseMove(Grid().viewport(), Box.center());
+    EXPECT_EQ(Grid().viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, Box.center());
     EXPECT_TRUE(Page->Modified());
+    EXPECT_NE(Page->ItemAt(GrossDetail)->IsContribution(), Was);
+    EXPECT_EQ(Node(GrossDetail, u"IsContribution"_s).data(Qt::CheckStateRole).toInt(),
+              Was ? Qt::Unchecked : Qt::Checked);
+    QTest::mouseMove(Grid().viewport(), Grid().visualRect(Node(NetRow, u"IsContribution"_s)).center());
+    EXPECT_EQ(Grid().viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(TotalViewTest, AddingARateMakesAnOwnDetailAndRemovingItTakesItAway)
@@ -219,24 +262,111 @@ TEST_F(TotalViewTest, AddingARateMakesAnOwnDetailAndRemovingItTakesItAway)
     Page->SetEditMode(true);
     const int Cost = RowAt(TFactorTotalItem::ikDetail, lvCost);
     ASSERT_GE(Cost, 0);
-    Page->TotalGrid()->setCurrentIndex(Rows().index(Cost, TFactorTotalModel::coText));
+    const int Count = Rows().RecordCount();
+    Grid().setCurrentIndex(Node(Cost, u"Text"_s));
     Page->UpdateActions();
     ASSERT_TRUE(Page->TotalAddAction()->isEnabled());
     Page->TotalAddActionExecute();
-    const int Added = Cost + 1;
-    EXPECT_TRUE(Rows().Inserting());
-    ASSERT_TRUE(Rows().setData(Rows().index(Added, TFactorTotalModel::coText), u"Kørsel"_s));
-    EXPECT_FALSE(Rows().Inserting());
-    ASSERT_TRUE(Rows().setData(Rows().index(Added, TFactorTotalModel::coArticleRate), u"12,5"_s));
-    EXPECT_EQ(Cell(Added, TFactorTotalModel::coArticleRate), u"12,50%"_s);
-    EXPECT_TRUE(Rows().ItemAt(Added)->IsArticleOverridden());
-    EXPECT_EQ(Rows().index(Added, TFactorTotalModel::coArticleRate).data(Qt::ForegroundRole).value<QColor>(),
-              QColor(Qt::blue));
-    Page->TotalGrid()->setCurrentIndex(Rows().index(Added, TFactorTotalModel::coArticleRate));
+    ASSERT_EQ(Rows().State(), TInstantDataSetState::Insert);
+    const int Added = Rows().RecNo();
+    EXPECT_TRUE(Grid().IsEditorOpen()) << "the new row's text is typed first";
+    ASSERT_TRUE(Rows().setData(Node(Added, u"Text"_s), u"Kørsel"_s));
+    Settle();
+    EXPECT_EQ(Rows().State(), TInstantDataSetState::Browse);
+    EXPECT_EQ(Rows().RecordCount(), Count + 1);
+    ASSERT_TRUE(Rows().setData(Node(Added, u"ArticleRate"_s), u"12,5"_s));
+    Settle();
+    EXPECT_EQ(Cell(Added, u"Text"_s), u"Kørsel"_s);
+    EXPECT_EQ(Cell(Added, u"ArticleRate"_s), u"12,50%"_s);
+    EXPECT_TRUE(Page->ItemAt(Added)->IsArticleOverridden());
+    EXPECT_EQ(Drawn(Added, u"ArticleRate"_s).TextColor, QColor(Qt::blue));
+    Grid().setCurrentIndex(Node(Added, u"ArticleRate"_s));
     Page->UpdateActions();
     ASSERT_TRUE(Page->TotalRemoveAction()->isEnabled());
     Page->TotalRemoveActionExecute();
-    EXPECT_FALSE(Rows().ItemAt(Added)->IsArticleOverridden());
+    EXPECT_FALSE(Page->ItemAt(Added)->IsArticleOverridden());
+
+    // A new row left without text is not kept.
+    Grid().setCurrentIndex(Node(Cost, u"Text"_s));
+    Page->TotalAddActionExecute();
+    ASSERT_EQ(Rows().State(), TInstantDataSetState::Insert);
+    QTest::keyClick(Grid().focusWidget() ? Grid().focusWidget() : &Grid(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(Rows().State(), TInstantDataSetState::Browse);
+    EXPECT_EQ(Rows().RecordCount(), Count + 1);
+}
+
+TEST_F(TotalViewTest, TheLayoutsAreThePagesOwnAndTheHeaderMenuWorksOnItsGrid)
+{
+    Show(Folder.get());
+    EXPECT_EQ(Grid().HeaderMenu(), Page->GridHeaderMenu());
+    EXPECT_TRUE(Grid().AutoWidth()) << "\"Fast bredde\" is checked at start";
+    Page->GridAutoWidthAction()->trigger();
+    EXPECT_FALSE(Grid().AutoWidth());
+    TTrenqoGridColumn* Factor = Grid().ColumnByField(u"ArticleFactor"_s);
+    Factor->SetWidth(30);
+    Page->GridBestFitAction()->trigger();
+    EXPECT_GE(Factor->Width(), Grid().fontMetrics().horizontalAdvance(u"Mat.faktor"_s));
+    Factor->SetVisible(false);
+    User.AnswerText(u"Uden faktorer"_s);
+    Page->SaveViewButton()->click();
+    EXPECT_EQ(Page->ViewComboBox()->currentText(), u"Uden faktorer"_s);
+
+    auto Content = CreateForm<TNodeContentViewForm>();
+    EXPECT_EQ(Content->ViewComboBox()->count(), 0) << "the content page keeps its own list";
+    Page.reset();
+    Page = CreateForm<TNodeTotalViewForm>();
+    Show(Folder.get());
+    EXPECT_TRUE(Grid().ColumnByField(u"ArticleFactor"_s)->Visible()) << "a new page starts designed";
+    ASSERT_EQ(Page->ViewComboBox()->count(), 1);
+    Page->ViewComboBox()->setCurrentIndex(0);
+    Page->ViewComboBoxClick();
+    EXPECT_FALSE(Grid().ColumnByField(u"ArticleFactor"_s)->Visible());
+    EXPECT_FALSE(Grid().header()->isSectionHidden(Grid().SectionOf(Grid().ColumnByField(u"Text"_s))));
+}
+
+TEST_F(TotalViewTest, TheOverridesListTheFoldersFactorsWithTheirContextAsAPicture)
+{
+    Show(Project.get());
+    const int Before = Page->FactorExposer().RecordCount();
+    Show(Folder.get());
+    Page->SetEditMode(true);
+    ASSERT_TRUE(Rows().setData(Node(RowAt(TFactorTotalItem::ikDetail, lvCost), u"ArticleRate"_s), u"7"_s));
+    Settle();
+    Page->SetEditMode(false);
+    // The project lists the factors of the folders below it.
+    Show(Project.get());
+    TInstantExposer& Entries = Page->FactorExposer();
+    ASSERT_EQ(Entries.RecordCount(), Before + 1) << "the folder's own cost factor";
+    TTrenqoDBGrid& Factors = *Page->FactorGrid();
+    int Own = 0;
+    while (Own < Entries.RecordCount() &&
+           static_cast<TFactorSummaryEntry*>(Entries.ObjectAt(Own))->Factor()->Owner() != Folder.get())
+        ++Own;
+    ASSERT_LT(Own, Entries.RecordCount());
+    const auto Cell = [&Factors, Own](const QString& Field) {
+        return Factors.NodeOfRecord(Own, Factors.SectionOf(Factors.ColumnByField(Field)));
+    };
+    const QModelIndex Picture = Cell(u"FactorContextType"_s);
+    EXPECT_EQ(Picture.data(TInstantExposer::ValueRole).toInt(), 0) << "a folder's factor";
+    EXPECT_TRUE(Factors.CellText(Picture).isEmpty()) << "a picture, not a number";
+    const QImage Drawn = Factors.viewport()->grab(Factors.visualRect(Picture)).toImage();
+    bool Coloured = false;
+    for (int Y = 0; Y < Drawn.height() && !Coloured; ++Y)
+        for (int X = 0; X < Drawn.width() && !Coloured; ++X)
+            Coloured = Drawn.pixelColor(X, Y).hsvSaturation() > 100;
+    EXPECT_TRUE(Coloured) << "the folder's picture is drawn";
+    EXPECT_EQ(Factors.CellText(Cell(u"FactorValue"_s)).size(), 5) << "\"0.000\"";
+
+    Entries.SetRecNo(Own);
+    Page->UpdateActions();
+    ASSERT_TRUE(Page->DeleteFactorAction()->isEnabled());
+    User.AnswerConfirm(false);
+    Page->DeleteFactorActionExecute();
+    EXPECT_EQ(Entries.RecordCount(), Before + 1);
+    User.AnswerConfirm(true);
+    Page->DeleteFactorActionExecute();
+    EXPECT_EQ(Entries.RecordCount(), Before);
 }
 
 } // namespace

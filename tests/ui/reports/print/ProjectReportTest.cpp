@@ -206,3 +206,25 @@ TEST_F(ProjectReport, TheShippedLayoutsPrintAtOnce)
     const auto Document = Shipped.Generate();
     EXPECT_TRUE(AllTexts(*Document).contains(u"Nummer"_s));
 }
+
+TEST_F(ProjectReport, NoHeadingOrValueIsCutInAnyShippedLayout)
+{
+    TProjectReportForm Shipped(QStringLiteral(TEST_BIN_DIR "/Quorva.rep"));
+    // Every section and column the layouts can print, beside the shipped ones.
+    TProjectReportLayout& All = Shipped.Layouts().Add();
+    All.Name = u"Alt"_s;
+    for (bool* Switch : All.SwitchRun())
+        *Switch = true;
+    Sub->SetQuantity(1000);
+    for (int Index = 0; Index < Shipped.Layouts().Count(); ++Index) {
+        TProjectReportLayout& Layout = Shipped.Layouts().Items(Index);
+        SCOPED_TRACE(Layout.Name.toStdString());
+        Shipped.SetActiveLayout(&Layout);
+        Shipped.SetNode(Project.get());
+        const auto Document = Shipped.Generate();
+        for (const TReportPage& Page : Document->Pages)
+            for (const TReportDrawItem& Item : Page.Items)
+                if (Item.Kind == TReportDrawItem::TextItem && Item.Box.width() > 0)
+                    EXPECT_LE(Item.TextWidth, Item.Box.width()) << Item.Text.toStdString();
+    }
+}
