@@ -2,6 +2,7 @@
 
 #include "Common/Model/files/ProjectSaveFile.h"
 #include "exchange/projects/ProjectConverter.h"
+#include "exchange/projects/ProjectLosses.h"
 #include "foundation/utils/UserTexts.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -38,6 +39,11 @@ void TLegacyProjectFiler::SaveToFile(const QString& FileName)
     Converter.SetFileName(File->fileName());
     Converter.Save();
     File->Commit();
+}
+
+QStringList TLegacyProjectFiler::Losses(TProject& Project)
+{
+    return LegacyFormatLosses(Project);
 }
 
 QString TLegacyExProjectFiler::GetExtension() const
