@@ -9,10 +9,12 @@
 #include "Common/Model/catalogue/Labour.h"
 #include "Common/Model/catalogue/Module.h"
 #include "Common/Model/catalogue/Product.h"
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/TrenqoFlexFile.h"
 #include "foundation/AppValues.h"
+#include "foundation/Preferences.h"
 #include "foundation/utils/UserTexts.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -30,6 +32,13 @@ constexpr int LocalType = 4;
 // in an assembly's id (its code follows).
 constexpr int IdentifierLength = 15;
 constexpr int ProductNumberLength = 13;
+
+// The format holds labour as money, which reading turns into minutes at the legacy hour price:
+// minutes are written as that amount.
+double LegacyAmount(double Minutes)
+{
+    return Minutes / 60 * GlobalObjects().GetPreferences().LegacyHourPrice();
+}
 
 // The record type of the subject class a line names without having it.
 int MissingSubjectType(TLine& Line)
@@ -176,7 +185,7 @@ void TProjectConverter::WriteXRecord(TLine* Line)
         SetField(u"Number"_s, Line->Id());
         SetField(u"Text"_s, Line->GetText());
         SetField(u"Article value"_s, Line->ArticleValue());
-        SetField(u"Work value"_s, Line->LabourValue());
+        SetField(u"Work value"_s, LegacyAmount(Line->LabourValue()));
         return;
     }
     CheckIdentifier(Line, Subject->GetNumber(), IdentifierLength);
@@ -196,5 +205,5 @@ void TProjectConverter::WriteXRecord(TLine* Line)
             SetField(u"Discount group"_s, Article->DiscountCode());
         }
     SetField(u"Article value"_s, Subject->ArticlePrice());
-    SetField(u"Work value"_s, Subject->LabourPrice());
+    SetField(u"Work value"_s, LegacyAmount(Subject->LabourPrice()));
 }

@@ -28,7 +28,7 @@ const QString LostFolderPrices = u"mappers byggetyper, timepriser og tidsfaktore
 const QString LostLineValues = u"linjers egne priser og valg"_s;
 const QString LostLineTexts = u"linjers egne tekster"_s;
 const QString LostExtras = u"tillægsydelser på linjer"_s;
-const QString LostMissing = u"linjer, hvis emne mangler"_s;
+const QString LostMissing = u"henvisningen til emner, der mangler"_s;
 const QString LostCatalogueLines =
     u"hvilke linjer der følger kataloget, hvor projektet har en lokal kopi med samme nummer"_s;
 const QString LostSubjectValues = u"lokale emners øvrige oplysninger"_s;

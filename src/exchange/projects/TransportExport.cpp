@@ -125,7 +125,9 @@ void TTransportLine::ExportFrom(TInstantObject* Source, TTransportContext& Conte
         SetUnitName(Line->GetUnitName());
     } else if (Line->HasSubjectReference()) {
         // The subject is missing, but the line still names it: it comes back naming it too,
-        // with the note that says it is not found.
+        // with the note that says it is not found. Its text is its own, not the caption that
+        // says what is missing.
+        SetText(Line->OwnText());
         SetSubjectTypeName(MissingSubjectTypeName(*Line));
         SetSubjectNumber(Line->SubjectReference().ObjectId() + Line->AssemblyCode());
     }

@@ -93,7 +93,9 @@ TInstantPtr<TProject> ExchangeSample()
     Kitchen->Add(Bath.get());
     Bath->SetLabourHourPrice(512);
     AddLine(Bath.get(), nullptr, 1.5)->SetText(u"Fri tekst"_s);
-    AddLine(Bath.get(), nullptr, 2)->ReferenceSubject(u"TProduct"_s, u"9999999999999"_s, QString());
+    TLine* Gone = AddLine(Bath.get(), nullptr, 2);
+    Gone->ReferenceSubject(u"TProduct"_s, u"9999999999999"_s, QString());
+    Gone->SetText(u"Udgået lampe"_s);
     return Project;
 }
 

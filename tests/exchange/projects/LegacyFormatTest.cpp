@@ -151,6 +151,15 @@ protected:
         WriteFile(Name, Records);
         return Load(Name);
     }
+    // As the window opens it: the file of an older product's version is lifted to this one's.
+    TInstantPtr<TProject> Opened(const QString& Name)
+    {
+        auto Project = InstantCreate<TProject>();
+        Project->LoadFromFile(true, PathOf(Name));
+        if (Project->NeedsUpgrade())
+            Project->Upgrade(0, 0);
+        return Project;
+    }
 };
 
 } // namespace
@@ -179,17 +188,18 @@ TEST_F(LegacyFormat, AWrittenFileHoldsTheRecordsOfTheScheme)
     const QByteArray Expected =
         Header() + L(0, {}, 1) + M(Project->Id(), u"Hal"_s, 2, Project->GetPrecision(), true) + L(0, {}, 1) +
         M(Sub->Id(), u"Tavle"_s, 1, Sub->GetPrecision()) + L(1, u"1001010000107"_s, 2) + L(4, {}, 1) +
-        X(Free->Id(), u"Fri"_s, 7.5, false, 12).replace(94, 1, " ").replace(107, 1, " ");
-    EXPECT_EQ(ReadFile(u"hal.wdx"_s).toStdString(), Expected.toStdString());
+        X(Free->Id(), u"Fri"_s, 7.5, false, 12.0 / 60 * 132).replace(94, 1, " ").replace(107, 1, " ");
+    EXPECT_EQ(ReadFile(u"hal.wdx"_s).toStdString(), Expected.toStdString())
+        << "labour is held as money at the legacy hour price";
 
     // The free line reads back at its prices.
-    const auto Back = Load(u"hal.wdx"_s);
+    const auto Back = Opened(u"hal.wdx"_s);
     ASSERT_EQ(Back->GetNodeCount(), 2);
     auto* BackFree = InstantCast<TLine>(Back->GetNodes(1));
     ASSERT_NE(BackFree, nullptr);
     EXPECT_EQ(BackFree->GetSubject(), nullptr);
     EXPECT_EQ(BackFree->ArticleValue(), 7.5);
-    EXPECT_EQ(BackFree->LabourValue(), 12);
+    EXPECT_DOUBLE_EQ(BackFree->LabourValue(), 12);
 }
 
 TEST_F(LegacyFormat, PlainAndScrambledFilesDifferOnlyInTheirRecordBytesAndReadBack)
@@ -229,7 +239,7 @@ TEST_F(LegacyFormat, PlainAndScrambledFilesDifferOnlyInTheirRecordBytesAndReadBa
     Project->Recalculate();
     const QStringList Tree = TreeOf(Project.get());
     for (const QString& Name : {u"p.wdx"_s, u"p.pmx"_s}) {
-        const auto Back = Load(Name);
+        const auto Back = Opened(Name);
         Back->Recalculate();
         EXPECT_EQ(TreeOf(Back.get()).join(u'\n').toStdString(), Tree.join(u'\n').toStdString())
             << Name.toStdString();
@@ -430,7 +440,7 @@ TEST_F(LegacyFormat, EveryLineKindComesBackAsItselfWithItsQuantityAndPrices)
     for (const QString& Name : {u"hal.wdx"_s, u"hal.pmx"_s}) {
         SCOPED_TRACE(Name.toStdString());
         Save(Project.get(), Name);
-        const auto Back = Load(Name);
+        const auto Back = Opened(Name);
         Back->Recalculate();
         EXPECT_EQ(Kinds(Back.get()).join(u'\n').toStdString(), Expected.join(u'\n').toStdString());
         const auto Assemblies = [](TProject& Of) {
@@ -446,7 +456,7 @@ TEST_F(LegacyFormat, EveryLineKindComesBackAsItselfWithItsQuantityAndPrices)
     Lamp->SetArticlePrice(0);
     EXPECT_EQ(Filer.Losses(*Project), QStringList{u"lokale emner, der læses som en anden art"_s});
     Save(Project.get(), u"uden pris.wdx"_s);
-    const auto Back = Load(u"uden pris.wdx"_s);
+    const auto Back = Opened(u"uden pris.wdx"_s);
     EXPECT_NE(InstantCast<TLabour>(LinesOf(Back.get())[6]->Subject()), nullptr);
 }
 

@@ -47,19 +47,19 @@ const QString LiftedExtrasNotice =
 const QString LiftedNotice = u"Projektet er blevet opgraderet"_s;
 const QString SProjectUnreadable = u"Projektet i filen \"%s\" kan ikke læses helt."_s;
 const QString SExportedPart =
-    u"\"%s\" er skrevet i formatet \"%s\", som ikke kan holde %s.\rSelve projektet er ikke gemt: gem "
-    u"det i standardformatet for at beholde det hele."_s;
+    u"\"%s\" er skrevet i formatet \"%s\", som ikke kan holde hele projektet. Åbnes filen igen, "
+    u"mangler:%s\rSelve projektet er ikke gemt: gem det i standardformatet for at beholde det hele."_s;
 const QString SExportedOnly =
     u"\"%s\" er skrevet i formatet \"%s\", som ikke kan åbnes som projekt igen.\rSelve projektet er "
     u"ikke gemt: gem det i standardformatet for at beholde det hele."_s;
 
-// "a, b og c".
-QString Enumeration(QStringList Items)
+// Each on a line of its own after a dash.
+QString Listed(const QStringList& Items)
 {
-    if (Items.size() < 2)
-        return Items.join(QString());
-    const QString Last = Items.takeLast();
-    return Items.join(u", "_s) + u" og "_s + Last;
+    QString Text;
+    for (const QString& Item : Items)
+        Text += u"\r- "_s + Item;
+    return Text;
 }
 
 // A project without environment type is asked for one while the catalogue has any.
@@ -312,7 +312,7 @@ void TDocumentForm::SaveProjectAs(const QString& FileName, TProjectFiler* Filer)
     if (const QStringList Losses = Writer.Losses(*Shown); !Losses.isEmpty()) {
         const QString Written = FileName.isEmpty() ? Shown->FileName() : FileName;
         UserInteraction().ShowMessage(
-            Opens ? Format(SExportedPart, Written, Writer.GetDescription(), Enumeration(Losses))
+            Opens ? Format(SExportedPart, Written, Writer.GetDescription(), Listed(Losses))
                   : Format(SExportedOnly, Written, Writer.GetDescription()));
     }
 }
