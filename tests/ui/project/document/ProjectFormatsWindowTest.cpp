@@ -26,7 +26,9 @@
 #include "foundation/RecentFileList.h"
 #include "platform/persistence/InstantConnector.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -35,6 +37,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -409,6 +412,16 @@ TEST_F(ProjectFormatsWindowTest, AFileNoFormatOpensIsRefusedAndTheWindowKeepsIts
     Window->show();
     Window->SetNewProject(Sample());
     const QString Shown = Window->ProjectFileName();
+    // A dialog that a refused file should never bring up is closed, and said.
+    QStringList Dialogs;
+    QTimer Guard;
+    QObject::connect(&Guard, &QTimer::timeout, [&Dialogs] {
+        if (auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            Dialogs << Dialog->windowTitle();
+            Dialog->reject();
+        }
+    });
+    Guard.start(50);
     for (const QString& Name : {u"tabel.csv"_s, u"regneark.xls"_s, u"regneark.xlsx"_s}) {
         SCOPED_TRACE(Name.toStdString());
         QFile File(Folder.filePath(Name));
@@ -427,6 +440,7 @@ TEST_F(ProjectFormatsWindowTest, AFileNoFormatOpensIsRefusedAndTheWindowKeepsIts
         EXPECT_EQ(Window->ProjectFileName(), Shown);
         EXPECT_FALSE(GlobalObjects().GetRecentFiles().Items().contains(File.fileName()));
     }
+    EXPECT_EQ(Dialogs, QStringList());
 }
 
 } // namespace
