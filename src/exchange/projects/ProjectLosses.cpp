@@ -28,6 +28,7 @@ const QString LostFolderPrices = u"mappers byggetyper, timepriser og tidsfaktore
 const QString LostLineValues = u"linjers egne priser og valg"_s;
 const QString LostLineTexts = u"linjers egne tekster"_s;
 const QString LostExtras = u"tillægsydelser på linjer"_s;
+const QString LostExtrasLeftOut = u"at tillægsydelser er valgt fra på linjer (de lægges på igen)"_s;
 const QString LostMissing = u"henvisningen til emner, der mangler"_s;
 const QString LostCatalogueLines =
     u"hvilke linjer der følger kataloget, hvor projektet har en lokal kopi med samme nummer"_s;
@@ -185,6 +186,9 @@ QStringList ExchangeFormatLosses(TProject& Project)
         Losses.AddWhen(!Subject && Line.HasSubjectReference(), LostMissing);
         Losses.AddWhen(Subject && Subject->IsGlobal() && HasLocalNamesake(Project, *Subject),
                        LostCatalogueLines);
+        // The file keeps no catalogue level: opened, the project is lifted, and a line whose
+        // assembly offers extras but has none gets them.
+        Losses.AddWhen(Line.HasOptionalContent() && !Line.HasExtras(), LostExtrasLeftOut);
     };
     Walk(Project, true, OnFolder, OnLine);
     AddProjectLosses(Project, Losses);
