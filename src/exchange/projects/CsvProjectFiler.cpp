@@ -44,11 +44,6 @@ QString TCsvProjectFiler::GetDescription() const
     return SDescCsvProject.toString();
 }
 
-void TCsvProjectFiler::LoadFromFile(const QString& FileName)
-{
-    throw Exception(Format(SFormatNotSupported, FileName));
-}
-
 void TCsvProjectFiler::LoadFromStream(QIODevice&)
 {
     throw Exception(Format(SFormatNotSupported, u"*."_s + GetExtension()));

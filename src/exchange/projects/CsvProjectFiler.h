@@ -8,9 +8,9 @@ class TTransportFolder;
 class TTransportNode;
 
 // The project tree as a flat table for spreadsheets: a row per folder and per line with its
-// position and its unit and total prices at four levels. Nothing reads it back: the format is
-// offered in the open dialog, but opening a file is refused, so that no empty project takes
-// the file's name and overwrites it at the next save.
+// position and its unit and total prices at four levels. Nothing reads it back, so the format
+// saves only: the open dialog does not offer it, and opening a file of it is refused, so that
+// no empty project takes the file's name and overwrites it at the next save.
 class TCsvProjectFiler : public TProjectFiler
 {
 public:
@@ -18,8 +18,8 @@ public:
 
     QString GetExtension() const override;
     QString GetDescription() const override;
+    TFilerCapabilities GetCapabilities() const override { return fcWrite; }
     // "Formatet understøttes ikke: %s".
-    void LoadFromFile(const QString& FileName) override;
     void LoadFromStream(QIODevice& Stream) override;
     void SaveToStream(QIODevice& Stream) override;
 

@@ -1,12 +1,15 @@
 #include "exchange/projects/ExchangeProjectFilers.h"
 
 #include "Common/Model/project/Project.h"
+#include "exchange/projects/ProjectLosses.h"
 #include "exchange/projects/TransportObjects.h"
 #include "foundation/Json.h"
 #include "foundation/StructuredText.h"
 #include "foundation/utils/UserTexts.h"
 
 #include <QBuffer>
+
+using namespace Qt::StringLiterals;
 
 QString TPxfProjectFiler::GetExtension() const
 {
@@ -47,6 +50,11 @@ void TPxfProjectFiler::SaveToStream(QIODevice& Stream)
     WriteWithProgress(Stream, Text.buffer());
 }
 
+QStringList TPxfProjectFiler::Losses(TProject& Project)
+{
+    return ExchangeFormatLosses(Project);
+}
+
 QString TJsonProjectFiler::GetExtension() const
 {
     return SExtJsonProject.toString();
@@ -72,4 +80,9 @@ void TJsonProjectFiler::SaveToStream(QIODevice& Stream)
         return;
     const auto Mirror = TTransportProject::CreateFrom(Project(), true);
     SaveObjectToJsonStream(Mirror.get(), &Stream);
+}
+
+QStringList TJsonProjectFiler::Losses(TProject&)
+{
+    return {u"mapper"_s, u"linjer"_s, u"lokale emner"_s, u"projektets øvrige indstillinger"_s};
 }

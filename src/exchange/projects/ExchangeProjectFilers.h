@@ -18,6 +18,7 @@ public:
     // directly, keeps it.
     void SaveToFile(const QString& FileName) override;
     void SaveToStream(QIODevice& Stream) override;
+    QStringList Losses(TProject& Project) override;
 };
 
 // The project's own values of the mirror, with prices, as one JSON object; reading gives a
@@ -31,4 +32,6 @@ public:
     QString GetDescription() const override;
     void LoadFromStream(QIODevice& Stream) override;
     void SaveToStream(QIODevice& Stream) override;
+    // Everything but the project's own values.
+    QStringList Losses(TProject& Project) override;
 };

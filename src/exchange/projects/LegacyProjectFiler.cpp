@@ -2,6 +2,7 @@
 
 #include "Common/Model/files/ProjectSaveFile.h"
 #include "exchange/projects/ProjectConverter.h"
+#include "exchange/projects/ProjectLosses.h"
 #include "foundation/utils/UserTexts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileErrors.h"
@@ -44,6 +45,11 @@ void TLegacyProjectFiler::SaveToFile(const QString& FileName)
         throw EFileWriteError(File->Target(), Error.Reason());
     }
     File->Commit();
+}
+
+QStringList TLegacyProjectFiler::Losses(TProject& Project)
+{
+    return LegacyFormatLosses(Project);
 }
 
 QString TLegacyExProjectFiler::GetExtension() const

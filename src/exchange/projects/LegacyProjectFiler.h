@@ -14,6 +14,7 @@ public:
     QString GetDescription() const override;
     void LoadFromFile(const QString& FileName) override;
     void SaveToFile(const QString& FileName) override;
+    QStringList Losses(TProject& Project) override;
 };
 
 class TLegacyExProjectFiler : public TLegacyProjectFiler

@@ -586,6 +586,9 @@ TSubject* TProjectConverter::LocalSubjectOfRecord(const QString& LocalNumber, bo
         else
             Code = u"00"_s;
         TProduct* Product = FindOrCreateLocalProduct(Base);
+        // A second line of the same assembly uses the one the first made.
+        if (TAssembly* Existing = Product->FindAssembly(Code))
+            return Existing;
         auto Assembly = InstantCreate<TAssembly>();
         Assembly->SetAssemblyCode(Code);
         Product->AddAssembly(Assembly);

@@ -85,6 +85,7 @@ private:
     void WriteFolderRecords(TFolder* Folder);
     void WriteLineRecords(TLine* Line);
     void WriteXRecord(TLine* Line);
+    void CheckIdentifier(TLine* Line, const QString& Identifier, int Length);
 
     TProject* FProject;
     std::unique_ptr<TTrenqoFlexFile> FFlexFile;

@@ -9,10 +9,13 @@
 #include "Common/Model/catalogue/Labour.h"
 #include "Common/Model/catalogue/Module.h"
 #include "Common/Model/catalogue/Product.h"
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/TrenqoFlexFile.h"
 #include "foundation/AppValues.h"
+#include "foundation/Preferences.h"
+#include "foundation/utils/UserTexts.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace Qt::StringLiterals;
@@ -24,6 +27,33 @@ constexpr int ProductType = 1;
 constexpr int LabourType = 2;
 constexpr int AssemblyType = 3;
 constexpr int LocalType = 4;
+
+// The widths of the L record's subject id and the X record's number, and of the product number
+// in an assembly's id (its code follows).
+constexpr int IdentifierLength = 15;
+constexpr int ProductNumberLength = 13;
+
+// The format holds labour as money, which reading turns into minutes at the legacy hour price:
+// minutes are written as that amount.
+double LegacyAmount(double Minutes)
+{
+    return Minutes / 60 * GlobalObjects().GetPreferences().LegacyHourPrice();
+}
+
+// The record type of the subject class a line names without having it.
+int MissingSubjectType(TLine& Line)
+{
+    if (!Line.AssemblyCode().isEmpty())
+        return AssemblyType;
+    const QString ClassName = Line.SubjectReference().ObjectClassName();
+    if (ClassName == u"TProduct")
+        return ProductType;
+    if (ClassName == u"TLabour")
+        return LabourType;
+    if (ClassName == u"TModule")
+        return ModuleType;
+    throw Exception(u"Unknown subject type"_s);
+}
 
 } // namespace
 
@@ -108,17 +138,41 @@ void TProjectConverter::WriteLineRecords(TLine* Line)
             Type = ProductType;
         else if (InstantCast<TLabour>(Subject))
             Type = LabourType;
-        else if (InstantCast<TAssembly>(Subject))
+        else if (auto* Assembly = InstantCast<TAssembly>(Subject)) {
             Type = AssemblyType;
-        else if (InstantCast<TModule>(Subject))
+            CheckIdentifier(Line, Assembly->Element() ? Assembly->Element()->GetNumber() : QString(),
+                            ProductNumberLength);
+        } else if (InstantCast<TModule>(Subject))
             Type = ModuleType;
         else
             throw Exception(u"Unknown subject type"_s);
         Id = Subject->GetNumber();
+    } else if (!Subject && Line->HasSubjectReference() && !Line->IsLocal()) {
+        // A catalogue subject that is missing is named as the line names it, so that the line
+        // still refers to it when the file is read.
+        Type = MissingSubjectType(*Line);
+        Id = Line->SubjectReference().ObjectId();
+        if (Type == AssemblyType)
+            CheckIdentifier(Line, Id, ProductNumberLength);
+        Id += Line->AssemblyCode();
     }
+    CheckIdentifier(Line, Id, IdentifierLength);
     WriteLRecord(Type, Id, Line->GetQuantity());
     if (Type == LocalType)
         WriteXRecord(Line);
+}
+
+// An identifier that the field would cut names another subject, or none: the save is refused
+// rather than the line quietly changed.
+void TProjectConverter::CheckIdentifier(TLine* Line, const QString& Identifier, int Length)
+{
+    if (Identifier.size() <= Length)
+        return;
+    throw Exception(u"Nummeret \"%1\" på linjen \"%2\" er længere end de %3 tegn, som et %4 (%5) har "
+                    u"plads til; projektet er ikke gemt."_s.arg(Identifier, Line->GetPathText())
+                        .arg(Length)
+                        .arg((FScrambled ? SDescDovrikScrambledProject : SDescDovrikProject).toString(),
+                             (FScrambled ? SExtDovrikScrambledProject : SExtDovrikProject).toString()));
 }
 
 // A line without subject keeps its article and labour values, so that it reads back at the
@@ -131,9 +185,10 @@ void TProjectConverter::WriteXRecord(TLine* Line)
         SetField(u"Number"_s, Line->Id());
         SetField(u"Text"_s, Line->GetText());
         SetField(u"Article value"_s, Line->ArticleValue());
-        SetField(u"Work value"_s, Line->LabourValue());
+        SetField(u"Work value"_s, LegacyAmount(Line->LabourValue()));
         return;
     }
+    CheckIdentifier(Line, Subject->GetNumber(), IdentifierLength);
     SetField(u"Number"_s, Subject->GetNumber());
     SetField(u"Text"_s, Subject->Caption());
     SetField(u"Unit"_s, Subject->GetUnitName());
@@ -150,5 +205,5 @@ void TProjectConverter::WriteXRecord(TLine* Line)
             SetField(u"Discount group"_s, Article->DiscountCode());
         }
     SetField(u"Article value"_s, Subject->ArticlePrice());
-    SetField(u"Work value"_s, Subject->LabourPrice());
+    SetField(u"Work value"_s, LegacyAmount(Subject->LabourPrice()));
 }

@@ -11,6 +11,7 @@
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
+#include "foundation/utils/UserTexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +48,15 @@ TInstantPtr<TTransportSubject> ExportedSubject(TSubject* Subject, TTransportCont
     if (InstantCast<TAddition>(Subject))
         return Exported<TTransportAddition>(Subject, Context);
     return nullptr;
+}
+
+// The type of what a line without its subject names: an assembly by its code, else the class
+// it stores.
+QString MissingSubjectTypeName(TLine& Line)
+{
+    const QString ClassName =
+        Line.AssemblyCode().isEmpty() ? Line.SubjectReference().ObjectClassName() : u"TAssembly"_s;
+    return SubjectTypeName(ClassName).value_or(SKindSubject.toString());
 }
 
 } // namespace
@@ -113,6 +123,13 @@ void TTransportLine::ExportFrom(TInstantObject* Source, TTransportContext& Conte
         SetSubjectTypeName(Subject->GetSubjectTypeName());
         SetSubjectNumber(Line->GetNumber());
         SetUnitName(Line->GetUnitName());
+    } else if (Line->HasSubjectReference()) {
+        // The subject is missing, but the line still names it: it comes back naming it too,
+        // with the note that says it is not found. Its text is its own, not the caption that
+        // says what is missing.
+        SetText(Line->OwnText());
+        SetSubjectTypeName(MissingSubjectTypeName(*Line));
+        SetSubjectNumber(Line->SubjectReference().ObjectId() + Line->AssemblyCode());
     }
     if (Line->HasExtras())
         FSubjectRelatedExtras.SetValue(Exported<TTransportFolder>(Line->ExistingExtras(), Context));

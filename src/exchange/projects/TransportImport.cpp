@@ -11,11 +11,15 @@
 #include "Common/Model/catalogue/Module.h"
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/catalogue/SubjectLookup.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Defaults.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
 #include "platform/persistence/InstantConnector.h"
 #include "platform/persistence/InstantNotifiers.h"
 #include "platform/rtl/Exceptions.h"
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -35,14 +39,36 @@ TEnvironmentType* FindEnvironmentType(const QString& Id, TInstantPtr<TInstantObj
     return InstantCast<TEnvironmentType>(Holder.get());
 }
 
-// The subject Number names for a line: the one subject it finds, else an element's assembly.
+// The project's own subject that Number names: the one local subject of that number, else an
+// assembly of the one local element whose number Number begins with; none when the project has
+// none or several.
+TSubject* FindProjectSubject(const QString& Number, TProject* Project)
+{
+    if (!Project || Number.trimmed().isEmpty())
+        return nullptr;
+    TSubjectList Found;
+    if (Project->FindLocalSubjects(Number, Found, false))
+        return Found.size() == 1 ? Found.front().get() : nullptr;
+    if (Number.size() <= 2 || !Project->FindLocalSubjects(Number.chopped(2), Found, false) ||
+        Found.size() != 1)
+        return nullptr;
+    auto* Element = InstantCast<TElement>(Found.front().get());
+    return Element ? Element->FindAssembly(Number.right(2)) : nullptr;
+}
+
+// The subject Number names for a line: the project's own subject first, as a line of the
+// project found it; else the one subject the number finds, else an element's assembly. A
+// frozen folder's lines use local copies under the catalogue's numbers: asking both would find
+// two subjects.
 TSubject* FindLineSubject(const QString& Number, TTransportContext& Context)
 {
     auto Found = Context.Subjects.constFind(Number);
     if (Found == Context.Subjects.constEnd()) {
         TTransportContext::TFoundSubject Result;
         try {
-            TInstantPtr<TSubject> Subject = FindUniqueSubject(Number, Context.Project);
+            TInstantPtr<TSubject> Subject = FindProjectSubject(Number, Context.Project);
+            if (!Subject)
+                Subject = FindUniqueSubject(Number, Context.Project);
             TInstantPtr<TElement> Element;
             if (!Subject)
                 Subject = FindSubject(Number, Context.Project, Element);
@@ -75,12 +101,15 @@ void CollectSubjectNumbers(const TTransportFolder& Folder, QStringList& Numbers)
     }
 }
 
-// The lines' numbers that name catalogue elements by id are looked up together, a batch per
+// The lines' numbers (of the tree and of the local modules waiting for their contents) that
+// name catalogue elements by id are looked up together, a batch per
 // query; the lookups of the others, and their errors, are the lines' own.
 void PrefetchLineSubjects(const TTransportFolder& Root, TTransportContext& Context)
 {
     QStringList Numbers;
     CollectSubjectNumbers(Root, Numbers);
+    for (const auto& Pending : Context.PendingContents)
+        CollectSubjectNumbers(*Pending.first, Numbers);
     Numbers.removeDuplicates();
     QHash<QString, TInstantPtr<TSubject>> Found;
     try {
@@ -147,12 +176,17 @@ void TTransportProject::ImportTo(TInstantObject* Target, TTransportContext& Cont
 {
     if (auto* Project = InstantCast<TProject>(Target)) {
         Project->AttributeByName(u"ProjectVersion"_s).SetAsVariant(TProject::CurrentProjectVersion);
-        // Every local subject is in place before the first line looks for its subject.
+        // Every local subject is in place before the first line looks for its subject, the
+        // lines of local modules included.
+        Context.MakingSubjects = true;
         for (int I = 0; I < SubjectCount(); ++I) {
             const TInstantPtr<TInstantObject> Local = Subject(I)->CreateAndImport(Context);
             Project->AddSubject(InstantCast<TSubject>(Local.get()));
         }
+        Context.MakingSubjects = false;
         PrefetchLineSubjects(*this, Context);
+        for (const auto& [Content, Folder] : std::exchange(Context.PendingContents, {}))
+            Content->ImportTo(Folder.get(), Context);
     }
     TTransportFolder::ImportTo(Target, Context);
 }
@@ -182,6 +216,9 @@ void TTransportLine::ImportTo(TInstantObject* Target, TTransportContext& Context
         Line->SetSubject(nullptr);
         Line->SetNote(CreateErrorNote(Error.Message()).get());
     }
+    // A subject brings its own text and drops the line's: the file's text becomes the line's
+    // own only where it differs, so that a line that followed the catalogue's text still does.
+    Line->SetText(Text());
 }
 
 TInstantPtr<TInstantObject> TTransportLine::CreateBusinessObject()
@@ -222,6 +259,13 @@ void TTransportProduct::ImportTo(TInstantObject* Target, TTransportContext& Cont
 {
     TTransportElement::ImportTo(Target, Context);
     if (auto* Product = InstantCast<TProduct>(Target)) {
+        // A product's article price is its article's: a new product gets one, of the defaults'
+        // supplier, as a product made on a line does.
+        if (Product->GetArticleCount() == 0) {
+            auto Article = InstantCreate<TArticle>();
+            Article->SetSupplier(GlobalObjects().Defaults().GetDefaultSupplier());
+            Product->AddArticle(Article);
+        }
         Product->SetArticlePrice(ArticlePrice());
         Product->SetLinkedToCatalogue(IsShortcut());
     }
@@ -253,7 +297,10 @@ void TTransportModule::ImportTo(TInstantObject* Target, TTransportContext& Conte
     if (!Module)
         return;
     if (Content() && Content()->NodeCount() > 0) {
-        Content()->ImportTo(Module->GetContent(), Context);
+        if (Context.MakingSubjects)
+            Context.PendingContents.emplace_back(Content(), Module->GetContent());
+        else
+            Content()->ImportTo(Module->GetContent(), Context);
         return;
     }
     Module->SetArticlePrice(ArticlePrice());

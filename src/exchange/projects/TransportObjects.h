@@ -7,8 +7,12 @@
 #include <QHash>
 #include <QVariantList>
 
+#include <utility>
+#include <vector>
+
 class TAbacusPrice;
 class TProject;
+class TTransportFolder;
 
 // What one export or import works on.
 struct TTransportContext
@@ -26,6 +30,10 @@ struct TTransportContext
     bool IncludePrices = false;
     // Lines share subjects: an import looks each number up once.
     QHash<QString, TFoundSubject> Subjects;
+    // While an import makes the project's local subjects, the contents of local modules wait
+    // here, so that their lines look for their subjects once every local subject is there.
+    bool MakingSubjects = false;
+    std::vector<std::pair<TTransportFolder*, TInstantPtr<TInstantObject>>> PendingContents;
 };
 
 // The format-neutral mirror of a project that the exchange formats stream instead of the

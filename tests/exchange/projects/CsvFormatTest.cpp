@@ -92,6 +92,6 @@ TEST_F(CsvFormat, AnEmptyProjectGivesTheHeaderAndACsvFileIsNotOpened)
     EXPECT_EQ(QString::fromLatin1(ReadFile(u"tom.csv"_s)), Header);
     EXPECT_EQ(Header.count(u';'), 30);
     auto Opened = InstantCreate<TProject>();
-    EXPECT_EQ(ErrorMessage([&] { LoadInto(Opened.get(), u"tom.csv"_s); }),
+    EXPECT_EQ(ErrorMessage([&] { Opened->LoadFromFile(true, PathOf(u"tom.csv"_s)); }),
               u"Formatet understøttes ikke: "_s + PathOf(u"tom.csv"_s));
 }

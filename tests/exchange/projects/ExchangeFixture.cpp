@@ -1,5 +1,6 @@
 #include "exchange/projects/ExchangeFixture.h"
 
+#include "Common/AbacusNote.h"
 #include "Common/Model/catalogue/Addition.h"
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/CatalogueItems.h"
@@ -78,12 +79,23 @@ TInstantPtr<TProject> ExchangeSample()
         AddLine(Kitchen.get(), Local, 1);
     TLine* WithExtras = AddLine(Kitchen.get(), Catalogue(u"TProduct"_s, u"1001010000114"_s).get(), 4);
     AddLine(WithExtras->Extras(), Work.get(), 2);
+    // A line's own text, and what the format does not carry: a note and a unit price typed on it.
+    TLine* Own = AddLine(Kitchen.get(), Catalogue(u"TProduct"_s, u"1001010000107"_s).get(), 5);
+    Own->SetText(u"Min egen tekst"_s);
+    Own->SetArticleValue(99.5);
+    auto Remark = InstantCreate<TAbacusNote>();
+    Remark->SetText(u"Efter aftale"_s);
+    Own->SetNote(Remark.get());
+    AddLine(Kitchen.get(), Work.get(), 2)->SetText(u"Montage af lamper"_s);
 
     auto Bath = InstantCreate<TFolder>();
     Bath->SetText(u"Bad"_s);
     Kitchen->Add(Bath.get());
     Bath->SetLabourHourPrice(512);
     AddLine(Bath.get(), nullptr, 1.5)->SetText(u"Fri tekst"_s);
+    TLine* Gone = AddLine(Bath.get(), nullptr, 2);
+    Gone->ReferenceSubject(u"TProduct"_s, u"9999999999999"_s, QString());
+    Gone->SetText(u"Udgået lampe"_s);
     return Project;
 }
 

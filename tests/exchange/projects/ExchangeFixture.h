@@ -6,8 +6,9 @@
 
 // A project for the formats that carry the transport mirror: folders with an environment type,
 // time factors and an hour price; lines of every catalogue subject kind, of local subjects, one
-// with extras and one without subject; a local product with two assemblies, a labour, a module
-// with content and one without, and an addition; and a password.
+// with extras, lines with own texts (one with a note and a unit price of its own), one without
+// subject and one whose catalogue subject is missing; a local product with two assemblies, a
+// labour, a module with content and one without, and an addition; and a password.
 TInstantPtr<TProject> ExchangeSample();
 
 // The formats' test, with files in its own folder named by their bare names.

@@ -6,6 +6,7 @@
 #include "Common/Model/catalogue/Module.h"
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/catalogue/SubjectLookup.h"
+#include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/project/Line.h"
 #include "exchange/projects/TransportObjects.h"
 #include "foundation/StructuredText.h"
@@ -97,6 +98,28 @@ TEST_F(ExchangeFormats, TheExchangeFileGivesBackTheTreeAndTheLocalSubjectsWithou
     // Prices are not read: the tree prices itself from its subjects again.
     Read->Recalculate();
     EXPECT_EQ(PricesOf(Read->GetNodes(0)->GetNodes(0)), PricesOf(Project->GetNodes(0)->GetNodes(0)));
+    // A line's own text comes back as its own, and a line that showed its subject's text still
+    // follows it; a note and a price typed on a line are dropped. A line whose subject is
+    // missing names it again, with the lookup's note.
+    const std::vector<TLine*> Before = LinesOf(Project.get());
+    const std::vector<TLine*> After = LinesOf(Read.get());
+    ASSERT_EQ(After.size(), Before.size());
+    for (size_t I = 0; I < After.size(); ++I) {
+        SCOPED_TRACE(Before[I]->GetText().toStdString());
+        EXPECT_EQ(After[I]->OwnText(), Before[I]->Subject() ? Before[I]->OwnText() : Before[I]->GetText());
+        EXPECT_EQ(After[I]->ArticleValue(), 0);
+        EXPECT_EQ(After[I]->GetHasNote(), !Before[I]->Subject() && Before[I]->HasSubjectReference());
+    }
+    const auto Own = std::find_if(Before.begin(), Before.end(), [](TLine* Line) {
+        return Line->OwnText() == u"Min egen tekst"_s && Line->GetHasNote() && Line->ArticleValue() == 99.5;
+    });
+    ASSERT_NE(Own, Before.end());
+    EXPECT_EQ(After[size_t(Own - Before.begin())]->OwnText(), u"Min egen tekst"_s);
+    TLine* Missing = After.back();
+    EXPECT_EQ(Missing->Subject(), nullptr);
+    ASSERT_NE(Missing->PublishedNote(), nullptr);
+    EXPECT_EQ(Missing->PublishedNote()->Severity(), seError);
+    EXPECT_THAT(Missing->PublishedNote()->Text().toStdString(), ::testing::HasSubstr("9999999999999"));
 
     // The full class names read the same as the short ones.
     QString Full = QString::fromUtf8(Text);
@@ -331,4 +354,67 @@ TEST_F(ExchangeFormats, NumbersLookedUpTogetherFindWhatEachFindsAlone)
             EXPECT_THAT(Line->PublishedNote()->Text().toStdString(), ::testing::HasSubstr("9999999999999"));
         }
     }
+}
+
+// A frozen folder's lines use local copies of catalogue subjects under the catalogue's numbers:
+// opened again as the window opens a file, each line finds the copy it used, a local module's
+// content finds the copies made after the module, and a local product keeps its price. The
+// catalogue's lines of the same numbers take the copies too: the file cannot tell them apart,
+// and the save says so.
+TEST_F(ExchangeFormats, AFrozenFoldersLocalCopiesComeBackAsTheLinesUsedThem)
+{
+    const auto Catalogue = [](const QString& ClassName, const QString& Id) {
+        return TInstantConnector::DefaultConnector()->RetrieveObject(ClassName, Id);
+    };
+    const auto Project = InstantCreate<TProject>();
+    const auto Kit = InstantCreate<TModule>();
+    Kit->SetNumber(u"SÆT"_s);
+    Project->AddSubject(Kit.get());
+    TLine* InKit = AddLine(Kit->GetContent(), Catalogue(u"TProduct"_s, u"1001010000107"_s).get(), 2);
+    auto Frozen = InstantCreate<TFolder>();
+    Frozen->SetText(u"Frosset"_s);
+    Project->Add(Frozen.get());
+    const auto Element = InstantCast<TElement>(Catalogue(u"TElement"_s, u"1002010000541"_s));
+    std::vector<TLine*> Lines{AddLine(Frozen.get(), Catalogue(u"TProduct"_s, u"1001010000107"_s).get(), 3),
+                              AddLine(Frozen.get(), Catalogue(u"TLabour"_s, u"101100000003"_s).get(), 2),
+                              AddLine(Frozen.get(), Catalogue(u"TModule"_s, u"860000000001"_s).get(), 1),
+                              AddLine(Frozen.get(), Element->FindAssembly(u"02"_s), 2)};
+    for (TLine* Line : Lines)
+        Line->RelinkSubject(Project->EnsureLocalSubject(Line->Subject(), 0, nullptr));
+    InKit->RelinkSubject(Lines[0]->Subject());
+    Lines.push_back(AddLine(Frozen.get(), Kit.get(), 1));
+    Project->Recalculate();
+    const double ProductPrice = Lines[0]->Subject()->ArticlePrice();
+    ASSERT_NE(ProductPrice, 0);
+    Project->SaveToFile(PathOf(u"frosset.pxf"_s));
+    const auto Read = InstantCreate<TProject>();
+    Read->LoadFromFile(true, PathOf(u"frosset.pxf"_s));
+    if (Read->NeedsUpgrade())
+        Read->Upgrade(0, 0);
+    const std::vector<TLine*> Back = LinesOf(Read.get());
+    ASSERT_EQ(Back.size(), Lines.size());
+    for (size_t I = 0; I < Lines.size(); ++I) {
+        SCOPED_TRACE(Lines[I]->GetNumber().toStdString());
+        ASSERT_NE(Back[I]->Subject(), nullptr)
+            << (Back[I]->PublishedNote() ? Back[I]->PublishedNote()->Text().toStdString() : std::string());
+        EXPECT_TRUE(Back[I]->Subject()->IsLocal());
+        EXPECT_EQ(Back[I]->GetNumber(), Lines[I]->GetNumber());
+        EXPECT_EQ(Back[I]->Subject()->ClassName(), Lines[I]->Subject()->ClassName());
+    }
+    EXPECT_EQ(Back[0]->Subject()->ArticlePrice(), ProductPrice);
+    auto* KitBack = InstantCast<TModule>(Back.back()->Subject());
+    ASSERT_NE(KitBack, nullptr);
+    ASSERT_EQ(KitBack->GetContent()->GetNodeCount(), 1);
+    EXPECT_EQ(static_cast<TLine*>(KitBack->GetContent()->GetNodes(0))->Subject(), Back[0]->Subject());
+
+    // A line of the catalogue's subject beside a copy of it.
+    const QString Namesakes =
+        u"hvilke linjer der følger kataloget, hvor projektet har en lokal kopi med samme nummer"_s;
+    TProjectFiler& Filer = GetProjectFiler(u"x.pxf"_s, TProjectFilerOperation::Save);
+    const auto Mixed = InstantCreate<TProject>();
+    TLine* Copied = AddLine(Mixed.get(), Catalogue(u"TLabour"_s, u"101100000003"_s).get(), 1);
+    Copied->RelinkSubject(Mixed->EnsureLocalSubject(Copied->Subject(), 0, nullptr));
+    EXPECT_FALSE(Filer.Losses(*Mixed).contains(Namesakes));
+    AddLine(Mixed.get(), Catalogue(u"TLabour"_s, u"101100000003"_s).get(), 1);
+    EXPECT_TRUE(Filer.Losses(*Mixed).contains(Namesakes));
 }

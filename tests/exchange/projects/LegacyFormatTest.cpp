@@ -1,8 +1,10 @@
 #include "Common/AbacusFactor.h"
 #include "Common/Model/catalogue/Addition.h"
 #include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Labour.h"
 #include "Common/Model/catalogue/Product.h"
+#include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/files/ProjectSaveFile.h"
 #include "Common/Model/project/Line.h"
 #include "exchange/projects/ProjectConverter.h"
@@ -149,6 +151,15 @@ protected:
         WriteFile(Name, Records);
         return Load(Name);
     }
+    // As the window opens it: the file of an older product's version is lifted to this one's.
+    TInstantPtr<TProject> Opened(const QString& Name)
+    {
+        auto Project = InstantCreate<TProject>();
+        Project->LoadFromFile(true, PathOf(Name));
+        if (Project->NeedsUpgrade())
+            Project->Upgrade(0, 0);
+        return Project;
+    }
 };
 
 } // namespace
@@ -177,17 +188,18 @@ TEST_F(LegacyFormat, AWrittenFileHoldsTheRecordsOfTheScheme)
     const QByteArray Expected =
         Header() + L(0, {}, 1) + M(Project->Id(), u"Hal"_s, 2, Project->GetPrecision(), true) + L(0, {}, 1) +
         M(Sub->Id(), u"Tavle"_s, 1, Sub->GetPrecision()) + L(1, u"1001010000107"_s, 2) + L(4, {}, 1) +
-        X(Free->Id(), u"Fri"_s, 7.5, false, 12).replace(94, 1, " ").replace(107, 1, " ");
-    EXPECT_EQ(ReadFile(u"hal.wdx"_s).toStdString(), Expected.toStdString());
+        X(Free->Id(), u"Fri"_s, 7.5, false, 12.0 / 60 * 132).replace(94, 1, " ").replace(107, 1, " ");
+    EXPECT_EQ(ReadFile(u"hal.wdx"_s).toStdString(), Expected.toStdString())
+        << "labour is held as money at the legacy hour price";
 
     // The free line reads back at its prices.
-    const auto Back = Load(u"hal.wdx"_s);
+    const auto Back = Opened(u"hal.wdx"_s);
     ASSERT_EQ(Back->GetNodeCount(), 2);
     auto* BackFree = InstantCast<TLine>(Back->GetNodes(1));
     ASSERT_NE(BackFree, nullptr);
     EXPECT_EQ(BackFree->GetSubject(), nullptr);
     EXPECT_EQ(BackFree->ArticleValue(), 7.5);
-    EXPECT_EQ(BackFree->LabourValue(), 12);
+    EXPECT_DOUBLE_EQ(BackFree->LabourValue(), 12);
 }
 
 TEST_F(LegacyFormat, PlainAndScrambledFilesDifferOnlyInTheirRecordBytesAndReadBack)
@@ -227,7 +239,7 @@ TEST_F(LegacyFormat, PlainAndScrambledFilesDifferOnlyInTheirRecordBytesAndReadBa
     Project->Recalculate();
     const QStringList Tree = TreeOf(Project.get());
     for (const QString& Name : {u"p.wdx"_s, u"p.pmx"_s}) {
-        const auto Back = Load(Name);
+        const auto Back = Opened(Name);
         Back->Recalculate();
         EXPECT_EQ(TreeOf(Back.get()).join(u'\n').toStdString(), Tree.join(u'\n').toStdString())
             << Name.toStdString();
@@ -345,4 +357,134 @@ TEST_F(LegacyFormat, AFailedSaveLeavesTheFileAndItsBackupsAsTheyWere)
     EXPECT_EQ(ReadFile(u"hal.bk1"_s), QByteArray("backup"));
     EXPECT_EQ(QDir(PathOf({})).entryList(QDir::Files).filter(u"hal"_s).size(), 2)
         << "no temporary file stays";
+}
+
+// Every line kind the format writes comes back as the same kind of subject, with its quantity
+// and prices; a missing catalogue subject is named again. A local assembly whose product has no
+// article price writes an article value of 0, which the format reads as a local labour: the
+// save lists that among what it loses.
+TEST_F(LegacyFormat, EveryLineKindComesBackAsItselfWithItsQuantityAndPrices)
+{
+    const auto Catalogue = [](const QString& ClassName, const QString& Id) {
+        return TInstantConnector::DefaultConnector()->RetrieveObject(ClassName, Id);
+    };
+    const auto LocalProduct = [](TProject& Project, const QString& Number, double Price) {
+        auto Product = InstantCreate<TProduct>();
+        Product->SetNumber(Number);
+        Product->SetText(u"Lampe "_s + Number);
+        auto Article = InstantCreate<TArticle>();
+        Article->SetPrice(Price);
+        Product->AddArticle(Article);
+        Project.AddSubject(Product.get());
+        return Product;
+    };
+    const auto Mounted = [](TProduct& Product, const QString& Code, double Minutes) {
+        auto Assembly = InstantCreate<TAssembly>();
+        Assembly->SetAssemblyCode(Code);
+        Product.AddAssembly(Assembly);
+        Assembly->SetLabourPrice(Minutes);
+        return Assembly.get();
+    };
+    auto Project = InstantCreate<TProject>();
+    auto Hall = InstantCreate<TFolder>();
+    Hall->SetText(u"Hal"_s);
+    Project->Add(Hall.get());
+    const auto Element = InstantCast<TElement>(Catalogue(u"TElement"_s, u"1002010000541"_s));
+    AddLine(Hall.get(), Catalogue(u"TProduct"_s, u"1001010000107"_s).get(), 3);
+    AddLine(Hall.get(), Catalogue(u"TLabour"_s, u"101100000003"_s).get(), 2.5);
+    AddLine(Hall.get(), Catalogue(u"TModule"_s, u"860000000001"_s).get(), 1);
+    AddLine(Hall.get(), Element->FindAssembly(u"02"_s), 2);
+    AddLine(Hall.get(), nullptr, 4)->ReferenceSubject(u"TProduct"_s, u"9999999999999"_s, QString());
+    const auto Cable = LocalProduct(*Project, u"KABEL"_s, 7);
+    AddLine(Hall.get(), Cable.get(), 10);
+    const auto Lamp = LocalProduct(*Project, u"LAMPE"_s, 100);
+    TAssembly* Hung = Mounted(*Lamp, u"01"_s, 30);
+    AddLine(Hall.get(), Hung, 2);
+    AddLine(Hall.get(), Hung, 1);
+    auto Work = InstantCreate<TLabour>();
+    Work->SetNumber(u"MONT"_s);
+    Work->SetText(u"Montage"_s);
+    Work->SetPrice(12.5);
+    Project->AddSubject(Work.get());
+    AddLine(Hall.get(), Work.get(), 3);
+    auto Extra = InstantCreate<TAddition>();
+    Extra->SetNumber(u"TIL"_s);
+    Extra->SetText(u"Tillæg"_s);
+    Extra->SetArticlePercent(10);
+    Extra->SetLabourPercent(5);
+    Project->AddSubject(Extra.get());
+    AddLine(Hall.get(), Extra.get(), 1);
+    TLine* Free = AddLine(Hall.get(), nullptr, 1.5);
+    Free->SetText(u"Fri"_s);
+    Free->SetArticleValue(8);
+    Project->Recalculate();
+    TProjectFiler& Filer = GetProjectFiler(u"hal.wdx"_s, TProjectFilerOperation::Save);
+    EXPECT_EQ(Filer.Losses(*Project), QStringList()) << Filer.Losses(*Project).join(u", "_s).toStdString();
+
+    const auto Kinds = [](TAbacusNode* Node) {
+        QStringList Rows;
+        for (TLine* Line : LinesOf(Node)) {
+            TSubject* Subject = Line->Subject();
+            Rows << u"%1 %2 %3 x%4 %5"_s
+                        .arg(Subject ? Subject->ClassName() : u"-"_s,
+                             Subject && Subject->IsLocal() ? u"lokal"_s : u"katalog"_s,
+                             Subject ? Line->GetNumber() : Line->GetMissingSubjectNumber())
+                        .arg(Line->GetQuantity())
+                        .arg(PricesOf(Line).size());
+            for (const double Price : PricesOf(Line))
+                Rows.last() += u' ' + QString::number(Price, 'f', 4);
+        }
+        return Rows;
+    };
+    const QStringList Expected = Kinds(Project.get());
+    for (const QString& Name : {u"hal.wdx"_s, u"hal.pmx"_s}) {
+        SCOPED_TRACE(Name.toStdString());
+        Save(Project.get(), Name);
+        const auto Back = Opened(Name);
+        Back->Recalculate();
+        EXPECT_EQ(Kinds(Back.get()).join(u'\n').toStdString(), Expected.join(u'\n').toStdString());
+        const auto Assemblies = [](TProject& Of) {
+            for (int I = 0; I < Of.GetSubjectCount(); ++I)
+                if (Of.GetSubjects(I)->GetNumber() == u"LAMPE"_s)
+                    return InstantCast<TElement>(Of.GetSubjects(I))->GetAssemblyCount();
+            return -1;
+        };
+        EXPECT_EQ(Assemblies(*Back), 1) << "both lines of LAMPE01 use one assembly";
+    }
+
+    // Without its product's price the assembly's record says 0, and it reads as a labour.
+    Lamp->SetArticlePrice(0);
+    EXPECT_EQ(Filer.Losses(*Project), QStringList{u"lokale emner, der læses som en anden art"_s});
+    Save(Project.get(), u"uden pris.wdx"_s);
+    const auto Back = Opened(u"uden pris.wdx"_s);
+    EXPECT_NE(InstantCast<TLabour>(LinesOf(Back.get())[6]->Subject()), nullptr);
+}
+
+// An identifier longer than its field would be cut into another subject's, or none: the save
+// is refused, naming the line, and nothing is written.
+TEST_F(LegacyFormat, AnIdentifierThatDoesNotFitRefusesTheSave)
+{
+    auto Project = InstantCreate<TProject>();
+    auto Hall = InstantCreate<TFolder>();
+    Hall->SetText(u"Hal"_s);
+    Project->Add(Hall.get());
+    for (const QString& Number : {u"INSTALLATIONSARBEJDE1"_s, u"INSTALLATIONSARBEJDE2"_s}) {
+        auto Work = InstantCreate<TLabour>();
+        Work->SetNumber(Number);
+        Work->SetText(u"Arbejde"_s);
+        Project->AddSubject(Work.get());
+        AddLine(Hall.get(), Work.get(), 1);
+    }
+    EXPECT_EQ(
+        ErrorMessage([&] { Save(Project.get(), u"hal.wdx"_s); }),
+        u"Nummeret \"INSTALLATIONSARBEJDE1\" på linjen \"Hal/Arbejde\" er længere end de 15 tegn, som et "
+        u"Dovrik 98 Projekt (wdx) har plads til; projektet er ikke gemt."_s);
+    EXPECT_FALSE(QFile::exists(PathOf(u"hal.wdx"_s)));
+
+    // A catalogue assembly's id is its product's 13 characters and its code.
+    auto Other = InstantCreate<TProject>();
+    AddLine(Other.get(), nullptr, 1)->ReferenceSubject(u"TProduct"_s, u"10020100005410"_s, u"01"_s);
+    EXPECT_THAT(ErrorMessage([&] { Save(Other.get(), u"montage.pmx"_s); }).toStdString(),
+                ::testing::StartsWith("Nummeret \"10020100005410\" på linjen"));
+    EXPECT_FALSE(QFile::exists(PathOf(u"montage.pmx"_s)));
 }

@@ -5,6 +5,7 @@
 #include "Common/Model/files/ProjectValidator.h"
 #include "foundation/AppUtils.h"
 #include "foundation/Preferences.h"
+#include "platform/persistence/InstantConnector.h"
 
 #include "exchange/projects/ProjectSample.h"
 #include "support/ErrorMessage.h"
@@ -511,6 +512,69 @@ TEST_F(ProjectFiles, TheSafetyCopyIsWrittenBesideTheFileOrForAnUnnamedProjectInT
     };
     EXPECT_EQ(ErrorMessage([&] { FProject->SaveSafetyCopy(); }), u"Injiceret fejl"_s);
     EXPECT_EQ(Content(PathOf(u"p.bk$"_s)), Good);
+}
+
+// The copy is always in the standard format, which every backup name opens as: a project of
+// a format that writes nothing to a stream, or of one that cannot hold it, gets a whole copy.
+TEST_F(ProjectFiles, ASafetyCopyIsInTheStandardFormatWhateverTheProjectsFile)
+{
+    auto Plain = InstantCreate<TProject>();
+    auto Room = InstantCreate<TFolder>();
+    Room->SetText(u"Stue"_s);
+    Plain->Add(Room.get());
+    AddLine(Room.get(),
+            TInstantConnector::DefaultConnector()->RetrieveObject(u"TProduct"_s, u"1001010000107"_s).get(),
+            2);
+    Plain->SaveToFile(PathOf(u"gammel.wdx"_s));
+    ASSERT_EQ(Plain->FileName(), PathOf(u"gammel.wdx"_s));
+    FProject->SetFileName(PathOf(u"regneark.xls"_s));
+    for (TProject* Project : {Plain.get(), FProject.get()}) {
+        SCOPED_TRACE(Project->FileName().toStdString());
+        Project->SaveSafetyCopy();
+        const QString Copy = ChangeFileExtension(Project->FileName(), u".bk$"_s);
+        EXPECT_EQ(Project->SafetyCopyFileName(), Copy);
+        EXPECT_EQ(Content(Copy), StreamOf(Project));
+        auto Read = InstantCreate<TProject>();
+        Read->LoadFromFile(true, Copy);
+        EXPECT_EQ(StreamOf(Read.get()), StreamOf(Project));
+    }
+}
+
+// A format that cannot give the project back writes an export: the project keeps its own file,
+// its lock on it, its changes and how it was opened, and the next save goes to its own file.
+TEST_F(ProjectFiles, AnExportLeavesTheProjectItsFileLockAndChanges)
+{
+    FProject->SaveToFile(FFile);
+    FProject->SetText(u"Ændret"_s);
+    ASSERT_TRUE(FProject->IsChanged());
+    for (const QString& Name : {u"eksport.csv"_s, u"eksport.json"_s, u"eksport.pxf"_s}) {
+        SCOPED_TRACE(Name.toStdString());
+        TProjectFiler& Filer = GetProjectFiler(Name, TProjectFilerOperation::Save);
+        EXPECT_FALSE(Filer.Losses(*FProject).isEmpty()) << "the sample holds notes";
+        FProject->SaveToFile(PathOf(Name));
+        EXPECT_GT(QFileInfo(PathOf(Name)).size(), 0);
+        EXPECT_EQ(FProject->FileName(), FFile);
+        EXPECT_TRUE(FProject->OwnsFile());
+        EXPECT_TRUE(FProject->HoldsLock());
+        EXPECT_TRUE(FProject->IsChanged());
+        EXPECT_FALSE(QFile::exists(PathOf(u"p.bk1"_s))) << "the project's own file is not touched";
+    }
+
+    // Opened read-only, it stays so: saving over its own file is still refused.
+    auto Viewer = InstantCreate<TProject>();
+    Viewer->LoadFromFile(true, FFile);
+    ASSERT_TRUE(Viewer->OpenedReadOnly());
+    Viewer->SaveToFile(PathOf(u"kopi.csv"_s));
+    EXPECT_TRUE(Viewer->OpenedReadOnly());
+    EXPECT_EQ(ErrorMessage([&] { Viewer->SaveToFile(QString()); }),
+              u"Filen \"%1\" er skrivebeskyttet"_s.arg(FFile));
+
+    // A project that the exchange format holds whole is saved as its file.
+    auto Plain = InstantCreate<TProject>();
+    Plain->SetText(u"Lille"_s);
+    Plain->SaveToFile(PathOf(u"lille.pxf"_s));
+    EXPECT_EQ(Plain->FileName(), PathOf(u"lille.pxf"_s));
+    EXPECT_FALSE(Plain->IsChanged());
 }
 
 TEST_F(ProjectFiles, TheValidatorReadsWhatWasSavedAndReportsAFailureOnTheGuiThread)

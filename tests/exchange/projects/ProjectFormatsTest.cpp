@@ -56,7 +56,8 @@ TEST_F(ProjectFormats, TheRegistryListsTheElevenFormatsInTheirOrder)
         {u"prx"_s, u"Projekter (Åbent format)"_s, fcRead | fcWrite},
         {u"pxf"_s, u"Projekter (Udvekslingsformat)"_s, fcRead | fcWrite},
         {u"json"_s, u"Projekter (JSON format)"_s, fcRead | fcWrite},
-        {u"csv"_s, u"Projekter (CSV format)"_s, fcRead | fcWrite},
+        // Nothing reads a CSV file back: it is written only.
+        {u"csv"_s, u"Projekter (CSV format)"_s, fcWrite},
         {u"pmx"_s, u"Dovrik 98 Projekt"_s, fcRead | fcWrite},
         {u"wdx"_s, u"Dovrik 98 Projekt"_s, fcRead | fcWrite},
         {u"xlsx"_s, u"Excel"_s, fcWrite},
@@ -79,7 +80,7 @@ TEST_F(ProjectFormats, TheRegistryListsTheElevenFormatsInTheirOrder)
     }
     EXPECT_EQ(ProjectDialogFilter(ProjectReaders()), Readers);
     EXPECT_EQ(ProjectDialogFilter(ProjectWriters()), Writers);
-    EXPECT_EQ(ProjectReaders().size(), 9u);
+    EXPECT_EQ(ProjectReaders().size(), 8u);
     EXPECT_EQ(ProjectWriters().size(), 10u);
     ASSERT_NE(DefaultProjectFiler(), nullptr);
     EXPECT_EQ(DefaultProjectFiler()->GetDescription(), u"Projekter (Standard format)"_s);
@@ -105,6 +106,7 @@ TEST_F(ProjectFormats, TheRegistryListsTheElevenFormatsInTheirOrder)
     const std::pair<QString, TProjectFilerOperation> Refused[] = {
         {u"a/tilbud.xls"_s, TProjectFilerOperation::Load},
         {u"a/tilbud.xlsx"_s, TProjectFilerOperation::Load},
+        {u"a/tilbud.csv"_s, TProjectFilerOperation::Load},
         {u"a/tilbud.ebcx"_s, TProjectFilerOperation::Save}};
     for (const auto& Case : Refused)
         EXPECT_EQ(ErrorMessage([&] { GetProjectFiler(Case.first, Case.second); }),

@@ -40,6 +40,13 @@ void TProjectFiler::SetProject(TProject* Project)
     ProjectAssigned();
 }
 
+QStringList TProjectFiler::Losses(TProject&)
+{
+    if (GetCapabilities() & fcRead)
+        return {};
+    return {u"hele projektet"_s};
+}
+
 std::unique_ptr<QIODevice> TProjectFiler::CreateStream(const QString& FileName, bool ForWriting)
 {
     if (!FProject)

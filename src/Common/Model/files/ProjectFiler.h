@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <unordered_set>
@@ -50,6 +51,11 @@ public:
     bool PreloadSubjects = false;
     // The standard format (either mode): the project validates what it wrote in it.
     virtual bool IsNative() const { return false; }
+    // What of Project a file of this format does not give back when it is opened again, each
+    // a short Danish phrase ("noter"); none when it holds the whole project. A save that loses
+    // anything is an export: the project keeps its own file name and its changes. Here: the
+    // whole project when the format cannot be opened, else nothing.
+    virtual QStringList Losses(TProject& Project);
     // After a load: whether the upgrade walk could change a line of it. True unless every line
     // of the project passed the object stream's progress with the preload on (other formats
     // build their lines otherwise), and none may need the walk (TLine::MayNeedUpgrade) or

@@ -89,9 +89,7 @@ std::unique_ptr<QIODevice> TProject::OpenFileStream(const QString& FileName, TPr
             ReleaseLock();
         const int Generations =
             OwnFile && FFile.OwnsFile ? qMax(0, GlobalObjects().GetPreferences().BackupGenerations()) : 0;
-        auto Stream = std::make_unique<TProjectSaveFile>(FileName, Generations);
-        FFile.OpenedReadOnly = false;
-        return Stream;
+        return std::make_unique<TProjectSaveFile>(FileName, Generations);
     }
     try {
         return ProjectFileLock::OpenForLoad(FileName);
@@ -134,6 +132,9 @@ void TProject::LoadFromFile(bool PreloadSubjects, const QString& FileName, const
         AcquireLock();
 }
 
+// A format that cannot give the whole project back writes an export: the file is written as
+// any save writes it, but the project keeps its own file, lock, name and changes, so that
+// closing still asks and the next save and safety copy are not in that format.
 void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
 {
     const QString Target = FileName.isEmpty() ? FFile.FileName : FileName;
@@ -142,6 +143,15 @@ void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
     TProjectFiler& Format = Filer ? *Filer : GetProjectFiler(Target, TProjectFilerOperation::Save);
     ReleaseLock();
     BeforeSave();
+    const bool Export = !Format.Losses(*this).isEmpty();
+    // The project holds its own file again as it held it before.
+    const auto RestoreLock = [this] {
+        if (FFile.OwnsFile && !FFile.OpenedReadOnly)
+            try {
+                AcquireLock();
+            } catch (const Exception&) {
+            }
+    };
     std::optional<EBackupNotKept> BackupFailure;
     try {
         {
@@ -153,24 +163,27 @@ void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
                 BackupFailure = Error;
             }
         }
-        SetFileName(Target);
-        FFile.OwnsFile = true;
-        if (Format.IsNative())
-            TProjectValidator::Start(FFile.FileName);
+        if (!Export) {
+            SetFileName(Target);
+            FFile.OwnsFile = true;
+            FFile.OpenedReadOnly = FFile.LockedByAnother = false;
+            if (Format.IsNative())
+                TProjectValidator::Start(FFile.FileName);
+        }
     } catch (...) {
         AfterSave();
-        if (!FFile.FileName.isEmpty() && !FFile.OpenedReadOnly)
-            try {
-                AcquireLock();
-            } catch (const Exception&) {
-            }
+        RestoreLock();
         throw;
     }
     AfterSave();
-    AcquireLock();
-    Unchanged();
-    if (!FFile.SafetyCopyName.isEmpty())
-        QFile::remove(std::exchange(FFile.SafetyCopyName, QString()));
+    if (Export) {
+        RestoreLock();
+    } else {
+        AcquireLock();
+        Unchanged();
+        if (!FFile.SafetyCopyName.isEmpty())
+            QFile::remove(std::exchange(FFile.SafetyCopyName, QString()));
+    }
     if (BackupFailure)
         throw *BackupFailure;
 }
@@ -189,11 +202,12 @@ QString TProject::SafetyCopyFileName()
     return FFile.SafetyCopyName;
 }
 
+// In the standard format whatever the project's file is: every backup name opens as one, and
+// only that format keeps the whole project (some formats write nothing to a stream at all).
 void TProject::SaveSafetyCopy()
 {
-    TProjectFiler* Filer =
-        FFile.FileName.isEmpty() ? DefaultProjectFiler() : FindProjectFiler(FFile.FileName);
-    if (!Filer || !(Filer->GetCapabilities() & fcWrite))
+    TProjectFiler* Filer = DefaultProjectFiler();
+    if (!Filer)
         return;
     const QString Name = SafetyCopyFileName();
     {
@@ -207,8 +221,7 @@ void TProject::SaveSafetyCopy()
         Filer->SaveToStream(Stream);
         Stream.Commit();
     }
-    if (Filer->IsNative())
-        TProjectValidator::Start(Name);
+    TProjectValidator::Start(Name);
 }
 
 void TProject::MarkLabourOnly()

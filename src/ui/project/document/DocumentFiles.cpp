@@ -46,6 +46,21 @@ const QString LiftedExtrasNotice =
     u"Projektet er blevet opdateret med standard antal på enhedsrelaterede tillægsydelser"_s;
 const QString LiftedNotice = u"Projektet er blevet opgraderet"_s;
 const QString SProjectUnreadable = u"Projektet i filen \"%s\" kan ikke læses helt."_s;
+const QString SExportedPart =
+    u"\"%s\" er skrevet i formatet \"%s\", som ikke kan holde hele projektet. Åbnes filen igen, "
+    u"mangler:%s\rSelve projektet er ikke gemt: gem det i standardformatet for at beholde det hele."_s;
+const QString SExportedOnly =
+    u"\"%s\" er skrevet i formatet \"%s\", som ikke kan åbnes som projekt igen.\rSelve projektet er "
+    u"ikke gemt: gem det i standardformatet for at beholde det hele."_s;
+
+// Each on a line of its own after a dash.
+QString Listed(const QStringList& Items)
+{
+    QString Text;
+    for (const QString& Item : Items)
+        Text += u"\r- "_s + Item;
+    return Text;
+}
 
 // A project without environment type is asked for one while the catalogue has any.
 void AskMissingEnvironmentType(TProject& Project, TLapTimer& Timer)
@@ -85,6 +100,8 @@ void TDocumentForm::OpenFile(const QString& FileName, bool InNewWindow)
         return;
     if (!QFileInfo::exists(FileName))
         throw Exception(Format(SFileNotFound, FileName));
+    // A file no format opens is refused before anything is read or any window made for it.
+    GetProjectFiler(FileName, TProjectFilerOperation::Load);
     FShortcutBar->setEnabled(false);
     const auto Enable = qScopeGuard([Bar = QPointer<TShortcutBar>(FShortcutBar)] {
         if (Bar)
@@ -101,6 +118,8 @@ void TDocumentForm::OpenFile(const QString& FileName, bool InNewWindow)
 
 void TDocumentForm::OpenProject(const QString& FileName)
 {
+    // Refused as it stands: the window keeps its project and the file joins no list.
+    GetProjectFiler(FileName, TProjectFilerOperation::Load);
     if (!QuerySave())
         return;
     TInstantPtr<TProject> Loaded = InstantCreate<TProject>();
@@ -257,8 +276,14 @@ void TDocumentForm::FileSaveAsActionExecute()
     Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     const QStringList Filters = QtFileFilters(ProjectDialogFilter(Writers));
     Dialog.setNameFilters(Filters);
-    if (const TProjectFiler* Default = DefaultProjectFiler())
-        Dialog.setDefaultSuffix(Default->GetExtension());
+    // A name typed without extension gets the chosen format's.
+    const auto SuffixOf = [&Writers, &Filters](const QString& Filter) {
+        const qsizetype Index = qMax<qsizetype>(Filters.indexOf(Filter), 0);
+        return Writers.at(size_t(Index))->GetExtension();
+    };
+    Dialog.setDefaultSuffix(SuffixOf(Dialog.selectedNameFilter()));
+    connect(&Dialog, &QFileDialog::filterSelected, &Dialog,
+            [&Dialog, &SuffixOf](const QString& Filter) { Dialog.setDefaultSuffix(SuffixOf(Filter)); });
     const QString Text =
         Shown->GetText().isEmpty() ? QFileInfo(ProjectFileName()).completeBaseName() : Shown->GetText();
     Dialog.selectFile(MakeValidFileName(QFileInfo(Text).completeBaseName()));
@@ -269,13 +294,27 @@ void TDocumentForm::FileSaveAsActionExecute()
                   static_cast<TProjectFiler*>(Writers.at(size_t(qMax<qsizetype>(Index, 0)))));
 }
 
+// A format that cannot hold the project writes an export, which the project does not take as
+// its file: the window says so, and which format it wrote.
 void TDocumentForm::SaveProjectAs(const QString& FileName, TProjectFiler* Filer)
 {
     THourglass Hourglass;
-    Project()->SaveToFile(FileName, Filer);
-    GlobalObjects().GetRecentFiles().Add(FileName);
+    TProject* Shown = Project();
+    TProjectFiler& Writer = Filer ? *Filer
+                                  : GetProjectFiler(FileName.isEmpty() ? Shown->FileName() : FileName,
+                                                    TProjectFilerOperation::Save);
+    Shown->SaveToFile(FileName, &Writer);
+    const bool Opens = (Writer.GetCapabilities() & fcRead) != 0;
+    if (Opens)
+        GlobalObjects().GetRecentFiles().Add(FileName);
     UpdateCaption();
-    FProjectView->RefreshTreeNode(false, FProjectView->TreeNodeOf(Project()));
+    FProjectView->RefreshTreeNode(false, FProjectView->TreeNodeOf(Shown));
+    if (const QStringList Losses = Writer.Losses(*Shown); !Losses.isEmpty()) {
+        const QString Written = FileName.isEmpty() ? Shown->FileName() : FileName;
+        UserInteraction().ShowMessage(
+            Opens ? Format(SExportedPart, Written, Writer.GetDescription(), Listed(Losses))
+                  : Format(SExportedOnly, Written, Writer.GetDescription()));
+    }
 }
 
 void TDocumentForm::UpdateBackupTimer()

@@ -1,0 +1,446 @@
+// "Gem som" in every format the save dialog lists, through the dialog itself: each writes a
+// file of its filter's extension, a format that cannot hold the project is an export that says
+// what it drops, and what a readable file gives back is stated format by format.
+#include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/document/WindowsFixture.h"
+
+#include "foundation/forms/ModalHelper.h"
+
+#include "ui/project/document/DocumentActions.h"
+
+#include "exchange/workbook/WorkBookExport.h"
+
+#include "Common/AbacusNote.h"
+#include "Common/Model/catalogue/Addition.h"
+#include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/CatalogueItems.h"
+#include "Common/Model/catalogue/Labour.h"
+#include "Common/Model/catalogue/Module.h"
+#include "Common/Model/catalogue/Product.h"
+#include "Common/Model/files/ProjectFiler.h"
+#include "Common/Model/project/Line.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Summaries/SummaryClasses.h"
+#include "foundation/Extensibility.h"
+#include "foundation/ExtensibilityBridge.h"
+#include "foundation/RecentFileList.h"
+#include "platform/persistence/InstantConnector.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMap>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a user sees of a project, a row per node and local subject, each a set of fields, so
+// that a format can state which of them it gives back.
+using TFact = QMap<QString, QString>;
+using TFacts = QList<TFact>;
+
+QString Number(double Value)
+{
+    return QString::number(Value, 'f', 2);
+}
+
+void AddFacts(TAbacusNode& Node, TFacts& Facts)
+{
+    for (int I = 0; I < Node.GetNodeCount(); ++I) {
+        TAbacusNode* Child = Node.GetNodes(I);
+        TFact Fact{{u"node"_s, Child->GetPathText()},
+                   {u"quantity"_s, Number(Child->GetQuantity())},
+                   {u"note"_s, Child->HasNote() ? Child->PublishedNote()->Text() : QString()},
+                   {u"gross"_s, Number(Child->Total().Sum().Gross())}};
+        if (auto* Line = InstantCast<TLine>(Child)) {
+            TSubject* Subject = Line->Subject();
+            Fact[u"subject"_s] = Subject ? u"%1 %2 %3"_s.arg(Subject->ClassName(), Line->GetNumber(),
+                                                             Subject->IsLocal() ? u"lokal"_s : u"katalog"_s)
+                                 : Line->HasSubjectReference()
+                                     ? u"mangler "_s + Line->GetMissingSubjectNumber()
+                                     : QString();
+            Fact[u"own text"_s] = Line->OwnText();
+            Fact[u"own prices"_s] = Number(Line->ArticleValue()) + u'/' + Number(Line->LabourValue());
+            Facts << Fact;
+        } else {
+            Facts << Fact;
+            AddFacts(*Child, Facts);
+        }
+    }
+}
+
+TFacts FactsOf(TProject& Project)
+{
+    Project.Recalculate();
+    TFacts Facts{{{u"node"_s, u"projekt"_s},
+                  {u"text"_s, Project.GetText()},
+                  {u"gross"_s, Number(Project.Total().Sum().Gross())}}};
+    AddFacts(Project, Facts);
+    for (int I = 0; I < Project.GetSubjectCount(); ++I) {
+        TSubject* Subject = Project.GetSubjects(I);
+        TFact Fact{{u"node"_s, u"lokalt "_s + Subject->ClassName() + u' ' + Subject->GetNumber()},
+                   {u"text"_s, Subject->GetText()},
+                   {u"prices"_s, Number(Subject->ArticlePrice()) + u'/' + Number(Subject->LabourPrice())}};
+        if (auto* Element = InstantCast<TElement>(Subject))
+            for (int A = 0; A < Element->GetAssemblyCount(); ++A)
+                Fact[u"assembly "_s + Element->GetAssembly(A)->AssemblyCode()] =
+                    Number(Element->GetAssembly(A)->LabourPrice());
+        Facts << Fact;
+    }
+    return Facts;
+}
+
+QString Shown(const TFacts& Facts)
+{
+    QStringList Rows;
+    for (const TFact& Fact : Facts) {
+        QStringList Fields;
+        for (auto Field = Fact.cbegin(); Field != Fact.cend(); ++Field)
+            Fields << Field.key() + u'=' + Field.value();
+        Rows << Fields.join(u"; "_s);
+    }
+    return Rows.join(u'\n');
+}
+
+// Every row but the project's and the local subjects' drops Field.
+void DropFromNodes(TFacts& Facts, const QString& Field, const QString& Value = QString())
+{
+    for (TFact& Fact : Facts)
+        if (Fact.contains(Field) && !Fact[u"node"_s].startsWith(u"lokalt "_s) &&
+            Fact[u"node"_s] != u"projekt")
+            Fact[Field] = Value;
+}
+
+class ProjectFormatsWindowTest : public WindowsFixture
+{
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        Catalogue.emplace();
+        // The spreadsheets are the folder report; xlsx goes through the extension bridge's
+        // stand-in.
+        RegisterSummaryClasses();
+        InstallWorkbookExport();
+        ExtensibilityBridge().SetSettingsProvider([] { return TBridgeSettings(); });
+    }
+    void TearDown() override
+    {
+        WindowsFixture::TearDown();
+        StopExtensionBridge();
+        ExtensibilityBridge().SetSettingsProvider({});
+        Catalogue.reset();
+    }
+    static TInstantPtr<TInstantObject> Stored(const QString& ClassName, const QString& Id)
+    {
+        return GlobalObjects().GetPublicDataContext().Connector()->RetrieveObject(ClassName, Id);
+    }
+    static TLine* Add(TAbacusFolder* Folder, TInstantObject* Subject, double Quantity)
+    {
+        auto Line = InstantCreate<TLine>();
+        Line->SetQuantity(Quantity);
+        if (Subject)
+            Line->SetSubject(InstantCast<TAbacusSubject>(Subject));
+        Folder->Add(Line.get());
+        return Line.get();
+    }
+    template <class T>
+    static TInstantPtr<T> Local(TProject& Project, const QString& Number, const QString& Text)
+    {
+        auto Subject = InstantCreate<T>();
+        Subject->SetNumber(Number);
+        Subject->SetText(Text);
+        Project.AddSubject(Subject.get());
+        return Subject;
+    }
+    // Folders; a line of every catalogue kind, one with its own text, one with a note, one with
+    // a unit price of its own; local subjects of every kind with their lines, a free line and a
+    // line whose catalogue subject is missing.
+    static TInstantPtr<TProject> Sample()
+    {
+        auto Project = InstantCreate<TProject>();
+        Project->SetText(u"Villa"_s);
+        GiveEnvironmentType(*Project);
+        auto Room = InstantCreate<TFolder>();
+        Room->SetText(u"Stue"_s);
+        Project->Add(Room.get());
+        Add(Room.get(), Stored(u"TProduct"_s, u"1001010000107"_s).get(), 10)->SetText(u"Min egen tekst"_s);
+        Add(Room.get(), Stored(u"TProduct"_s, u"1001010000114"_s).get(), 4);
+        auto Remark = InstantCreate<TAbacusNote>();
+        Remark->SetText(u"Efter aftale"_s);
+        Add(Room.get(), Stored(u"TLabour"_s, u"101100000003"_s).get(), 3)->SetNote(Remark.get());
+        const auto Element = InstantCast<TElement>(Stored(u"TElement"_s, u"1002010000541"_s));
+        Add(Room.get(), Element->FindAssembly(u"01"_s), 2)->SetArticleValue(99.5);
+        Add(Room.get(), Stored(u"TModule"_s, u"860000000001"_s).get(), 1);
+        Add(Room.get(), Stored(u"TAddition"_s, u"850000000001"_s).get(), 1);
+
+        auto Kitchen = InstantCreate<TFolder>();
+        Kitchen->SetText(u"Køkken"_s);
+        Project->Add(Kitchen.get());
+        const auto Lamp = Local<TProduct>(*Project, u"LAMPE"_s, u"Lampe"_s);
+        auto Article = InstantCreate<TArticle>();
+        Article->SetPrice(250);
+        Lamp->AddArticle(Article);
+        auto Hung = InstantCreate<TAssembly>();
+        Hung->SetAssemblyCode(u"01"_s);
+        Lamp->AddAssembly(Hung);
+        Hung->SetLabourPrice(30);
+        Add(Kitchen.get(), Lamp.get(), 1);
+        Add(Kitchen.get(), Hung.get(), 2);
+        const auto Work = Local<TLabour>(*Project, u"MONT"_s, u"Montage"_s);
+        Work->SetPrice(12.5);
+        Add(Kitchen.get(), Work.get(), 1.5);
+        const auto Kit = Local<TModule>(*Project, u"SÆT"_s, u"Lampesæt"_s);
+        Add(Kit->GetContent(), Stored(u"TProduct"_s, u"1001010000107"_s).get(), 2);
+        Add(Kitchen.get(), Kit.get(), 1);
+        const auto Extra = Local<TAddition>(*Project, u"TIL"_s, u"Tillæg"_s);
+        Extra->SetArticlePercent(10);
+        Add(Kitchen.get(), Extra.get(), 1);
+        TLine* Free = Add(Kitchen.get(), nullptr, 1);
+        Free->SetText(u"Fri tekst"_s);
+        Free->SetArticleValue(12.5);
+        Add(Kitchen.get(), nullptr, 1)->ReferenceSubject(u"TProduct"_s, u"9999999999999"_s, QString());
+        return Project;
+    }
+    // "Gem som" with the filter at Index chosen and Name typed, as a user does it.
+    void SaveAs(TDocumentForm& Window, int Index, const QString& Name)
+    {
+        WhenModal([&](QWidget& Modal) {
+            auto* Dialog = qobject_cast<QFileDialog*>(&Modal);
+            ASSERT_NE(Dialog, nullptr);
+            Dialog->setDirectory(Folder.path());
+            auto* Types = Dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
+            auto* Typed = Dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+            ASSERT_TRUE(Types && Typed);
+            Types->setFocus();
+            for (int Step = Types->currentIndex(); Step < Index; ++Step)
+                QTest::keyClick(Types, Qt::Key_Down);
+            ASSERT_EQ(Types->currentIndex(), Index);
+            Typed->clear();
+            QTest::keyClicks(Typed, Name);
+            QTest::keyClick(Typed, Qt::Key_Return);
+        });
+        Window.Actions().UpdateActions();
+        ASSERT_TRUE(Window.Actions().FileSaveAsAction->isEnabled());
+        Window.Actions().FileSaveAsAction->trigger();
+    }
+
+    std::optional<TDemoCatalogueState> Catalogue;
+    QTemporaryDir Folder;
+};
+
+const QString Unreadable =
+    u"\"%1\" er skrevet i formatet \"%2\", som ikke kan åbnes som projekt igen.\rSelve "
+    u"projektet er ikke gemt: gem det i standardformatet for at beholde det hele."_s;
+const QString Partial =
+    u"\"%1\" er skrevet i formatet \"%2\", som ikke kan holde hele projektet. Åbnes filen "
+    u"igen, mangler:%3\rSelve projektet er ikke gemt: gem det i standardformatet for at "
+    u"beholde det hele."_s;
+
+// The older product's records keep no notes, texts of lines with a subject or prices typed on
+// them, and no environment type; the local module reads back as the product its values make.
+const QString LegacyDropped =
+    u"\r- mappers byggetyper, timepriser og tidsfaktorer\r- linjers egne tekster\r- "
+    u"noter\r- linjers egne priser og valg\r- lokale emner, der læses som en anden art"_s;
+void LegacyOpened(TFacts& Facts)
+{
+    for (TFact& Fact : Facts) {
+        Fact.remove(u"gross"_s);
+        if (!Fact.value(u"subject"_s).isEmpty() && !Fact.value(u"subject"_s).startsWith(u"mangler"_s)) {
+            Fact[u"note"_s].clear();
+            Fact[u"own prices"_s] = u"0.00/0.00"_s;
+            if (!Fact[u"own text"_s].isEmpty())
+                Fact[u"node"_s] = u"Stue/PVC installationskabel 3G1,5 mm² hvid, ring 50 m"_s;
+            Fact[u"own text"_s].clear();
+        }
+        if (Fact.value(u"subject"_s) == u"TModule SÆT lokal")
+            Fact[u"subject"_s] = u"TProduct SÆT lokal"_s;
+        if (Fact[u"node"_s] == u"lokalt TModule SÆT")
+            Fact[u"node"_s] = u"lokalt TProduct SÆT"_s;
+    }
+}
+
+TEST_F(ProjectFormatsWindowTest, EachFilterWritesItsFormatAndSaysWhatItDrops)
+{
+    const struct
+    {
+        QString Extension;
+        // The message of an export (%1 the file, %2 the format, %3 what it drops), or the error
+        // of a refused save; none for a save as the project's file.
+        QString Message;
+        QString Dropped;
+        // What opening the file gives back: the facts of the project as it was, less what the
+        // format drops; none for a format that does not open.
+        std::function<void(TFacts&)> Opened;
+        // The error of a save that the format refuses: saved again without the catalogue's
+        // addition line, which it cannot name.
+        QString Refused;
+    } Formats[] = {
+        {u"prj"_s,
+         {},
+         {},
+         [](TFacts&) {
+         }},
+        {u"prj"_s,
+         {},
+         {},
+         [](TFacts&) {
+         }},
+        {u"prx"_s,
+         {},
+         {},
+         [](TFacts&) {
+         }},
+        {u"pxf"_s, Partial,
+         u"\r- noter\r- linjers egne priser og valg\r- henvisningen til emner, der mangler\r- monteringers "
+         u"tekster, arbejdstider og indhold"_s,
+         [](TFacts& Facts) {
+             // The tree prices itself again from subjects that lost the mountings' minutes.
+             for (TFact& Fact : Facts)
+                 Fact.remove(u"gross"_s);
+             DropFromNodes(Facts, u"note"_s);
+             DropFromNodes(Facts, u"own prices"_s, u"0.00/0.00"_s);
+             for (TFact& Fact : Facts) {
+                 if (Fact.contains(u"assembly 01"_s))
+                     Fact[u"assembly 01"_s] = u"0.00"_s;
+                 // A line whose subject is missing names it in its note alone.
+                 if (Fact.value(u"subject"_s).startsWith(u"mangler "_s)) {
+                     Fact[u"subject"_s].clear();
+                     Fact[u"node"_s] = Fact[u"node"_s].section(u'/', 0, -2) + u'/';
+                     Fact[u"note"_s] = u"Emne \"9999999999999\" findes ikke\""_s;
+                 }
+             }
+         }},
+        {u"json"_s, Partial, u"\r- mapper\r- linjer\r- lokale emner\r- projektets øvrige indstillinger"_s,
+         [](TFacts& Facts) {
+             Facts = {{{u"node"_s, u"projekt"_s}, {u"text"_s, u"Villa"_s}}};
+         }},
+        {u"csv"_s, Unreadable, {}, {}},
+        {u"pmx"_s, Partial, LegacyDropped, LegacyOpened, u"Unknown subject type"_s},
+        {u"wdx"_s, Partial, LegacyDropped, LegacyOpened, u"Unknown subject type"_s},
+        {u"xlsx"_s, Unreadable, {}, {}},
+        {u"xls"_s, Unreadable, {}, {}},
+    };
+    const TFilers::TFilerList Writers = ProjectWriters();
+    ASSERT_EQ(Writers.size(), std::size(Formats));
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    for (int Index = 0; Index < int(std::size(Formats)); ++Index) {
+        const auto& Format = Formats[Index];
+        const QString Description = Writers[size_t(Index)]->GetDescription();
+        SCOPED_TRACE(Description.toStdString());
+        Window->SetNewProject(Sample());
+        Window->Project()->Changed();
+        const QString DefaultName = Window->ProjectFileName();
+        TFacts Before = FactsOf(*Window->Project());
+        User.Log.clear();
+        const QString Name = u"Fil%1"_s.arg(Index);
+        SaveAs(*Window, Index, Name);
+        const QString Written = Folder.filePath(Name + u'.' + Format.Extension);
+        QStringList Said = User.Log.filter(u"message: "_s) + User.Log.filter(u"error: "_s);
+        if (!Format.Refused.isEmpty()) {
+            EXPECT_EQ(Said, QStringList{u"error: "_s + Format.Refused});
+            EXPECT_FALSE(QFileInfo::exists(Written));
+            EXPECT_TRUE(Window->IsModified());
+            TFolder* Room = InstantCast<TFolder>(Window->Project()->GetNodes(0));
+            ASSERT_TRUE(InstantCast<TAddition>(InstantCast<TLine>(Room->GetNodes(5))->Subject()));
+            Room->Delete(5);
+            Before = FactsOf(*Window->Project());
+            User.Log.clear();
+            SaveAs(*Window, Index, Name);
+            Said = User.Log.filter(u"message: "_s) + User.Log.filter(u"error: "_s);
+        }
+        ASSERT_TRUE(QFileInfo::exists(Written))
+            << QDir(Folder.path()).entryList().join(u' ').toStdString() << User.Log.join(u'|').toStdString()
+            << Window->ProjectFileName().toStdString();
+        EXPECT_GT(QFileInfo(Written).size(), 0);
+        if (Format.Message.isEmpty()) {
+            EXPECT_EQ(Said, QStringList());
+            EXPECT_EQ(Window->ProjectFileName(), Written);
+            EXPECT_FALSE(Window->IsModified());
+        } else {
+            const QString Message = Format.Dropped.isEmpty()
+                                        ? Format.Message.arg(Written, Description)
+                                        : Format.Message.arg(Written, Description, Format.Dropped);
+            EXPECT_EQ(Said, QStringList{u"message: "_s + Message});
+            EXPECT_EQ(Window->ProjectFileName(), DefaultName) << "an export leaves the project its own name";
+            EXPECT_TRUE(Window->IsModified());
+        }
+        if (!Format.Opened)
+            continue;
+        auto Read = InstantCreate<TProject>();
+        Read->LoadFromFile(true, Written);
+        if (Read->NeedsUpgrade())
+            Read->Upgrade(0, 0);
+        TFacts Expected = Before;
+        Format.Opened(Expected);
+        TFacts Got = FactsOf(*Read);
+        if (!Format.Message.isEmpty())
+            for (TFact& Fact : Got)
+                Fact.remove(u"gross"_s);
+        EXPECT_EQ(Shown(Got).toStdString(), Shown(Expected).toStdString());
+    }
+
+    // Closing after an export asks, and Cancel keeps the window.
+    ASSERT_TRUE(Window->IsModified());
+    WhenModal([](QWidget& Modal) {
+        auto* Box = qobject_cast<QMessageBox*>(&Modal);
+        ASSERT_NE(Box, nullptr);
+        Box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(Window->close());
+}
+
+// A file of a format that cannot be opened is refused as it stands: the window keeps its
+// project, and the file joins no list of recent files.
+TEST_F(ProjectFormatsWindowTest, AFileNoFormatOpensIsRefusedAndTheWindowKeepsItsProject)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    Window->SetNewProject(Sample());
+    const QString Shown = Window->ProjectFileName();
+    // A dialog that a refused file should never bring up is closed, and said.
+    QStringList Dialogs;
+    QTimer Guard;
+    QObject::connect(&Guard, &QTimer::timeout, [&Dialogs] {
+        if (auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            Dialogs << Dialog->windowTitle();
+            Dialog->reject();
+        }
+    });
+    Guard.start(50);
+    for (const QString& Name : {u"tabel.csv"_s, u"regneark.xls"_s, u"regneark.xlsx"_s}) {
+        SCOPED_TRACE(Name.toStdString());
+        QFile File(Folder.filePath(Name));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("1;2;3\r");
+        File.close();
+        User.Log.clear();
+        try {
+            Window->OpenFile(File.fileName(), true);
+            ADD_FAILURE() << "opened";
+        } catch (const Exception& Error) {
+            EXPECT_EQ(Error.Message(), u"Formatet understøttes ikke: "_s + File.fileName());
+        }
+        EXPECT_EQ(User.Log.filter(u"error: "_s), QStringList());
+        EXPECT_EQ(DocumentWindows().size(), 1u);
+        EXPECT_EQ(Window->ProjectFileName(), Shown);
+        EXPECT_FALSE(GlobalObjects().GetRecentFiles().Items().contains(File.fileName()));
+    }
+    EXPECT_EQ(Dialogs, QStringList());
+}
+
+} // namespace
