@@ -9,6 +9,8 @@ line: {"method", "target", "proxy", "headers"}. With a certificate and its key (
 speaks https. A few targets act:
 
     NAME, where only NAME.cut exists: NAME.cut's full Content-Length, but half of its body
+    NAME, where only NAME.endless exists: NAME.endless's content again and again, without a
+                       Content-Length, until the client goes
     /redirect?to=URL   a 302 to URL
     anything missing   404
 
@@ -49,6 +51,19 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
         self.wfile.flush()
 
+    def send_endless(self, file):
+        with open(file, "rb") as f:
+            body = f.read() or b"x"
+        self.send_response(200)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        try:
+            while True:
+                self.wfile.write(body)
+        except OSError:
+            pass
+
     def do_GET(self):
         proxy = not self.path.startswith("/")
         self.record(proxy)
@@ -59,6 +74,10 @@ class Handler(BaseHTTPRequestHandler):
             self.send_body(302, b"", extra=[("Location", target)])
             return
         file = os.path.normpath(os.path.join(ROOT, path.lstrip("/")))
+        if not os.path.isfile(file) and os.path.isfile(file + ".endless") and file.startswith(
+                os.path.abspath(ROOT)):
+            self.send_endless(file + ".endless")
+            return
         cut = not os.path.isfile(file) and os.path.isfile(file + ".cut")
         if cut:
             file += ".cut"

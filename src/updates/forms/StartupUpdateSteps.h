@@ -9,6 +9,7 @@ class TStartupUpdateSteps : public IUpdateSteps
 public:
     bool CanDownloadDatabase() override;
     bool DownloadFullDatabase() override;
+    void FinishInterruptedUpdate() override;
     void RunWebUpdate() override;
     void RunSystemUpdate() override;
     void UpdateCatalogues() override;
