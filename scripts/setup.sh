@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang clang-format pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
-    libsqlite3-dev libcurl4-openssl-dev libzip-dev libxlsxwriter-dev libgsf-1-dev
+    libsqlite3-dev libcurl4-openssl-dev libzip-dev libssl-dev libxlsxwriter-dev libgsf-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     python3 fonts-liberation2 xvfb xauth
     "$@"

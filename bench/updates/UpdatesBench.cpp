@@ -1,12 +1,14 @@
-// (a) The web update of three archives (about 60 MB, 2,000 files) from a local HTTP server,
-// beside a plain libcurl download and libzip extraction of the same archives into a folder;
-// neither side syncs per file. (b) The system update's comparison of two trees of 5,000 files
-// under three masks, with its task list, beside one plain walk of both trees with a stat per
-// file. Each side's processor time of the benchmark's thread is measured; a run whose sides
-// did not do the same work refuses to report.
+// (a) The web update of four signed archives (about 100 MB, 3,200 files) from a local HTTP
+// server, signature and every entry's SHA-256 checked, beside a plain libcurl download and
+// libzip extraction of the same archives into a folder; neither side syncs per file. (b) The system update's
+// comparison of two trees of 5,000 files under three masks, with its task list, beside one plain walk of
+// both trees with a stat per file. Each side's processor time of the benchmark's thread is measured; a run
+// whose sides did not do the same work refuses to report.
 #include "support/BenchClock.h"
 #include "support/TestHttpServer.h"
+#include "updates/PackageSigner.h"
 #include "updates/SystemUpdate.h"
+#include "updates/TestSigningKey.h"
 #include "updates/WebUpdate.h"
 
 #include <QCryptographicHash>
@@ -27,9 +29,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int ArchiveCount = 3;
-constexpr int FilesPerArchive = 667;
-constexpr int FileBytes = 30 * 1024;
+constexpr int ArchiveCount = 4;
+constexpr int FilesPerArchive = 800;
+constexpr int FileBytes = 32 * 1024;
 
 // Each side's time per run, and their ratio.
 void Report(benchmark::State& State, double Mine, double Plain)
@@ -98,6 +100,7 @@ private:
             }
             if (zip_close(Zip) != 0)
                 qFatal("cannot write the archive");
+            SignPackage(QFile::decodeName(Path), TestSigningKey);
             Installed += "P" + QByteArray::number(Archive) + "=" + Name.toLatin1() + ";1\n";
             List += "P" + QByteArray::number(Archive) + "=" + Name.toLatin1() + ";2\n";
         }
@@ -105,13 +108,15 @@ private:
     }
 };
 
-// The files below Folder with their sizes and contents, in name order.
+// The files below Folder with their sizes and contents, in name order; a plain extraction's
+// copy of the signature entry is no file of the update.
 QByteArray TreeDigest(const QString& Folder, int& Files)
 {
     QStringList Names;
     QDirIterator It(Folder, QDir::Files, QDirIterator::Subdirectories);
     while (It.hasNext())
-        Names << It.next().mid(Folder.size());
+        if (It.next() != Folder + u'/' + QLatin1String(PackageSignatureEntry))
+            Names << It.filePath().mid(Folder.size());
     Names.sort();
     Files = int(Names.size());
     QCryptographicHash Hash(QCryptographicHash::Sha1);
@@ -176,6 +181,7 @@ void BM_WebUpdate_AgainstPlainDownloadAndExtract(benchmark::State& State)
         Mine += BenchClock::Seconds([&] {
             TWebUpdate Update(Fixture.Server.Url(u"/u"_s), Program.filePath(u"Quorva.upd"_s),
                               Program.filePath(u"Quorva.bin"_s));
+            Update.SetPublicKey(QString::fromLatin1(TestPublicKey));
             if (!Update.CheckForUpdates())
                 qFatal("the server offered nothing");
             Update.DoUpdate();

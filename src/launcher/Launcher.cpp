@@ -9,6 +9,8 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,7 +48,13 @@ QStringList LauncherCandidateFolders(const QString& LauncherFolder, const QStrin
 void ApplyPendingUpdate(const QString& File)
 {
     const QByteArray Pending = QFile::encodeName(File + u".update"_s);
-    if (!QFileInfo::exists(QString::fromLocal8Bit(Pending)))
+    // Only a program that can start takes the old one's place: a replacement that is no
+    // regular file, or that this user cannot execute, leaves the old program to start.
+    struct stat Info
+    {
+    };
+    if (::lstat(Pending.constData(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
+        ::access(Pending.constData(), X_OK) != 0)
         return;
     // rename(2) replaces File in one step: there is never a moment without a program, and a
     // refused rename leaves the old one to start.

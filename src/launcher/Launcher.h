@@ -16,8 +16,8 @@ QString LauncherProductName(const QString& LauncherPath);
 // then the user's application data, local application data and the common application data,
 // each followed by "Tolvance/<product> 1.6/".
 QStringList LauncherCandidateFolders(const QString& LauncherFolder, const QString& ProductName);
-// File + ".update", when there is one, takes File's place by one rename: when that fails File
-// stays as it was.
+// File + ".update", when it is a regular file the user can execute, takes File's place by one
+// rename: otherwise, or when the rename fails, File stays as it was.
 void ApplyPendingUpdate(const QString& File);
 // Puts a pending replacement of Folder + ProductName + ".bin" in place and starts it with
 // Argument; false with the reason appended to Errors when the file is missing or cannot start.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -42,15 +43,20 @@ void RunPackageCommand(const TPackageCommand& Command)
                                Process.exitCode()));
 }
 
-void RunPackageCommands(const QString& ProgramFolder)
+void RunPackageCommands(const QString& ProgramFolder, QStringList ControlFiles)
 {
     const QDir Folder(ProgramFolder);
-    for (const QString& Name : Folder.entryList({u"*.package.ini"_s}, QDir::Files, QDir::Name)) {
+    ControlFiles.sort();
+    for (const QString& Name : ControlFiles) {
         const QString ControlFile = Folder.filePath(Name);
+        const auto Delete = qScopeGuard([&ControlFile] { QFile::remove(ControlFile); });
         TPackageCommand Command;
-        const bool HasCommand = ReadPackageCommand(ControlFile, ProgramFolder, Command);
-        QFile::remove(ControlFile);
-        if (HasCommand)
+        if (ReadPackageCommand(ControlFile, ProgramFolder, Command))
             RunPackageCommand(Command);
     }
+}
+
+bool HasPendingPackageCommand(const QString& ProgramFolder)
+{
+    return !QDir(ProgramFolder).entryList({u"*.package.ini"_s}, QDir::Files | QDir::Hidden).isEmpty();
 }

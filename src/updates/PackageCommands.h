@@ -20,6 +20,11 @@ bool ReadPackageCommand(const QString& ControlFile, const QString& ProgramFolder
 // Runs Command and waits for it. Raises "Unable to execute %s" when it cannot start, and an
 // Exception naming the program and its exit code when it fails or crashes.
 void RunPackageCommand(const TPackageCommand& Command);
-// Runs, in name order, the command of every ".package.ini" in ProgramFolder and deletes the
-// file, stopping at the first command that fails (its exception goes on).
-void RunPackageCommands(const QString& ProgramFolder);
+// Runs, in name order, the command of each control file of ControlFiles (names of
+// ".package.ini" files in ProgramFolder, those that the update's verified packages brought) and
+// deletes each file once its command has ended, so that a kill during a command leaves it
+// there (HasPendingPackageCommand). Stops at the first command that fails (its exception goes
+// on).
+void RunPackageCommands(const QString& ProgramFolder, QStringList ControlFiles);
+// Whether ProgramFolder holds a control file: a command that a kill ended before it had.
+bool HasPendingPackageCommand(const QString& ProgramFolder);

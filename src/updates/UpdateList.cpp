@@ -6,7 +6,10 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
+
+#include <deque>
 
 using namespace Qt::StringLiterals;
 
@@ -16,11 +19,12 @@ namespace {
 struct TSection
 {
     QList<std::pair<QString, QString>> Entries;
+    QSet<QString> Keys;
     void Add(const QString& Key, const QString& Value)
     {
-        for (const auto& Entry : Entries)
-            if (Entry.first == Key)
-                return;
+        if (Keys.contains(Key))
+            return;
+        Keys.insert(Key);
         Entries.append({Key, Value});
     }
 };
@@ -32,9 +36,33 @@ QString DecodeLine(const QByteArray& Line)
     return Utf8.hasError() ? AnsiToString(Line) : Text;
 }
 
-QHash<QString, TSection> ReadSections(const QByteArray& Text)
+// The sections by their lower-case names.
+class TSections
 {
-    QHash<QString, TSection> Sections;
+public:
+    TSection& operator[](const QString& Name)
+    {
+        const auto Found = FIndex.constFind(Name);
+        if (Found != FIndex.constEnd())
+            return FSections[*Found];
+        FIndex.insert(Name, FSections.size());
+        return FSections.emplace_back();
+    }
+    const TSection* Find(const QString& Name) const
+    {
+        const auto Found = FIndex.constFind(Name);
+        return Found == FIndex.constEnd() ? nullptr : &FSections[*Found];
+    }
+
+private:
+    // A deque keeps every section where it is while others are added.
+    std::deque<TSection> FSections;
+    QHash<QString, size_t> FIndex;
+};
+
+TSections ReadSections(const QByteArray& Text)
+{
+    TSections Sections;
     TSection* Current = nullptr;
     for (const QByteArray& Raw : Text.split('\n')) {
         const QString Line = DecodeLine(Raw).trimmed();
@@ -51,9 +79,11 @@ QHash<QString, TSection> ReadSections(const QByteArray& Text)
     return Sections;
 }
 
-void AddFiles(TUpdateCollection& List, const TSection& Section)
+void AddFiles(TUpdateCollection& List, const TSection* Section)
 {
-    for (const auto& [Name, Value] : Section.Entries) {
+    if (!Section)
+        return;
+    for (const auto& [Name, Value] : Section->Entries) {
         const qsizetype Semicolon = Value.indexOf(u';');
         TUpdate Update;
         Update.Name = Name;
@@ -90,25 +120,37 @@ QString UpdateStateText(int State)
 
 int TUpdateCollection::IndexOf(const QString& Name) const
 {
-    for (int Index = 0; Index < Count(); ++Index)
-        if (FItems[Index].Name == Name)
-            return Index;
-    return -1;
+    return FIndex.value(Name, -1);
 }
 
 void TUpdateCollection::Add(const TUpdate& Update)
 {
-    if (IndexOf(Update.Name) < 0)
-        FItems.append(Update);
+    if (FIndex.contains(Update.Name))
+        return;
+    FIndex.insert(Update.Name, Count());
+    FItems.append(Update);
+}
+
+void TUpdateCollection::Delete(int Index)
+{
+    FItems.removeAt(Index);
+    Reindex();
 }
 
 void TUpdateCollection::RemoveInstalled(const TUpdateCollection& Installed)
 {
-    for (int Index = Count() - 1; Index >= 0; --Index) {
-        const int Found = Installed.IndexOf(FItems[Index].Name);
-        if (Found >= 0 && Installed[Found].Version >= FItems[Index].Version)
-            Delete(Index);
-    }
+    FItems.removeIf([&Installed](const TUpdate& Update) {
+        const int Found = Installed.IndexOf(Update.Name);
+        return Found >= 0 && Installed[Found].Version >= Update.Version;
+    });
+    Reindex();
+}
+
+void TUpdateCollection::Reindex()
+{
+    FIndex.clear();
+    for (int Index = 0; Index < Count(); ++Index)
+        FIndex.insert(FItems[Index].Name, Index);
 }
 
 TFileVersion ProgramFileVersion()
@@ -118,13 +160,21 @@ TFileVersion ProgramFileVersion()
 
 TUpdateCollection ReadUpdateList(const QByteArray& Text, const TFileVersion& Program)
 {
-    const QHash<QString, TSection> Sections = ReadSections(Text);
+    const TSections Sections = ReadSections(Text);
     TUpdateCollection List;
-    AddFiles(List, Sections.value(u"files"_s));
-    for (const auto& [Section, VersionText] : Sections.value(u"addons"_s).Entries) {
+    AddFiles(List, Sections.Find(u"files"_s));
+    const TSection* Addons = Sections.Find(u"addons"_s);
+    if (!Addons)
+        return List;
+    // A section named twice adds nothing the second time.
+    QSet<QString> Added{u"files"_s};
+    for (const auto& [Section, VersionText] : Addons->Entries) {
         TFileVersion Needed{};
-        if (ParseVersion(VersionText, Needed) && Program >= Needed)
-            AddFiles(List, Sections.value(Section.toLower()));
+        const QString Name = Section.toLower();
+        if (!Added.contains(Name) && ParseVersion(VersionText, Needed) && Program >= Needed) {
+            Added.insert(Name);
+            AddFiles(List, Sections.Find(Name));
+        }
     }
     return List;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -31,12 +32,16 @@ public:
     int IndexOf(const QString& Name) const;
     // A name already there counts once: the first entry stays.
     void Add(const TUpdate& Update);
-    void Delete(int Index) { FItems.removeAt(Index); }
+    void Delete(int Index);
     // Drops every package that Installed holds at the same or a higher version.
     void RemoveInstalled(const TUpdateCollection& Installed);
 
 private:
+    void Reindex();
+
     QList<TUpdate> FItems;
+    // Where each name stands in FItems, so that a long list reads in linear time.
+    QHash<QString, int> FIndex;
 };
 
 // A four-part file version a.b.c.d.

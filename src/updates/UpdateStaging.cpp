@@ -1,16 +1,23 @@
 #include "updates/UpdateStaging.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileErrors.h"
 #include "platform/rtl/Format.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSet>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -18,39 +25,77 @@ namespace {
 
 const QString StagingPrefix = u".quorva-update-"_s;
 
-// What one commit did, so that it can be undone in reverse order.
-struct TMove
+QString WithSlash(const QString& Folder)
 {
-    QString Staged;
-    QString Target;
-    QString Aside; // empty when nothing was replaced
+    return Folder.endsWith(u'/') ? Folder : Folder + u'/';
+}
+
+// The staging folders of the program folder, each ending in "/".
+QStringList StagingFolders(const QString& ProgramFolder)
+{
+    const QDir Folder(ProgramFolder);
+    QStringList Result;
+    for (const QString& Name :
+         Folder.entryList({StagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        Result << Folder.filePath(Name) + u'/';
+    return Result;
+}
+
+// The lock a running update holds on its staging folder; the kernel lets go when the process
+// dies however it dies. -1 when another process holds it.
+class TFolderLock
+{
+public:
+    explicit TFolderLock(const QString& Folder)
+        : FFile(::open(QFile::encodeName(Folder + u"lock"_s).constData(), O_RDONLY | O_CREAT | O_CLOEXEC,
+                       0600))
+    {
+        FHeldElsewhere = FFile >= 0 && ::flock(FFile, LOCK_EX | LOCK_NB) != 0;
+    }
+    ~TFolderLock()
+    {
+        if (FFile >= 0)
+            ::close(FFile);
+    }
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+    bool HeldElsewhere() const { return FHeldElsewhere; }
+    int Release() { return std::exchange(FFile, -1); }
+
+private:
+    int FFile;
+    bool FHeldElsewhere = false;
 };
+
+bool HasJournal(const QString& Folder)
+{
+    return QFile::exists(TCommitJournal(QString(), Folder).FileName());
+}
 
 } // namespace
 
-QString RenameFile(const QString& From, const QString& To)
-{
-    if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0)
-        return {};
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 TUpdateStaging::TUpdateStaging(const QString& ProgramFolder)
-    : FProgramFolder(ProgramFolder.endsWith(u'/') ? ProgramFolder : ProgramFolder + u'/')
+    : FProgramFolder(WithSlash(ProgramFolder))
 {
     QByteArray Template = QFile::encodeName(FProgramFolder + StagingPrefix + u"XXXXXX"_s);
     if (!::mkdtemp(Template.data()))
         throw Exception(Format(u"Der kan ikke oprettes en mappe til opdateringen i \"%s\": %s",
-                               FProgramFolder, QString::fromLocal8Bit(std::strerror(errno))));
+                               FProgramFolder, FileErrorText(errno)));
     FPath = QFile::decodeName(Template) + u'/';
-    if (!QDir().mkpath(DownloadFolder()) || !QDir().mkpath(FilesFolder()) ||
+    TFolderLock Lock(FPath);
+    FLock = Lock.Release();
+    if (FLock < 0 || !QDir().mkpath(DownloadFolder()) || !QDir().mkpath(FilesFolder()) ||
         !QDir().mkpath(FPath + u"aside"_s))
         throw Exception(Format(u"Der kan ikke oprettes en mappe til opdateringen i \"%s\"", FPath));
 }
 
 TUpdateStaging::~TUpdateStaging()
 {
-    QDir(FPath).removeRecursively();
+    // A commit that could not be undone keeps its journal and originals for the next start.
+    if (!HasJournal(FPath))
+        QDir(FPath).removeRecursively();
+    if (FLock >= 0)
+        ::close(FLock);
 }
 
 QStringList TUpdateStaging::Files() const
@@ -63,58 +108,95 @@ QStringList TUpdateStaging::Files() const
     return Result;
 }
 
+TCommitJournal TUpdateStaging::PlanCommit() const
+{
+    TCommitJournal Journal(FProgramFolder, FPath);
+    Journal.Files = Files();
+    const auto Refuse = [](const QString& Path, QStringView Reason) {
+        return Exception(Format(u"Opdateringen kan ikke lægges på plads: \"%s\" %s", Path, Reason));
+    };
+    QSet<QString> Checked;
+    for (const QString& Relative : Journal.Files) {
+        const QStringList Parts = Relative.split(u'/');
+        QString Folder;
+        for (int Index = 0; Index + 1 < Parts.size(); ++Index) {
+            Folder += Parts[Index] + u'/';
+            if (Checked.contains(Folder))
+                continue;
+            Checked.insert(Folder);
+            // Without its trailing "/", which would follow a link.
+            const QString Path = FProgramFolder + Folder.chopped(1);
+            struct stat Info
+            {
+            };
+            if (::lstat(QFile::encodeName(Path).constData(), &Info) != 0)
+                Journal.Folders << Folder;
+            else if (S_ISLNK(Info.st_mode))
+                throw Refuse(Path, u"er et link, og opdateringen skriver ikke gennem links");
+            else if (!S_ISDIR(Info.st_mode))
+                throw Refuse(Path, u"er ingen mappe");
+        }
+        struct stat Info
+        {
+        };
+        if (::lstat(QFile::encodeName(FProgramFolder + Relative).constData(), &Info) != 0)
+            continue;
+        if (S_ISLNK(Info.st_mode))
+            throw Refuse(FProgramFolder + Relative,
+                         u"er et link, og opdateringen skriver ikke gennem links");
+        if (S_ISDIR(Info.st_mode))
+            throw Refuse(FProgramFolder + Relative, u"er en mappe");
+    }
+    return Journal;
+}
+
 void TUpdateStaging::Commit(const TRenameFile& Rename)
 {
-    std::vector<TMove> Done;
-    QStringList MadeFolders;
-    const auto Undo = [&] {
-        for (auto Move = Done.rbegin(); Move != Done.rend(); ++Move) {
-            Rename(Move->Target, Move->Staged);
-            if (!Move->Aside.isEmpty())
-                Rename(Move->Aside, Move->Target);
-        }
-        for (auto Folder = MadeFolders.rbegin(); Folder != MadeFolders.rend(); ++Folder)
-            QDir().rmdir(*Folder);
-    };
-    int Count = 0;
-    for (const QString& Relative : Files()) {
-        TMove Move{FilesFolder() + Relative, FProgramFolder + Relative, {}};
-        QString Reason;
-        // The folders a new file needs, made from the top, remembered to go again on failure.
-        const QStringList Parts = Relative.split(u'/');
-        QString Folder = FProgramFolder;
-        for (int Index = 0; Index + 1 < Parts.size() && Reason.isEmpty(); ++Index) {
-            Folder += Parts[Index] + u'/';
-            if (QFileInfo(Folder).isDir())
-                continue;
-            if (QDir().mkdir(Folder))
-                MadeFolders << Folder;
-            else
-                Reason = u"mappen kan ikke oprettes"_s;
-        }
-        if (Reason.isEmpty() && QFileInfo(Move.Target).exists()) {
-            Move.Aside = FPath + u"aside/"_s + QString::number(++Count);
-            Reason = Rename(Move.Target, Move.Aside);
-            if (!Reason.isEmpty())
-                Move.Aside.clear();
-        }
-        if (Reason.isEmpty()) {
-            Reason = Rename(Move.Staged, Move.Target);
-            if (!Reason.isEmpty() && !Move.Aside.isEmpty())
-                Rename(Move.Aside, Move.Target);
-        }
-        if (!Reason.isEmpty()) {
-            Undo();
-            throw Exception(Format(u"\"%s\" kan ikke lægges på plads: %s", Move.Target, Reason));
-        }
-        Done.push_back(Move);
+    const TCommitJournal Journal = PlanCommit();
+    Journal.Write();
+    if (const QString Reason = Journal.MoveIn(Rename); !Reason.isEmpty()) {
+        if (Journal.MoveBack(Rename))
+            QFile::remove(Journal.FileName());
+        throw Exception(Reason);
     }
+    // Every new file is in place: from here on the originals may go.
+    QFile::remove(Journal.FileName());
+}
+
+QStringList TUpdateStaging::FinishInterrupted(const QString& ProgramFolder, const TRenameFile& Rename)
+{
+    QStringList Done;
+    for (const QString& Folder : StagingFolders(ProgramFolder)) {
+        if (!HasJournal(Folder))
+            continue;
+        const TFolderLock Lock(Folder);
+        if (Lock.HeldElsewhere())
+            continue;
+        TCommitJournal Journal(WithSlash(ProgramFolder), Folder);
+        Journal.Read();
+        if (const QString Reason = Journal.MoveIn(Rename); Reason.isEmpty())
+            Done << Journal.Files;
+        else if (!Journal.MoveBack(Rename))
+            throw Exception(
+                Format(u"Den afbrudte opdatering i \"%s\" kan hverken afsluttes eller gøres om: %s", Folder,
+                       Reason));
+        QFile::remove(Journal.FileName());
+        QDir(Folder).removeRecursively();
+    }
+    return Done;
+}
+
+bool TUpdateStaging::HasUnfinished(const QString& ProgramFolder)
+{
+    const QStringList Folders = StagingFolders(ProgramFolder);
+    return std::any_of(Folders.begin(), Folders.end(), HasJournal);
 }
 
 void TUpdateStaging::RemoveLeftovers(const QString& ProgramFolder)
 {
-    const QDir Folder(ProgramFolder);
-    for (const QString& Name :
-         Folder.entryList({StagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-        QDir(Folder.filePath(Name)).removeRecursively();
+    for (const QString& Folder : StagingFolders(ProgramFolder)) {
+        const TFolderLock Lock(Folder);
+        if (!Lock.HeldElsewhere() && !HasJournal(Folder))
+            QDir(Folder).removeRecursively();
+    }
 }

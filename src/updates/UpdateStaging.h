@@ -1,18 +1,14 @@
 #pragma once
 
+#include "updates/CommitJournal.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-
-// Moves a file over another in one step; the reason when it could not, else empty.
-using TRenameFile = std::function<QString(const QString& From, const QString& To)>;
-QString RenameFile(const QString& From, const QString& To);
 
 // A fresh private folder inside the program folder that takes an update's downloads and its
 // unpacked files, so that nothing of the installation changes until every package has arrived
 // and unpacked. Being on the same file system, its files move into place by rename(2). The
-// folder goes with the object.
+// folder is locked while the object lives, and goes with it.
 class TUpdateStaging
 {
 public:
@@ -27,15 +23,32 @@ public:
     QString FilesFolder() const { return FPath + u"files/"; }
     // The files below FilesFolder(), relative to it.
     QStringList Files() const;
-    // Moves every file of FilesFolder() to the same place below the program folder. A file it
-    // replaces is kept aside until all have moved; when one move fails, every moved file goes
-    // back, the replaced ones return and the folders made for them go, and Exception is raised.
+    // Moves every file of FilesFolder() to the same place below the program folder under a
+    // journal written before the first move; a file it replaces is kept aside until the last
+    // has moved. When one move fails, every moved file goes back, the replaced ones return
+    // and the folders made for them go, and Exception is raised. A path through a link below
+    // the program folder (or a link or folder in a file's place) fails before anything moves,
+    // naming it. A commit that a kill cut short is finished at the next start
+    // (FinishInterrupted).
     void Commit(const TRenameFile& Rename = RenameFile);
 
-    // Removes staging folders an earlier run left behind (a crash, a power cut).
+    // Finishes every commit that an earlier run left unfinished (its process died during the
+    // moves): the files not yet in place move in and the originals go; where that fails, the
+    // commit is undone. Returns the files, relative to the program folder, that a finished
+    // commit put in place. Raises Exception when a commit can be neither finished nor undone:
+    // its folder stays for the next start.
+    static QStringList FinishInterrupted(const QString& ProgramFolder,
+                                         const TRenameFile& Rename = RenameFile);
+    // Whether a commit of an earlier run is still unfinished.
+    static bool HasUnfinished(const QString& ProgramFolder);
+    // Removes staging folders an earlier run left behind (a crash, a power cut), but neither
+    // one in use by a running update nor one holding an unfinished commit.
     static void RemoveLeftovers(const QString& ProgramFolder);
 
 private:
+    TCommitJournal PlanCommit() const;
+
     QString FProgramFolder;
     QString FPath;
+    int FLock = -1;
 };

@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFile.h"
+#include "updates/DownloadFile.h"
 #include "updates/PackageArchive.h"
 #include "updates/PackageCommands.h"
 #include "updates/UpdateStaging.h"
@@ -14,6 +15,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +51,14 @@ void SetState(TUpdate& Update, int State, const TWebUpdate::TChanged& Changed)
         Changed();
 }
 
+qint64 Megabytes(qint64 Bytes)
+{
+    return (Bytes + (1 << 20) - 1) >> 20;
+}
+
+// What a file takes on disk beyond its bytes, at most: one block.
+constexpr qint64 BlockSize = 4096;
+
 } // namespace
 
 QString DefaultUpdateUrl()
@@ -50,11 +66,31 @@ QString DefaultUpdateUrl()
     return u"https://update.tolvance.dk/Update/Quorva16"_s;
 }
 
+qint64 FreeDiskSpace(const QString& Folder)
+{
+    struct statvfs Disk
+    {
+    };
+    if (::statvfs(QFile::encodeName(Folder).constData(), &Disk) != 0)
+        return std::numeric_limits<qint64>::max();
+    return qint64(Disk.f_bavail) * qint64(Disk.f_frsize);
+}
+
+QString FinishInterruptedUpdate(const QString& ProgramFolder, const QString& ProgramFile)
+{
+    const QString Replacement = QFileInfo(ProgramFile).fileName() + u".update"_s;
+    const QStringList Finished = TUpdateStaging::FinishInterrupted(ProgramFolder);
+    return Finished.contains(Replacement) ? QDir(ProgramFolder).filePath(Replacement) : QString();
+}
+
 TWebUpdateConfig TWebUpdateConfig::Load(const TCustomIniFile& Ini)
 {
     TWebUpdateConfig Config;
     Config.UpdateEnabled = Ini.ReadBool(Section, u"UpdateEnabled"_s, true);
     Config.UpdateUrl = Ini.ReadString(Section, u"UpdateUrl"_s, DefaultUpdateUrl());
+    Config.PublicKey = Ini.ReadString(Section, u"PublicKey"_s, {});
+    if (Config.PublicKey.isEmpty())
+        Config.PublicKey = DefaultUpdatePublicKey();
     Config.ProxyServer = Ini.ReadString(Section, u"ProxyServer"_s, {});
     Config.ProxyPort = Ini.ReadInteger(Section, u"ProxyPort"_s, 80);
     Config.ProxyUsername = Ini.ReadString(Section, u"ProxyUsername"_s, {});
@@ -93,6 +129,7 @@ void TWebUpdate::Download(const QString& FileName, QIODevice& Sink, qint64 MaxBy
     Request.Proxy = FProxy;
     Request.Headers << "Accept: text/html, */*";
     Request.UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+    Request.CaFile = FCaFile;
     Request.MaxBytes = MaxBytes;
     if (Progress)
         Request.Progress = [&Progress](qint64 Done, qint64 Total) {
@@ -102,11 +139,62 @@ void TWebUpdate::Download(const QString& FileName, QIODevice& Sink, qint64 MaxBy
     TNetClient::Get(Request, Sink);
 }
 
+void TWebUpdate::Fetch(const TUpdate& Package, const QString& Folder, const TProgress& Progress) const
+{
+    // An answer that does not end stops at the limit, and so does one that would fill the disk.
+    const qint64 Room = FLimits.FreeSpace(FProgramFolder) - FLimits.Reserve;
+    const qint64 Limit = FLimits.Package.MaxDownloadBytes;
+    TDownloadFile File(Folder + Package.FileName, std::max<qint64>(std::min(Limit, Room), 0),
+                       Room < Limit ? u"Disken er fuld"_s
+                                    : Format(u"pakken er større end de tilladte %d MB", Megabytes(Limit)));
+    if (!File.Create())
+        throw Exception(Format(u"\"%s\" kan ikke oprettes: %s", File.FileName(), File.errorString()));
+    try {
+        Download(Package.FileName, File, -1, Progress);
+    } catch (const ENetError&) {
+        if (!File.WriteFailure().isEmpty())
+            throw Exception(Format(u"\"%s\" kan ikke skrives: %s", File.FileName(), File.WriteFailure()));
+        throw;
+    }
+    if (!File.Finish())
+        throw Exception(Format(u"\"%s\" kan ikke skrives: %s", File.FileName(), File.errorString()));
+}
+
+void TWebUpdate::CheckRoom(qint64 Needed) const
+{
+    const qint64 Free = FLimits.FreeSpace(FProgramFolder);
+    if (Needed > Free - FLimits.Reserve)
+        throw Exception(
+            Format(u"Der er ikke plads på disken til opdateringen i \"%s\": den fylder %d MB, og der er "
+                   u"%d MB ledig",
+                   FProgramFolder, Megabytes(Needed + FLimits.Reserve), Free >> 20));
+}
+
+TExtractOptions TWebUpdate::ExtractOptions() const
+{
+    TExtractOptions Options;
+    Options.ProgramFileName = QFileInfo(FProgramFile).fileName();
+    Options.InstalledFolder = FProgramFolder;
+    struct stat Program
+    {
+    };
+    if (::stat(QFile::encodeName(FProgramFile).constData(), &Program) == 0)
+        Options.ProgramMode = Program.st_mode & 0777;
+    return Options;
+}
+
 bool TWebUpdate::CheckForUpdates()
 {
+    if (TUpdateStaging::HasUnfinished(FProgramFolder))
+        throw Exception(Format(u"En afbrudt opdatering i \"%s\" er ikke afsluttet. Start programmet igen",
+                               FProgramFolder));
     TUpdateStaging::RemoveLeftovers(FProgramFolder);
     if (QFileInfo::exists(DownloadedListFileName())) {
-        if (const QString Reason = RenameFile(DownloadedListFileName(), FUpdFileName); !Reason.isEmpty())
+        // A command cut short leaves its control file: then its update is offered again.
+        if (HasPendingPackageCommand(FProgramFolder))
+            DeleteDownloadedList();
+        else if (const QString Reason = RenameFile(DownloadedListFileName(), FUpdFileName);
+                 !Reason.isEmpty())
             throw Exception(Format(u"\"%s\" kan ikke omdøbes: %s", DownloadedListFileName(), Reason));
     }
     const TUpdateCollection Installed = ReadUpdateListFile(FUpdFileName);
@@ -128,43 +216,57 @@ void TWebUpdate::DoUpdate(const TChanged& Changed, const TProgress& Progress)
         if (!IsPlainFileName(FPackages[Index].FileName))
             throw Exception(
                 Format(u"Opdateringslisten nævner et ugyldigt filnavn: \"%s\"", FPackages[Index].FileName));
+    const QByteArray Key = DecodePublicKey(FPublicKey);
+    if (Key.isEmpty())
+        throw Exception(
+            Format(u"Nøglen til opdateringernes signaturer ([WebUpdate] PublicKey) er ugyldig: \"%s\"",
+                   FPublicKey));
     TUpdateStaging Staging(FProgramFolder);
     int Current = 0;
     try {
         for (; Current < FPackages.Count(); ++Current) {
-            TUpdate& Package = FPackages[Current];
-            SetState(Package, usFetching, Changed);
-            QFile Archive(Staging.DownloadFolder() + Package.FileName);
-            if (!Archive.open(QIODevice::WriteOnly))
-                throw Exception(
-                    Format(u"\"%s\" kan ikke oprettes: %s", Archive.fileName(), Archive.errorString()));
-            Download(Package.FileName, Archive, -1, Progress);
-            if (!Archive.flush())
-                throw Exception(
-                    Format(u"\"%s\" kan ikke skrives: %s", Archive.fileName(), Archive.errorString()));
-            SetState(Package, usFetched, Changed);
+            SetState(FPackages[Current], usFetching, Changed);
+            Fetch(FPackages[Current], Staging.DownloadFolder(), Progress);
+            SetState(FPackages[Current], usFetched, Changed);
         }
+        // Every package is checked before any of them is unpacked.
+        std::vector<std::unique_ptr<TPackageArchive>> Archives;
+        std::vector<TPackageManifest> Manifests;
+        qint64 Needed = 0;
+        for (Current = 0; Current < FPackages.Count(); ++Current) {
+            const TUpdate& Package = FPackages[Current];
+            Archives.push_back(std::make_unique<TPackageArchive>(Staging.DownloadFolder() + Package.FileName,
+                                                                 Package.FileName));
+            Manifests.push_back(Archives.back()->VerifySignature(Key));
+            Needed += Archives.back()->CheckContents(Manifests.back(), FLimits.Package) +
+                      qint64(Archives.back()->EntryCount()) * BlockSize;
+        }
+        Current = -1;
+        CheckRoom(Needed);
         QString Replacement;
-        const QString ProgramName = QFileInfo(FProgramFile).fileName();
+        QStringList ControlFiles;
+        const TExtractOptions Options = ExtractOptions();
         const QString ControlFile = Staging.FilesFolder() + u"_package.ini"_s;
         for (Current = 0; Current < FPackages.Count(); ++Current) {
             TUpdate& Package = FPackages[Current];
             SetState(Package, usInstalling, Changed);
-            TPackageArchive Archive(Staging.DownloadFolder() + Package.FileName);
             const QString Unpacked =
-                Archive.ExtractTo(Staging.FilesFolder(), ProgramName, [&Progress](int Done, int Count) {
-                    if (Progress)
-                        Progress(Done * 100 / std::max(Count, 1));
-                });
+                Archives[size_t(Current)]->ExtractTo(Staging.FilesFolder(), Manifests[size_t(Current)],
+                                                     Options, [&Progress](int Done, int Count) {
+                                                         if (Progress)
+                                                             Progress(Done * 100 / std::max(Count, 1));
+                                                     });
             if (!Unpacked.isEmpty())
                 Replacement = Unpacked;
             if (QFileInfo::exists(ControlFile)) {
-                const QString Named =
-                    Staging.FilesFolder() + ChangeExtension(Package.FileName, u".package.ini"_s);
-                if (const QString Reason = RenameFile(ControlFile, Named); !Reason.isEmpty())
+                const QString Named = ChangeExtension(Package.FileName, u".package.ini"_s);
+                if (const QString Reason = RenameFile(ControlFile, Staging.FilesFolder() + Named);
+                    !Reason.isEmpty())
                     throw Exception(Format(u"\"%s\" kan ikke omdøbes: %s", ControlFile, Reason));
+                ControlFiles << Named;
             }
         }
+        Archives.clear();
         const bool BringsOwnList = Staging.Files().contains(QFileInfo(FUpdFileName).fileName());
         Staging.Commit();
         if (!Replacement.isEmpty())
@@ -173,13 +275,16 @@ void TWebUpdate::DoUpdate(const TChanged& Changed, const TProgress& Progress)
             SetState(FPackages[Current], usInstalled, Changed);
         Current = -1;
         // The server's list stands beside the installed one from now on: a command that ends
-        // the program leaves it to be adopted at the next start.
-        QSaveFile Downloaded(DownloadedListFileName());
-        if (!Downloaded.open(QIODevice::WriteOnly) || Downloaded.write(FServerList) != FServerList.size() ||
-            !Downloaded.commit())
-            throw Exception(
-                Format(u"\"%s\" kan ikke skrives: %s", DownloadedListFileName(), Downloaded.errorString()));
-        RunPackageCommands(FProgramFolder);
+        // the program leaves it to be adopted at the next start. A package that brought its own
+        // list keeps that one.
+        if (!BringsOwnList) {
+            QSaveFile Downloaded(DownloadedListFileName());
+            if (!Downloaded.open(QIODevice::WriteOnly) ||
+                Downloaded.write(FServerList) != FServerList.size() || !Downloaded.commit())
+                throw Exception(Format(u"\"%s\" kan ikke skrives: %s", DownloadedListFileName(),
+                                       Downloaded.errorString()));
+        }
+        RunPackageCommands(FProgramFolder, ControlFiles);
         if (!BringsOwnList) {
             if (const QString Reason = RenameFile(DownloadedListFileName(), FUpdFileName); !Reason.isEmpty())
                 throw Exception(Format(u"\"%s\" kan ikke omdøbes: %s", DownloadedListFileName(), Reason));

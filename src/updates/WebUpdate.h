@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/NetClient.h"
+#include "updates/PackageArchive.h"
 #include "updates/SelfUpdate.h"
 #include "updates/UpdateList.h"
 
@@ -14,11 +15,13 @@ class TCustomIniFile;
 // [WebUpdate] of the program ini. The proxy password is read from the user's own settings
 // (the program key's "WebUpdate" in the registry stand-in, readable only by the user); a
 // plain value in the program ini, which every user can read, is still used when those have
-// none.
+// none. PublicKey (base64) is the key the packages' signatures must be made with; without it
+// the maker's built-in one.
 struct TWebUpdateConfig
 {
     bool UpdateEnabled = true;
     QString UpdateUrl;
+    QString PublicKey;
     QString ProxyServer;
     int ProxyPort = 80;
     QString ProxyUsername;
@@ -28,6 +31,27 @@ struct TWebUpdateConfig
 };
 // The built-in address of the update server.
 QString DefaultUpdateUrl();
+
+// The room left on the disk that holds Folder, for an unprivileged user.
+qint64 FreeDiskSpace(const QString& Folder);
+
+// How much one update may take.
+struct TUpdateLimits
+{
+    TPackageLimits Package;
+    std::function<qint64(const QString& Folder)> FreeSpace = FreeDiskSpace;
+    // What an update leaves free on the disk of the program folder.
+    qint64 Reserve = 32 * 1024 * 1024;
+};
+
+// Runs at each start before the updates, whatever their settings: finishes (or, where that
+// fails, undoes) the commit of an update that a kill or a crash cut short, so that the
+// installation holds wholly the old or wholly the new files. Returns the running program's
+// replacement when the finished commit put one in place (the program must restart before it
+// runs with the new files), else empty. Raises Exception when the commit can be neither
+// finished nor undone.
+QString FinishInterruptedUpdate(const QString& ProgramFolder,
+                                const QString& ProgramFile = RunningProgramFile());
 
 // The web update without its dialog: which packages the server has that the installation
 // lacks, and their installation. Nothing of the installation changes until every package has
@@ -40,18 +64,27 @@ public:
     TWebUpdate(QString UpdateUrl, QString UpdFileName, QString ProgramFile = RunningProgramFile());
 
     void SetProxy(const QString& Server, int Port, const QString& UserName, const QString& Password);
-    // Adopts a server's list left by an update whose files were put in place, reads the
-    // installed list and, when that has entries, the server's: true when the server has new or
-    // newer packages (Packages()). Raises when the server's list cannot be fetched.
+    // The key (base64) the packages must be signed with; DefaultUpdatePublicKey() unless set.
+    void SetPublicKey(const QString& PublicKey) { FPublicKey = PublicKey; }
+    // Certificate authorities to trust for https instead of the system's.
+    void SetCaFile(const QString& CaFile) { FCaFile = CaFile; }
+    void SetLimits(const TUpdateLimits& Limits) { FLimits = Limits; }
+    // Adopts a server's list left by an update whose files were put in place and whose
+    // commands all ended (a control file left beside it means a command was cut short: the
+    // list is dropped, so the update is offered again), reads the installed list and, when
+    // that has entries, the server's: true when the server has new or newer packages
+    // (Packages()). Raises when the server's list cannot be fetched, or while the commit of an
+    // earlier update is unfinished.
     bool CheckForUpdates();
     TUpdateCollection& Packages() { return FPackages; }
 
     // Called after every change of a package's state, and with the progress in percent.
     using TChanged = std::function<void()>;
     using TProgress = std::function<void(int Percent)>;
-    // Downloads every package, unpacks all into staging (checking each entry), moves the
-    // files into place, runs the packages' commands and adopts the server's list. Raises on
-    // the first failure: the files and the installed list stay as they were, except after a
+    // Downloads every package, verifies each one's signature and contents, unpacks all into
+    // staging (checking each entry against its signature), moves the files into place, runs
+    // the commands of the packages' control files and adopts the server's list. Raises on the
+    // first failure: the files and the installed list stay as they were, except after a
     // failed command, when the files stay in place and the list is not adopted (so the update
     // is offered again).
     void DoUpdate(const TChanged& Changed = {}, const TProgress& Progress = {});
@@ -66,12 +99,18 @@ public:
 private:
     void Download(const QString& FileName, QIODevice& Sink, qint64 MaxBytes,
                   const TProgress& Progress) const;
+    void Fetch(const TUpdate& Package, const QString& Folder, const TProgress& Progress) const;
+    void CheckRoom(qint64 Needed) const;
+    TExtractOptions ExtractOptions() const;
 
     QString FUpdateUrl;
     QString FUpdFileName;
     QString FProgramFolder;
     QString FProgramFile;
     TNetProxy FProxy;
+    QString FPublicKey = DefaultUpdatePublicKey();
+    QString FCaFile;
+    TUpdateLimits FLimits;
     QByteArray FServerList;
     TUpdateCollection FPackages;
     QString FReplacement;

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -109,12 +111,30 @@ TEST_F(LauncherTest, APendingReplacementTakesThePlaceOfTheProgram)
     EXPECT_EQ(Started().value(0), u"new"_s);
     EXPECT_FALSE(QFile::exists(Program + u".update"_s));
 
-    // A replacement that cannot take the program's name (a folder) leaves the old one to start.
-    QFile::remove(Log());
-    QDir().mkpath(Program + u".update"_s);
-    Run({}, Code);
-    EXPECT_EQ(Started().value(0), u"new"_s);
-    EXPECT_TRUE(QFileInfo(Program + u".update"_s).isDir());
+    EXPECT_EQ(QDir(Dir.filePath(u"app"_s)).entryList({u"Quorva.bin*"_s}), QStringList{u"Quorva.bin"_s});
+
+    // A replacement that could not start (one unpacked without modes, a folder, a link) leaves
+    // the old program to start.
+    const auto NotExecutable = [&] {
+        WriteFile(Program + u".update"_s, FakeProgram("broken"));
+    };
+    const auto AFolder = [&] {
+        QDir().mkpath(Program + u".update"_s);
+    };
+    const auto ALink = [&] {
+        WriteFile(Dir.filePath(u"elsewhere"_s), FakeProgram("linked"), true);
+        QFile::link(Dir.filePath(u"elsewhere"_s), Program + u".update"_s);
+    };
+    for (const std::function<void()>& Make :
+         {std::function<void()>(NotExecutable), std::function<void()>(AFolder),
+          std::function<void()>(ALink)}) {
+        QFile::remove(Log());
+        Make();
+        Run({}, Code);
+        EXPECT_EQ(Started().value(0), u"new"_s);
+        QFile::remove(Program + u".update"_s);
+        QDir(Program + u".update"_s).removeRecursively();
+    }
 }
 
 TEST_F(LauncherTest, LooksInTheApplicationDataFoldersInOrder)

@@ -14,6 +14,8 @@ speaks https. A few targets act:
     NAME, where only NAME.chunked exists: NAME.chunked's body in chunks, ended by the last chunk
     NAME, where only NAME.chunkcut exists: half of NAME.chunkcut's body in a chunk, then the
                        connection closes without the last chunk
+    NAME, where only NAME.endless exists: NAME.endless's content again and again, without a
+                       Content-Length, until the client goes
     /redirect?to=URL   a 302 to URL
     anything missing   404
 
@@ -61,6 +63,19 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
         self.wfile.flush()
 
+    def send_endless(self, file):
+        with open(file, "rb") as f:
+            body = f.read() or b"x"
+        self.send_response(200)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        try:
+            while True:
+                self.wfile.write(body)
+        except OSError:
+            pass
+
     def do_GET(self):
         proxy = not self.path.startswith("/")
         self.record(proxy)
@@ -71,6 +86,10 @@ class Handler(BaseHTTPRequestHandler):
             self.send_body(302, b"", extra=[("Location", target)])
             return
         file = os.path.normpath(os.path.join(ROOT, path.lstrip("/")))
+        if not os.path.isfile(file) and os.path.isfile(file + ".endless") and file.startswith(
+                os.path.abspath(ROOT)):
+            self.send_endless(file + ".endless")
+            return
         how = ""
         if not os.path.isfile(file):
             how = next((h for h in (".cut", ".close", ".chunked", ".chunkcut")

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -64,6 +65,39 @@ TEST(UpdateList, AListOverOneMebibyteIsRefusedAndAMissingOneIsEmpty)
     File.close();
     EXPECT_THROW(ReadUpdateListFile(Big), Exception);
     EXPECT_TRUE(ReadUpdateListFile(Dir.filePath(u"none.upd"_s)).IsEmpty());
+}
+
+TEST(UpdateList, AListOfOneMebibyteReadsInLinearTime)
+{
+    // 40,000 packages, then 20,000 more, of which the first of each repeated name stays; and
+    // [Addons] naming one large section in 15,000 spellings.
+    QByteArray Files = "[Files]\n";
+    for (int Index = 0; Index < 40000; ++Index)
+        Files += "P" + QByteArray::number(Index) + "=p.zip;" + QByteArray::number(Index) + "\n";
+    for (int Index = 0; Index < 20000; ++Index)
+        Files += "P" + QByteArray::number(Index * 2) + "=again.zip;0\n";
+    QByteArray Addons = "[Addons]\n";
+    QByteArray Big = "[abcdefghijklmnop]\n";
+    for (int Index = 0; Index < 15000; ++Index) {
+        QByteArray Spelling = "abcdefghijklmnop";
+        for (int Bit = 0; Bit < 16; ++Bit)
+            if (Index & (1 << Bit))
+                Spelling[Bit] = char(Spelling[Bit] - 32);
+        Addons += Spelling + "=1.0.0.0\n";
+        Big += "B" + QByteArray::number(Index) + "=b.zip;1\n";
+    }
+    const QByteArray Text = Files + Addons + Big;
+    ASSERT_LT(Text.size(), 2 * MaxUpdateListSize);
+    QElapsedTimer Timer;
+    Timer.start();
+    const TUpdateCollection List = ReadUpdateList(Text, {1, 6, 0, 0});
+    // Quadratic reading took minutes here.
+    EXPECT_LT(Timer.elapsed(), 10000);
+    ASSERT_EQ(List.Count(), 55000);
+    EXPECT_EQ(List[2].Name, u"P2"_s);
+    EXPECT_EQ(List[2].FileName, u"p.zip"_s);
+    EXPECT_EQ(List[2].Version, 2);
+    EXPECT_EQ(List.IndexOf(u"B14999"_s), 54999);
 }
 
 TEST(UpdateList, PlainFileNames)

@@ -1,58 +1,12 @@
-#include "updates/WebUpdate.h"
-#include "updates/TestArchive.h"
+#include "updates/WebUpdateFixture.h"
 
 #include "platform/rtl/Halt.h"
-#include "support/ScriptedInteraction.h"
-#include "support/TestHttpServer.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonObject>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class WebUpdateTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        WriteProgramFile(u"Quorva.upd"_s, "[Files]\nBase=base.zip;3\n");
-        WriteProgramFile(u"kept.txt"_s, "old kept");
-    }
-
-    void WriteProgramFile(const QString& Name, const QByteArray& Content) const
-    {
-        QFile File(Program.filePath(Name));
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write(Content);
-    }
-    QByteArray ReadProgramFile(const QString& Name) const
-    {
-        QFile File(Program.filePath(Name));
-        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
-    }
-
-    TWebUpdate Update() const
-    {
-        return TWebUpdate(Server.Url(u"/Update/Quorva16"_s), Program.filePath(u"Quorva.upd"_s),
-                          Program.filePath(u"Quorva.bin"_s));
-    }
-    void Serve(const QByteArray& List, const QList<std::pair<QString, QByteArray>>& Archives) const
-    {
-        Server.AddFile(u"Update/Quorva16/_Packages.upd"_s, List);
-        for (const auto& [Name, Zip] : Archives)
-            Server.AddFile(u"Update/Quorva16/"_s + Name, Zip);
-    }
-
-    QTemporaryDir Program;
-    TTestHttpServer Server;
-    TScriptedInteraction User;
-};
 
 TEST_F(WebUpdateTest, NoInstalledListMakesNoRequest)
 {
@@ -70,7 +24,7 @@ TEST_F(WebUpdateTest, NoInstalledListMakesNoRequest)
 TEST_F(WebUpdateTest, InstallsTheNewPackagesWithTheRequestsOfTheUpdateAndNoMore)
 {
     const QByteArray List = "[Files]\nBase=base.zip;3\nExtra=extra.zip;1\n";
-    Serve(List, {{u"extra.zip"_s, MakeArchive({{"kept.txt", "new kept"}, {"data\\new.txt", "new"}})}});
+    Serve(List, {{u"extra.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}, {"data\\new.txt", "new"}})}});
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     ASSERT_EQ(Web.Packages().Count(), 1);
@@ -82,6 +36,7 @@ TEST_F(WebUpdateTest, InstallsTheNewPackagesWithTheRequestsOfTheUpdateAndNoMore)
     EXPECT_EQ(ReadProgramFile(u"data/new.txt"_s), "new");
     EXPECT_EQ(ReadProgramFile(u"Quorva.upd"_s), List);
     EXPECT_FALSE(QFile::exists(Web.DownloadedListFileName()));
+    EXPECT_FALSE(QFile::exists(Program.filePath(QString::fromLatin1(PackageSignatureEntry))));
     EXPECT_TRUE(Web.PendingReplacement().isEmpty());
 
     EXPECT_EQ(Server.Targets(),
@@ -96,54 +51,36 @@ TEST_F(WebUpdateTest, InstallsTheNewPackagesWithTheRequestsOfTheUpdateAndNoMore)
     EXPECT_FALSE(Update().CheckForUpdates());
 }
 
-TEST_F(WebUpdateTest, AFailedUpdateLeavesTheInstallationAsItWas)
+TEST_F(WebUpdateTest, SignedPackagesArriveOverHttpsAndTheKeyDecides)
 {
-    const QByteArray Good = MakeArchive({{"kept.txt", "new kept"}, {"more.txt", "more"}});
-    QByteArray Flipped = MakeArchive({{"late.txt", "the late content"}});
-    Flipped[Flipped.indexOf("late content")] = 'L';
-    struct TCase
-    {
-        const char* What;
-        QByteArray List;
-    } Cases[] = {
-        {"a missing archive", "[Files]\nA=a.zip;1\nMissing=missing.zip;1\n"},
-        {"a byte flipped in the second archive", "[Files]\nA=a.zip;1\nFlipped=flipped.zip;1\n"},
-        {"a refused entry", "[Files]\nA=a.zip;1\nEvil=evil.zip;1\n"},
-        {"a name that leaves the folder", "[Files]\nA=a.zip;1\nUp=../up.zip;1\n"},
-    };
-    Serve({}, {{u"a.zip"_s, Good},
-               {u"flipped.zip"_s, Flipped},
-               {u"evil.zip"_s, MakeArchive({{"ok.txt", "x"}, {"../outside.txt", "x"}})}});
-    for (const TCase& Case : Cases) {
-        SCOPED_TRACE(Case.What);
-        Server.AddFile(u"Update/Quorva16/_Packages.upd"_s, Case.List);
-        const QByteArray Before = TreeHash(Program.path());
-        TWebUpdate Web = Update();
-        ASSERT_TRUE(Web.CheckForUpdates());
-        EXPECT_THROW(Web.DoUpdate(), Exception);
-        EXPECT_EQ(TreeHash(Program.path()), Before);
-        EXPECT_NE(Web.Packages()[Web.Packages().Count() - 1].State, usInstalled);
-    }
-    EXPECT_FALSE(QFile::exists(QDir(Program.path()).filePath(u"../outside.txt"_s)));
-    EXPECT_FALSE(Server.Targets().contains(u"/Update/up.zip"_s));
+    QTemporaryDir Keys;
+    MakeTestCertificate(Keys.path(), u"server"_s, u"IP:127.0.0.1"_s);
+    const TTestHttpServer Secure(Keys.filePath(u"server.pem"_s), Keys.filePath(u"server.key"_s));
+    Serve("[Files]\nExtra=extra.zip;1\n", {{u"extra.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}})}},
+          &Secure);
 
-    // A transfer cut short.
-    Server.AddFile(u"Update/Quorva16/_Packages.upd"_s, "[Files]\nA=a.zip;1\nCut=cut.zip;1\n");
-    Server.AddFile(u"Update/Quorva16/cut.zip.cut"_s, Good);
-    const QByteArray Before = TreeHash(Program.path());
-    TWebUpdate Web = Update();
+    // The built-in key is not the tests': the same package is refused.
+    TWebUpdate Untrusting = Update(&Secure);
+    Untrusting.SetCaFile(Keys.filePath(u"server.pem"_s));
+    Untrusting.SetPublicKey(DefaultUpdatePublicKey());
+    ASSERT_TRUE(Untrusting.CheckForUpdates());
+    EXPECT_THROW(Untrusting.DoUpdate(), Exception);
+    EXPECT_EQ(ReadProgramFile(u"kept.txt"_s), "old kept");
+
+    TWebUpdate Web = Update(&Secure);
+    Web.SetCaFile(Keys.filePath(u"server.pem"_s));
     ASSERT_TRUE(Web.CheckForUpdates());
-    EXPECT_THROW(Web.DoUpdate(), Exception);
-    EXPECT_EQ(TreeHash(Program.path()), Before);
+    Web.DoUpdate();
+    EXPECT_EQ(ReadProgramFile(u"kept.txt"_s), "new kept");
 }
 
 TEST_F(WebUpdateTest, AFailingCommandLeavesTheFilesButOffersTheUpdateAgain)
 {
     const QByteArray List = "[Files]\nTool=tool.zip;1\n";
-    Serve(List,
-          {{u"tool.zip"_s,
-            MakeArchive({{"fail.sh", "#!/bin/sh\necho \"$@\" > ran.txt\nexit 3\n", false, 0100755},
-                         {"_package.ini", "[Package]\nRunCommand=fail.sh \"a b\" c\nRunMode=Silent\n"}})}});
+    Serve(List, {{u"tool.zip"_s,
+                  MakeSignedArchive(
+                      {{"fail.sh", "#!/bin/sh\necho \"$@\" > ran.txt\nexit 3\n", false, 0100755},
+                       {"_package.ini", "[Package]\nRunCommand=fail.sh \"a b\" c\nRunMode=Silent\n"}})}});
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     try {
@@ -160,31 +97,81 @@ TEST_F(WebUpdateTest, AFailingCommandLeavesTheFilesButOffersTheUpdateAgain)
     EXPECT_TRUE(Update().CheckForUpdates());
 }
 
-TEST_F(WebUpdateTest, APackageWithItsOwnListKeepsItAndALeftListIsAdopted)
+TEST_F(WebUpdateTest, CommandsRunFromTheirFolderAndOnlyFromThePackagesOfTheUpdate)
 {
+    // A control file that no package of this update brought is never run.
+    WriteProgramFile(u"stale.package.ini"_s,
+                     "[Package]\nRunCommand=/bin/touch " + Program.filePath(u"stale-ran"_s).toUtf8() + "\n");
+    const QByteArray Where = Program.filePath(u"where.txt"_s).toUtf8();
+    Serve(
+        "[Files]\nSub=sub.zip;1\nAbs=abs.zip;1\nNone=none.zip;1\n",
+        {{u"sub.zip"_s,
+          MakeSignedArchive({{"bin/where.sh", "#!/bin/sh\npwd -P >> \"$1\"\n", false, 0100755},
+                             {"_package.ini", "[Package]\nRunCommand=bin/where.sh " + Where + "\n"}})},
+         {u"abs.zip"_s, MakeSignedArchive({{"_package.ini", "[Package]\nRunCommand=/bin/sh -c \"pwd -P >> " +
+                                                                Where + "\"\nRunMode=Silent\n"}})},
+         {u"none.zip"_s, MakeSignedArchive({{"none.txt", "no command"}})}});
+    TWebUpdate Web = Update();
+    ASSERT_TRUE(Web.CheckForUpdates());
+    Web.DoUpdate();
+    // In name order of their control files: abs, then sub.
+    EXPECT_EQ(ReadProgramFile(u"where.txt"_s),
+              QDir(u"/bin"_s).canonicalPath().toUtf8() + '\n' +
+                  QDir(Program.filePath(u"bin"_s)).canonicalPath().toUtf8() + '\n');
+    EXPECT_FALSE(QFile::exists(Program.filePath(u"stale-ran"_s)));
+    EXPECT_EQ(QDir(Program.path()).entryList({u"*.package.ini"_s}), QStringList{u"stale.package.ini"_s});
+}
+
+TEST_F(WebUpdateTest, TheServersListLeftByAnEarlierRunIsAdoptedOnlyWhenItsCommandsEnded)
+{
+    // A list left beside the installed one (the files were put in place) is adopted first.
+    WriteProgramFile(u"Quorva.upd$"_s, "[Files]\nBase=base.zip;4\n");
+    Server.AddFile(u"Update/Quorva16/_Packages.upd"_s, "[Files]\nBase=base.zip;4\n");
+    EXPECT_FALSE(Update().CheckForUpdates());
+    EXPECT_EQ(ReadProgramFile(u"Quorva.upd"_s), "[Files]\nBase=base.zip;4\n");
+
+    // Beside a control file a command was cut short: the update is offered again.
+    WriteProgramFile(u"Quorva.upd"_s, "[Files]\nBase=base.zip;3\n");
+    WriteProgramFile(u"Quorva.upd$"_s, "[Files]\nBase=base.zip;4\n");
+    WriteProgramFile(u"base.package.ini"_s, "[Package]\nRunCommand=setup.sh\n");
+    TWebUpdate Web = Update();
+    EXPECT_TRUE(Web.CheckForUpdates());
+    EXPECT_EQ(ReadProgramFile(u"Quorva.upd"_s), "[Files]\nBase=base.zip;3\n");
+    EXPECT_FALSE(QFile::exists(Web.DownloadedListFileName()));
+}
+
+TEST_F(WebUpdateTest, APackageWithItsOwnListKeepsIt)
+{
+    const QByteArray Folder = Program.path().toUtf8();
     Serve("[Files]\nList=list.zip;1\n",
-          {{u"list.zip"_s, MakeArchive({{"Quorva.upd", "[Files]\nOwn=own.zip;1\n"}})}});
+          {{u"list.zip"_s,
+            MakeSignedArchive({{"Quorva.upd", "[Files]\nOwn=own.zip;1\n"},
+                               {"_package.ini", "[Package]\nRunCommand=/bin/sh -c \"ls -a " + Folder +
+                                                    " > " + Folder + "/seen.txt\"\n"}})}});
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     Web.DoUpdate();
     EXPECT_EQ(ReadProgramFile(u"Quorva.upd"_s), "[Files]\nOwn=own.zip;1\n");
-
-    // A list left beside the installed one (the files were put in place) is adopted first.
-    WriteProgramFile(u"Quorva.upd$"_s, "[Files]\nList=list.zip;1\n");
-    EXPECT_FALSE(Update().CheckForUpdates());
-    EXPECT_EQ(ReadProgramFile(u"Quorva.upd"_s), "[Files]\nList=list.zip;1\n");
+    // No server's list stood beside it even while the command ran: a kill then adopts nothing.
+    EXPECT_TRUE(ReadProgramFile(u"seen.txt"_s).contains("Quorva.upd\n"));
+    EXPECT_FALSE(ReadProgramFile(u"seen.txt"_s).contains("Quorva.upd$"));
 }
 
 TEST_F(WebUpdateTest, TheProgramItselfIsLeftForTheLauncherAndTheProgramEndsWithOne)
 {
     Serve("[Files]\nCore=core.zip;1\n",
-          {{u"core.zip"_s, MakeArchive({{"quorva.bin", "new program", false, 0100755}})}});
+          {{u"core.zip"_s, MakeSignedArchive({{"quorva.bin", "new program"}})}});
     WriteProgramFile(u"Quorva.bin"_s, "running program");
+    QFile::setPermissions(Program.filePath(u"Quorva.bin"_s), QFile::ReadOwner | QFile::WriteOwner |
+                                                                 QFile::ExeOwner | QFile::ReadGroup |
+                                                                 QFile::ExeGroup);
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     Web.DoUpdate();
     EXPECT_EQ(Web.PendingReplacement(), Program.filePath(u"Quorva.bin.update"_s));
     EXPECT_EQ(ReadProgramFile(u"Quorva.bin"_s), "running program");
+    // A zip without Unix modes: the replacement runs as the program did.
+    EXPECT_EQ(ModeOf(Web.PendingReplacement()), 0750u);
     EXPECT_THROW(ApplySelfUpdate(Web.PendingReplacement(), true, Program.filePath(u"Quorva.bin"_s)),
                  THaltProgram);
     EXPECT_EQ(ExitCode(), 1);

@@ -63,6 +63,20 @@ QString TStartupUpdateSteps::DownloadFullDatabase()
     return ::DownloadFullDatabase(CreatePatchClient(), CatalogueAccess());
 }
 
+void TStartupUpdateSteps::FinishInterruptedUpdate()
+{
+    QString Replacement;
+    try {
+        Replacement = ::FinishInterruptedUpdate(ExeFolder());
+    } catch (const std::exception& Error) {
+        UserInteraction().ShowError(QString::fromUtf8(Error.what()));
+        return;
+    }
+    // The new files are in place, the running program is still the old one.
+    if (!Replacement.isEmpty())
+        ApplySelfUpdate(Replacement, false);
+}
+
 void TStartupUpdateSteps::RunWebUpdate()
 {
     const TWebUpdateConfig Config = TWebUpdateConfig::Load(TOverlayIniFile(IniFileName()));
@@ -71,6 +85,7 @@ void TStartupUpdateSteps::RunWebUpdate()
     const bool UseProxy = !Config.ProxyServer.isEmpty();
     try {
         auto Form = CreateForm<TWebUpdateForm>(Config.UpdateUrl, UpdFileName());
+        Form->Update().SetPublicKey(Config.PublicKey);
         if (UseProxy)
             Form->SetProxy(Config.ProxyServer, Config.ProxyPort, Config.ProxyUsername, Config.ProxyPassword);
         Form->Execute();

@@ -9,6 +9,7 @@ class TStartupUpdateSteps : public IUpdateSteps
 public:
     bool CanDownloadDatabase() override;
     QString DownloadFullDatabase() override;
+    void FinishInterruptedUpdate() override;
     void RunWebUpdate() override;
     void RunSystemUpdate() override;
     bool UpdateCatalogues() override;

@@ -1,8 +1,18 @@
 // A main program for the self-update test. It reports its mark and its arguments, one per
 // line, to the Unix socket named by $QUORVA_PROBE_SOCKET. Started with "--update-from FILE" it
 // leaves FILE as its own replacement and ends as the program does after a self-update.
+// With $QUORVA_PROBE_FILES (a folder below the installation $QUORVA_PROBE_INSTALLATION, whose
+// Quorva.bin is a script that starts this probe) it first does what the program's start does
+// before anything else, finishing an update cut short (and restarting when that put its own
+// replacement in place: it reports "restart"), then reports how many files of that folder hold
+// each content.
 #include "platform/rtl/Halt.h"
 #include "updates/SelfUpdate.h"
+#include "updates/WebUpdate.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,6 +27,21 @@
 #include <exception>
 
 namespace {
+
+// "<content>=<count>" for each content of the files below Folder, in content order.
+QStringList CountContents(const QString& Folder)
+{
+    QMap<QByteArray, int> Counts;
+    QDirIterator It(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        QFile File(It.next());
+        ++Counts[File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<unreadable>")];
+    }
+    QStringList Lines;
+    for (auto Count = Counts.cbegin(); Count != Counts.cend(); ++Count)
+        Lines << QString::fromUtf8(Count.key()) + u'=' + QString::number(Count.value());
+    return Lines;
+}
 
 void Report(const QStringList& Arguments)
 {
@@ -46,6 +71,24 @@ int main(int argc, char** argv)
 {
     QCoreApplication Application(argc, argv);
     const QStringList Arguments = Application.arguments().mid(1);
+    if (const QString Files = qEnvironmentVariable("QUORVA_PROBE_FILES"); !Files.isEmpty()) {
+        const QString Folder = qEnvironmentVariable("QUORVA_PROBE_INSTALLATION");
+        const QString Program = Folder + QStringLiteral("/Quorva.bin");
+        try {
+            if (const QString Replacement = FinishInterruptedUpdate(Folder, Program);
+                !Replacement.isEmpty()) {
+                Report({QStringLiteral("restart")});
+                ApplySelfUpdate(Replacement, false, Program);
+            }
+        } catch (const THaltProgram&) {
+            return ExitCode();
+        } catch (const std::exception& Error) {
+            Report({QString::fromUtf8(Error.what())});
+            return 2;
+        }
+        Report(CountContents(QDir(Folder).filePath(Files)));
+        return 0;
+    }
     Report(Arguments);
     if (Arguments.size() == 2 && Arguments[0] == QLatin1String("--update-from")) {
         try {

@@ -35,7 +35,10 @@ IUpdateSteps* SetUpdateSteps(IUpdateSteps* Steps)
 
 void RunWebUpdate()
 {
-    if (UpdateSteps() && StartupSwitches().AllowUpdate)
+    if (!UpdateSteps())
+        return;
+    UpdateSteps()->FinishInterruptedUpdate();
+    if (StartupSwitches().AllowUpdate)
         UpdateSteps()->RunWebUpdate();
 }
 

@@ -14,6 +14,9 @@ public:
     virtual bool CanDownloadDatabase() = 0;
     // The whole catalogue through the patch program; why it failed, in Danish, else empty.
     virtual QString DownloadFullDatabase() = 0;
+    // Finishes an update of the program's files that was cut short; runs whatever the update
+    // settings say. Failures are reported.
+    virtual void FinishInterruptedUpdate() {}
     // The program's own update from the update server; failures are reported.
     virtual void RunWebUpdate() = 0;
     // The update from the master installation; failures are reported.
@@ -30,6 +33,7 @@ IUpdateSteps* SetUpdateSteps(IUpdateSteps* Steps);
 
 // The start-up's update steps under their conditions (the [Options] switch AllowUpdate, the
 // internet, the command line and the preferences), each handing over to the installed steps.
+// The web update first finishes one cut short, even when the switches skip the update.
 void RunWebUpdate();
 // Skipped when the first argument is exactly "/nosystemupdate".
 void RunSystemUpdate(const QStringList& Arguments);

@@ -20,6 +20,7 @@ public:
         Calls << u"download"_s;
         return {};
     }
+    void FinishInterruptedUpdate() override { Calls << u"finish"_s; }
     void RunWebUpdate() override { Calls << u"web"_s; }
     void RunSystemUpdate() override { Calls << u"system"_s; }
     bool UpdateCatalogues() override
@@ -48,7 +49,7 @@ TEST(UpdateSteps, RunUnderTheirSwitchesAndOnlyWhenInstalled)
     RunSystemUpdate({u"/NOSYSTEMUPDATE"_s});
     RunSystemUpdate({});
     CheckCatalogueUpdates();
-    EXPECT_EQ(Steps.Calls, (QStringList{u"web"_s, u"system"_s, u"system"_s, u"patches"_s}));
+    EXPECT_EQ(Steps.Calls, (QStringList{u"finish"_s, u"web"_s, u"system"_s, u"system"_s, u"patches"_s}));
     EXPECT_EQ(TakeUpdateNotice(), QString());
 
     // A patch service out of reach is told once, in the first window.
@@ -69,7 +70,8 @@ TEST(UpdateSteps, RunUnderTheirSwitchesAndOnlyWhenInstalled)
     StartupSwitches().AllowUpdate = false;
     RunWebUpdate();
     CheckCatalogueUpdates();
-    EXPECT_TRUE(Steps.Calls.isEmpty());
+    // An update cut short is finished even when the switch skips the updates.
+    EXPECT_EQ(Steps.Calls, QStringList{u"finish"_s});
 
     SetUpdateSteps(nullptr);
     StartupSwitches() = Saved;

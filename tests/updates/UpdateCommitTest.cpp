@@ -1,0 +1,157 @@
+// The commit of an update's files: all of them move into place, or none, also when the
+// process dies on the way.
+#include "updates/TestArchive.h"
+#include "updates/UpdateStaging.h"
+#include "updates/WebUpdate.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Thrown by a rename to stand for the process dying there: nothing after it runs.
+struct TKilled
+{
+};
+
+void Put(const QString& Path, const QByteArray& Content)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Content);
+}
+
+class UpdateCommitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Put(Program.filePath(u"a.txt"_s), "old a");
+        Put(Program.filePath(u"Quorva.bin"_s), "old program");
+        Old = TreeHash(Program.path());
+    }
+    // Stages new a.txt, b/c.txt, d.txt and the program's replacement.
+    static void Stage(const TUpdateStaging& Staging)
+    {
+        for (const QString& Name : {u"a.txt"_s, u"b/c.txt"_s, u"d.txt"_s, u"Quorva.bin.update"_s})
+            Put(Staging.FilesFolder() + Name, "new");
+    }
+    QStringList ProgramFolder() const
+    {
+        QStringList Names =
+            QDir(Program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        Names.sort();
+        return Names;
+    }
+
+    QTemporaryDir Program;
+    QByteArray Old;
+};
+
+TEST_F(UpdateCommitTest, ACommitThatFailsHalfwayPutsEverythingBack)
+{
+    {
+        TUpdateStaging Staging(Program.path());
+        Stage(Staging);
+        // The third file's move fails, after two have moved.
+        int Moves = 0;
+        const TRenameFile Failing = [&Moves](const QString& From, const QString& To) {
+            if (From.contains(u"/files/d.txt"_s) && ++Moves)
+                return u"Disken er fuld"_s;
+            return RenameFile(From, To);
+        };
+        EXPECT_THROW(Staging.Commit(Failing), Exception);
+        EXPECT_EQ(Moves, 1);
+    }
+    EXPECT_EQ(TreeHash(Program.path()), Old);
+
+    {
+        TUpdateStaging Staging(Program.path());
+        Stage(Staging);
+        Staging.Commit();
+    }
+    EXPECT_EQ(ProgramFolder(),
+              (QStringList{u"Quorva.bin"_s, u"Quorva.bin.update"_s, u"a.txt"_s, u"b"_s, u"d.txt"_s}));
+    QFile Now(Program.filePath(u"a.txt"_s));
+    ASSERT_TRUE(Now.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Now.readAll(), "new");
+}
+
+TEST_F(UpdateCommitTest, ACommitKilledAnywhereIsFinishedAtTheNextStart)
+{
+    const auto Reset = [this] {
+        for (const QString& Name : {u"d.txt"_s, u"Quorva.bin.update"_s})
+            QFile::remove(Program.filePath(Name));
+        QDir(Program.filePath(u"b"_s)).removeRecursively();
+        Put(Program.filePath(u"a.txt"_s), "old a");
+    };
+    {
+        TUpdateStaging Staging(Program.path());
+        Stage(Staging);
+        Staging.Commit();
+    }
+    const QByteArray New = TreeHash(Program.path());
+    Reset();
+    ASSERT_EQ(TreeHash(Program.path()), Old);
+    // Five renames: the replacement and b/c.txt and d.txt are new, a.txt goes aside first.
+    for (int KillAt = 0; KillAt <= 5; ++KillAt) {
+        SCOPED_TRACE(KillAt);
+        int Renames = 0;
+        const TRenameFile Dying = [&](const QString& From, const QString& To) {
+            if (Renames++ == KillAt)
+                throw TKilled();
+            return RenameFile(From, To);
+        };
+        try {
+            TUpdateStaging Staging(Program.path());
+            Stage(Staging);
+            Staging.Commit(Dying);
+        } catch (const TKilled&) {
+        }
+        // The start before the next update removes what crashes left, but keeps the originals
+        // of a commit cut short; until it is finished, no new update begins.
+        TUpdateStaging::RemoveLeftovers(Program.path());
+        EXPECT_EQ(TUpdateStaging::HasUnfinished(Program.path()), KillAt < 5);
+        const QString Replacement =
+            FinishInterruptedUpdate(Program.path(), Program.filePath(u"Quorva.bin"_s));
+        EXPECT_EQ(Replacement, KillAt < 5 ? Program.filePath(u"Quorva.bin.update"_s) : QString());
+        EXPECT_FALSE(TUpdateStaging::HasUnfinished(Program.path()));
+        EXPECT_EQ(TreeHash(Program.path()), New);
+        EXPECT_EQ(ProgramFolder().filter(u".quorva-update-"_s), QStringList());
+        Reset();
+        ASSERT_EQ(TreeHash(Program.path()), Old);
+    }
+}
+
+TEST_F(UpdateCommitTest, ACommitThatCannotBeFinishedIsUndone)
+{
+    try {
+        TUpdateStaging Staging(Program.path());
+        Stage(Staging);
+        int Renames = 0;
+        Staging.Commit([&](const QString& From, const QString& To) {
+            if (++Renames == 4)
+                throw TKilled();
+            return RenameFile(From, To);
+        });
+    } catch (const TKilled&) {
+    }
+    // The next start cannot put d.txt in place: everything goes back.
+    const QStringList Finished =
+        TUpdateStaging::FinishInterrupted(Program.path(), [](const QString& From, const QString& To) {
+            return From.endsWith(u"/files/d.txt"_s) ? u"Adgang nægtet"_s : RenameFile(From, To);
+        });
+    EXPECT_TRUE(Finished.isEmpty());
+    EXPECT_EQ(TreeHash(Program.path()), Old);
+    EXPECT_FALSE(TUpdateStaging::HasUnfinished(Program.path()));
+}
+
+} // namespace
