@@ -98,6 +98,10 @@ public:
     requires std::derived_from<TObject, QObject>
     static int ViewObject(TObject* Object) { return ShowObjectEditForm(Object, false, false); }
 
+    // Keeps the registry as it stands and puts it back when it goes: forms registered in the
+    // meantime edit no object afterwards.
+    class TRegistryScope;
+
 protected:
     // A form that writes its subject only on OK has nothing to undo: its subject keeps every
     // part it holds, rather than being given copies of them back on Cancel.
@@ -124,6 +128,21 @@ private:
     QPushButton* FOkButton;
     QPushButton* FCancelButton;
     TInstantExposer* FSubjectExposer;
+};
+
+class TCustomEditForm::TRegistryScope
+{
+public:
+    TRegistryScope()
+        : FSaved(Registry())
+    {
+    }
+    ~TRegistryScope() { Registry() = FSaved; }
+    TRegistryScope(const TRegistryScope&) = delete;
+    TRegistryScope& operator=(const TRegistryScope&) = delete;
+
+private:
+    std::vector<TRegistration> FSaved;
 };
 
 template <class TForm>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/ModelClasses.h"
 
 #include <QDir>
@@ -14,10 +15,13 @@ inline void PrintTo(const QString& Text, std::ostream* Out)
     *Out << '"' << Text.toStdString() << '"';
 }
 
-// A fresh folder for the databases of one test, with the model registered.
+// A fresh folder for the databases of one test, with the model registered. The application
+// state that model code creates on demand goes with the test, before its folder: the next test
+// does not find a catalogue opened at the program's default path.
 class ModelFolderTest : public ::testing::Test
 {
 protected:
+    ~ModelFolderTest() override { ReleaseGlobalObjects(); }
     void SetUp() override
     {
         RegisterModelClasses();

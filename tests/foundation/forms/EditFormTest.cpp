@@ -50,6 +50,22 @@ TEST_F(EditFormTest, TheNearestClassWinsOverRegistrationOrder)
     EXPECT_EQ(TCustomEditForm::ViewObject(nullptr), 0);
 }
 
+TEST_F(EditFormTest, FormsRegisteredWithinARegistryScopeGoWithItAndTheEarlierOnesStay)
+{
+    {
+        const TCustomEditForm::TRegistryScope Scope;
+        TCustomEditForm::RegisterEditForm<TFolderEditForm>();
+        TCustomEditForm::RegisterEditForm<TOtherLineEditForm>();
+        EXPECT_EQ(TCustomEditForm::FindEditFormClass(&TBindFolder::staticMetaObject),
+                  &TFolderEditForm::staticMetaObject);
+    }
+    EXPECT_FALSE(TCustomEditForm::HasEditForm(&TBindFolder::staticMetaObject));
+    EXPECT_EQ(TCustomEditForm::FindEditFormClass(&TBindLine::staticMetaObject),
+              &TLineEditForm::staticMetaObject);
+    EXPECT_EQ(TCustomEditForm::FindEditFormClass(&TSpecialLine::staticMetaObject),
+              &TSpecialLineEditForm::staticMetaObject);
+}
+
 TEST_F(EditFormTest, OkAppliesTheControlsToTheSubject)
 {
     WhenModal([](QWidget& Modal) {

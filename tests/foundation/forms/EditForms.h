@@ -68,3 +68,12 @@ class TOtherLineEditForm : public TCustomEditForm
 public:
     static const QMetaObject* EditedClass() { return &TBindLine::staticMetaObject; }
 };
+
+// A form for folders, registered by no test suite.
+class TFolderEditForm : public TCustomEditForm
+{
+    Q_OBJECT
+
+public:
+    static const QMetaObject* EditedClass() { return &TBindFolder::staticMetaObject; }
+};

@@ -12,14 +12,16 @@
 #include "Common/Model/files/ProjectValidator.h"
 #include "Common/Model/project/Project.h"
 #include "exchange/projects/ProjectFilers.h"
+#include "foundation/forms/CustomEdit.h"
 #include "platform/persistence/InstantSQLite.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-// A test that opens document windows with a scripted user: the windows left open and the
-// application state go when it ends.
+// A test that opens document windows with a scripted user: the windows left open, the
+// application state and the edit forms it registered go when it ends (a new project opens the
+// form registered for projects, modally).
 class WindowsFixture : public ::testing::Test
 {
 protected:
@@ -47,4 +49,7 @@ protected:
     }
 
     TScriptedInteraction User;
+
+private:
+    TCustomEditForm::TRegistryScope FEditForms;
 };
