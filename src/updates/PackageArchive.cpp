@@ -24,11 +24,42 @@ namespace {
 
 constexpr unsigned NeverWritableByOthers = S_IWGRP | S_IWOTH;
 
+// libzip's reason in Danish where a damaged or foreign package gives it, else libzip's own text.
+QString ZipErrorText(zip_error_t* Error)
+{
+    switch (zip_error_code_zip(Error)) {
+    case ZIP_ER_NOZIP:
+        return u"filen er intet zip-arkiv"_s;
+    case ZIP_ER_INCONS:
+        return u"arkivets opbygning hænger ikke sammen"_s;
+    case ZIP_ER_CRC:
+        return u"kontrolsummen (CRC) passer ikke"_s;
+    case ZIP_ER_EOF:
+        return u"arkivet slutter for tidligt"_s;
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return u"de pakkede data er beskadigede"_s;
+    case ZIP_ER_COMPNOTSUPP:
+        return u"filen er pakket på en måde, der ikke understøttes"_s;
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return u"filen er krypteret"_s;
+    case ZIP_ER_MULTIDISK:
+        return u"arkivet er delt over flere filer"_s;
+    default:
+        break;
+    }
+    if (zip_error_system_type(Error) == ZIP_ET_SYS && zip_error_code_system(Error) != 0)
+        return FileErrorText(zip_error_code_system(Error));
+    return QString::fromUtf8(zip_error_strerror(Error));
+}
+
 QString ZipErrorText(int Code)
 {
     zip_error_t Error;
     zip_error_init_with_code(&Error, Code);
-    const QString Text = QString::fromUtf8(zip_error_strerror(&Error));
+    const QString Text = ZipErrorText(&Error);
     zip_error_fini(&Error);
     return Text;
 }
@@ -164,7 +195,7 @@ void TPackageArchive::ReadEntry(int Index, const TSink& Sink) const
     std::unique_ptr<zip_file_t, TZipFileCloser> Entry(
         zip_fopen_index(FArchive.get(), zip_uint64_t(Index), 0));
     if (!Entry)
-        throw Damaged(QString::fromUtf8(zip_strerror(FArchive.get())));
+        throw Damaged(ZipErrorText(zip_get_error(FArchive.get())));
     char Buffer[64 * 1024];
     for (qint64 Done = 0;;) {
         // libzip checks the entry's CRC when its last byte has been read; one byte more than
@@ -172,7 +203,7 @@ void TPackageArchive::ReadEntry(int Index, const TSink& Sink) const
         const zip_int64_t Read = zip_fread(
             Entry.get(), Buffer, zip_uint64_t(std::min<qint64>(sizeof Buffer, Declared - Done + 1)));
         if (Read < 0)
-            throw Damaged(QString::fromUtf8(zip_file_strerror(Entry.get())));
+            throw Damaged(ZipErrorText(zip_file_get_error(Entry.get())));
         if (Read == 0)
             break;
         Done += Read;

@@ -131,6 +131,8 @@ void TWebUpdate::Download(const QString& FileName, QIODevice& Sink, qint64 MaxBy
     Request.UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
     Request.CaFile = FCaFile;
     Request.MaxBytes = MaxBytes;
+    // A cut package or list must fail as a cut transfer, not pass for a whole one.
+    Request.RequireDelimitedBody = true;
     if (Progress)
         Request.Progress = [&Progress](qint64 Done, qint64 Total) {
             Progress(Total > 0 ? int(Done * 100 / Total) : 0);

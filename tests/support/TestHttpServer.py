@@ -42,10 +42,11 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def handle(self):
-        # A client that gives up on an answer (an error status) may reset the connection.
+        # A client that gives up on an answer (an error status, a limit) may reset the
+        # connection, or over https end it without closing its TLS session.
         try:
             super().handle()
-        except ConnectionResetError:
+        except (ConnectionError, ssl.SSLEOFError):
             pass
 
     def record(self, proxy):

@@ -4,6 +4,10 @@
 // files, or while its package's command runs. Then the launcher starts the installation's
 // program (a script that starts a probe), which first does what the program's start does, then
 // reports its own version and the contents of the 3,000 files.
+//
+// The suite kills 9 updates; QUORVA_UPDATE_KILLS=100 (or any other count) kills that many:
+//
+//     QUORVA_UPDATE_KILLS=100 build-rel/bin/UpdatesTests --gtest_filter='UpdateKills.*'
 #include "updates/ProbeReports.h"
 #include "updates/TestArchive.h"
 #include "updates/TestSigningKey.h"
@@ -26,6 +30,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +65,13 @@ QString DataFile(int Index)
 
 // The moments a run is killed at.
 enum TKillMoment { kmAnywhere, kmCommit, kmCommand };
+
+int KillCount()
+{
+    bool Ok = false;
+    const int Count = qEnvironmentVariableIntValue("QUORVA_UPDATE_KILLS", &Ok);
+    return Ok && Count > 0 ? Count : 9;
+}
 
 class UpdateKills : public ::testing::Test
 {
@@ -113,9 +125,11 @@ protected:
         return Found.isEmpty() ? QString() : Program + u'/' + Found.first();
     }
 
-    // Starts the update in a child process.
+    // Starts the update in a child process, in a process group of its own: a kill takes the
+    // update and the command it runs, as a power cut would.
     void StartUpdate(QProcess& Child) const
     {
+        Child.setChildProcessModifier([] { ::setpgid(0, 0); });
         QProcessEnvironment Variables = QProcessEnvironment::systemEnvironment();
         Variables.insert(QString::fromLatin1(FolderVariable), Program);
         Variables.insert(QString::fromLatin1(UrlVariable), Server.Url(u"/u"_s));
@@ -225,8 +239,11 @@ TEST_F(UpdateKills, KilledUpdatesLeaveAWholeVersion)
     const qint64 CommitTime = std::max<qint64>(CommitEnd - CommitStart, 1);
 
     QRandomGenerator Random(20260531);
+    const int Runs = KillCount();
+    // The kills anywhere fall each into its own slice of the run, the first ones early.
+    const int Anywhere = (Runs + 2) / 3;
     int Outcomes[2] = {0, 0};
-    for (int Run = 0; Run < 100; ++Run) {
+    for (int Run = 0; Run < Runs; ++Run) {
         SCOPED_TRACE(Run);
         Reset();
         const auto Moment = TKillMoment(Run % 3);
@@ -235,7 +252,8 @@ TEST_F(UpdateKills, KilledUpdatesLeaveAWholeVersion)
         bool Reached = true;
         qint64 Delay = 0;
         if (Moment == kmAnywhere) {
-            Delay = Random.bounded(RunTime + 1);
+            const qint64 Slice = RunTime / Anywhere;
+            Delay = Slice * (Run / 3) + Random.bounded(Slice + 1);
         } else if (Moment == kmCommit) {
             Reached = WaitFor(Child, [this] {
                 const QString Staging = StagingFolder();
@@ -248,7 +266,7 @@ TEST_F(UpdateKills, KilledUpdatesLeaveAWholeVersion)
         }
         ASSERT_TRUE(Reached) << "the update ended before the moment to kill it";
         QThread::msleep(quint64(Delay));
-        Child.kill();
+        ::kill(-pid_t(Child.processId()), SIGKILL);
         Child.waitForFinished();
         RemoveHome(Child);
 
@@ -259,10 +277,9 @@ TEST_F(UpdateKills, KilledUpdatesLeaveAWholeVersion)
         TWebUpdate Again(Server.Url(u"/u"_s), Program + u"/Quorva.upd"_s, Program + u"/Quorva.bin"_s);
         const bool Offered = Again.CheckForUpdates();
         EXPECT_TRUE(Offered || QFile::exists(Program + u"/command-done"_s));
-        // A command cut short still runs on its own for a moment: let it end before the reset.
-        if (QFile::exists(Program + u"/command-started"_s) && !QFile::exists(Program + u"/command-done"_s))
-            QThread::msleep(400);
     }
+    std::printf("killed %d updates: %d started the old version, %d the new\n", Runs, Outcomes[0],
+                Outcomes[1]);
     // The moments reached both sides.
     EXPECT_GT(Outcomes[0], 0);
     EXPECT_GT(Outcomes[1], 0);

@@ -2,12 +2,13 @@
 // as they were, says why in Danish, and names the package or the file.
 #include "updates/WebUpdateFixture.h"
 
-#include <csignal>
-#include <sys/resource.h>
+#include "support/FullDisk.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using WebUpdateRefusal = WebUpdateOverBoth;
 
 // The message of the update's failure, once the package states and the installation were
 // checked; "<none>" when it passed.
@@ -22,7 +23,7 @@ QString Failure(TWebUpdate& Web)
     return u"<none>"_s;
 }
 
-TEST_F(WebUpdateTest, APackageThatFailsItsChecksLeavesTheInstallationAsItWas)
+TEST_P(WebUpdateRefusal, APackageThatFailsItsChecksLeavesTheInstallationAsItWas)
 {
     const QByteArray Good = MakeSignedArchive({{"kept.txt", "new kept"}, {"more.txt", "more"}});
     QByteArray Flipped = MakeSignedArchive({{"late.txt", "the late content"}});
@@ -37,21 +38,30 @@ TEST_F(WebUpdateTest, APackageThatFailsItsChecksLeavesTheInstallationAsItWas)
         QByteArray Name = "b.zip";
     } Cases[] = {
         {"a missing archive", {}, u"Serveren svarede 404"_s},
-        {"a transfer cut short", {}, u"cut.zip\" kunne ikke hentes"_s, "cut.zip"},
+        {"a transfer cut short",
+         {},
+         u"cut.zip\" kunne ikke hentes: forbindelsen blev afbrudt, før hele svaret var modtaget"_s,
+         "cut.zip"},
+        {"a transfer cut short without its length",
+         {},
+         u"close.zip\" kunne ikke hentes: svaret angav ikke sin længde"_s,
+         "close.zip"},
         {"a name that leaves the folder", Good,
          u"Opdateringslisten nævner et ugyldigt filnavn: \"../b.zip\""_s, "../b.zip"},
-        {"a byte flipped", Flipped, u"Opdateringspakken \"b.zip\" er beskadiget ved \"late.txt\""_s},
+        {"a byte flipped", Flipped,
+         u"Opdateringspakken \"b.zip\" er beskadiget ved \"late.txt\": kontrolsummen (CRC) passer ikke"_s},
         {"a refused entry", MakeSignedArchive({{"ok.txt", "x"}, {"../outside.txt", "x"}}),
          u"Opdateringspakken \"b.zip\" indeholder en afvist fil \"../outside.txt\""_s},
         {"an unsigned package", MakeArchive(Entries), u"Opdateringspakken \"b.zip\" er ikke signeret"_s},
         {"a package signed with another key", SignArchive(MakeArchive(Entries), OtherSigningKey),
          u"Opdateringspakken \"b.zip\" er ikke signeret af udgiveren"_s},
         {"HTML instead of an archive", "<html><body>Vedligeholdelse</body></html>",
-         u"Opdateringspakken \"b.zip\" er beskadiget: Not a zip archive"_s},
+         u"Opdateringspakken \"b.zip\" er beskadiget: filen er intet zip-arkiv"_s},
         {"overlapping entries", MakeOverlappingArchive(true),
          u"Opdateringspakken \"b.zip\" afvises: to filer i arkivet deler de samme data"_s},
     };
     Server.AddFile(u"Update/Quorva16/cut.zip.cut"_s, Good);
+    Server.AddFile(u"Update/Quorva16/close.zip.close"_s, Good);
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.What);
         Serve("[Files]\nA=a.zip;1\nB=" + Case.Name + ";1\n", {{u"a.zip"_s, Good}});
@@ -69,7 +79,7 @@ TEST_F(WebUpdateTest, APackageThatFailsItsChecksLeavesTheInstallationAsItWas)
     EXPECT_FALSE(Server.Targets().contains(u"/Update/b.zip"_s));
 }
 
-TEST_F(WebUpdateTest, ABombOrAnEndlessAnswerStopsBeforeTheDiskFills)
+TEST_P(WebUpdateRefusal, ABombOrAnEndlessAnswerStopsBeforeTheDiskFills)
 {
     // 64 MiB of zeros in a 64 KiB archive, honestly signed, onto a disk with 16 MiB free.
     const QByteArray Bomb = MakeSignedArchive({{"zeros.dat", QByteArray(64 << 20, '\0'), false, 0, true}});
@@ -123,7 +133,7 @@ TEST_F(WebUpdateTest, ABombOrAnEndlessAnswerStopsBeforeTheDiskFills)
     }
 }
 
-TEST_F(WebUpdateTest, ALinkInTheProgramFolderIsNeverWrittenThrough)
+TEST_P(WebUpdateRefusal, ALinkInTheProgramFolderIsNeverWrittenThrough)
 {
     QTemporaryDir Elsewhere;
     Serve("[Files]\nData=data.zip;1\n",
@@ -153,28 +163,7 @@ TEST_F(WebUpdateTest, ALinkInTheProgramFolderIsNeverWrittenThrough)
     }
 }
 
-// A file size limit stands in for a full disk: the system refuses the write beyond it.
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t Bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        const rlimit Limit{Bytes, FSaved.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &Limit);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, SIG_DFL);
-    }
-
-private:
-    rlimit FSaved{};
-};
-
-TEST_F(WebUpdateTest, AFailedWriteIsToldWithTheFileAndItsRealReason)
+TEST_P(WebUpdateRefusal, AFailedWriteIsToldWithTheFileAndItsRealReason)
 {
     // The download is larger than a file may be; and a small archive unpacks into such a file.
     QByteArray Noise(300 * 1024, '\0');
@@ -200,7 +189,7 @@ TEST_F(WebUpdateTest, AFailedWriteIsToldWithTheFileAndItsRealReason)
         ASSERT_TRUE(Web.CheckForUpdates());
         QString Fault;
         {
-            const TFileSizeLimit Limit(200 * 1000 + 17);
+            const TFullDisk Full(200 * 1000 + 17);
             Fault = Failure(Web);
         }
         EXPECT_TRUE(Fault.startsWith(u"Filen \""_s + Program.path()) ||
@@ -210,5 +199,7 @@ TEST_F(WebUpdateTest, AFailedWriteIsToldWithTheFileAndItsRealReason)
         EXPECT_EQ(TreeHash(Program.path()), Before);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, WebUpdateRefusal, ::testing::Bool(), TransportName);
 
 } // namespace

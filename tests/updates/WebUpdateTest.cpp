@@ -8,6 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using WebUpdateInstall = WebUpdateOverBoth;
+
 TEST_F(WebUpdateTest, NoInstalledListMakesNoRequest)
 {
     for (const QByteArray& Installed : {QByteArray(), QByteArray("[Files]\n")}) {
@@ -21,7 +23,7 @@ TEST_F(WebUpdateTest, NoInstalledListMakesNoRequest)
     EXPECT_TRUE(Server.Requests().isEmpty());
 }
 
-TEST_F(WebUpdateTest, InstallsTheNewPackagesWithTheRequestsOfTheUpdateAndNoMore)
+TEST_P(WebUpdateInstall, InstallsTheNewPackagesWithTheRequestsOfTheUpdateAndNoMore)
 {
     const QByteArray List = "[Files]\nBase=base.zip;3\nExtra=extra.zip;1\n";
     Serve(List, {{u"extra.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}, {"data\\new.txt", "new"}})}});
@@ -50,6 +52,8 @@ TEST_F(WebUpdateTest, InstallsTheNewPackagesWithTheRequestsOfTheUpdateAndNoMore)
     // Everything is installed now: nothing more is offered.
     EXPECT_FALSE(Update().CheckForUpdates());
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, WebUpdateInstall, ::testing::Bool(), TransportName);
 
 TEST_F(WebUpdateTest, SignedPackagesArriveOverHttpsAndTheKeyDecides)
 {

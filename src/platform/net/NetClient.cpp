@@ -183,6 +183,10 @@ TCurlHandle StartTransfer(const TNetRequest& Request)
     if (Result == CURLE_LOGIN_DENIED)
         throw ENetError(Format(u"Serveren afviste brugernavn eller adgangskode til \"%s\"", Request.Url),
                         int(Status));
+    if (Result == CURLE_PARTIAL_FILE)
+        throw ENetError(
+            Format(Failure, Request.Url, u"forbindelsen blev afbrudt, før hele svaret var modtaget"),
+            int(Status));
     const QString Reason = QString::fromUtf8(ErrorText[0] ? ErrorText : curl_easy_strerror(Result));
     throw ENetError(Format(Failure, Request.Url, Reason), int(Status));
 }
