@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """A small HTTP server for the tests of the network and update code.
 
     TestHttpServer.py ROOT LOG [CERTIFICATE KEY]
