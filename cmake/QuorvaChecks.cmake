@@ -1,6 +1,7 @@
 # Checks of the whole build, run by quorva_check_targets once every folder has been read:
-# names in DEPENDS, the layer order, who reaches Qt Widgets, the README's layer table, and the
-# sources themselves (scripts/check-sources.py). Every problem is listed; any stops the configure.
+# names in DEPENDS, the layer order, who reaches Qt Widgets, the layer table of docs/development.md,
+# and the sources themselves (scripts/check-sources.py). Every problem is listed; any stops the
+# configure.
 
 find_program(QUORVA_PYTHON python3 REQUIRED)
 
@@ -54,18 +55,19 @@ function(quorva_widgets_chain target out)
     set(${out} "" PARENT_SCOPE)
 endfunction()
 
-# The README's layer table ("## Layers": one row per layer, "| `src/<folder>` | `<target>` | ...
-# | Widgets |" for the layers that may reach Qt Widgets) against QuorvaLayers.cmake.
-function(quorva_check_readme problems_var)
+# The layer table of docs/development.md ("## Layers": one row per layer, "| `src/<folder>` |
+# `<target>` | ... | Widgets |" for the layers that may reach Qt Widgets) against QuorvaLayers.cmake.
+function(quorva_check_layer_table problems_var)
     set(problems ${${problems_var}})
-    file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
-    string(FIND "${readme}" "\n## Layers\n" start)
+    set(page docs/development.md)
+    file(READ ${PROJECT_SOURCE_DIR}/${page} page_text)
+    string(FIND "${page_text}" "\n## Layers\n" start)
     if(start LESS 0)
-        list(APPEND problems "README.md has no \"## Layers\" section")
+        list(APPEND problems "${page} has no \"## Layers\" section")
         set(${problems_var} ${problems} PARENT_SCOPE)
         return()
     endif()
-    string(SUBSTRING "${readme}" ${start} -1 section)
+    string(SUBSTRING "${page_text}" ${start} -1 section)
     string(SUBSTRING "${section}" 1 -1 section)
     string(FIND "${section}" "\n## " end)
     string(SUBSTRING "${section}" 0 ${end} section)
@@ -85,7 +87,7 @@ function(quorva_check_readme problems_var)
             set(row_widgets FALSE)
         endif()
         if(NOT "${widgets}" STREQUAL row_widgets)
-            list(APPEND problems "README.md: src/${folder} is marked Widgets ${row_widgets}, \
+            list(APPEND problems "${page}: src/${folder} is marked Widgets ${row_widgets}, \
 cmake/QuorvaLayers.cmake says ${widgets}")
         endif()
         get_property(targets GLOBAL PROPERTY QUORVA_TARGETS)
@@ -93,7 +95,7 @@ cmake/QuorvaLayers.cmake says ${widgets}")
             get_property(root GLOBAL PROPERTY QUORVA_ROOT_${name})
             get_property(target_folder GLOBAL PROPERTY QUORVA_FOLDER_${name})
             if(root STREQUAL "src" AND target_folder STREQUAL folder AND NOT target STREQUAL name)
-                list(APPEND problems "README.md: the target of src/${folder} is ${name}, not \"${target}\"")
+                list(APPEND problems "${page}: the target of src/${folder} is ${name}, not \"${target}\"")
             endif()
         endforeach()
     endforeach()
@@ -101,7 +103,7 @@ cmake/QuorvaLayers.cmake says ${widgets}")
     if(NOT listed STREQUAL layers)
         string(REPLACE ";" ", " listed "${listed}")
         string(REPLACE ";" ", " layers "${layers}")
-        list(APPEND problems "README.md lists the layers ${listed}; cmake/QuorvaLayers.cmake has ${layers}")
+        list(APPEND problems "${page} lists the layers ${listed}; cmake/QuorvaLayers.cmake has ${layers}")
     endif()
     set(${problems_var} ${problems} PARENT_SCOPE)
 endfunction()
@@ -197,7 +199,7 @@ whose layer is not below its own in cmake/QuorvaLayers.cmake")
         endif()
     endforeach()
 
-    quorva_check_readme(problems)
+    quorva_check_layer_table(problems)
     quorva_check_sources(problems)
     if(problems)
         list(JOIN problems "\n  " text)

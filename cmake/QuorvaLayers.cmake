@@ -1,6 +1,7 @@
 # The layers of src/, lowest first: a target may use only the targets of the layers above its
 # own, and only the layers marked WIDGETS may reach Qt Widgets. A folder that is no layer here
-# cannot hold a target. The README's layer table lists the same folders in the same order.
+# cannot hold a target. The layer table of docs/development.md lists the same folders in the same
+# order.
 quorva_layer(platform/rtl)
 quorva_layer(platform/registry)
 quorva_layer(platform/persistence)

@@ -32,7 +32,7 @@ function(quorva_register_target name)
         get_property(rank GLOBAL PROPERTY QUORVA_LAYER_RANK_${folder})
         if("${rank}" STREQUAL "")
             message(FATAL_ERROR "${name}: src/${folder} is no layer of cmake/QuorvaLayers.cmake; "
-                                "add it there and to the README's layer table")
+                                "add it there and to the layer table of docs/development.md")
         endif()
         set_property(GLOBAL PROPERTY QUORVA_RANK_${name} ${rank})
     endif()

@@ -50,7 +50,7 @@ cmake --build "$release" --target all all_verify_interface_header_sets
 ctest --test-dir "$release" --output-on-failure -j "$jobs"
 
 # Only the fuzz programs and what they link, compiled by clang (built, not run), so that the
-# README's fuzz build keeps building.
+# fuzz build of docs/development.md keeps building.
 fuzz=${QUORVA_FUZZ_BUILD:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DQUORVA_FUZZ=ON -DQUORVA_BUILD_TESTS=OFF -DQUORVA_BUILD_BENCH=OFF \
     "${launcher[@]}"
