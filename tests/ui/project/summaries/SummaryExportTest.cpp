@@ -12,6 +12,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/reporting/ReportDrawList.h"
 #include "platform/reporting/ReportPrinting.h"
+#include "platform/persistence/InstantNotifiers.h"
+#include "support/ErrorMessage.h"
 #include "support/OpenedAddresses.h"
 
 #include <QDir>
@@ -214,6 +216,36 @@ TEST_F(SummaryExportTest, AnEmptySummaryAsXlsSaysSoAndWritesNothing)
               QStringList{u"message: Sammenstillingen er tom, så der er ikke gemt noget i \"%1\"."_s.arg(
                   Path(u"tom.xls"_s))});
     EXPECT_FALSE(QFile::exists(Path(u"tom.xls"_s)));
+}
+
+// An Excel 5.0/95 sheet holds 16,384 rows, the header's among them.
+TEST_F(SummaryExportTest, ASummaryTooLargeForXlsKeepsTheEarlierFileAndSuggestsXlsx)
+{
+    {
+        const TInstantNotificationSuspender Quiet;
+        for (int Index = 0; Index < 16384; ++Index) {
+            TInstantPtr<TProduct> Local = InstantCreate<TProduct>();
+            Local->SetNumber(u"99%1"_s.arg(Index, 11, 10, QChar(u'0')));
+            Local->SetText(u"Vare %1"_s.arg(Index));
+            Project->AddSubject(Local.get());
+            TInstantPtr<TLine> Line = InstantCreate<TLine>();
+            Folder->Add(Line.get());
+            Line->SetSubject(Local.get());
+            Line->SetQuantity(1);
+        }
+    }
+    Page->Refresh();
+    Materials->Refresh();
+    const QString File = Path(u"stor.xls"_s);
+    QFile Earlier(File);
+    ASSERT_TRUE(Earlier.open(QIODevice::WriteOnly));
+    Earlier.write("earlier");
+    Earlier.close();
+    EXPECT_EQ(ErrorMessage([&] { Materials->SaveToFile(File); }),
+              u"Arket \"Materialer\" har 16.390 rækker og 8 kolonner, men et ark i en Excel 5.0/95-fil kan højst "
+              u"have 16.384 rækker og 256 kolonner. Filen \"%1\" er ikke gemt. Gem sammenstillingen som Excel "
+              u"(xlsx), der rummer over en million rækker."_s.arg(File));
+    EXPECT_EQ(ReadAll(File), "earlier");
 }
 
 TEST_F(SummaryExportTest, CopyToFolderMakesALineOfEveryNumberedMaterial)
