@@ -446,6 +446,8 @@ class CatalogueOpenerTest : public ShoppingHandOffTest
 protected:
     void SetUp() override
     {
+        // A bridge that an earlier test's extensions started listens on the stand-in's pipe.
+        StopExtensionBridge();
         ExtensibilityBridge().SetSettingsProvider([] { return TBridgeSettings(); });
         Bridge.emplace(BridgePipeName(), QStringList{u"/Components"_s});
         LoadExtensions();
