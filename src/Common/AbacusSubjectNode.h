@@ -171,13 +171,14 @@ protected:
     void OwnerChanged(TInstantObject* OldOwner, TInstantObjectAttribute* OldOwnerAttribute) override;
     void AttributeChanged(const TInstantAttribute& Attribute) override;
     void AfterReadFromStream() override;
+    // The content goes, also one built but not calculated yet: the next use builds it anew.
+    void DropContent();
 
 private:
     // The notifier list reaches the registration of the nodes it files.
     friend class TAbacusSubjectNotifiers;
 
     TAbacusFactors& Factors(TAbacusFactors& Set);
-    void DropContent();
     // The subject as the reference answers it now.
     TAbacusSubject* ResolveSubject();
     // The reference moved or was told to: what was learnt of its subject goes.

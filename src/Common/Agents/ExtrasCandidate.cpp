@@ -140,7 +140,7 @@ void TExtrasCandidate::Apply()
         return;
     MergeInto(GetCandidates(), FLine->Extras());
     FLine->SetExtrasDone(true);
-    FLine->SetIsDirty(true);
+    FLine->ExtrasChanged();
 }
 
 void TExtrasCandidate::BuildCandidates()

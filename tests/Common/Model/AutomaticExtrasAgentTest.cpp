@@ -120,4 +120,20 @@ TEST_F(AutomaticExtrasAgent, LinesTakeTheExtrasTheirMountingOffersOnce)
     EXPECT_EQ(Extras(Spots), (QStringList{u"1006020001843=0"_s, u"1006020001780=0"_s}));
 }
 
+// A walk that reached a line's content before its extras were given (an opened file's upgrade,
+// before it is lifted to the catalogue's level) leaves the line priced with them at once.
+TEST_F(AutomaticExtrasAgent, ALineWhoseContentWasBuiltPricesItsNewExtrasAtOnce)
+{
+    TLine* Breakers = AddLine(FRoom.get(), Breaker, 4);
+    const double Bare = Breakers->Price().Sum().Gross();
+    FProject->Invalidate(true);
+    ASSERT_GT(Breakers->GetNodeCount(), 0) << "the content is built, not calculated";
+    TApplyAutomaticExtrasAgent(FProject.get()).Execute();
+    ASSERT_EQ(Extras(Breakers), QStringList{u"1006020001913=1"_s});
+    const double First = Breakers->Price().Sum().Gross();
+    FProject->Recalculate();
+    EXPECT_DOUBLE_EQ(First, Breakers->Price().Sum().Gross());
+    EXPECT_GT(First, Bare);
+}
+
 } // namespace

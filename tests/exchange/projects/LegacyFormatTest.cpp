@@ -481,10 +481,22 @@ TEST_F(LegacyFormat, AnIdentifierThatDoesNotFitRefusesTheSave)
         u"Dovrik 98 Projekt (wdx) har plads til; projektet er ikke gemt."_s);
     EXPECT_FALSE(QFile::exists(PathOf(u"hal.wdx"_s)));
 
-    // A catalogue assembly's id is its product's 13 characters and its code.
-    auto Other = InstantCreate<TProject>();
-    AddLine(Other.get(), nullptr, 1)->ReferenceSubject(u"TProduct"_s, u"10020100005410"_s, u"01"_s);
-    EXPECT_THAT(ErrorMessage([&] { Save(Other.get(), u"montage.pmx"_s); }).toStdString(),
-                ::testing::StartsWith("Nummeret \"10020100005410\" på linjen"));
-    EXPECT_FALSE(QFile::exists(PathOf(u"montage.pmx"_s)));
+    // A catalogue assembly's id is its product's 13 characters and its code: an assembly of a
+    // longer product number is refused, whether the line has it or only names it.
+    auto Product = InstantCreate<TProduct>();
+    Product->SetNumber(u"10020100005410"_s);
+    auto Mounted = InstantCreate<TAssembly>();
+    Mounted->SetAssemblyCode(u"01"_s);
+    Product->AddAssembly(Mounted);
+    ASSERT_TRUE(Mounted->IsGlobal());
+    for (const bool Missing : {false, true}) {
+        SCOPED_TRACE(Missing);
+        auto Other = InstantCreate<TProject>();
+        TLine* Line = AddLine(Other.get(), Missing ? nullptr : Mounted.get(), 1);
+        if (Missing)
+            Line->ReferenceSubject(u"TProduct"_s, u"10020100005410"_s, u"01"_s);
+        EXPECT_THAT(ErrorMessage([&] { Save(Other.get(), u"montage.pmx"_s); }).toStdString(),
+                    ::testing::StartsWith("Nummeret \"10020100005410\" på linjen"));
+        EXPECT_FALSE(QFile::exists(PathOf(u"montage.pmx"_s)));
+    }
 }

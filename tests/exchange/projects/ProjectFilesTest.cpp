@@ -558,7 +558,15 @@ TEST_F(ProjectFiles, AnExportLeavesTheProjectItsFileLockAndChanges)
         EXPECT_TRUE(FProject->HoldsLock());
         EXPECT_TRUE(FProject->IsChanged());
         EXPECT_FALSE(QFile::exists(PathOf(u"p.bk1"_s))) << "the project's own file is not touched";
+        EXPECT_EQ(ValueOf(FProject.get(), u"Password"_s), u"hemmelig"_s)
+            << "the file has none, the project keeps its";
     }
+    EXPECT_FALSE(Content(PathOf(u"eksport.pxf"_s)).contains("hemmelig"));
+    // An unchanged project stays so.
+    FProject->SaveToFile(FFile);
+    FProject->SaveToFile(PathOf(u"eksport.pxf"_s));
+    EXPECT_FALSE(FProject->IsChanged());
+    EXPECT_EQ(ValueOf(FProject.get(), u"Password"_s), u"hemmelig"_s);
 
     // Opened read-only, it stays so: saving over its own file is still refused.
     auto Viewer = InstantCreate<TProject>();

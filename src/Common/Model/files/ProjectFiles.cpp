@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <optional>
@@ -144,6 +145,16 @@ void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
     ReleaseLock();
     BeforeSave();
     const bool Export = !Format.Losses(*this).isEmpty();
+    // A format that writes no password clears the project's, which the file then is; an export
+    // is not the project, which keeps its password.
+    const auto KeepPassword =
+        qScopeGuard([this, Export, Password = FPassword.Value(), Changed = IsChanged()] {
+            if (!Export || FPassword.Value() == Password)
+                return;
+            FPassword.SetValue(this, Password);
+            if (!Changed)
+                Unchanged();
+        });
     // The project holds its own file again as it held it before.
     const auto RestoreLock = [this] {
         if (FFile.OwnsFile && !FFile.OpenedReadOnly)

@@ -108,6 +108,8 @@ public:
     bool HasSupplementalContent();
     // Merges what the assembly offers into the extras, when the line needs them.
     void ApplyAutomaticExtras();
+    // The extras changed: a content built before holds a copy of the old ones.
+    void ExtrasChanged();
     // A catalogue subject gives way to the project's local copy of it.
     void Localize() override;
     // A line moved from another project takes a local copy in its new project.

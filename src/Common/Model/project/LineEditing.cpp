@@ -60,6 +60,12 @@ void TLine::ApplyAutomaticExtras()
         ProjectAgents().ApplyLineExtras(this);
 }
 
+void TLine::ExtrasChanged()
+{
+    DropContent();
+    SetIsDirty(true);
+}
+
 void TLine::RelinkSubject(TSubject* Copy)
 {
     const double Article = ArticleValue();

@@ -24,6 +24,7 @@
 #include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
+#include "Common/Model/project/ProjectAgents.h"
 #include "foundation/Pipes.h"
 #include "foundation/Preferences.h"
 
@@ -262,6 +263,12 @@ protected:
         ShowPage(Content);
         Window->SetOnlineShoppingNotifications([this] { ++Cancelled; }, [this] { ++Completed; });
     }
+    // The agents go as they came: a later test opens its files without them.
+    void TearDown() override
+    {
+        GatewayTest::TearDown();
+        ProjectAgents() = FFormerAgents;
+    }
     void ShowPage(TNodeViewForm* Page)
     {
         TProjectViewForm& View = *Window->ProjectView();
@@ -313,6 +320,9 @@ protected:
     int Cancelled = 0;
     int Completed = 0;
     QStringList Preselected;
+
+private:
+    const TProjectAgents FFormerAgents = ProjectAgents();
 };
 
 // Without a component catalogue "Søg i &Komponenter" leads back to the wizard, the local
@@ -436,6 +446,8 @@ class CatalogueOpenerTest : public ShoppingHandOffTest
 protected:
     void SetUp() override
     {
+        // A bridge that an earlier test's extensions started listens on the stand-in's pipe.
+        StopExtensionBridge();
         ExtensibilityBridge().SetSettingsProvider([] { return TBridgeSettings(); });
         Bridge.emplace(BridgePipeName(), QStringList{u"/Components"_s});
         LoadExtensions();

@@ -11,6 +11,8 @@
 #include "exchange/workbook/WorkBookExport.h"
 
 #include "Common/AbacusNote.h"
+#include "Common/Agents/AgentsInstall.h"
+#include "Common/Agents/Freezer.h"
 #include "Common/Model/catalogue/Addition.h"
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/CatalogueItems.h"
@@ -20,6 +22,7 @@
 #include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
+#include "Common/Model/project/ProjectAgents.h"
 #include "Common/Summaries/SummaryClasses.h"
 #include "foundation/Extensibility.h"
 #include "foundation/ExtensibilityBridge.h"
@@ -35,6 +38,7 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -113,6 +117,22 @@ QString Shown(const TFacts& Facts)
         Rows << Fields.join(u"; "_s);
     }
     return Rows.join(u'\n');
+}
+
+// The lines of the tree, folder by folder.
+std::vector<TLine*> LinesOf(TAbacusNode& Node)
+{
+    std::vector<TLine*> Lines;
+    for (int I = 0; I < Node.GetNodeCount(); ++I) {
+        TAbacusNode* Child = Node.GetNodes(I);
+        if (auto* Line = InstantCast<TLine>(Child)) {
+            Lines.push_back(Line);
+        } else {
+            const std::vector<TLine*> Inner = LinesOf(*Child);
+            Lines.insert(Lines.end(), Inner.begin(), Inner.end());
+        }
+    }
+    return Lines;
 }
 
 // Every row but the project's and the local subjects' drops Field.
@@ -402,6 +422,81 @@ TEST_F(ProjectFormatsWindowTest, EachFilterWritesItsFormatAndSaysWhatItDrops)
         Box->button(QMessageBox::Cancel)->click();
     });
     EXPECT_FALSE(Window->close());
+}
+
+// A frozen folder's lines and a localized line use local copies under the catalogue's numbers,
+// beside lines of every other kind: saved as an exchange file and opened in a window again,
+// each line finds its subject of the same kind, number and place. The totals are what the
+// format's losses leave: a line's own prices and notes are dropped, and an assembly of a local
+// copy keeps its product's price but loses its mounting's minutes and content; every other line
+// prices as before.
+TEST_F(ProjectFormatsWindowTest, AnExchangeFileOfFrozenAndLocalizedLinesFindsEverySubjectAgain)
+{
+    const TProjectAgents Agents = ProjectAgents();
+    const auto Restore = qScopeGuard([&Agents] { ProjectAgents() = Agents; });
+    InstallProjectAgents();
+    auto Project = Sample();
+    auto* Kitchen = InstantCast<TFolder>(Project->GetNodes(1));
+    const auto Element = [](const QString& Number) {
+        return InstantCast<TElement>(Stored(u"TElement"_s, Number));
+    };
+    const auto Socket = Element(u"1002040000947"_s);
+    Add(Kitchen, Socket->FindAssembly(u"01"_s), 3)->Localize();
+    auto Frozen = InstantCreate<TFolder>();
+    Frozen->SetText(u"Frosset"_s);
+    Project->Add(Frozen.get());
+    Add(Frozen.get(), Stored(u"TProduct"_s, u"1001010000121"_s).get(), 5);
+    Add(Frozen.get(), Stored(u"TLabour"_s, u"101100000006"_s).get(), 2);
+    const auto Outlet = Element(u"1002020000765"_s);
+    Add(Frozen.get(), Outlet->FindAssembly(u"01"_s), 4);
+    TFreezer Freezer(Frozen.get(), Project.get());
+    Freezer.CollectConflicts();
+    ASSERT_TRUE(Freezer.GetConflicts().empty());
+    Freezer.Apply();
+
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    Window->SetNewProject(Project);
+    TProject* Shown = Window->Project();
+    Shown->Changed();
+    Shown->Recalculate();
+    const QString Name = Folder.filePath(u"job.pxf"_s);
+    Window->SaveProjectAs(Name, &GetProjectFiler(Name, TProjectFilerOperation::Save));
+    EXPECT_TRUE(
+        User.Log.filter(u"message: "_s).join(u' ').contains(u"monteringers tekster, arbejdstider"_s));
+    Window->OpenFile(Name, true);
+    ASSERT_EQ(DocumentWindows().size(), 2u);
+    TProject* Opened = DocumentWindows().back()->Project();
+    Opened->Recalculate();
+
+    const std::vector<TLine*> Before = LinesOf(*Shown);
+    const std::vector<TLine*> After = LinesOf(*Opened);
+    ASSERT_EQ(After.size(), Before.size());
+    int LocalAssemblies = 0;
+    for (size_t I = 0; I < Before.size(); ++I) {
+        TLine* Was = Before[I];
+        TLine* Is = After[I];
+        SCOPED_TRACE(Was->GetPathText().toStdString());
+        TSubject* Subject = Was->Subject();
+        if (!Subject) {
+            EXPECT_EQ(Is->Subject(), nullptr);
+            continue;
+        }
+        ASSERT_NE(Is->Subject(), nullptr) << Is->PublishedNote()->Text().toStdString();
+        EXPECT_EQ(Is->Subject()->ClassName(), Subject->ClassName());
+        EXPECT_EQ(Is->GetNumber(), Was->GetNumber());
+        EXPECT_EQ(Is->Subject()->IsLocal(), Subject->IsLocal());
+        EXPECT_FALSE(Is->HasNote());
+        auto* Assembly = InstantCast<TAssembly>(Subject);
+        if (Assembly && Subject->IsLocal()) {
+            ++LocalAssemblies;
+            EXPECT_DOUBLE_EQ(Is->Price().Article().List(), Assembly->Element()->ArticlePrice());
+            EXPECT_EQ(Is->Price().Labour().List(), 0);
+        } else if (Was->ArticleValue() == 0 && Was->LabourValue() == 0) {
+            EXPECT_DOUBLE_EQ(Is->Total().Sum().Gross(), Was->Total().Sum().Gross());
+        }
+    }
+    EXPECT_EQ(LocalAssemblies, 3) << "the lamp's, the localized socket's and the frozen outlet's";
 }
 
 // A file of a format that cannot be opened is refused as it stands: the window keeps its
