@@ -289,9 +289,13 @@ void TDocumentForm::FileSaveAsActionExecute()
     Dialog.selectFile(MakeValidFileName(QFileInfo(Text).completeBaseName()));
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return;
-    const qsizetype Index = Filters.indexOf(Dialog.selectedNameFilter());
-    SaveProjectAs(Dialog.selectedFiles().first(),
-                  static_cast<TProjectFiler*>(Writers.at(size_t(qMax<qsizetype>(Index, 0)))));
+    const qsizetype Index = qMax<qsizetype>(Filters.indexOf(Dialog.selectedNameFilter()), 0);
+    QString FileName = Dialog.selectedFiles().first();
+    // The dialog takes what follows a dot in a name such as "Tilbud 2.1" for its extension and
+    // adds none: a name whose extension no format knows gets the chosen one, so that it opens.
+    if (!FindProjectFiler(FileName))
+        FileName += u'.' + SuffixOf(Filters.at(Index));
+    SaveProjectAs(FileName, static_cast<TProjectFiler*>(Writers.at(size_t(Index))));
 }
 
 // A format that cannot hold the project writes an export, which the project does not take as

@@ -499,6 +499,35 @@ TEST_F(ProjectFormatsWindowTest, AnExchangeFileOfFrozenAndLocalizedLinesFindsEve
     EXPECT_EQ(LocalAssemblies, 3) << "the lamp's, the localized socket's and the frozen outlet's";
 }
 
+// A name whose last dot begins no format's extension gets the chosen format's, so that the file
+// opens again; a name with a format's extension keeps it.
+TEST_F(ProjectFormatsWindowTest, ANameWithADotButNoFormatsExtensionGetsTheChosenOne)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    const struct
+    {
+        int Filter;
+        QString Typed, Written;
+    } Cases[] = {
+        {0, u"Tilbud 2.1"_s, u"Tilbud 2.1.prj"_s},
+        {2, u"Villa v.3"_s, u"Villa v.3.prx"_s},
+        {0, u"Hal.prj"_s, u"Hal.prj"_s},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Typed.toStdString());
+        Window->SetNewProject(Sample());
+        Window->Project()->Changed();
+        SaveAs(*Window, Case.Filter, Case.Typed);
+        const QString Written = Folder.filePath(Case.Written);
+        ASSERT_TRUE(QFileInfo::exists(Written)) << QDir(Folder.path()).entryList().join(u' ').toStdString();
+        EXPECT_EQ(Window->ProjectFileName(), Written);
+        auto Read = InstantCreate<TProject>();
+        Read->LoadFromFile(true, Written);
+        EXPECT_EQ(Read->GetText(), Window->Project()->GetText());
+    }
+}
+
 // A file of a format that cannot be opened is refused as it stands: the window keeps its
 // project, and the file joins no list of recent files.
 TEST_F(ProjectFormatsWindowTest, AFileNoFormatOpensIsRefusedAndTheWindowKeepsItsProject)
