@@ -24,6 +24,7 @@
 #include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
+#include "Common/Model/project/ProjectAgents.h"
 #include "foundation/Pipes.h"
 #include "foundation/Preferences.h"
 
@@ -261,6 +262,12 @@ protected:
         ASSERT_TRUE(Content);
         ShowPage(Content);
         Window->SetOnlineShoppingNotifications([this] { ++Cancelled; }, [this] { ++Completed; });
+    }
+    // A later test's project opens as it would without them: lifted by nothing.
+    void TearDown() override
+    {
+        GatewayTest::TearDown();
+        ProjectAgents() = {};
     }
     void ShowPage(TNodeViewForm* Page)
     {
