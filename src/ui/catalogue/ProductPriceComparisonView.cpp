@@ -130,10 +130,8 @@ void TProductPriceComparisonViewForm::BuildList()
                 FPriceInfos.Add(new TPriceInfo(Article, Lowest));
         }
     }
-    // The percentages themselves with their sign, as a rate shows ("%" in a float format would
-    // scale them by 100).
-    FMaxDifferenceEdit->setText(FormatFloat(u",0", MaxDifference) + u'%');
-    FToleranceEdit->setText(FormatFloat(u"0", Tolerance) + u'%');
+    FMaxDifferenceEdit->setText(FormatFloat(u",0%", MaxDifference));
+    FToleranceEdit->setText(FormatFloat(u"0%", Tolerance));
     FAlertCheckBox->setChecked(Alert);
 }
 

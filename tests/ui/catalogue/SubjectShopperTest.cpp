@@ -240,9 +240,10 @@ TEST_F(SubjectShopperTest, AnOpenShopperFollowsTheResultLimitAndZeroMeansNoLimit
     Preferences.SetSearchResultMaxCount(0);
     const int All = Found();
     EXPECT_GT(All, 100) << "0 is no limit, not the default of 100";
-    Preferences.SetSearchResultMaxCount(Kept);
+    // A view made now starts with no limit too.
     TSubjectSearchBrowseForm Fresh;
-    EXPECT_EQ(Fresh.ResultLimit(), Kept);
+    Preferences.SetSearchResultMaxCount(Kept);
+    EXPECT_EQ(Fresh.ResultLimit(), 0);
 }
 
 TEST_F(SubjectShopperTest, AnOpenLabourOnlyProjectHidesTheMaterialPrices)

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Numbers as the dialogs show and take them. Percentages: the rate itself followed by "%" (a rate of 25
-// shows as "25,00%"), not the float format's "%", which scales by 100.
+// shows as "25,00%").
 QString PercentText(double Rate, bool Thousands = false);
 // The number of a percentage as typed or shown: without its trailing "%".
 QString PercentNumber(const QString& Text);

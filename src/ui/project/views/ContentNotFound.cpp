@@ -34,11 +34,11 @@ bool TNodeContentViewForm::ResolveNotFound(TAbacusSubjectNode& Node, const QStri
         }
         if (TSubject* Created = Wizard->GetResult()) {
             TInstantPtr<TSubject> Subject(Created);
-            // A new material is mounted as the user says; without a choice it stays as made.
+            // A new material is mounted as the user says; a cancelled question leaves the line
+            // without a subject (the material stays where the wizard made it).
             if (auto* Product = InstantCast<TProduct>(Created);
                 Product && Preferences.GetUserSettings().FOptionFixMissingAssembly)
-                if (const TInstantPtr<TSubject> Mounted = ChooseMounting(Product, nullptr, true))
-                    Subject = Mounted;
+                Subject = ChooseMounting(Product, nullptr, true);
             Node.SetSubject(Subject.get());
             return true;
         }

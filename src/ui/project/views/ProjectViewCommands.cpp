@@ -169,7 +169,8 @@ void TProjectViewForm::UpdateActions()
     NodeSendToWebAction->setEnabled(Single && SelectedFolder() != nullptr);
     NodeFreezeAction->setEnabled(Single && Writable && SelectedFolder());
     NodeCleanUpAction->setEnabled(Single && Writable);
-    NodePublishAction->setEnabled(Single && SelectedFolder());
+    // A module made of the folder replaces it in the project, or joins it as a local subject.
+    NodePublishAction->setEnabled(Single && Writable && SelectedFolder());
 }
 
 bool TProjectViewForm::CanPasteInto(TAbacusNode* Node) const

@@ -341,6 +341,60 @@ TEST_F(SummaryPageTest, ADiscountShowsAsThePercentageTypedAndPricesInKroner)
         << TreeCell(u"NetPrice"_s).toStdString();
 }
 
+// Every formatted column of the materials and the labours, each cell read as the grid shows it
+// in a Danish locale: amounts in kroner with thousands, factors with three decimals, rates with
+// "%" after the rate itself.
+TEST_F(SummaryPageTest, EveryFormattedColumnShowsItsCellsInItsPattern)
+{
+    QLocale Plain(QLocale::Danish, QLocale::Denmark);
+    Plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QLocale Grouped(QLocale::Danish, QLocale::Denmark);
+    const auto Amount = [Grouped](double Value) -> QString { return Grouped.toString(Value, 'f', 2); };
+    const auto Factor = [Plain](double Value) -> QString { return Plain.toString(Value, 'f', 3); };
+    const auto Rate = [Plain](double Value) -> QString { return Plain.toString(Value, 'f', 2) + u'%'; };
+    const std::pair<QString, std::function<QString(double)>> Columns[] = {
+        {u"Quantity"_s, [Plain](double Value) -> QString { return Plain.toString(Value, 'f', 2); }},
+        {u"Discount"_s, Rate},
+        {u"DiscountExtra"_s, Rate},
+        {u"CostFactor"_s, Factor},
+        {u"GrossFactor"_s, Factor},
+        {u"ListPrice"_s, Amount},
+        {u"ListUnitPrice"_s, Amount},
+        {u"Increase"_s, Amount},
+        {u"NetPrice"_s, Amount},
+        {u"NetUnitPrice"_s, Amount},
+        {u"CostPrice"_s, Amount},
+        {u"CostUnitPrice"_s, Amount},
+        {u"GrossPrice"_s, Amount},
+        {u"GrossUnitPrice"_s, Amount},
+    };
+    TSummaryGridViewForm& Materials = Show(2);
+    Page->SetEditMode(true);
+    ASSERT_TRUE(Materials.Exposer().setData(CellOf(Materials, 0, u"Discount"_s), u"55"_s));
+    Settle();
+    // A price over a thousand shows its thousands separator.
+    ASSERT_TRUE(Materials.Exposer().setData(CellOf(Materials, 1, u"CostPrice"_s), u"1234,5"_s));
+    Settle();
+    Page->SetEditMode(false);
+    bool Thousands = false;
+    for (const int Tag : {2, 4}) {
+        TSummaryGridViewForm& View = Show(Tag);
+        const TTrenqoDBGrid& Grid = *View.GetGrid();
+        ASSERT_GT(View.Exposer().RecordCount(), 0) << Tag;
+        for (int Row = 0; Row < View.Exposer().RecordCount(); ++Row)
+            for (const auto& [Field, Expected] : Columns) {
+                const QModelIndex Cell = CellOf(View, Row, Field);
+                const double Value = Cell.data(TInstantExposer::ValueRole).toDouble();
+                const QString Text = Grid.CellText(Cell);
+                EXPECT_EQ(Text.toStdString(), Expected(Value).toStdString())
+                    << Tag << " " << Field.toStdString() << " row " << Row;
+                Thousands = Thousands || Text.contains(u'.');
+            }
+    }
+    EXPECT_TRUE(Thousands);
+    EXPECT_EQ(Show(2).GetGrid()->CellText(CellOf(Show(2), 0, u"Discount"_s)), u"55,00%"_s);
+}
+
 TEST_F(SummaryPageTest, ProductPagesAskForTheInternetAsTheContentPageDoes)
 {
     auto& Materials = static_cast<TProductSummaryViewForm&>(Show(2));

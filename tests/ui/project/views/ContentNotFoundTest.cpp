@@ -140,4 +140,30 @@ TEST_F(ContentNotFoundTest, TheCreatedSubjectJoinsTheProjectAndTheLineTakesIt)
     }
 }
 
+// A new material is asked how it is mounted; the choice is the line's subject, and a cancel
+// leaves the line without one while the material stays in the project.
+TEST_F(ContentNotFoundTest, TheNewMaterialsMountingDecidesTheLinesSubject)
+{
+    Show(Folder.get());
+    AnswerWizards({Create(0, u"Nyt materiale"_s)});
+    AnswerMissingAssembly([](TMissingAssemblyForm& Form) {
+        Form.ChooseOption(TMissingAssemblyForm::moNone);
+        Form.OkButton()->click();
+    });
+    TypeNewNumber(u"M1"_s);
+    auto* Line = InstantCast<TLine>(Page->CurrentNode());
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Describe(Line->Subject()), u"TProduct:M1"_s);
+    Key(Qt::Key_Escape);
+
+    AnswerWizards({Create(0, u"Andet materiale"_s)});
+    AnswerMissingAssembly([](TMissingAssemblyForm& Form) { Form.CancelButton()->click(); });
+    TypeNewNumber(u"M2"_s);
+    QApplication::processEvents();
+    Line = InstantCast<TLine>(Page->CurrentNode());
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Line->Subject(), nullptr);
+    EXPECT_NE(Project->FindLocalSubject(u"M2"_s), nullptr) << "the material the wizard made stays";
+}
+
 } // namespace

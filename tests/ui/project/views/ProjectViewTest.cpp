@@ -339,7 +339,8 @@ TEST_F(ProjectViewTest, ReadOnlyLeavesOnlyTheCommandsThatChangeNothing)
     View->EditCopyActionExecute();
     View->UpdateActions();
     for (QAction* Action : {View->FolderAddAction, View->FolderInsertAction, View->EditCutAction,
-                            View->EditDeleteAction, View->EditPasteAction, View->NodeRenameAction})
+                            View->EditDeleteAction, View->EditPasteAction, View->NodeRenameAction,
+                            View->NodeFreezeAction, View->NodeCleanUpAction, View->NodePublishAction})
         EXPECT_FALSE(Action->isEnabled()) << Action->text().toStdString();
     for (QAction* Action : {View->EditCopyAction, View->ExpandAllAction, View->NodePropertiesAction})
         EXPECT_TRUE(Action->isEnabled()) << Action->text().toStdString();
@@ -347,6 +348,7 @@ TEST_F(ProjectViewTest, ReadOnlyLeavesOnlyTheCommandsThatChangeNothing)
     View->SetReadOnly(false);
     View->UpdateActions();
     EXPECT_TRUE(View->EditPasteAction->isEnabled());
+    EXPECT_TRUE(View->NodePublishAction->isEnabled());
     EXPECT_TRUE(View->Explorer()->MultiSelect());
 }
 

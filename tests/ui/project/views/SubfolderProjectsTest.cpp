@@ -7,10 +7,12 @@
 #include "Common/Agents/AgentsInstall.h"
 #include "Common/Model/catalogue/Labour.h"
 #include "Common/Model/project/Line.h"
+#include "Common/Model/project/ProjectAgents.h"
 #include "exchange/projects/ProjectFilers.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +59,7 @@ TEST_F(SubfolderProjectsTest, EqualTextsCountOnAndEachFileHoldsItsFolder)
 TEST_F(SubfolderProjectsTest, EachProjectTakesTheLocalSubjectsItsLinesUse)
 {
     InstallProjectAgents();
+    const auto Uninstall = qScopeGuard([] { ProjectAgents() = {}; });
     TInstantPtr<TLabour> Work = InstantCreate<TLabour>();
     Work->SetId(u"lokal1"_s);
     Work->SetText(u"Ophængning"_s);

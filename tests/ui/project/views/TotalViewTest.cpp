@@ -179,7 +179,9 @@ TEST_F(TotalViewTest, ALineIsShownReadOnlyAndAFolderEditsInEditModeOnly)
     const double Gross = Folder->Price().Sum().GetLevelValue(lvGross);
     ASSERT_GT(Gross, 0);
     EXPECT_EQ(Cell(GrossTotal, u"SumAmount"_s), QLocale().toString(Gross, 'f', 2));
-    EXPECT_EQ(Cell(GrossTotal, u"ArticleFactor"_s).size(), 5) << "a factor has three decimals";
+    EXPECT_EQ(Cell(GrossTotal, u"ArticleFactor"_s),
+              QLocale().toString(Page->ItemAt(GrossTotal)->ArticleFactor(), 'f', 3))
+        << "a factor has three decimals";
     EXPECT_FALSE(Grid().CanEditCell(Node(GrossTotal, u"SumAmount"_s))) << "outside edit mode";
     EXPECT_EQ(Drawn(GrossTotal, u"SumAmount"_s).Background, LevelColor(lvGross, 1));
     EXPECT_TRUE(Drawn(GrossTotal, u"SumAmount"_s).Font.bold());
@@ -356,7 +358,9 @@ TEST_F(TotalViewTest, TheOverridesListTheFoldersFactorsWithTheirContextAsAPictur
         for (int X = 0; X < Drawn.width() && !Coloured; ++X)
             Coloured = Drawn.pixelColor(X, Y).hsvSaturation() > 100;
     EXPECT_TRUE(Coloured) << "the folder's picture is drawn";
-    EXPECT_EQ(Factors.CellText(Cell(u"FactorValue"_s)).size(), 5) << "\"0.000\"";
+    const QModelIndex Value = Cell(u"FactorValue"_s);
+    EXPECT_EQ(Factors.CellText(Value), QLocale().toString(Value.data(TInstantExposer::ValueRole).toDouble(), 'f', 3))
+        << "\"0.000\"";
 
     Entries.SetRecNo(Own);
     Page->UpdateActions();
