@@ -440,6 +440,8 @@ TEST_F(ProductEditorTest, PricesDeviateFromTheLowestAndAnAcceptedPriceShowsNoDev
     // The percentages as they are, not scaled by 100.
     EXPECT_EQ(View.MaxDifferenceEdit()->text(),
               FormatFloat(u",0", Product->GetPriceVariation(false)) + u'%');
+    // The demo catalogue's products accept a variation of a tenth.
+    EXPECT_EQ(View.ToleranceEdit()->text(), u"10%"_s);
     Product->AttributeByName(u"MaxPriceVariation"_s).As<TInstantFloat>().SetValue(Product.get(), 0.15);
     TInstantPtr<TProduct> None = InstantCreate<TProduct>();
     View.SetProduct(None.get());
