@@ -24,6 +24,28 @@ QRect BoxOf(const TReportComponent& Component, qint32 X, qint32 Y)
     return QRect(X, Y, ReportMicrons(Component.Width), ReportMicrons(Component.Height));
 }
 
+// A text aligned to the right or the centre of a box too narrow for it would lose its start,
+// and a number its first digits, so that it read as another: it is set smaller, down to 70 % of
+// its size and on the same baseline; what does not fit even so ends in an ellipsis.
+void FitToBox(TReportTextMeasure& Measure, TReportDrawItem& Item)
+{
+    const qint32 Room = Item.Box.width();
+    if (Item.Alignment == TReportAlignment::Left || Room <= 0 || Item.TextWidth <= Room)
+        return;
+    const double Size = Item.Font.Size;
+    for (int Percent = 95; Percent >= 70 && Item.TextWidth > Room; Percent -= 5) {
+        Item.Font.Size = Size * Percent / 100;
+        Item.TextWidth = Measure.Width(Item.Font, Item.Text);
+    }
+    if (Item.TextWidth <= Room)
+        return;
+    const QString Ellipsis(QChar(0x2026));
+    while (!Item.Text.isEmpty() && Measure.Width(Item.Font, Item.Text + Ellipsis) > Room)
+        Item.Text.chop(1);
+    Item.Text += Ellipsis;
+    Item.TextWidth = Measure.Width(Item.Font, Item.Text);
+}
+
 } // namespace
 
 void TReportComponent::Flow(TReportLayout& Layout, qint32 X)
@@ -49,6 +71,8 @@ TReportDrawItem TReportTextComponent::MakeItem(TReportLayout& Layout, const QStr
         Item.Box.setHeight(Measure.Height(Font));
     if (AutoSize)
         Item.Box.setWidth(Item.TextWidth);
+    else
+        FitToBox(Measure, Item);
     return Item;
 }
 

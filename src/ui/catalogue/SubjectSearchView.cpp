@@ -6,6 +6,7 @@
 #include "ui/catalogue/SubjectTreeModel.h"
 
 #include "Common/Model/catalogue/SubjectGroups.h"
+#include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/catalogue/SubjectQueries.h"
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
@@ -158,7 +159,7 @@ bool TSubjectSearchBrowseForm::DoSearch()
     std::vector<TInstantPtr<TInstantObject>> Local;
     if (TProject* Shown = Project()) {
         TSubjectList Found;
-        Shown->FindLocalSubjects(Text, Found, true);
+        Shown->FindLocalSubjects(TypedSubjectNumber(Text), Found, true);
         for (const TInstantPtr<TSubject>& Each : Found)
             Local.emplace_back(Each.get());
     }

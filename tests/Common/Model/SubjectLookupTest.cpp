@@ -142,6 +142,31 @@ TEST_F(SubjectLookup, EveryWayANumberIsRead)
     }
 }
 
+// Only a text written exactly as a product's or labour's number shows, alone or with an
+// assembly's code, is read as its digits.
+TEST(TypedSubjectNumber, ReadsOnlyTheNumbersAsTheyAreShown)
+{
+    const std::pair<QString, QString> Cases[] = {
+        {u"10.02020.000737"_s, u"1002020000737"_s},
+        {u"10-02020-000737"_s, u"1002020000737"_s}, // a project's own product
+        {u"10.02020.000737.03"_s, u"100202000073703"_s},
+        {u"10-02020-000737-03"_s, u"100202000073703"_s},
+        {u"101200.000024"_s, u"101200000024"_s},
+        {u"1002020000737"_s, u"1002020000737"_s},
+        {u"10.02020.000737-03"_s, u"100202000073703"_s}, // the project's assembly
+        {u"10.02020-000737"_s, u"10.02020-000737"_s},       // separators mixed
+        {u"10.02020.00073"_s, u"10.02020.00073"_s},
+        {u"10.02020.000737.3"_s, u"10.02020.000737.3"_s},
+        {u"10.02020.000737.AB"_s, u"10.02020.000737.AB"_s},
+        {u"10..000737"_s, u"10..000737"_s}, // a pattern stays one
+        {u" 10.02020.000737"_s, u" 10.02020.000737"_s},
+        {u"KAB-1.03"_s, u"KAB-1.03"_s},
+        {QString(), QString()},
+    };
+    for (const auto& [Text, Number] : Cases)
+        EXPECT_EQ(TypedSubjectNumber(Text), Number) << Text.toStdString();
+}
+
 TEST_F(SubjectLookup, TheOtherLookupsOverTheSameHits)
 {
     TSubjectList Found;

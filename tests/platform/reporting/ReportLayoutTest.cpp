@@ -259,6 +259,46 @@ TEST(ReportLayout, DrawListsKeepCopiesAndPaintOnAnyPainter)
     EXPECT_EQ(Document->Pages[0].Texts().at(1), QStringLiteral("Linje 1"));
 }
 
+// A number too wide for its column is printed smaller, whole, on its row's baseline, never
+// without its first digits; one that does not fit even so ends in an ellipsis. Left-aligned
+// texts are cut at their end, as ever.
+TEST(ReportLayout, ARightAlignedTextTooWideForItsBoxIsSetSmallerNotCutAtItsStart)
+{
+    TReport Report;
+    Report.HeaderBand.Height = 5;
+    const auto Add = [&Report](const QString& Caption, double Left, double Width, TReportAlignment Alignment) {
+        auto* Label = Report.HeaderBand.Add<TReportLabel>();
+        Label->Caption = Caption;
+        Label->Left = Left;
+        Label->Width = Width;
+        Label->Alignment = Alignment;
+    };
+    Add(u"6.183.999.938,00"_s, 0, 18, TReportAlignment::Right);
+    Add(u"6.183.999.938,00"_s, 20, 19, TReportAlignment::Right);
+    Add(u"1.234.567.890.123.456,00"_s, 40, 18, TReportAlignment::Right);
+    Add(u"12,00"_s, 60, 18, TReportAlignment::Right);
+    Add(u"Afbryder 1-pol, hvid, 1 modul"_s, 80, 18, TReportAlignment::Left);
+    const auto Document = Report.Generate();
+    const std::vector<TReportDrawItem>& Items = Document->Pages.at(0).Items;
+    ASSERT_EQ(Items.size(), 5u);
+    for (const TReportDrawItem& Item : Items)
+        EXPECT_EQ(Item.Ascent, Items[3].Ascent) << "one baseline";
+    for (int I : {0, 1}) {
+        EXPECT_EQ(Items[I].Text, u"6.183.999.938,00"_s);
+        EXPECT_LT(Items[I].Font.Size, 8.0);
+        EXPECT_GE(Items[I].Font.Size, 8.0 * 0.7);
+        EXPECT_LE(Items[I].TextWidth, Items[I].Box.width());
+    }
+    EXPECT_LE(Items[0].Font.Size, Items[1].Font.Size) << "no smaller than needed";
+    EXPECT_TRUE(Items[2].Text.endsWith(QChar(0x2026))) << Items[2].Text.toStdString();
+    EXPECT_TRUE(Items[2].Text.startsWith(u"1.234"_s)) << Items[2].Text.toStdString();
+    EXPECT_DOUBLE_EQ(Items[2].Font.Size, 8.0 * 0.7);
+    EXPECT_LE(Items[2].TextWidth, Items[2].Box.width());
+    EXPECT_DOUBLE_EQ(Items[3].Font.Size, 8.0);
+    EXPECT_DOUBLE_EQ(Items[4].Font.Size, 8.0);
+    EXPECT_EQ(Items[4].Text, u"Afbryder 1-pol, hvid, 1 modul"_s);
+}
+
 TEST(ReportFormat, PatternsShowPercentLiterally)
 {
     QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));

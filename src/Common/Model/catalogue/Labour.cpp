@@ -9,7 +9,9 @@ QString TLabour::GetSubjectTypeName()
     return SKindLabour.toString();
 }
 
+const QString TLabour::NumberMask = u"999999.999999;0;_"_s;
+
 QString TLabour::GetNumberMask()
 {
-    return u"999999.999999;0;_"_s;
+    return NumberMask;
 }

@@ -28,6 +28,8 @@ public:
 
     TSubjectType GetSubjectType() override { return stLabour; }
     QString GetSubjectTypeName() override;
+    // Six digits and six after a point: 101200.000024.
+    static const QString NumberMask;
     QString GetNumberMask() override;
     bool GetIsNumberComplete() override { return GetNumber().size() == NumberLength; }
     bool GetCanEditArticlePrice() override { return false; }

@@ -72,6 +72,8 @@ public:
     TSubjectType GetSubjectType() override { return stProduct; }
     // "Materiale".
     QString GetSubjectTypeName() override;
+    // Two digits, five and six, each group after a point: 10.02020.000737.
+    static const QString NumberMask;
     QString GetNumberMask() override;
     // Thirteen digits.
     bool GetIsNumberComplete() override;

@@ -45,9 +45,11 @@ QString TProduct::GetSubjectTypeName()
     return SKindProduct.toString();
 }
 
+const QString TProduct::NumberMask = u"99.99999.999999;0;_"_s;
+
 QString TProduct::GetNumberMask()
 {
-    return u"99.99999.999999;0;_"_s;
+    return NumberMask;
 }
 
 bool TProduct::GetIsNumberComplete()

@@ -2,6 +2,7 @@
 
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/AssemblyType.h"
+#include "Common/Model/catalogue/Labour.h"
 #include "Common/Model/catalogue/Product.h"
 #include "Common/Model/catalogue/SubjectErrors.h"
 #include "Common/Model/data/DataContext.h"
@@ -12,6 +13,7 @@
 #include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "platform/persistence/InstantSelector.h"
+#include "platform/rtl/EditMask.h"
 
 #include <QSet>
 
@@ -120,6 +122,24 @@ TInstantPtr<TSubject> FindAssemblySubject(const QString& Number, TProject* Proje
     throw ESubjectNotFound(Number);
 }
 } // namespace
+
+QString TypedSubjectNumber(const QString& Text)
+{
+    // An assembly shows its element's number, "." (of the catalogue) or "-" (of the project)
+    // and its code.
+    const QStringView Code = QStringView(Text).right(2);
+    const bool Coded = Text.size() > 3 && IsDigits(Code) && QStringView(u".-").contains(Text[Text.size() - 3]);
+    for (const QString& Mask : {TProduct::NumberMask, TLabour::NumberMask})
+        for (const QChar Separator : {u'.', u'-'}) {
+            const QString Shown = QString(Mask).replace(u'.', Separator);
+            if (const std::optional<QString> Number = UnformatMaskText(Shown, Text))
+                return *Number;
+            if (Coded)
+                if (const std::optional<QString> Element = UnformatMaskText(Shown, QStringView(Text).chopped(3)))
+                    return *Element + Code;
+        }
+    return Text;
+}
 
 bool IsShortNumberText(const QString& Text)
 {

@@ -16,6 +16,11 @@ class TProject;
 // The catalogue attributes a number is looked for in.
 enum class TSubjectNumberAttribute { Id, Alias, ShortNumber };
 
+// The number a typed text names when it is written exactly as a product's or a labour's number
+// is shown (10.02020.000737, 101200.000024; "-" in place of "." as a project's own product
+// shows it), also with "." or "-" and a two-digit assembly code after it (an assembly of the
+// catalogue or of the project); any other text is the number as typed.
+QString TypedSubjectNumber(const QString& Text);
 // Exactly six characters, all of them the digits 0 to 9: a product's short number.
 bool IsShortNumberText(const QString& Text);
 // Appends the stored elements of SubjectClass (or of a descendant) whose Attribute equals

@@ -41,7 +41,9 @@ TSubjectQuery KeywordQuery(const QString& Text)
 
 TSubjectQuery BuildSubjectSearchQuery(const QString& SearchText, bool TextSearch)
 {
-    const QString Text = QString(SearchText).replace(u".."_s, u"%"_s).replace(u'"', u'\'');
+    // A number typed as the catalogue shows it is searched as the number it is.
+    const QString Typed = TextSearch ? SearchText : TypedSubjectNumber(SearchText);
+    const QString Text = QString(Typed).replace(u".."_s, u"%"_s).replace(u'"', u'\'');
     if (TextSearch)
         return KeywordQuery(Text);
     if (IsShortNumberText(Text))

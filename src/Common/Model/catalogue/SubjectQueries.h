@@ -23,7 +23,8 @@ struct TSubjectQuery
 
 // The catalogue search's query for a search text. With TextSearch, every word (split at blanks
 // and tabs) must occur in the keywords; otherwise six digits find a product by its short
-// number, and any other text is the start of a number or an alias. ".." stands for any run of
+// number, and any other text is the start of a number or an alias; a number written as the
+// catalogue shows it is read as its digits (TypedSubjectNumber). ".." stands for any run of
 // characters ("%") and a double quote is searched as a single one; "%" and "_" stay wildcards.
 // Raises EBusinessError for a text of more words than a query can bind.
 TSubjectQuery BuildSubjectSearchQuery(const QString& SearchText, bool TextSearch);

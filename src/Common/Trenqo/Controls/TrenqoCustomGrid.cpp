@@ -549,6 +549,24 @@ void TTrenqoCustomGrid::keyPressEvent(QKeyEvent* Event)
     });
 }
 
+void TTrenqoCustomGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint)
+{
+    // A tree view would take the cell below, and on the last row the same cell again, so that
+    // what is typed next replaces what was just typed.
+    if (Hint != QAbstractItemDelegate::EditNextItem) {
+        QTreeView::closeEditor(Editor, Hint);
+        return;
+    }
+    QTreeView::closeEditor(Editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex Next = NextCell(currentIndex());
+    if (!Next.isValid())
+        return;
+    setCurrentIndex(Next);
+    // A row that could not be left keeps the focus.
+    if (currentIndex() == Next && CanEditCell(Next))
+        edit(Next);
+}
+
 void TTrenqoCustomGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous)
 {
     QTreeView::currentChanged(Current, Previous);

@@ -163,6 +163,9 @@ protected:
     QModelIndex NextCell(const QModelIndex& From) const;
 
     void keyPressEvent(QKeyEvent* Event) override;
+    // Tab in an editor moves on as Tab in the grid does, to the next cell with a Tab stop, and
+    // opens that cell's editor; from the last cell it only ends the edit.
+    void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
     void keyboardSearch(const QString&) override {}
     void contextMenuEvent(QContextMenuEvent* Event) override;
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;

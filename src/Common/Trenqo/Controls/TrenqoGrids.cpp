@@ -92,27 +92,52 @@ void TTrenqoDBGrid::DefaultDeleteSelection()
     Exposer->EnableControls();
 }
 
-void TTrenqoDBGrid::keyPressEvent(QKeyEvent* Event)
+bool TTrenqoDBGrid::Inserting() const
+{
+    const TInstantExposer* Exposer = DataSet();
+    return RepeatInsertPending || (Exposer && Exposer->State() == TInstantDataSetState::Insert);
+}
+
+void TTrenqoDBGrid::RepeatInsert()
 {
     TInstantExposer* Exposer = DataSet();
-    const bool Inserting =
-        RepeatInsertPending || (Exposer && Exposer->State() == TInstantDataSetState::Insert);
+    RunGuarded([&] {
+        Exposer->CheckBrowseMode();
+        if (Exposer->RecNo() >= Exposer->RecordCount() - 1)
+            Exposer->Append();
+        else
+            Exposer->Insert();
+        RepeatInsertPending = false;
+    });
+}
+
+void TTrenqoDBGrid::keyPressEvent(QKeyEvent* Event)
+{
+    const bool WasInserting = Inserting();
     TTrenqoCustomGrid::keyPressEvent(Event);
     const bool Plain = (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const int Key = Event->key();
     const bool Moves = Key == Qt::Key_Tab || Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    TInstantExposer* Exposer = DataSet();
     if (!Plain || !Exposer || !Exposer->Active() || !Moves)
         return;
-    if ((FOptionsSpecial & goRepeatInsert) && !IsEditorOpen() && Inserting) {
-        RunGuarded([&] {
-            Exposer->CheckBrowseMode();
-            if (Exposer->RecNo() >= Exposer->RecordCount() - 1)
-                Exposer->Append();
-            else
-                Exposer->Insert();
-            RepeatInsertPending = false;
-        });
-    }
+    if ((FOptionsSpecial & goRepeatInsert) && !IsEditorOpen() && WasInserting)
+        RepeatInsert();
+}
+
+void TTrenqoDBGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint)
+{
+    const bool WasInserting = Inserting();
+    const QModelIndex From = currentIndex();
+    TTrenqoCustomGrid::closeEditor(Editor, Hint);
+    // Tab from the last cell of a new row finishes it, and the next one starts at its first cell.
+    TInstantExposer* Exposer = DataSet();
+    if (Hint != QAbstractItemDelegate::EditNextItem || !(FOptionsSpecial & goRepeatInsert) || !WasInserting ||
+        !Exposer || !Exposer->Active() || currentIndex() != From || NextCell(From).isValid())
+        return;
+    RepeatInsert();
+    if (Exposer->State() == TInstantDataSetState::Insert)
+        setCurrentIndex(NodeOfRecord(Exposer->RecNo()));
 }
 
 void TTrenqoDBGrid::mousePressEvent(QMouseEvent* Event)

@@ -52,9 +52,15 @@ public:
 protected:
     void InitCellDraw(TTrenqoCellDraw& Draw) const override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
     void mousePressEvent(QMouseEvent* Event) override;
 
 private:
+    // A row is being inserted, or a window asked for one to follow.
+    bool Inserting() const;
+    // Finishes the pending row and starts a new one: appended at the end, else inserted.
+    void RepeatInsert();
+
     int FOptionsSpecial = 0;
     QColor FSelectColor;
     QColor FSelectTextColor;

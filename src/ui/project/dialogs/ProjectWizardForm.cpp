@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -138,6 +139,7 @@ void TProjectWizardForm::CreateFoldersSheet()
     };
     AddGridAction(QKeySequence(Qt::Key_Insert), &TProjectWizardForm::InsertFolder);
     AddGridAction(QKeySequence(Qt::CTRL | Qt::Key_Delete), &TProjectWizardForm::DeleteFolder);
+    FolderGrid->installEventFilter(this);
     auto* Layout = new QVBoxLayout(FoldersSheet);
     Layout->addWidget(NewText(u"Nedenstående mapper vil blive oprettet i projektet."_s, FoldersSheet));
     Layout->addWidget(FolderGrid, 1);
@@ -222,6 +224,30 @@ void TProjectWizardForm::InsertFolder()
 {
     FolderExposer->CheckBrowseMode();
     FolderExposer->Insert();
+}
+
+bool TProjectWizardForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == FolderGrid && Event->type() == QEvent::KeyPress && FolderExposer->Active()) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        const bool OnLastRow = FolderExposer->RecNo() >= FolderExposer->RecordCount() - 1;
+        if (Key->key() == Qt::Key_Down && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            OnLastRow && !FolderGrid->IsEditorOpen()) {
+            RunCommand([this] { AppendFolder(); });
+            return true;
+        }
+    }
+    return TCustomWizardForm::eventFilter(Watched, Event);
+}
+
+void TProjectWizardForm::AppendFolder()
+{
+    auto* Typed = InstantCast<TAbacusNode>(FolderExposer->CurrentObject());
+    if (FolderExposer->State() == TInstantDataSetState::Insert && Typed && IsBlank(Typed))
+        return;
+    FolderExposer->CheckBrowseMode();
+    FolderExposer->Append();
+    FolderGrid->setCurrentIndex(FolderGrid->NodeOfRecord(FolderExposer->RecNo()));
 }
 
 void TProjectWizardForm::DeleteFolder()

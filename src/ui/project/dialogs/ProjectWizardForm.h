@@ -32,6 +32,7 @@ public:
     void Next() override;
     void PageChanged() override;
     void Finish() override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     TWizardSheet* ProjectInfoSheet;
     TWizardSheet* FoldersSheet;
@@ -52,6 +53,8 @@ private:
     void CreateFoldersSheet();
     void CreateFinishSheet();
     void InsertFolder();
+    // Down on the last row: a new row after it, unless that row is a new one still empty.
+    void AppendFolder();
     void DeleteFolder();
 
     TInstantPtr<TProject> FProject;

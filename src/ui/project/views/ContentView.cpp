@@ -9,6 +9,7 @@
 #include "Common/AbacusFolder.h"
 #include "Common/AbacusSubjectNode.h"
 #include "Common/Model/catalogue/Assembly.h"
+#include "Common/Model/catalogue/SubjectLookup.h"
 #include "Common/Model/data/GlobalMembers.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Line.h"
@@ -253,6 +254,13 @@ void TNodeContentViewForm::ConnectExposer()
     FExposer.SetContainerName(u"Nodes"_s);
     FExposer.OnIncludeField = [this](const QString& FieldName) {
         return FieldName == u"DisplayNumber" || FGrid->UsesField(FieldName);
+    };
+    // A number typed as the page shows it stands for the number it shows.
+    FExposer.OnInitField = [](TInstantExposer&, TInstantField& Field) {
+        if (Field.FieldName() == u"Number"_s)
+            Field.OnSetText = [](TInstantField& Number, const QString& Typed) {
+                Number.SetValue(TypedSubjectNumber(Typed));
+            };
     };
     FExposer.OnCreateObject = [](TInstantExposer&) -> TInstantPtr<TInstantObject> {
         return InstantCreate<TLine>();

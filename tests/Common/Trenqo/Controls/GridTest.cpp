@@ -105,6 +105,45 @@ TEST_F(GridTest, EnterOnTheLastNewRowAppendsAnother)
     EXPECT_EQ(Folder->LineCount(), 4) << "the new row is still being inserted";
 }
 
+// Tab in an editor goes on to the next cell and edits it, never back to the cell it left; from
+// the last cell of a new row of a grid with repeated insertion it starts the next row.
+TEST_F(GridTest, TabInAnEditorMovesOnToTheNextCell)
+{
+    Column("Price.Article.Net")->SetVisible(false);
+    Grid->setFocus();
+    const auto TypeAndTab = [this](const QModelIndex& Cell, const QString& Text) {
+        Grid->setCurrentIndex(Cell);
+        Grid->edit(Cell);
+        auto* Editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(Editor, nullptr) << "no editor opened";
+        Editor->setText(Text);
+        QTest::keyClick(Editor, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    TypeAndTab(Cell(1, "Text"), u"Kabel"_s);
+    EXPECT_EQ(Grid->currentIndex(), Cell(1, "Quantity"));
+    EXPECT_TRUE(Grid->IsEditorOpen());
+    TypeAndTab(Cell(1, "Quantity"), u"3"_s);
+    EXPECT_EQ(Grid->currentIndex(), Cell(2, "Number")) << "the next row's first cell";
+    EXPECT_EQ(Folder->Lines(1)->Text(), u"Kabel"_s);
+    EXPECT_EQ(Folder->Lines(1)->Quantity(), 3);
+    TypeAndTab(Cell(2, "Quantity"), u"6"_s);
+    EXPECT_EQ(Grid->currentIndex(), Cell(2, "Quantity"));
+    EXPECT_FALSE(Grid->IsEditorOpen()) << "the last cell is not edited again";
+    EXPECT_EQ(Folder->Lines(2)->Quantity(), 6);
+    EXPECT_EQ(Exposer->RecordCount(), 3);
+
+    Grid->SetOptionsSpecial(goRepeatInsert);
+    Exposer->Append();
+    Exposer->FieldByName(u"Number"_s).SetAsString(u"4"_s);
+    TypeAndTab(Cell(3, "Quantity"), u"2"_s);
+    EXPECT_EQ(Folder->LineCount(), 4);
+    EXPECT_EQ(Folder->Lines(3)->Quantity(), 2);
+    EXPECT_EQ(Exposer->State(), TInstantDataSetState::Insert);
+    EXPECT_EQ(Exposer->RecNo(), 4);
+    EXPECT_EQ(Grid->FocusedColumn(), Column("Number"));
+}
+
 TEST_F(GridTest, ARowInTheMiddleIsFollowedByAnInsertedOne)
 {
     Grid->SetOptionsSpecial(goRepeatInsert);

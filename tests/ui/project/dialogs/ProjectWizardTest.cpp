@@ -6,9 +6,11 @@
 
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/data/System.h"
+#include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "Common/Model/project/Project.h"
 #include "platform/binding/InstantExposer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,15 @@ protected:
         Wizard->UpdateActions();
         Wizard->OkButton()->click();
     }
+    // From the start page with a project name and an environment type to the folder page.
+    void GoToFolders()
+    {
+        Next();
+        QTest::keyClicks(Wizard->ProjectTextEdit, u"Villa"_s);
+        Wizard->EnvironmentTypePicker->EnvironmentTypeEdit->setCurrentIndex(1);
+        Q_EMIT Wizard->EnvironmentTypePicker->EnvironmentTypeEdit->activated(1);
+        Next();
+    }
     void AddFolder(const QString& Text, const QString& Number)
     {
         TInstantExposer& Folders = *Wizard->FolderExposer;
@@ -50,6 +61,16 @@ protected:
         Folders.FieldByName(u"Text"_s).SetAsString(Text);
         Folders.FieldByName(u"Number"_s).SetAsString(Number);
         Folders.Post();
+    }
+
+    // The project's first-level folders as "text/number".
+    QStringList Folders() const
+    {
+        TProject* Project = Wizard->Project();
+        QStringList Texts;
+        for (int I = 0; I < Project->GetNodeCount(); ++I)
+            Texts << Project->GetNodes(I)->GetText() + u'/' + Project->GetNodes(I)->GetNumber();
+        return Texts;
     }
 
     TScriptedInteraction User;
@@ -93,11 +114,7 @@ TEST_F(ProjectWizardTest, TheProjectPageNeedsANameAndAType)
 
 TEST_F(ProjectWizardTest, TheTypedFoldersBecomeTheFirstLevelInTheirOrder)
 {
-    Next();
-    QTest::keyClicks(Wizard->ProjectTextEdit, u"Villa"_s);
-    Wizard->EnvironmentTypePicker->EnvironmentTypeEdit->setCurrentIndex(1);
-    Q_EMIT Wizard->EnvironmentTypePicker->EnvironmentTypeEdit->activated(1);
-    Next();
+    GoToFolders();
     ASSERT_EQ(Wizard->GetActivePage(), Wizard->FoldersSheet);
     AddFolder(u"Stue"_s, u"1"_s);
     AddFolder(u"Køkken"_s, u"2"_s);
@@ -109,12 +126,48 @@ TEST_F(ProjectWizardTest, TheTypedFoldersBecomeTheFirstLevelInTheirOrder)
     ASSERT_EQ(Wizard->GetActivePage(), Wizard->FinishSheet);
     Next();
     EXPECT_EQ(Wizard->result(), mrOk);
-    TProject* Project = Wizard->Project();
-    QStringList Folders;
-    for (int I = 0; I < Project->GetNodeCount(); ++I)
-        Folders << Project->GetNodes(I)->GetText() + u'/' + Project->GetNodes(I)->GetNumber();
-    EXPECT_EQ(Folders, (QStringList{u"Stue/1"_s, u"Køkken/2"_s, u"Bad/"_s}));
-    EXPECT_EQ(Project->DatabaseLevel(), GlobalObjects().GetPublicDataContext().GetSystem()->DatabaseLevel());
+    EXPECT_EQ(Folders(), (QStringList{u"Stue/1"_s, u"Køkken/2"_s, u"Bad/"_s}));
+    EXPECT_EQ(Wizard->Project()->DatabaseLevel(), GlobalObjects().GetPublicDataContext().GetSystem()->DatabaseLevel());
+}
+
+// Typed as a user types: Tab goes from "Navn" to "Nummer" and from there to a new row, Down on
+// the last row starts one unless that row is new and still empty.
+TEST_F(ProjectWizardTest, FoldersAreTypedRowAfterRowWithTabAndDown)
+{
+    GoToFolders();
+    ASSERT_EQ(Wizard->GetActivePage(), Wizard->FoldersSheet);
+    Wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Wizard.get()));
+    Wizard->FolderGrid->setFocus();
+    // Each key as its own event, and what it left for later done, as between a user's keys.
+    const auto Key = [](Qt::Key Pressed) {
+        QTest::keyClick(QApplication::focusWidget(), Pressed);
+        QApplication::processEvents();
+    };
+    const auto Type = [](const QString& Text) {
+        for (const QChar C : Text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(C));
+    };
+    Type(u"Stue"_s);
+    Key(Qt::Key_Tab);
+    Type(u"1"_s);
+    Key(Qt::Key_Tab);
+    Type(u"Gang"_s);
+    Key(Qt::Key_Tab);
+    Type(u"2"_s);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Wizard->GetActivePage(), Wizard->FoldersSheet) << "Return ends the edit, not the page";
+    Key(Qt::Key_Down);
+
+    Type(u"Bad"_s);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Wizard->FolderExposer->RecordCount(), 4) << "one empty row after the last";
+    Next();
+    Next();
+    EXPECT_EQ(Wizard->result(), mrOk);
+    EXPECT_EQ(Folders(), (QStringList{u"Stue/1"_s, u"Gang/2"_s, u"Bad/"_s}));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/project/views/ContentFixture.h"
 
+#include <QDialog>
+
 namespace {
 
 // ---- typing numbers: the main road
@@ -69,6 +71,30 @@ TEST_F(ContentViewTest, ALabourNumberGivesTheLabourLine)
     ASSERT_NE(Line, nullptr);
     EXPECT_EQ(Describe(Line->Subject()), u"TLabour:"_s + LabourNumber);
     EXPECT_EQ(Shown(0, u"Text"_s), u"Træk af kabel i rør, pr. m"_s);
+}
+
+// A number typed as the page shows it gives the line its digits give.
+TEST_F(ContentViewTest, ANumberTypedAsThePageShowsItGivesItsLine)
+{
+    Show(Folder.get());
+    // A number not read would open the subject wizard.
+    bool Asked = false;
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, [&Asked] {
+        if (auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            Asked = true;
+            Dialog->reject();
+        }
+    });
+    Watch.start(50);
+    TypeLines({{u"10.02010.000541.03"_s, u"2"_s}, {u"101100.000003"_s, u"3"_s}});
+    EXPECT_FALSE(Asked);
+    EXPECT_TRUE(Questions().isEmpty()) << Questions().join(u'\n').toStdString();
+    ASSERT_EQ(Folder->GetNodeCount(), 2);
+    EXPECT_EQ(Describe(LineAt(0)->Subject()), MountedProduct + u"/03"_s);
+    EXPECT_EQ(Shown(0, u"Number"_s), u"10.02010.000541.03"_s);
+    EXPECT_EQ(Describe(LineAt(1)->Subject()), u"TLabour:"_s + LabourNumber);
+    EXPECT_EQ(Shown(1, u"Number"_s), u"101100.000003"_s);
 }
 
 // A product without assemblies asks how it is mounted; the dialog's options decide the line.
