@@ -64,6 +64,8 @@ QLineEdit* TProductEditForm::NewReadOnlyEdit(QWidget* Parent)
     Edit->setReadOnly(true);
     Edit->setProperty(ShowOnlyProperty, true);
     Edit->setFocusPolicy(Qt::ClickFocus);
+    // A text wider than its field shows its beginning, not an ending that reads as another word.
+    connect(Edit, &QLineEdit::textChanged, Edit, [Edit] { Edit->setCursorPosition(0); });
     return Edit;
 }
 

@@ -598,6 +598,7 @@ TEST_F(ProductEditorTest, TheDiscountCodePopupOffersTheArticlesSupplierAndSetsIt
     EXPECT_EQ(Article->DiscountCode(), u"130"_s);
     EXPECT_EQ(Form.DiscountCodeEdit()->text(), u"130"_s);
     EXPECT_EQ(Form.DiscountGroupTextEdit()->text(), u"Datakabler"_s);
+    EXPECT_EQ(Form.DiscountGroupTextEdit()->cursorPosition(), 0) << "a long text shows its beginning";
     Form.CancelChanges();
 }
 
