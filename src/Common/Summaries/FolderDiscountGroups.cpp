@@ -36,11 +36,13 @@ void FreezeDiscountGroupDiscounts(TFolder* Folder)
     } End{Folder};
     for (TDiscountGroupSummaryEntry* Entry : List->Entries) {
         const TAbacusFactor* InEffect = Entry->FindScopeFactor(lvNet);
-        TAbacusFactor* Found = Folder->FindFactorFor(Entry->DiscountGroup(), scArticle, false, lvNet);
-        auto* Own = InstantCast<TFactor>(Found);
-        if (!InEffect || !Own || Own->GetContext() != Entry->DiscountGroup())
+        if (!InEffect)
             continue;
+        // The folder's own factor of the group is made from the one in effect when it has none:
+        // its discount detail then says what the one in effect gave.
         const auto* Business = InstantCast<TFactor>(InEffect);
-        Own->SetDiscount(Business ? Business->DiscountPercent() : (1 - InEffect->Value()) * 100);
+        const double Discount = Business ? Business->GetDiscount() : (1 - InEffect->Value()) * 100;
+        if (auto* Own = InstantCast<TFactor>(Entry->GetScopeFactor(lvNet)))
+            Own->SetDiscount(Discount);
     }
 }

@@ -19,7 +19,7 @@ struct TDiscountGroupList
 std::unique_ptr<TDiscountGroupList> CreateDiscountGroupList(TFolder* Folder);
 // The discount-group entries of the folder's supplier summary, sorted by key.
 std::unique_ptr<TDiscountGroupList> CreateSupplierDiscountGroupList(TFolder* Folder);
-// Every discount group of the folder's lines that has a Net factor of its own on the folder
-// takes the discount of the Net factor in effect as that factor's discount detail, so that
-// later changes of the user's discounts leave the folder's prices alone.
+// Every discount group of the folder's lines with a Net factor in effect gets a Net factor of
+// its own on the folder (when it has none yet) whose discount detail is the discount in effect,
+// so that later changes of the user's group discounts leave the folder's prices alone.
 void FreezeDiscountGroupDiscounts(TFolder* Folder);

@@ -42,7 +42,10 @@ TInstantPtr<TInstantObject> GetDiscountGroupSummaryKey(TLine* Line)
 TInstantPtr<TInstantObject> GetLabourProviderSummaryKey(TLine* Line)
 {
     TSubject* Subject = Line->Subject();
-    if (!Subject || AbacusIsA<TModule>(Subject))
+    // Minutes of the line's own count as the supplier summary counts its own article value.
+    if (!Subject)
+        return Line->LabourValue() != 0 ? DefaultSupplier() : nullptr;
+    if (AbacusIsA<TModule>(Subject))
         return nullptr;
     if (Subject->IsLocal())
         return GlobalObjects().GetLocalSupplier();
@@ -73,10 +76,13 @@ TInstantPtr<TSupplier> SubjectSupplier(TSubject* Subject)
 {
     if (auto* Product = AbacusCast<TProduct>(Subject))
         return TInstantPtr<TSupplier>(Product->GetSupplier());
-    // Elements and assemblies name their data provider.
+    // Elements and assemblies name their data provider; one that names none is the defaults'
+    // default data provider's.
     if (!AbacusIsA<TElement>(Subject) && !AbacusIsA<TAssembly>(Subject))
         return nullptr;
-    const QString Provider = Subject->AttributeByName(u"DataProvider"_s).As<TInstantReference>().ObjectId();
+    QString Provider = Subject->AttributeByName(u"DataProvider"_s).As<TInstantReference>().ObjectId();
+    if (Provider.isEmpty())
+        Provider = GlobalObjects().Defaults().GetDefaultDataProvider()->Id();
     if (Provider.isEmpty())
         return nullptr;
     return GlobalObjects().FindSupplier(Provider);

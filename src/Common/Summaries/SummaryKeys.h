@@ -17,7 +17,8 @@ TProduct* GetSupplierSummaryProduct(TLine* Line);
 // default group of the defaults' supplier; none otherwise.
 TInstantPtr<TInstantObject> GetDiscountGroupSummaryKey(TLine* Line);
 // The application's local supplier for a local subject, the subject's supplier for a
-// catalogue subject; none without subject and for a module.
+// catalogue subject; for a line without subject but with minutes of its own the defaults'
+// supplier; none otherwise and for a module.
 TInstantPtr<TInstantObject> GetLabourProviderSummaryKey(TLine* Line);
 // The subject of an assembly, labour or addition line; none otherwise.
 TInstantObject* GetLabourSummaryKey(TLine* Line);
@@ -26,7 +27,8 @@ TInstantObject* GetLabourSummaryKey(TLine* Line);
 // for no material and are left out of article summaries.
 bool IsReservedProductLine(TLine* Line);
 // The supplier a subject is bought from: a product's current article's supplier (else the
-// defaults' supplier), the supplier of another element's data provider; none otherwise.
+// defaults' supplier), the supplier of another element's data provider (the defaults' data
+// provider when it names none); none otherwise.
 TInstantPtr<TSupplier> SubjectSupplier(TSubject* Subject);
 // The defaults' supplier.
 TSupplier* DefaultSupplier();

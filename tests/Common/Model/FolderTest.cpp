@@ -1,5 +1,7 @@
 #include "Common/Model/ProjectTestSupport.h"
+#include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Module.h"
+#include "Common/Model/project/ExtraWorkItem.h"
 #include "foundation/utils/UserTexts.h"
 #include "support/MemoryConnector.h"
 
@@ -200,6 +202,33 @@ TEST_F(FolderTest, ChangingAnHourPriceRepricesOnlyThatFoldersLines)
     EXPECT_FALSE(Other->GetIsDirty());
     EXPECT_TRUE(Labour->GetIsDirty());
     EXPECT_EQ(FProject->Price().Labour().List(), 1080);
+}
+
+// A folder's times are its rows' times, each row's with the factors of its own folder, as its
+// labour price is: a sub-folder of a building type of its own counts in the folders above with
+// that type's factor and its own extra time.
+TEST_F(FolderTest, AFoldersTimesFollowTheFactorsOfItsRowsAsItsPriceDoes)
+{
+    FProject->SetLabourHourPrice(480);
+    TFolder* Bath = AddFolder(FProject.get(), u"Bad"_s);
+    AddLine(FFolder, NewMaterial(u"L1"_s, 0, 60).get(), 2);
+    AddLine(Bath, NewMaterial(u"L2"_s, 0, 60).get(), 1);
+    TInstantPtr<TEnvironmentType> Industry = InstantCreate<TEnvironmentType>();
+    Industry->SetPersonalFactor(10);
+    Industry->SetWorkplaceFactorMedium(10);
+    Bath->SetEnvironmentType(Industry.get());
+    TExtraWorkItem* Extra = AddExtraWorkItem(Bath, skFactor, 50);
+    Extra->SetIsTimeImpacting(true);
+    Bath->Invalidate(true);
+    ASSERT_NEAR(Bath->TimeFactor(), 1.2, 1e-12);
+    EXPECT_EQ(Bath->GetLabourMinutes(lvList), 72);
+    EXPECT_EQ(Bath->GetLabourMinutes(lvNet), 108);
+    EXPECT_EQ(FProject->GetLabourMinutes(lvBase), 180);
+    EXPECT_EQ(FProject->GetLabourMinutes(lvList), 192) << "120 + 72, not 180 at the project's factor";
+    EXPECT_EQ(FProject->GetLabourMinutes(lvNet), 228);
+    EXPECT_EQ(FProject->DisplayLabourTimeLevel1Text(), u"03:12:00"_s);
+    EXPECT_EQ(FProject->Price().Labour().List(), 192 * 8) << "the price counts the same minutes";
+    EXPECT_EQ(FProject->GetLabourHours(), 3.2);
 }
 
 TEST_F(FolderTest, AFolderSavedAsAModuleKeepsACopyOfItsContent)

@@ -1,4 +1,5 @@
 #include "Common/Model/CatalogueContentFixture.h"
+#include "Common/Model/project/BusinessFactors.h"
 #include "Common/Model/project/SubjectContent.h"
 
 namespace {
@@ -62,6 +63,40 @@ TEST_F(Module, ALineTakesACopyOfTheContent)
     EXPECT_EQ(InstantCast<TSubjectContent>(Line->Content())->Subject(), FModule.get());
     EXPECT_DOUBLE_EQ(Folder->Price().Article().Base(), 120);
     EXPECT_DOUBLE_EQ(Folder->Price().Labour().Base(), 20);
+}
+
+// The row being typed is in no folder until it is posted. Told the folder it goes into, it
+// prices as it will there, through its content too: with the folder's factors, hour price and
+// time factors.
+TEST_F(Module, ALineToGoIntoAFolderPricesAsItWillThere)
+{
+    TInstantPtr<TFolder> Folder = InstantCreate<TFolder>();
+    Folder->SetLabourHourPrice(600);
+    Folder->SetPersonalTimeFactor(20);
+    TInstantPtr<TFolderFactor> Net = InstantCreate<TFolderFactor>();
+    Net->SetScope(scArticle);
+    Net->SetLevel(lvNet);
+    Net->SetValue(0.8);
+    Folder->AddFactor(Net);
+    // Per unit, the socket: 10 at 0.8 and a tax of 1, 5 minutes at 10 a minute and 1.2; the
+    // module: twice the socket and 10 m of cable.
+    const struct
+    {
+        TAbacusSubject* Subject;
+        double Net, Labour, Minutes;
+    } Cases[] = {{FSocket.get(), 9, 60, 6}, {FModule.get(), 50, 120, 12}};
+    for (const auto& Case : Cases) {
+        TLine* Posted = AddLine(Folder.get(), Case.Subject, 1);
+        TInstantPtr<TLine> Typed = InstantCreate<TLine>();
+        Typed->SetDestination(Folder.get());
+        Typed->SetSubject(Case.Subject);
+        for (TLine* Line : {Typed.get(), Posted}) {
+            SCOPED_TRACE(Line == Posted ? "posted" : "typed");
+            EXPECT_NEAR(Line->Price().Article().Net(), Case.Net, 1e-9);
+            EXPECT_NEAR(Line->Price().Labour().List(), Case.Labour, 1e-9);
+            EXPECT_NEAR(Line->Price().Time().List(), Case.Minutes, 1e-9);
+        }
+    }
 }
 
 // The socket's price changes without a notice to anyone (as a new current article does): the

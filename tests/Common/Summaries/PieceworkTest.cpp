@@ -1,12 +1,17 @@
 #include "Common/Model/ProjectTestSupport.h"
+#include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/Labour.h"
+#include "Common/Model/catalogue/Module.h"
+#include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/project/Defaults.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Summaries/PieceworkAgent.h"
 #include "Common/Summaries/PieceworkSheet.h"
+#include "Common/Summaries/SupplierSummary.h"
 #include "Common/Summaries/SummaryWorld.h"
 #include "platform/persistence/InstantReference.h"
+#include "platform/persistence/InstantSQLite.h"
 
 #include <gmock/gmock.h>
 
@@ -68,9 +73,10 @@ protected:
         TInstantPtr<TLabour> Labour = InstantCreate<TLabour>();
         Labour->SetId(u"Y"_s + QString::number(Labours.size()));
         Labour->SetPrice(Minutes);
-        Labour->AttributeByName(u"DataProvider"_s)
-            .As<TInstantReference>()
-            .ReferenceObject(u"TDataProvider"_s, Provider);
+        if (!Provider.isEmpty())
+            Labour->AttributeByName(u"DataProvider"_s)
+                .As<TInstantReference>()
+                .ReferenceObject(u"TDataProvider"_s, Provider);
         Labours.push_back(Labour);
         TInstantPtr<TLine> Line = InstantCreate<TLine>();
         Line->SetSubject(Labour.get());
@@ -145,6 +151,68 @@ TEST_F(PieceworkTest, TwoProvidersWithARegulationAndUserRows)
     EXPECT_EQ(Sub->GetLabourHourPriceAdjustment(), 50);
     EXPECT_EQ(Payment->Price(), 600) << "1200 x 1.5 - 1200";
     EXPECT_EQ(Sheet.AdjustedTimeRow()->Price(), 1800);
+}
+
+// Every kind of line counts its labour for a provider, so that the provider rows and the
+// labour-provider summary add up to the folder's labour: labour without a data provider of its
+// own counts for the defaults' data provider ("0000001", which the user database holds), and so
+// do minutes a line without subject has of its own.
+TEST_F(PieceworkTest, TheProviderRowsHoldTheLabourOfEveryKindOfLine)
+{
+    TInstantPtr<TSupplier> Standard = StoredSupplier(u"0000001"_s);
+    Standard->SetCompanyName(u"Quorva"_s);
+    GlobalObjects().Defaults().SetDefaultSupplier(Standard.get());
+    TFolder* Folder = AddFolder(Sub.get(), 1, 1);
+    AddLabourLine(Folder, A->Id(), 30, 2);
+    AddLabourLine(Folder, QString(), 12, 6);
+    // A fixed-price assembly of P1 that names no data provider.
+    TInstantPtr<TAssembly> Mounting = InstantCreate<TAssembly>();
+    Mounting->SetAssemblyCode(u"01"_s);
+    Mounting->SetFixedLabourPrice(20);
+    P1->AddAssembly(Mounting);
+    AddLine(Folder, Mounting.get(), 3);
+    TLine* Free = AddLine(Folder, nullptr, 2);
+    Free->SetText(u"Ekstra arbejde"_s);
+    Free->SetLabourValue(15);
+    TInstantPtr<TLabour> Own = InstantCreate<TLabour>();
+    Own->SetId(u"101100000099"_s);
+    Own->SetLabourPrice(10);
+    Project->AddSubject(Own.get());
+    TLine* Local = AddLine(Folder, nullptr, 1);
+    Local->SetIsLocal(true);
+    Local->SetSubject(Own.get());
+    // A module's content counts line by line: its copy finds the catalogue's labour.
+    TInstantPtr<TLabour> Stored = InstantCreate<TLabour>(GlobalObjects().GetPublicDataContext().Connector());
+    Stored->SetId(u"101100000098"_s);
+    Stored->SetLabourPrice(5);
+    Stored->Store();
+    TInstantPtr<TModule> Module = InstantCreate<TModule>();
+    Module->SetNumber(u"M1"_s);
+    Project->AddSubject(Module.get());
+    AddLine(Module->GetContent(), Stored.get(), 4);
+    AddLine(Folder, Module.get(), 2);
+
+    // 60 minutes of A's; 72 + 60 + 30 + 40 of the defaults' provider; 10 local; 8 an hour.
+    TPieceworkSheet Sheet(Folder);
+    Sheet.Calculate();
+    const std::vector<TRowFigures> Rows = Figures(Sheet);
+    ASSERT_GE(Rows.size(), 4u);
+    const std::vector<TRowFigures> Providers(Rows.begin(), Rows.begin() + 3);
+    EXPECT_THAT(Providers, ::testing::UnorderedElementsAreArray(std::vector<TRowFigures>{
+                               {u"Arbejdstid, El-Montage A/S"_s, 0, 60, 480},
+                               {u"Arbejdstid, Quorva"_s, 0, 202, 1616},
+                               {u"Arbejdstid, Lokale emner"_s, 0, 10, 80},
+                           }));
+    EXPECT_EQ(Rows[3], (TRowFigures{u"Arbejdstid i alt"_s, 0, 272, 2176}));
+    TInstantPtr<TLabourProviderSummary> Summary = TAbacusSummary::Create<TLabourProviderSummary>(Folder);
+    double Time = 0, Price = 0;
+    for (int Index = 0; Index < Summary->Count(); ++Index) {
+        auto* Entry = static_cast<TScopeSummaryEntry*>(Summary->Entry(Index));
+        Time += Entry->ListTime();
+        Price += Entry->ListPrice();
+    }
+    EXPECT_EQ(Time, Folder->Price().Time().List());
+    EXPECT_EQ(Price, Folder->Price().Labour().List());
 }
 
 TEST_F(PieceworkTest, ExtraPaymentsBecomeThePieceworkFactor)

@@ -287,7 +287,7 @@ void TFolder::AddExtraWorkItem(TInstantPtr<TExtraWorkItem> Item)
 
 double TFolder::GetLabourMinutes(int Level)
 {
-    return LabourMinutesAtLevel(Level, Price().Labour().Base(), TimeFactor(), ExtraTimeFactor());
+    return Price().Time().GetLevelValue(TAbacusLevel(Level));
 }
 
 void TFolder::StoreInherited(TInstantFloat& Attribute, double Value, double Inherited)

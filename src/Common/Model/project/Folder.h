@@ -121,7 +121,7 @@ public:
     // equals the inherited one.
     void ClearFixedCostDetails();
     bool HasFixedCostFolder();
-    // The base labour hours and the hours with the time factor, at 2 decimals while rounding.
+    // The base labour hours and the hours with the time factors, at 2 decimals while rounding.
     double GetBaseLabourHours();
     double GetLabourHours();
     // Some direct child is an active line.
@@ -152,6 +152,8 @@ public:
     static void InstallExport(TExport Export);
 
     double GetPricePerHour() override { return GetLabourHourPrice(); }
+    // The minutes the folder's price holds at the level: its lines' and sub-folders' times, each
+    // with the time factors of its own folder, as its labour price has them.
     double GetLabourMinutes(int Level) override;
     void BeforeCalculate() override;
     // The children's sum divided by Units, then rounded at the parent's precision.

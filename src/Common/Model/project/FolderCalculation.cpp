@@ -217,7 +217,7 @@ double TFolder::GetBaseLabourHours()
 
 double TFolder::GetLabourHours()
 {
-    return RoundIfEnabled(AbacusSettings(), Price().Labour().Base() / 60 * TimeFactor());
+    return RoundIfEnabled(AbacusSettings(), GetLabourMinutes(lvList) / 60);
 }
 
 bool TFolder::HasActiveLine()

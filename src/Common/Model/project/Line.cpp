@@ -73,6 +73,16 @@ bool TLine::IsTextLine() const
     return IsFree() && ArticleValue() == 0 && LabourValue() == 0;
 }
 
+void TLine::SetDestination(TAbacusFolder* Folder)
+{
+    if (Folder == FDestination)
+        return;
+    FDestination = Folder;
+    // What the line found without its folder, or in another, goes.
+    if (!GetParent())
+        DoRefresh();
+}
+
 void TLine::SetProject(TProject* Project)
 {
     SetDestination(Project);
@@ -87,31 +97,31 @@ TAbacusFolder* TLine::PlaceFolder() const
 
 TFolder* TLine::ParentFolder() const
 {
-    return AbacusCast<TFolder>(GetParent());
+    return AbacusCast<TFolder>(PlaceFolder());
 }
 
 double TLine::TimeFactor()
 {
-    if (auto* Folder = AbacusCast<TFolder>(PlaceFolder()))
+    if (TFolder* Folder = ParentFolder())
         return Folder->TimeFactor();
     return GlobalObjects().Defaults().EnvironmentTypeFactor();
 }
 
 double TLine::MinutePrice()
 {
-    auto* Folder = AbacusCast<TFolder>(PlaceFolder());
+    TFolder* Folder = ParentFolder();
     return Folder ? Folder->MinutePrice() : 1.0;
 }
 
 double TLine::ExtraTimeFactor()
 {
-    auto* Folder = AbacusCast<TFolder>(PlaceFolder());
+    TFolder* Folder = ParentFolder();
     return Folder ? Folder->ExtraTimeFactor() : 0;
 }
 
 double TLine::HourPriceAdjustment()
 {
-    auto* Folder = AbacusCast<TFolder>(PlaceFolder());
+    TFolder* Folder = ParentFolder();
     return Folder ? Folder->GetLabourHourPriceAdjustment() : 0;
 }
 

@@ -69,9 +69,9 @@ public:
     // the first project among the line's owners.
     TProject* GetProject();
     // While the line is in no folder: the folder it goes into (the row being typed into a
-    // folder, a line being loaded into its project). Its folder values and factors come from
-    // there until it has a parent.
-    void SetDestination(TAbacusFolder* Folder) { FDestination = Folder; }
+    // folder, a line being loaded into its project). Its folder values and factors, and those
+    // of its content, come from there until it has a parent.
+    void SetDestination(TAbacusFolder* Folder);
     void SetProject(TProject* Project);
     // No subject and no stored reference to one.
     bool IsFree() const { return !HasSubjectReference(); }
@@ -215,6 +215,7 @@ private:
 
     // The parent, else the folder the line goes into.
     TAbacusFolder* PlaceFolder() const;
+    // That folder when it is a business folder: the line's rates, time factors and factors.
     TFolder* ParentFolder() const;
     // The own value, the amount of Addition (the line's subject when it is one), 0 for a free
     // line, else the subject's value.

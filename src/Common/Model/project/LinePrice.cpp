@@ -77,8 +77,7 @@ double TLine::SubjectLabourMinutes(TAbacusSubject* Current)
 
 TAbacusFactor* TLine::DefaultGroupNetFactor()
 {
-    TAbacusNode* Parent = GetParent();
-    TAbacusFolder* Folder = Parent ? Parent->AsFolder() : nullptr;
+    TAbacusFolder* Folder = PlaceFolder();
     TSupplier* Supplier = Folder ? GlobalObjects().Defaults().GetDefaultSupplier() : nullptr;
     if (!Supplier)
         return nullptr;
@@ -91,7 +90,7 @@ TAbacusFactor* TLine::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
     if (Scope == scArticle && Level == lvNet && ArticleValue() != 0)
         if (TAbacusFactor* Found = DefaultGroupNetFactor())
             return Found;
-    return TAbacusSubjectNode::FindFactor(Scope, Level);
+    return FindFactorIn(PlaceFolder(), Scope, Level);
 }
 
 void TLine::InitFactors(TAbacusFactors& Factors, TAbacusScope Scope)
@@ -140,6 +139,8 @@ TInstantPtr<TAbacusFolder> TLine::CreateContent()
     TInstantPtr<TAbacusFolder> Built = TAbacusSubjectNode::CreateContent();
     if (!Built)
         return Built;
+    if (!GetParent())
+        Built->SetParentNode(FDestination);
     if (auto* Own = static_cast<TFolder*>(FExtras.Peek()); Own && Own->GetNodeCount() > 0)
         Own->CopyTo(Built.get(), naAddChild);
     if (IgnoreArticlePrice())
