@@ -8,22 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The number of the subject's stored data provider; the local subjects' provider when a local
-// subject stores none.
-QString DataProviderNumber(TSubject* Subject)
-{
-    if (const std::optional<TInstantAttribute> Stored = Subject->FindAttribute(u"DataProvider"_s)) {
-        const QString Number = Stored->As<TInstantReference>().ObjectId();
-        if (!Number.isEmpty())
-            return Number;
-    }
-    return Subject->IsLocal() ? GlobalObjects().GetLocalDataProvider()->Id() : QString();
-}
-
-} // namespace
-
 TCleanUpAgent::TCleanUpAgent(TAbacusNode* Root)
     : TAbacusAgent(Root, false)
 {
@@ -36,7 +20,7 @@ bool TCleanUpAgent::IsCollectable(TAbacusNode* Node)
         return true;
     auto* SubjectNode = InstantCast<TAbacusSubjectNode>(Node);
     auto* Subject = SubjectNode ? InstantCast<TSubject>(SubjectNode->GetSubject()) : nullptr;
-    return DataProvider && Subject && DataProviderNumber(Subject) == DataProvider->Id();
+    return DataProvider && Subject && Subject->DataProviderNumber() == DataProvider->Id();
 }
 
 bool TCleanUpAgent::CanEnter(TAbacusNode* Node)

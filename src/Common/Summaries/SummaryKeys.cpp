@@ -80,9 +80,7 @@ TInstantPtr<TSupplier> SubjectSupplier(TSubject* Subject)
     // default data provider's.
     if (!AbacusIsA<TElement>(Subject) && !AbacusIsA<TAssembly>(Subject))
         return nullptr;
-    QString Provider = Subject->AttributeByName(u"DataProvider"_s).As<TInstantReference>().ObjectId();
-    if (Provider.isEmpty())
-        Provider = GlobalObjects().Defaults().GetDefaultDataProvider()->Id();
+    const QString Provider = Subject->DataProviderNumber();
     if (Provider.isEmpty())
         return nullptr;
     return GlobalObjects().FindSupplier(Provider);

@@ -4,6 +4,8 @@
 #include "Common/Agents/DefaultContributionsAgent.h"
 #include "Common/Model/AgentsFixture.h"
 #include "Common/Model/catalogue/Product.h"
+#include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Defaults.h"
 #include "Common/Model/suppliers/Contacts.h"
 #include "foundation/Preferences.h"
 #include "platform/persistence/InstantNotifiers.h"
@@ -52,6 +54,9 @@ TEST_F(ProjectAgentsTest, CleanUpRemovesNullLinesAndLinesOfADataProvider)
         {false, nullptr, 0, Before},
         {true, nullptr, 1, {u"Tekst"_s, u"Stikkontakt"_s, u"Fremmed"_s, u"Modul"_s}},
         {false, Provider.get(), 1, {u"Stikkontakt"_s, u"Tekst"_s, u"Stikkontakt"_s, u"Modul"_s}},
+        // A catalogue subject that names no data provider, the module too, counts for the
+        // defaults' one.
+        {false, GlobalObjects().Defaults().GetDefaultDataProvider(), 3, {u"Tekst"_s, u"Fremmed"_s}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Count);

@@ -4,11 +4,14 @@
 #include "Common/Model/catalogue/ContentValues.h"
 #include "Common/Model/catalogue/Subjects.h"
 #include "Common/Model/data/GlobalObjects.h"
+#include "Common/Model/project/Defaults.h"
 #include "Common/Model/project/Project.h"
 #include "Common/Model/project/ProjectAgents.h"
 #include "Common/Model/project/SubjectContent.h"
+#include "Common/Model/suppliers/Contacts.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
 #include "foundation/Preferences.h"
+#include "platform/persistence/InstantReference.h"
 #include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
 #include "platform/persistence/InstantMetadata.h"
@@ -55,6 +58,17 @@ TInstantPtr<TAbacusFolder> TSubject::CreateScaledContent(double Units)
     }
     Copy->SetQuantity(Units);
     return Copy;
+}
+
+QString TSubject::DataProviderNumber()
+{
+    if (const std::optional<TInstantAttribute> Stored = FindAttribute(u"DataProvider"_s)) {
+        const QString Number = Stored->As<TInstantReference>().ObjectId();
+        if (!Number.isEmpty())
+            return Number;
+    }
+    return IsLocal() ? GlobalObjects().GetLocalDataProvider()->Id()
+                     : GlobalObjects().Defaults().GetDefaultDataProvider()->Id();
 }
 
 bool TSubject::GetIsAvailable()

@@ -100,6 +100,10 @@ public:
 
     bool IsLocal() { return GetProject() != nullptr; }
     bool IsGlobal() { return !IsLocal(); }
+    // The number of the data provider the subject counts for: the one it names, else the
+    // defaults' default data provider for a catalogue subject and the local data provider for a
+    // local one.
+    QString DataProviderNumber();
     // The content copied for a line of Units: when the copy states its quantities for another
     // number of units, each child's quantity is scaled and rounded to hundredths, ties to even.
     TInstantPtr<TAbacusFolder> CreateScaledContent(double Units);
