@@ -78,13 +78,14 @@ TEST_F(Module, ALineToGoIntoAFolderPricesAsItWillThere)
     Net->SetLevel(lvNet);
     Net->SetValue(0.8);
     Folder->AddFactor(Net);
-    // Per unit, the socket: 10 at 0.8 and a tax of 1, 5 minutes at 10 a minute and 1.2; the
-    // module: twice the socket and 10 m of cable.
+    Folder->SetPrecision(5);
+    // Per unit, the socket: 10 at 0.8 and a tax of 1 (9, rounded to the folder's 5), 5 minutes
+    // at 10 a minute and 1.2; the module: twice the socket and 10 m of cable.
     const struct
     {
         TAbacusSubject* Subject;
         double Net, Labour, Minutes;
-    } Cases[] = {{FSocket.get(), 9, 60, 6}, {FModule.get(), 50, 120, 12}};
+    } Cases[] = {{FSocket.get(), 10, 60, 6}, {FModule.get(), 50, 120, 12}};
     for (const auto& Case : Cases) {
         TLine* Posted = AddLine(Folder.get(), Case.Subject, 1);
         TInstantPtr<TLine> Typed = InstantCreate<TLine>();

@@ -157,6 +157,8 @@ public:
 
     // --- engine overrides
     bool AssignSubjectPrices(TAbacusPrice& Price) override;
+    // The precision of the line's folder, else of the folder it goes into.
+    void InitPrice(TAbacusPrice& Price) override;
     void PreparePrice(TAbacusPrice& Price) override;
     void InitFactors(TAbacusFactors& Factors, TAbacusScope Scope) override;
     // With an own article value, the article Net factor is the folder chain's factor for the

@@ -93,6 +93,14 @@ TAbacusFactor* TLine::FindFactor(TAbacusScope Scope, TAbacusLevel Level)
     return FindFactorIn(PlaceFolder(), Scope, Level);
 }
 
+void TLine::InitPrice(TAbacusPrice& Price)
+{
+    if (!GetParent() && FDestination)
+        FDestination->InitPrice(Price);
+    else
+        TAbacusSubjectNode::InitPrice(Price);
+}
+
 void TLine::InitFactors(TAbacusFactors& Factors, TAbacusScope Scope)
 {
     TAbacusSubjectNode::InitFactors(Factors, Scope);
