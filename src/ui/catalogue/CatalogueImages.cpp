@@ -1,25 +1,12 @@
 #include "ui/catalogue/CatalogueImages.h"
 
 #include "Common/Model/catalogue/Subject.h"
+#include "Common/Trenqo/Controls/DrawnImage.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include <functional>
-
 namespace {
-
-constexpr int ImageSize = 16;
-
-QPixmap Draw(const std::function<void(QPainter&)>& Body)
-{
-    QPixmap Image(ImageSize, ImageSize);
-    Image.fill(Qt::transparent);
-    QPainter Painter(&Image);
-    Painter.setRenderHint(QPainter::Antialiasing);
-    Body(Painter);
-    return Image;
-}
 
 // A blue box: a material.
 void DrawProduct(QPainter& Painter)
@@ -74,15 +61,15 @@ void DrawAccepted(QPainter& Painter)
 
 const QPixmap& SubjectTypeImage(int SubjectType)
 {
-    static const QPixmap Images[] = {Draw(DrawProduct), Draw(DrawLabour), Draw(DrawModule),
-                                     Draw(DrawAssembly)};
+    static const QPixmap Images[] = {DrawnImage(DrawProduct), DrawnImage(DrawLabour),
+                                     DrawnImage(DrawModule), DrawnImage(DrawAssembly)};
     static const QPixmap None;
     return SubjectType >= stProduct && SubjectType <= stAssembly ? Images[SubjectType] : None;
 }
 
 const QPixmap& AcceptedPriceImage()
 {
-    static const QPixmap Image = Draw(DrawAccepted);
+    static const QPixmap Image = DrawnImage(DrawAccepted);
     return Image;
 }
 

@@ -136,7 +136,7 @@ void TProject::LoadFromFile(bool PreloadSubjects, const QString& FileName, const
 // A format that cannot give the whole project back writes an export: the file is written as
 // any save writes it, but the project keeps its own file, lock, name and changes, so that
 // closing still asks and the next save and safety copy are not in that format.
-void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
+QStringList TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
 {
     const QString Target = FileName.isEmpty() ? FFile.FileName : FileName;
     if (FFile.OpenedReadOnly && SameFile(Target, FFile.FileName))
@@ -144,7 +144,8 @@ void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
     TProjectFiler& Format = Filer ? *Filer : GetProjectFiler(Target, TProjectFilerOperation::Save);
     ReleaseLock();
     BeforeSave();
-    const bool Export = !Format.Losses(*this).isEmpty();
+    const QStringList Losses = Format.Losses(*this);
+    const bool Export = !Losses.isEmpty();
     // A format that writes no password clears the project's, which the file then is; an export
     // is not the project, which keeps its password.
     const auto KeepPassword =
@@ -197,6 +198,7 @@ void TProject::SaveToFile(const QString& FileName, TProjectFiler* Filer)
     }
     if (BackupFailure)
         throw *BackupFailure;
+    return Losses;
 }
 
 QString TProject::SafetyCopyFileName()

@@ -121,7 +121,9 @@ public:
     // Extension (when given) chooses the format in place of the file's own extension.
     void LoadFromFile(bool PreloadSubjects, const QString& FileName, const QString& Extension = QString());
     // FileName '' saves over the project's file; Filer none takes the format of the name.
-    void SaveToFile(const QString& FileName, TProjectFiler* Filer = nullptr);
+    // Answers what the written file cannot hold (TProjectFiler::Losses): none when the project
+    // was saved as itself, else the file was an export.
+    QStringList SaveToFile(const QString& FileName, TProjectFiler* Filer = nullptr);
     // Beside the file with the extension ".bk$"; for a project without file name a name of its
     // own in the application-data folder, removed when the project is saved or closed.
     QString SafetyCopyFileName();

@@ -307,13 +307,13 @@ void TDocumentForm::SaveProjectAs(const QString& FileName, TProjectFiler* Filer)
     TProjectFiler& Writer = Filer ? *Filer
                                   : GetProjectFiler(FileName.isEmpty() ? Shown->FileName() : FileName,
                                                     TProjectFilerOperation::Save);
-    Shown->SaveToFile(FileName, &Writer);
+    const QStringList Losses = Shown->SaveToFile(FileName, &Writer);
     const bool Opens = (Writer.GetCapabilities() & fcRead) != 0;
     if (Opens)
         GlobalObjects().GetRecentFiles().Add(FileName);
     UpdateCaption();
     FProjectView->RefreshTreeNode(false, FProjectView->TreeNodeOf(Shown));
-    if (const QStringList Losses = Writer.Losses(*Shown); !Losses.isEmpty()) {
+    if (!Losses.isEmpty()) {
         const QString Written = FileName.isEmpty() ? Shown->FileName() : FileName;
         UserInteraction().ShowMessage(
             Opens ? Format(SExportedPart, Written, Writer.GetDescription(), Listed(Losses))

@@ -1,5 +1,7 @@
 #include "ui/project/views/ContentImages.h"
 
+#include "Common/Trenqo/Controls/DrawnImage.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -13,13 +15,7 @@ constexpr int ImageSize = 16;
 
 QIcon Draw(const std::function<void(QPainter&)>& Paint)
 {
-    QPixmap Image(ImageSize, ImageSize);
-    Image.fill(Qt::transparent);
-    QPainter Painter(&Image);
-    Painter.setRenderHint(QPainter::Antialiasing);
-    Paint(Painter);
-    Painter.end();
-    return QIcon(Image);
+    return QIcon(DrawnImage(Paint, ImageSize));
 }
 
 // A round badge with a sign in white.

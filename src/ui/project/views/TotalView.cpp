@@ -7,6 +7,7 @@
 #include "Common/AbacusFolder.h"
 #include "Common/Model/project/BusinessFactors.h"
 #include "Common/Summaries/FactorSummary.h"
+#include "Common/Trenqo/Controls/DrawnImage.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/utils/Utility.h"
@@ -91,12 +92,8 @@ void RegisterFactorFields()
 }
 
 // A tag with a percent sign: the factor of a discount group.
-QPixmap DiscountGroupImage()
+void DrawDiscountGroup(QPainter& Painter)
 {
-    QPixmap Image(16, 16);
-    Image.fill(Qt::transparent);
-    QPainter Painter(&Image);
-    Painter.setRenderHint(QPainter::Antialiasing);
     Painter.setPen(QColor(0x8A, 0x5A, 0x10));
     Painter.setBrush(QColor(0xF0, 0xC0, 0x50));
     const QPointF Tag[] = {{1.5, 8}, {6, 2.5}, {14.5, 2.5}, {14.5, 13.5}, {6, 13.5}};
@@ -106,19 +103,13 @@ QPixmap DiscountGroupImage()
     Font.setBold(true);
     Painter.setFont(Font);
     Painter.drawText(QRect(5, 2, 10, 12), Qt::AlignCenter, u"%"_s);
-    return Image;
 }
 
 // A grey ring: a factor whose context is none of the others.
-QPixmap OtherContextImage()
+void DrawOtherContext(QPainter& Painter)
 {
-    QPixmap Image(16, 16);
-    Image.fill(Qt::transparent);
-    QPainter Painter(&Image);
-    Painter.setRenderHint(QPainter::Antialiasing);
     Painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
     Painter.drawEllipse(QRectF(4, 4, 8, 8));
-    return Image;
 }
 
 QIcon ContextImage(int Index)
@@ -127,11 +118,11 @@ QIcon ContextImage(int Index)
     case 0:
         return TExplorerImages::Icon(0);
     case 1:
-        return QIcon(DiscountGroupImage());
+        return QIcon(DrawnImage(DrawDiscountGroup));
     case 2:
         return TExplorerImages::Icon(TExplorerImages::FirstLineImage);
     default:
-        return QIcon(OtherContextImage());
+        return QIcon(DrawnImage(DrawOtherContext));
     }
 }
 
