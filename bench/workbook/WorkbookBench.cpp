@@ -1,8 +1,9 @@
 // (a) A sheet of 27 columns built in random row order and visited, beside a std::map of
 // std::map of QVariant doing the same, at 20,000 and 40,000 rows (an index keeps the ratio of
-// the two sizes near 2, a quadratic search would give 4); (b) one 20,000-line folder-shaped
-// report written through the xls filter beside the CSV filter, the report built outside the
-// timing; (c) a 12 MB stream put into a compound file beside the same bytes in a plain file.
+// the two sizes near 2, a quadratic search would give 4); (b) one 16,000-line folder-shaped
+// report (an Excel 5.0/95 sheet holds 16,384 rows) written through the xls filter beside the
+// CSV filter, the report built outside the timing; (c) a 12 MB stream put into a compound file
+// beside the same bytes in a plain file.
 // Each reports its ratio to its baseline and refuses when the two did not do the same work.
 #include "exchange/workbook/WorkBook.h"
 #include "exchange/workbook/WorkBookCSVFilter.h"
@@ -92,6 +93,8 @@ void BM_Sheet_BuildAndVisitAgainstNestedMaps(benchmark::State& State)
     }
 }
 
+constexpr int ReportRows = 16000;
+
 TWorkBookReport& FolderShapedReport()
 {
     static TWorkBookReport Report;
@@ -101,7 +104,7 @@ TWorkBookReport& FolderShapedReport()
             Sheet.SetColumnWidth(Column, 12);
             Sheet.SetColumnCaption(Column, u"Kolonne %1"_s.arg(Column));
         }
-        for (int Row = 1; Row <= 20000; ++Row) {
+        for (int Row = 1; Row <= ReportRows; ++Row) {
             Sheet.SetCell(1, Row, QString())->Value = u"5700000%1"_s.arg(Row, 6, 10, QChar(u'0'));
             Sheet.SetCell(2, Row, QString())->Value = u"Stikkontakt 1-fas hvid %1"_s.arg(Row % 97);
             for (int Column = 3; Column <= Columns; ++Column)
@@ -126,7 +129,7 @@ void BM_FolderReport_XlsAgainstCsv(benchmark::State& State)
             Report.WriteTo(Filter);
             Filter.Finish();
         });
-        if (QFileInfo(Folder.filePath(u"report.xls"_s)).size() < 20000 * 25 * 14) {
+        if (QFileInfo(Folder.filePath(u"report.xls"_s)).size() < ReportRows * 25 * 14) {
             State.SkipWithError("the xls file lacks cells");
             return;
         }

@@ -205,6 +205,9 @@ TSummaryGridViewForm::TSummaryGridViewForm(const QMetaObject* EntryClass, QWidge
 
 TSummaryGridViewForm::~TSummaryGridViewForm()
 {
+    // Out of sight while the summary its grid and trees show still exists: a window that closed
+    // only once its members were gone would lay its trees out over freed rows.
+    hide();
     FGrid->removeEventFilter(this);
     FGrid->SetDataSet(nullptr);
     FExposer->Close();

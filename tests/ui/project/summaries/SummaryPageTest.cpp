@@ -120,6 +120,24 @@ TEST_F(SummaryPageTest, TheGroupedTreesHoldSuppliersWithGroupsAndProvidersAlone)
     }
 }
 
+// A grouped view in a window of its own, closed by its destruction before its tree was laid out
+// again since its rows last came: the tree lays itself out as the window goes, and may read only
+// rows that are still there.
+TEST_F(SummaryPageTest, AGroupedViewInAWindowOfItsOwnGoesCleanly)
+{
+    std::unique_ptr<TProductSummaryViewForm> View(CreateSummaryView<TProductSummaryViewForm>(true));
+    View->resize(1000, 700);
+    View->show();
+    View->SetNode(Folder.get());
+    View->Refresh();
+    QTreeView& Tree = *View->GroupView()->TreeView();
+    ASSERT_TRUE(Tree.isVisible());
+    ASSERT_GT(Tree.model()->rowCount(), 0);
+    // As after a refresh that no paint has followed yet.
+    Tree.reset();
+    View.reset();
+}
+
 TEST_F(SummaryPageTest, TheTreesFootersStandUnderTheirPriceColumns)
 {
     for (const int Tag : {1, 3}) {
