@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <functional>
-#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +39,20 @@ const QString LostLongTexts = u"tekster, der er længere end formatets felter"_s
 const QString LostQuantities = u"antal med mere end to decimaler"_s;
 const QString LostProjectSettings = u"projektets øvrige indstillinger"_s;
 
+// The attributes whose values the formats leave behind, by the objects that hold them.
+const QStringList FolderSettings = {u"Category"_s, u"Kind"_s, u"Description"_s, u"Precision"_s,
+                                    u"PersonalTimeFactor"_s, u"LabourHourPriceAdjustment"_s,
+                                    u"ExtraWorkItems"_s, u"CustomValues"_s};
+const QStringList LineValues = {u"IgnoreArticlePrice"_s, u"IgnoreQuantity"_s, u"IsDisabled"_s,
+                                u"IsLocked"_s, u"State"_s, u"CustomValues"_s};
+const QStringList ProjectSettings = {u"AccessLevel"_s, u"AutoCalc"_s, u"DiscountGroupTexts"_s,
+                                     u"ExcludeWorkTimeFactorsText"_s, u"IsLabourOnly"_s,
+                                     u"NotionDisablers"_s, u"SpecialDiscounts"_s};
+const QStringList MountingValues = {u"Text"_s, u"ArticlePrice"_s};
+const QStringList MountingLabour = {u"LabourPrice"_s};
+const QStringList SubjectValues = {u"Alias"_s, u"UnitName"_s};
+const QStringList FolderHourPrice = {u"LabourHourPrice"_s};
+
 // The record files' widths of the texts they keep.
 constexpr int LegacyTextLength = 50;
 
@@ -60,13 +73,13 @@ public:
 
     // Some attribute of Names holds another value than a new object of Object's class does,
     // which is what opening the file gives it; a list or part holds anything.
-    bool HoldsAny(const TInstantObject& Object, std::initializer_list<const char*> Names)
+    bool HoldsAny(const TInstantObject& Object, const QStringList& Names)
     {
         TInstantPtr<TInstantObject>& New = FNewObjects[Object.ClassName()];
         if (!New)
             New = InstantCreateByName(Object.ClassName());
-        for (const char* Name : Names) {
-            const auto Attribute = Object.FindAttribute(QString::fromLatin1(Name));
+        for (const QString& Name : Names) {
+            const auto Attribute = Object.FindAttribute(Name);
             if (!Attribute)
                 continue;
             const QVariant Value = Attribute->AsVariant();
@@ -75,6 +88,13 @@ public:
                 return true;
         }
         return false;
+    }
+    // Phrase, when it is not listed yet and some attribute of Names holds what the file loses:
+    // once listed, no other object need be asked.
+    void AddWhenHolds(const TInstantObject& Object, const QStringList& Names, const QString& Phrase)
+    {
+        if (!FPhrases.contains(Phrase) && HoldsAny(Object, Names))
+            FPhrases << Phrase;
     }
 
 private:
@@ -112,35 +132,27 @@ void AddFolderLosses(TFolder& Folder, TLosses& Losses)
     AddNodeLosses(Folder, Losses);
     Losses.AddWhen(Folder.FactorCount() > 0, LostFolderFactors);
     Losses.AddWhen(!Folder.GetUnitName().isEmpty(), LostFolderUnits);
-    Losses.AddWhen(
-        Losses.HoldsAny(Folder, {"Category", "Kind", "Description", "Precision", "PersonalTimeFactor",
-                                 "LabourHourPriceAdjustment", "ExtraWorkItems", "CustomValues"}),
-        LostFolderSettings);
+    Losses.AddWhenHolds(Folder, FolderSettings, LostFolderSettings);
 }
 
 void AddLineLosses(TLine& Line, TLosses& Losses)
 {
     AddNodeLosses(Line, Losses);
-    Losses.AddWhen(Losses.HoldsAny(Line, {"IgnoreArticlePrice", "IgnoreQuantity", "IsDisabled", "IsLocked",
-                                          "State", "CustomValues"}),
-                   LostLineValues);
+    Losses.AddWhenHolds(Line, LineValues, LostLineValues);
 }
 
 // The project's attributes beyond those of its folder.
 void AddProjectLosses(TProject& Project, TLosses& Losses)
 {
-    Losses.AddWhen(Losses.HoldsAny(Project, {"AccessLevel", "AutoCalc", "DiscountGroupTexts",
-                                             "ExcludeWorkTimeFactorsText", "IsLabourOnly", "NotionDisablers",
-                                             "SpecialDiscounts"}),
-                   LostProjectSettings);
+    Losses.AddWhenHolds(Project, ProjectSettings, LostProjectSettings);
 }
 
 // An assembly keeps its code, and where the format keeps it its labour price: a text, a fixed
 // article price or content of its own stay behind.
 bool HasOwnMountingValues(TAssembly& Assembly, TLosses& Losses, bool KeepsLabour)
 {
-    return Losses.HoldsAny(Assembly, {"Text", "ArticlePrice"}) ||
-           (!KeepsLabour && Losses.HoldsAny(Assembly, {"LabourPrice"})) ||
+    return Losses.HoldsAny(Assembly, MountingValues) ||
+           (!KeepsLabour && Losses.HoldsAny(Assembly, MountingLabour)) ||
            Assembly.GetContent()->GetNodeCount() > 0 || Assembly.OptionalContent()->GetNodeCount() > 0;
 }
 
@@ -194,7 +206,7 @@ QStringList ExchangeFormatLosses(TProject& Project)
     AddProjectLosses(Project, Losses);
     for (int I = 0; I < Project.GetSubjectCount(); ++I) {
         TSubject* Subject = Project.GetSubjects(I);
-        Losses.AddWhen(Losses.HoldsAny(*Subject, {"Alias", "UnitName"}), LostSubjectValues);
+        Losses.AddWhenHolds(*Subject, SubjectValues, LostSubjectValues);
         if (auto* Product = InstantCast<TProduct>(Subject))
             Losses.AddWhen(HasOwnProductValues(*Product, false), LostSubjectValues);
         if (auto* Element = InstantCast<TElement>(Subject))
@@ -245,7 +257,7 @@ QStringList LegacyFormatLosses(TProject& Project)
     const auto OnFolder = [&](TFolder& Folder) {
         AddFolderLosses(Folder, Losses);
         Losses.AddWhen(Folder.HasOwnEnvironmentType() || Folder.HasOwnTimeFactors() ||
-                           Losses.HoldsAny(Folder, {"LabourHourPrice"}),
+                           Losses.HoldsAny(Folder, FolderHourPrice),
                        LostFolderPrices);
         Losses.AddWhen(Folder.GetText().size() > LegacyTextLength, LostLongTexts);
         Losses.AddWhen(HasMoreThanTwoDecimals(Folder.GetQuantity()), LostQuantities);
@@ -277,7 +289,7 @@ QStringList LegacyFormatLosses(TProject& Project)
     for (int I = 0; I < Project.GetSubjectCount(); ++I) {
         TSubject* Subject = Project.GetSubjects(I);
         Losses.AddWhen(!Used.contains(Subject), LostUnusedSubjects);
-        Losses.AddWhen(Losses.HoldsAny(*Subject, {"Alias", "UnitName"}), LostSubjectValues);
+        Losses.AddWhenHolds(*Subject, SubjectValues, LostSubjectValues);
         if (auto* Product = InstantCast<TProduct>(Subject))
             Losses.AddWhen(HasOwnProductValues(*Product, true), LostSubjectValues);
         if (auto* Element = InstantCast<TElement>(Subject))
