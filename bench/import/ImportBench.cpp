@@ -2,7 +2,9 @@
 // an article-price CSV and as a fixed-format discount file of '2' and '3' records, each beside a
 // raw SQLite loop that deletes the same rows and parse-inserts the same ids and values with one
 // prepared statement in one transaction. A run whose rows differ from the raw loop's refuses to
-// report; the heap growth of the import is reported beside the time.
+// report; the heap growth of the import is reported beside the time. The same price list written
+// with decimal points, which the Danish locale rejects and the import reads column by column,
+// is imported beside the decimal-comma list and must store the same rows.
 #include "import/ImportBenchWorld.h"
 
 #include "Common/Model/data/DataContext.h"
@@ -54,7 +56,7 @@ public:
     }
 
     QString Folder(const QString& Name) const { return ImportBenchFolder().filePath(Name); }
-    QString PricingCsv, FixedFile, Template;
+    QString PricingCsv, PointCsv, FixedFile, Template;
 
 private:
     TFixtures()
@@ -63,6 +65,7 @@ private:
         // the importer reads them by; under the machine's C locale they would read as 0.
         QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
         PricingCsv = Folder(u"prices.csv"_s);
+        PointCsv = Folder(u"point-prices.csv"_s);
         FixedFile = Folder(u"prices.txt"_s);
         Template = Folder(u"template.prvdb"_s);
         QByteArray Csv = "EAN;Text;Unit;ProductDiscount;ListPrice;NetPrice\r\n";
@@ -77,6 +80,8 @@ private:
             Fixed += "3" + Ean(I) + QByteArray(Cents + "50").rightJustified(9, '0') + "\r\n";
         }
         Write(PricingCsv, Csv);
+        // Only the decimal separators differ: no value of the list has a thousands separator.
+        Write(PointCsv, QByteArray(Csv).replace(',', '.'));
         Write(FixedFile, Fixed);
         {
             TUserDataContext User(nullptr, Template, false);
@@ -269,6 +274,40 @@ void Replace(benchmark::State& State, bool Fixed)
     State.counters["heap_growth_mb"] = Heap / 1e6;
 }
 
+// The decimal-point list beside the decimal-comma list, each into a database of its own; the
+// order alternates, and a run whose rows differ refuses to report.
+void BM_PointDecimalCsvBesideCommaCsv(benchmark::State& State)
+{
+    TFixtures& Fixtures = TFixtures::Get();
+    double Point = 0, Comma = 0, Heap = 0;
+    int Iteration = 0;
+    for (auto _ : State) {
+        const QString Points = Fixtures.Folder(u"points.prvdb"_s),
+                      Commas = Fixtures.Folder(u"commas.prvdb"_s);
+        for (const QString& Database : {Points, Commas}) {
+            QFile::remove(Database);
+            QFile::copy(Fixtures.Template, Database);
+        }
+        const bool CommaFirst = Iteration++ % 2 == 0;
+        double Growth = 0;
+        double CommaSeconds = CommaFirst ? Import(Commas, Fixtures.PricingCsv, Growth) : 0;
+        const double Seconds = Import(Points, Fixtures.PointCsv, Growth);
+        Heap = std::max(Heap, Growth);
+        if (!CommaFirst)
+            CommaSeconds = Import(Commas, Fixtures.PricingCsv, Growth);
+        State.SetIterationTime(Seconds);
+        Point += Seconds;
+        Comma += CommaSeconds;
+        if (HashPricings(Points) != HashPricings(Commas)) {
+            State.SkipWithError("the decimal-point list stored other rows than the decimal-comma list");
+            return;
+        }
+    }
+    State.counters["comma_ms"] = Comma * 1000 / Iteration;
+    State.counters["ratio_to_comma"] = Point / Comma;
+    State.counters["heap_growth_mb"] = Heap / 1e6;
+}
+
 void BM_PricingCsvBesideRawLoop(benchmark::State& State)
 {
     Replace(State, false);
@@ -282,4 +321,5 @@ void BM_FixedFileBesideRawLoop(benchmark::State& State)
 } // namespace
 
 BENCHMARK(BM_PricingCsvBesideRawLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_PointDecimalCsvBesideCommaCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_FixedFileBesideRawLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
