@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -241,71 +242,57 @@ double Import(const QString& Database, const QString& File, double& HeapGrowth)
     return Seconds;
 }
 
-void Replace(benchmark::State& State, bool Fixed)
+// The import of File beside Baseline, each into a copy of the template; the order alternates,
+// so that neither side pays for the other. Baseline's time is reported as <Name>_ms and the
+// import's as ratio_to_<Name>; a run whose rows differ from the baseline's refuses to report.
+template <class TBaseline>
+void Beside(benchmark::State& State, const QString& File, const std::string& Name, TBaseline Baseline)
 {
     TFixtures& Fixtures = TFixtures::Get();
-    const QString File = Fixed ? Fixtures.FixedFile : Fixtures.PricingCsv;
-    double Mine = 0, Raw = 0, Heap = 0;
+    double Mine = 0, Theirs = 0, Heap = 0;
     int Iteration = 0;
     for (auto _ : State) {
-        const QString Ours = Fixtures.Folder(u"ours.prvdb"_s), Theirs = Fixtures.Folder(u"raw.prvdb"_s);
-        QFile::remove(Ours);
-        QFile::remove(Theirs);
-        QFile::copy(Fixtures.Template, Ours);
-        QFile::copy(Fixtures.Template, Theirs);
-        // Every other iteration the raw loop goes second, so that neither side pays for the other.
-        const bool RawFirst = Iteration++ % 2 == 0;
-        double RawSeconds = RawFirst ? RawReplace(Theirs, File, Fixed) : 0;
-        double Growth = 0;
-        const double Seconds = Import(Ours, File, Growth);
-        if (!RawFirst)
-            RawSeconds = RawReplace(Theirs, File, Fixed);
-        State.SetIterationTime(Seconds);
-        Mine += Seconds;
-        Raw += RawSeconds;
-        Heap = std::max(Heap, Growth);
-        if (HashPricings(Ours) != HashPricings(Theirs)) {
-            State.SkipWithError("the imported rows differ from the raw loop's");
-            return;
-        }
-    }
-    State.counters["raw_ms"] = Raw * 1000 / Iteration;
-    State.counters["ratio_to_raw"] = Mine / Raw;
-    State.counters["heap_growth_mb"] = Heap / 1e6;
-}
-
-// The decimal-point list beside the decimal-comma list, each into a database of its own; the
-// order alternates, and a run whose rows differ refuses to report.
-void BM_PointDecimalCsvBesideCommaCsv(benchmark::State& State)
-{
-    TFixtures& Fixtures = TFixtures::Get();
-    double Point = 0, Comma = 0, Heap = 0;
-    int Iteration = 0;
-    for (auto _ : State) {
-        const QString Points = Fixtures.Folder(u"points.prvdb"_s),
-                      Commas = Fixtures.Folder(u"commas.prvdb"_s);
-        for (const QString& Database : {Points, Commas}) {
+        const QString Ours = Fixtures.Folder(u"ours.prvdb"_s), Other = Fixtures.Folder(u"other.prvdb"_s);
+        for (const QString& Database : {Ours, Other}) {
             QFile::remove(Database);
             QFile::copy(Fixtures.Template, Database);
         }
-        const bool CommaFirst = Iteration++ % 2 == 0;
+        const bool BaselineFirst = Iteration++ % 2 == 0;
+        double BaselineSeconds = BaselineFirst ? Baseline(Other) : 0;
         double Growth = 0;
-        double CommaSeconds = CommaFirst ? Import(Commas, Fixtures.PricingCsv, Growth) : 0;
-        const double Seconds = Import(Points, Fixtures.PointCsv, Growth);
-        Heap = std::max(Heap, Growth);
-        if (!CommaFirst)
-            CommaSeconds = Import(Commas, Fixtures.PricingCsv, Growth);
+        const double Seconds = Import(Ours, File, Growth);
+        if (!BaselineFirst)
+            BaselineSeconds = Baseline(Other);
         State.SetIterationTime(Seconds);
-        Point += Seconds;
-        Comma += CommaSeconds;
-        if (HashPricings(Points) != HashPricings(Commas)) {
-            State.SkipWithError("the decimal-point list stored other rows than the decimal-comma list");
+        Mine += Seconds;
+        Theirs += BaselineSeconds;
+        Heap = std::max(Heap, Growth);
+        if (HashPricings(Ours) != HashPricings(Other)) {
+            State.SkipWithError(("the imported rows differ from the " + Name + " run's").c_str());
             return;
         }
     }
-    State.counters["comma_ms"] = Comma * 1000 / Iteration;
-    State.counters["ratio_to_comma"] = Point / Comma;
+    State.counters[Name + "_ms"] = Theirs * 1000 / Iteration;
+    State.counters["ratio_to_" + Name] = Mine / Theirs;
     State.counters["heap_growth_mb"] = Heap / 1e6;
+}
+
+void Replace(benchmark::State& State, bool Fixed)
+{
+    const TFixtures& Fixtures = TFixtures::Get();
+    const QString File = Fixed ? Fixtures.FixedFile : Fixtures.PricingCsv;
+    Beside(State, File, "raw", [&](const QString& Database) { return RawReplace(Database, File, Fixed); });
+}
+
+// The decimal-point list, whose columns the import reads twice to decide how each writes its
+// numbers, beside the decimal-comma list.
+void BM_PointDecimalCsvBesideCommaCsv(benchmark::State& State)
+{
+    const TFixtures& Fixtures = TFixtures::Get();
+    Beside(State, Fixtures.PointCsv, "comma", [&](const QString& Database) {
+        double Growth = 0;
+        return Import(Database, Fixtures.PricingCsv, Growth);
+    });
 }
 
 void BM_PricingCsvBesideRawLoop(benchmark::State& State)
