@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -123,17 +124,21 @@ void TSupplierCsvFile::ReadRows(TDataReader& Reader)
     // CreateReader made it.
     auto& Csv = static_cast<TSupplierCsvReader&>(Reader);
     FNumberColumns.clear();
-    QStringList Present;
     for (const QString& Name : NumberColumns()) {
-        if (!Reader.IsNull(Name)) {
-            Present.append(Name);
+        if (Reader.IndexOfField(Name) >= 0)
             FNumberColumns.insert(Name, TSupplierNumberColumn());
-        }
     }
-    if (!Present.isEmpty()) {
+    // Taken once every column is in, so that no insertion moves them.
+    std::vector<std::pair<int, TSupplierNumberColumn*>> Present;
+    for (auto Column = FNumberColumns.begin(); Column != FNumberColumns.end(); ++Column)
+        Present.emplace_back(Reader.IndexOfField(Column.key()), &Column.value());
+    if (!Present.empty()) {
         while (Csv.ReadNext()) {
-            for (const QString& Name : Present)
-                FNumberColumns[Name].Note(Reader.GetValue(Name).toString());
+            const TCsvValues& Values = Csv.Values();
+            for (const auto& [Index, Column] : Present) {
+                if (Index < Values.Count())
+                    Column->Note(Values.Values(Index));
+            }
         }
         Csv.Rewind();
     }
