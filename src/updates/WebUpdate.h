@@ -48,8 +48,8 @@ struct TUpdateLimits
 // fails, undoes) the commit of an update that a kill or a crash cut short, so that the
 // installation holds wholly the old or wholly the new files. Returns the running program's
 // replacement when the finished commit put one in place (the program must restart before it
-// runs with the new files), else empty. Raises Exception when the commit can be neither
-// finished nor undone.
+// runs with the new files), else empty. Raises EUnfinishedUpdate (its message names the program
+// folder and the files) when the commit can be neither finished nor undone.
 QString FinishInterruptedUpdate(const QString& ProgramFolder,
                                 const QString& ProgramFile = RunningProgramFile());
 
@@ -73,8 +73,8 @@ public:
     // commands all ended (a control file left beside it means a command was cut short: the
     // list is dropped, so the update is offered again), reads the installed list and, when
     // that has entries, the server's: true when the server has new or newer packages
-    // (Packages()). Raises when the server's list cannot be fetched, or while the commit of an
-    // earlier update is unfinished.
+    // (Packages()). Raises when the server's list cannot be fetched, and EUnfinishedUpdate while
+    // the commit of an earlier update is unfinished.
     bool CheckForUpdates();
     TUpdateCollection& Packages() { return FPackages; }
 
