@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileErrors.h"
+#include "platform/rtl/FolderSync.h"
 #include "platform/rtl/Format.h"
 
 #include <QDir>
@@ -13,26 +14,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QByteArray Header = "Quorva update commit 1\n";
-
-// What a power cut must not take back: the names a folder holds once the moves into it ended.
-// Errors are left alone: some file systems cannot sync a folder, and then nothing can be done.
-void SyncFolder(const QString& Folder)
-{
-    const int Descriptor = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Descriptor < 0)
-        return;
-    ::fsync(Descriptor);
-    ::close(Descriptor);
-}
 
 bool Exists(const QString& Path)
 {

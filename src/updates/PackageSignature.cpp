@@ -165,8 +165,8 @@ const TManifestEntry* TPackageManifest::Find(const QString& Name) const
 
 QByteArray TPackageManifest::Text() const
 {
-    QByteArray Text = Header + PackageTag + QByteArray::number(FPackage.Version) + ' ' +
-                      EncodedName(FPackage.Name) + '\n';
+    QByteArray Text =
+        Header + PackageTag + QByteArray::number(FPackage.Version) + ' ' + EncodedName(FPackage.Name) + '\n';
     for (const TManifestEntry& Entry : FEntries)
         Text += Entry.Sha256.toHex() + ' ' + QByteArray::number(Entry.Size) + ' ' + EncodedName(Entry.Name) +
                 '\n';
@@ -178,8 +178,9 @@ TPackageSignature ReadPackageSignature(const QByteArray& Entry)
     if (Entry.size() > MaxPackageSignatureSize)
         throw Exception(u"signaturen er for stor"_s);
     if (Entry.startsWith(EarlierHeader))
-        throw Exception(u"den er lavet af det tidligere signeringsværktøj og nævner hverken pakkens navn eller "
-                        u"version; pakken skal signeres igen"_s);
+        throw Exception(
+            u"den er lavet af det tidligere signeringsværktøj og nævner hverken pakkens navn eller "
+            u"version; pakken skal signeres igen"_s);
     if (!Entry.startsWith(Header) || !Entry.endsWith('\n'))
         Malformed(1, u"ukendt begyndelse eller slutning");
     TPackageSignature Result;

@@ -63,9 +63,10 @@ void CheckSignedIdentity(const TPackageManifest& Manifest, const TUpdate& Packag
 {
     const TPackageIdentity& Signed = Manifest.Package();
     if (Signed.Name != Package.Name || Signed.Version != Package.Version)
-        throw Exception(Format(u"Opdateringspakken \"%s\" afvises: den er signeret som \"%s\" version %d, men "
-                               u"opdateringslisten tilbyder den som \"%s\" version %d",
-                               Package.FileName, Signed.Name, Signed.Version, Package.Name, Package.Version));
+        throw Exception(
+            Format(u"Opdateringspakken \"%s\" afvises: den er signeret som \"%s\" version %d, men "
+                   u"opdateringslisten tilbyder den som \"%s\" version %d",
+                   Package.FileName, Signed.Name, Signed.Version, Package.Name, Package.Version));
 }
 
 // What a file takes on disk beyond its bytes, at most: one block.

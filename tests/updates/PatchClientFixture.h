@@ -60,7 +60,10 @@ protected:
         return Connector.SelectValue(Sql);
     }
 
-    QString Version() const { return Select(QStringLiteral("SELECT DatabaseVersion FROM System")).toString(); }
+    QString Version() const
+    {
+        return Select(QStringLiteral("SELECT DatabaseVersion FROM System")).toString();
+    }
 
     // A service with patches First to Last, each setting the version to its number; Broken
     // patches fail halfway (their first statement would apply alone).
@@ -76,8 +79,10 @@ protected:
         }
         if (WithFull) {
             QTemporaryDir Full;
-            MakeDatabase(Full.filePath(QStringLiteral("full.qdb")), QStringLiteral("full ") + QString::number(Last));
-            Server.AddFile(QStringLiteral("Quorva.qdb/full"), ReadAll(Full.filePath(QStringLiteral("full.qdb"))));
+            MakeDatabase(Full.filePath(QStringLiteral("full.qdb")),
+                         QStringLiteral("full ") + QString::number(Last));
+            Server.AddFile(QStringLiteral("Quorva.qdb/full"),
+                           ReadAll(Full.filePath(QStringLiteral("full.qdb"))));
         }
     }
 

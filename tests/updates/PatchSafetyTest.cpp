@@ -19,8 +19,8 @@ namespace {
 
 // Each script sets the version first, so that a patch applied in part shows.
 const QByteArray Mark = "UPDATE System SET DatabaseVersion = 'patched';\n";
-const QByteArray Endless =
-    "WITH RECURSIVE Counter(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM Counter) SELECT count(*) FROM Counter;";
+const QByteArray Endless = "WITH RECURSIVE Counter(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM Counter) "
+                           "SELECT count(*) FROM Counter;";
 
 struct TScript
 {
@@ -124,9 +124,10 @@ TEST_F(PatchSafetyTest, ARefusedPatchKeepsTheCatalogueAndTheLevelUntilAWholeOneR
             }
             EXPECT_EQ(Level, 10);
             EXPECT_EQ(ReadAll(Catalogue.Path), Before);
-            EXPECT_EQ(User.Log.last(),
-                      u"error: Databasen kunne ikke hentes fra opdateringstjenesten: Overførslen mislykkedes."
-                      u"\r\rDen hidtidige database bruges fortsat på patch niveau 10 (version 1.0)."_s);
+            EXPECT_EQ(
+                User.Log.last(),
+                u"error: Databasen kunne ikke hentes fra opdateringstjenesten: Overførslen mislykkedes."
+                u"\r\rDen hidtidige database bruges fortsat på patch niveau 10 (version 1.0)."_s);
         }
     }
 }
@@ -144,16 +145,18 @@ TEST_F(PatchSafetyTest, APatchProgramThatDoesNotEndIsEndedAndItsJournalRolledBac
         // Writes enough to spill pages into the catalogue itself, then hangs in its transaction.
         {"a program inside its transaction",
          "#!/usr/bin/env python3\nimport os, sqlite3, sys, time\n"
-         "open('" + PidFile().toUtf8() + "', 'w').write(str(os.getpid()))\n"
-         "target = next((a[3:] for a in sys.argv if a.startswith('/t=')), None)\n"
-         "if target:\n"
-         "    db = sqlite3.connect(target, isolation_level=None)\n"
-         "    db.execute('PRAGMA cache_size = 2')\n"
-         "    db.execute('BEGIN IMMEDIATE')\n"
-         "    db.execute(\"UPDATE System SET DatabaseVersion = 'killed'\")\n"
-         "    db.execute('CREATE TABLE Filler (x)')\n"
-         "    for i in range(400): db.execute('INSERT INTO Filler VALUES (randomblob(4000))')\n"
-         "time.sleep(600)\n",
+         "open('" +
+             PidFile().toUtf8() +
+             "', 'w').write(str(os.getpid()))\n"
+             "target = next((a[3:] for a in sys.argv if a.startswith('/t=')), None)\n"
+             "if target:\n"
+             "    db = sqlite3.connect(target, isolation_level=None)\n"
+             "    db.execute('PRAGMA cache_size = 2')\n"
+             "    db.execute('BEGIN IMMEDIATE')\n"
+             "    db.execute(\"UPDATE System SET DatabaseVersion = 'killed'\")\n"
+             "    db.execute('CREATE TABLE Filler (x)')\n"
+             "    for i in range(400): db.execute('INSERT INTO Filler VALUES (randomblob(4000))')\n"
+             "time.sleep(600)\n",
          true},
     };
     Serve(1, 5);

@@ -55,7 +55,8 @@ TEST_P(WebUpdateRefusal, APackageThatFailsItsChecksLeavesTheInstallationAsItWas)
         {"a refused entry", MakeSignedArchive({{"ok.txt", "x"}, {"../outside.txt", "x"}}, {u"B"_s, 1}),
          u"Opdateringspakken \"b.zip\" indeholder en afvist fil \"../outside.txt\""_s},
         {"an unsigned package", MakeArchive(Entries), u"Opdateringspakken \"b.zip\" er ikke signeret"_s},
-        {"a package signed with another key", SignArchive(MakeArchive(Entries), {u"B"_s, 1}, OtherSigningKey),
+        {"a package signed with another key",
+         SignArchive(MakeArchive(Entries), {u"B"_s, 1}, OtherSigningKey),
          u"Opdateringspakken \"b.zip\" er ikke signeret af udgiveren"_s},
         {"HTML instead of an archive", "<html><body>Vedligeholdelse</body></html>",
          u"Opdateringspakken \"b.zip\" er beskadiget: filen er intet zip-arkiv"_s},
@@ -66,7 +67,8 @@ TEST_P(WebUpdateRefusal, APackageThatFailsItsChecksLeavesTheInstallationAsItWas)
          u"Opdateringspakken \"b.zip\" afvises: den er signeret som \"B\" version 1, men opdateringslisten "
          u"tilbyder den som \"B\" version 2"_s,
          "b.zip", "2"},
-        {"a package signed by the earlier tool", ReadAll(QStringLiteral(TEST_DATA_DIR "/earlier-signed.zip")),
+        {"a package signed by the earlier tool",
+         ReadAll(QStringLiteral(TEST_DATA_DIR "/earlier-signed.zip")),
          u"Opdateringspakken \"b.zip\" har en ugyldig signatur: den er lavet af det tidligere "
          u"signeringsværktøj og nævner hverken pakkens navn eller version; pakken skal signeres igen"_s},
         {"overlapping entries", MakeOverlappingArchive(TPackageIdentity{u"B"_s, 1}),
@@ -94,7 +96,8 @@ TEST_P(WebUpdateRefusal, APackageThatFailsItsChecksLeavesTheInstallationAsItWas)
 TEST_P(WebUpdateRefusal, ABombOrAnEndlessAnswerStopsBeforeTheDiskFills)
 {
     // 64 MiB of zeros in a 64 KiB archive, honestly signed, onto a disk with 16 MiB free.
-    const QByteArray Bomb = MakeSignedArchive({{"zeros.dat", QByteArray(64 << 20, '\0'), false, 0, true}}, {u"P"_s, 1});
+    const QByteArray Bomb =
+        MakeSignedArchive({{"zeros.dat", QByteArray(64 << 20, '\0'), false, 0, true}}, {u"P"_s, 1});
     ASSERT_LT(Bomb.size(), 1 << 20);
     Server.AddFile(u"Update/Quorva16/bomb.zip"_s, Bomb);
     Server.AddFile(u"Update/Quorva16/endless.zip.endless"_s, QByteArray(64 * 1024, 'x'));
@@ -133,7 +136,8 @@ TEST_P(WebUpdateRefusal, ABombOrAnEndlessAnswerStopsBeforeTheDiskFills)
         SCOPED_TRACE(Case.What);
         Server.AddFile(u"Update/Quorva16/_Packages.upd"_s,
                        "[Files]\nBase=base.zip;4\nP=" + QByteArray(Case.Package) + ";1\n");
-        Server.AddFile(u"Update/Quorva16/base.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}}, {u"Base"_s, 4}));
+        Server.AddFile(u"Update/Quorva16/base.zip"_s,
+                       MakeSignedArchive({{"kept.txt", "new kept"}}, {u"Base"_s, 4}));
         const QByteArray Before = TreeHash(Program.path());
         TWebUpdate Web = Update();
         Web.SetLimits(Case.Limits);
@@ -149,8 +153,8 @@ TEST_P(WebUpdateRefusal, ALinkInTheProgramFolderIsNeverWrittenThrough)
 {
     QTemporaryDir Elsewhere;
     Serve("[Files]\nData=data.zip;1\n",
-          {{u"data.zip"_s,
-            MakeSignedArchive({{"kept.txt", "new kept"}, {"data/x.txt", "x"}, {"y.txt", "y"}}, {u"Data"_s, 1})}});
+          {{u"data.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}, {"data/x.txt", "x"}, {"y.txt", "y"}},
+                                             {u"Data"_s, 1})}});
     struct TCase
     {
         const char* What;
@@ -182,8 +186,9 @@ TEST_P(WebUpdateRefusal, AFailedWriteIsToldWithTheFileAndItsRealReason)
     for (qsizetype Index = 0; Index < Noise.size(); ++Index)
         Noise[Index] = char((Index * 7919) % 251);
     Server.AddFile(u"Update/Quorva16/large.zip"_s, MakeSignedArchive({{"noise.dat", Noise}}, {u"P"_s, 1}));
-    Server.AddFile(u"Update/Quorva16/zeros.zip"_s,
-                   MakeSignedArchive({{"zeros.dat", QByteArray(1 << 20, '\0'), false, 0, true}}, {u"P"_s, 1}));
+    Server.AddFile(
+        u"Update/Quorva16/zeros.zip"_s,
+        MakeSignedArchive({{"zeros.dat", QByteArray(1 << 20, '\0'), false, 0, true}}, {u"P"_s, 1}));
     struct TCase
     {
         const char* Package;

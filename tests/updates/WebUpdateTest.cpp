@@ -26,7 +26,8 @@ TEST_F(WebUpdateTest, NoInstalledListMakesNoRequest)
 TEST_P(WebUpdateInstall, InstallsTheNewPackagesWithTheRequestsOfTheUpdateAndNoMore)
 {
     const QByteArray List = "[Files]\nBase=base.zip;3\nExtra=extra.zip;1\n";
-    Serve(List, {{u"extra.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}, {"data\\new.txt", "new"}}, {u"Extra"_s, 1})}});
+    Serve(List, {{u"extra.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}, {"data\\new.txt", "new"}},
+                                                    {u"Extra"_s, 1})}});
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     ASSERT_EQ(Web.Packages().Count(), 1);
@@ -60,8 +61,8 @@ TEST_F(WebUpdateTest, SignedPackagesArriveOverHttpsAndTheKeyDecides)
     QTemporaryDir Keys;
     MakeTestCertificate(Keys.path(), u"server"_s, u"IP:127.0.0.1"_s);
     const TTestHttpServer Secure(Keys.filePath(u"server.pem"_s), Keys.filePath(u"server.key"_s));
-    Serve("[Files]\nExtra=extra.zip;1\n", {{u"extra.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}}, {u"Extra"_s, 1})}},
-          &Secure);
+    Serve("[Files]\nExtra=extra.zip;1\n",
+          {{u"extra.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}}, {u"Extra"_s, 1})}}, &Secure);
 
     // The built-in key is not the tests': the same package is refused.
     TWebUpdate Untrusting = Update(&Secure);
@@ -81,13 +82,15 @@ TEST_F(WebUpdateTest, SignedPackagesArriveOverHttpsAndTheKeyDecides)
 TEST_F(WebUpdateTest, AFailingCommandLeavesTheFilesButOffersTheUpdateAgain)
 {
     const QByteArray List = "[Files]\nTool=tool.zip;1\nZed=zed.zip;1\n";
-    const QByteArray Later = "[Package]\nRunCommand=/bin/touch " + Program.filePath(u"zed-ran"_s).toUtf8() + "\n";
-    Serve(List, {{u"tool.zip"_s,
-                  MakeSignedArchive(
-                      {{"fail.sh", "#!/bin/sh\necho \"$@\" > ran.txt\nexit 3\n", false, 0100755},
-                       {"_package.ini", "[Package]\nRunCommand=fail.sh \"a b\" c\nRunMode=Silent\n"}},
-                      {u"Tool"_s, 1})},
-                 {u"zed.zip"_s, MakeSignedArchive({{"_package.ini", Later}}, {u"Zed"_s, 1})}});
+    const QByteArray Later =
+        "[Package]\nRunCommand=/bin/touch " + Program.filePath(u"zed-ran"_s).toUtf8() + "\n";
+    Serve(
+        List,
+        {{u"tool.zip"_s,
+          MakeSignedArchive({{"fail.sh", "#!/bin/sh\necho \"$@\" > ran.txt\nexit 3\n", false, 0100755},
+                             {"_package.ini", "[Package]\nRunCommand=fail.sh \"a b\" c\nRunMode=Silent\n"}},
+                            {u"Tool"_s, 1})},
+         {u"zed.zip"_s, MakeSignedArchive({{"_package.ini", Later}}, {u"Zed"_s, 1})}});
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     try {
@@ -155,12 +158,12 @@ TEST_F(WebUpdateTest, TheServersListLeftByAnEarlierRunIsAdoptedOnlyWhenItsComman
 TEST_F(WebUpdateTest, APackageWithItsOwnListKeepsIt)
 {
     const QByteArray Folder = Program.path().toUtf8();
-    Serve("[Files]\nList=list.zip;1\n",
-          {{u"list.zip"_s,
-            MakeSignedArchive({{"Quorva.upd", "[Files]\nOwn=own.zip;1\n"},
-                               {"_package.ini", "[Package]\nRunCommand=/bin/sh -c \"ls -a " + Folder +
-                                                    " > " + Folder + "/seen.txt\"\n"}},
-                              {u"List"_s, 1})}});
+    Serve(
+        "[Files]\nList=list.zip;1\n",
+        {{u"list.zip"_s, MakeSignedArchive({{"Quorva.upd", "[Files]\nOwn=own.zip;1\n"},
+                                            {"_package.ini", "[Package]\nRunCommand=/bin/sh -c \"ls -a " +
+                                                                 Folder + " > " + Folder + "/seen.txt\"\n"}},
+                                           {u"List"_s, 1})}});
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     Web.DoUpdate();

@@ -153,9 +153,10 @@ void ApplyPatch(const QString& PatchFile, const QString& Database, qint64 WorkLi
         RunScript(Db.Handle, Script, WorkLimit);
         // Checked inside the transaction, so that a patch that would damage the catalogue is
         // never committed.
-        if (const QString Fault = CatalogueContentFault([&Db](const QString& Sql, const QVariantList& Values) {
-                return SelectValue(Db.Handle, Sql, Values);
-            });
+        if (const QString Fault =
+                CatalogueContentFault([&Db](const QString& Sql, const QVariantList& Values) {
+                    return SelectValue(Db.Handle, Sql, Values);
+                });
             !Fault.isEmpty())
             throw Exception(u"the catalogue would be unusable: "_s + Fault);
         Execute(Db.Handle, "COMMIT");

@@ -53,7 +53,8 @@ int main(int argc, char** argv)
         bool Numeric = false;
         const int Version = Arguments[3].toInt(&Numeric);
         if (!Numeric || Version < 0)
-            throw Exception(QStringLiteral("Versionen \"%1\" er intet heltal fra 0 og op").arg(Arguments[3]));
+            throw Exception(
+                QStringLiteral("Versionen \"%1\" er intet heltal fra 0 og op").arg(Arguments[3]));
         SignPackage(Arguments[4], {Arguments[2], Version}, ReadKey(Arguments[1]));
     } catch (const Exception& Error) {
         std::fprintf(stderr, "%s\n", Error.what());
