@@ -81,12 +81,12 @@ public:
     // Called after every change of a package's state, and with the progress in percent.
     using TChanged = std::function<void()>;
     using TProgress = std::function<void(int Percent)>;
-    // Downloads every package, verifies each one's signature and contents, unpacks all into
-    // staging (checking each entry against its signature), moves the files into place, runs
-    // the commands of the packages' control files and adopts the server's list. Raises on the
-    // first failure: the files and the installed list stay as they were, except after a
-    // failed command, when the files stay in place and the list is not adopted (so the update
-    // is offered again).
+    // Downloads every package, verifies each one's signature (made for the name and version the
+    // list offers it under) and contents, unpacks all into staging (checking each entry against
+    // its signature), moves the files into place, runs the commands of the packages' control
+    // files and adopts the server's list. Raises on the first failure: the files and the
+    // installed list stay as they were, except after a failed command, when the files stay in
+    // place and the list is not adopted (so the update is offered again).
     void DoUpdate(const TChanged& Changed = {}, const TProgress& Progress = {});
     // The running program's replacement that the update unpacked, else empty.
     const QString& PendingReplacement() const { return FReplacement; }
