@@ -2,7 +2,8 @@
 """Checks every C++ file of the project against the layout rules that the compiler lets through.
 
 - A quoted include is spelled from a root ("folder/File.h" from src/, or from tests/, bench/,
-  tools/ for their own helpers), never from the including file's folder.
+  tools/ for their own helpers; tests also from tools/, whose code they test), never from the
+  including file's folder.
 - A file of src/ includes only headers of its own layer or of the layers below it, and only a
   file of a Widgets layer includes Qt Widgets (or Qt Print Support) headers; tools never do.
 - No auto variable and no lambda without a declared return type holds a + or % expression:
@@ -26,7 +27,7 @@ ROOTS = ("src", "tests", "bench", "tools", "fuzz")
 # The roots a file may include from, by the root it lies in.
 INCLUDE_ROOTS = {
     "src": ("src",),
-    "tests": ("src", "tests"),
+    "tests": ("src", "tests", "tools"),
     "bench": ("src", "bench", "tests"),
     "tools": ("src", "tools"),
     "fuzz": ("src", "fuzz", "tests"),

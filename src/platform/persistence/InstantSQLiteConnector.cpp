@@ -1,4 +1,5 @@
 #include "platform/persistence/InstantSQLite.h"
+#include "platform/persistence/InstantSQLiteJournal.h"
 
 #include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantObject.h"
@@ -34,23 +35,6 @@ void CreatePrivateFile(const QString& FileName)
         throw EInstantError(
             u"Cannot create %1: %2"_s.arg(FileName, QString::fromLocal8Bit(strerror(errno))));
     ::close(Descriptor);
-}
-
-// A writer that ended in the middle of a transaction leaves a hot journal, which only a
-// read-write connection can roll back: a read-only one fails on its first read. Where the file
-// may be written, a short read-write connection rolls it back.
-void RollBackHotJournal(const QString& FileName)
-{
-    const QFileInfo Journal(FileName + u"-journal"_s);
-    if (!Journal.exists() || Journal.size() == 0)
-        return;
-    sqlite3* Database = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(FileName).constData(), &Database, SQLITE_OPEN_READWRITE,
-                        nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(Database, 5000);
-        sqlite3_exec(Database, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(Database);
 }
 
 std::atomic<int> GOpenConnections = 0;
