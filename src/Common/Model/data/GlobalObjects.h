@@ -56,8 +56,9 @@ public:
     void InitAssemblyType();
 
     // Connects both databases and brings the user database in step with the catalogue: a new
-    // one is filled, an empty or half-filled one rebuilt, else the suppliers are copied and
-    // refreshed (unless a master installation manages the user database).
+    // one is filled (as is the one built in place of a damaged one), an empty or half-filled one
+    // rebuilt, else the suppliers are copied and refreshed (unless a master installation
+    // manages the user database).
     void SynchronizeData();
     // A legacy agreements file newer than the user database: asks whether to load it in place
     // of the present agreements (the user database is then moved aside); otherwise moves the

@@ -102,11 +102,12 @@ void TGlobalObjects::CheckLegacyDiscountFile()
     if (!Legacy.exists() || !User.exists())
         return;
     if (Legacy.lastModified() > User.lastModified() &&
-        UserInteraction().Confirm(Format(SOldDiscountAgreements, Legacy.filePath()), true))
-        // a new one is built and the legacy file converted into it
+        UserInteraction().Confirm(Format(SOldDiscountAgreements, Legacy.filePath()), true)) {
+        // A new one is built and the legacy file converted into it; a failure puts this one back.
         FConversionMoves = {BackupUserDatabase(), false, true};
-    else
+    } else {
         BackupPrivateData();
+    }
 }
 
 // A damaged user database would stop every start: it is kept aside, as a rebuilt one is, and a
