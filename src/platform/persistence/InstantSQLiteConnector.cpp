@@ -460,6 +460,8 @@ void TInstantSQLiteConnector::RaiseSqlError(int Result, const QString& Sql)
     NoteLostTransaction();
     if (Result == SQLITE_CONSTRAINT_PRIMARYKEY || Result == SQLITE_CONSTRAINT_UNIQUE)
         throw EInstantKeyViolation(Message);
+    if (Kind == SQLITE_CORRUPT || Kind == SQLITE_NOTADB)
+        throw EInstantDamagedDatabase(Message);
     throw EInstantError(Message);
 }
 
@@ -480,6 +482,15 @@ QVariant TInstantSQLiteConnector::SelectValue(const QString& Sql, const QVariant
     RequireTransactionIntact();
     AddLogEntry(Sql);
     return Next(Statement) ? Statement.Value(0) : QVariant();
+}
+
+void TInstantSQLiteConnector::CheckIntegrity()
+{
+    QStringList Problems;
+    for (const QVariantList& Row : SelectRows(u"PRAGMA quick_check"_s))
+        Problems << Row.value(0).toString();
+    if (Problems != QStringList{u"ok"_s})
+        throw EInstantDamagedDatabase(u"%1 is damaged:\r%2"_s.arg(FDatabaseName, Problems.join(u'\r')));
 }
 
 std::vector<QVariantList> TInstantSQLiteConnector::SelectRows(const QString& Sql, const QVariantList& Values)
