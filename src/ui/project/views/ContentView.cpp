@@ -426,6 +426,7 @@ void TNodeContentViewForm::DoPostEdits()
 
 void TNodeContentViewForm::DoChanged()
 {
+    PassOnHeldChange();
     TNodeGridViewForm::DoChanged();
     if (Node() && Node()->GetIsDirty())
         RequestInvalidateAll();
