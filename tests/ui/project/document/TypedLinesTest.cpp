@@ -18,6 +18,7 @@
 #include "Common/Model/project/Project.h"
 #include "Common/Trenqo/Controls/TrenqoGridColumn.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
+#include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "foundation/PreferenceSettings.h"
 #include "foundation/Preferences.h"
 #include "platform/binding/InstantExposer.h"
@@ -364,6 +365,22 @@ TEST_F(TypedLinesTest, LinesTypedAfterTheFirstSaveAreTotalledSavedAndAskedAbout)
         EXPECT_EQ(SavedLines(Origin == TOrigin::Blank).join(u", "_s), Then.join(u", "_s));
         QFile::remove(FileName);
     }
+}
+
+// The folder is chosen in the explorer, then "Rediger" is clicked: Insert starts a line in the
+// grid and does not add a folder in the explorer.
+TEST_F(TypedLinesTest, AfterRedigerTheKeysGoToTheContentGrid)
+{
+    MakeProject(TOrigin::Reopened);
+    View()->Explorer()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), View()->Explorer());
+    const int Folders = Window->Project()->GetNodeCount();
+    ClickEdit();
+    ASSERT_TRUE(Page()->EditMode());
+    EXPECT_EQ(QApplication::focusWidget(), Grid());
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(Page()->ContentExposer().State(), TInstantDataSetState::Insert);
+    EXPECT_EQ(Window->Project()->GetNodeCount(), Folders) << "Insert added a folder";
 }
 
 } // namespace
