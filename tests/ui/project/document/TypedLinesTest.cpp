@@ -5,17 +5,22 @@
 
 #include "ui/project/dialogs/EnvironmentTypePicker.h"
 #include "ui/project/dialogs/FolderEditForms.h"
+#include "ui/project/dialogs/NodeReplaceForm.h"
 #include "ui/project/dialogs/ProjectEditForm.h"
 #include "ui/project/dialogs/ProjectWizardForm.h"
+#include "ui/project/dialogs/SearchReplaceForm.h"
 #include "ui/project/document/DocumentActions.h"
 #include "ui/project/views/ContentGrid.h"
 #include "ui/project/views/ContentView.h"
 #include "ui/project/views/OverviewView.h"
 #include "ui/project/views/ProjectView.h"
 
+#include "Common/Agents/AgentsInstall.h"
+#include "Common/Agents/Substitution.h"
 #include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
+#include "Common/Model/project/ProjectAgents.h"
 #include "Common/Trenqo/Controls/TrenqoGridColumn.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
@@ -32,6 +37,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -51,6 +57,7 @@ namespace {
 // Demo catalogue numbers: a product with its mounting, a cable sold by the metre, a labour item.
 const QString MountedProduct = u"100201000054101"_s;
 const QString CableProduct = u"1001010000107"_s;
+const QString OtherCableProduct = u"1001010000114"_s;
 const QString LabourNumber = u"101100000003"_s;
 
 enum class TOrigin { Wizard, Blank, Reopened };
@@ -236,6 +243,13 @@ protected:
         Grid()->setFocus();
         Key(Qt::Key_S, Qt::ControlModifier);
     }
+    // The list price the grid shows on a row.
+    QString ShownPrice(int Row) const
+    {
+        const QModelIndex Cell =
+            Grid()->NodeOfRecord(Row, Grid()->SectionOf(Page()->Column(u"DisplayArticleListPrice"_s)));
+        return Page()->CellText(Cell, Cell.data().toString());
+    }
     bool SaveEnabled() const
     {
         Actions().UpdateActions();
@@ -381,6 +395,82 @@ TEST_F(TypedLinesTest, AfterRedigerTheKeysGoToTheContentGrid)
     Key(Qt::Key_Insert);
     EXPECT_EQ(Page()->ContentExposer().State(), TInstantDataSetState::Insert);
     EXPECT_EQ(Window->Project()->GetNodeCount(), Folders) << "Insert added a folder";
+}
+
+// "Erstat" (Ctrl+H) while the page is in edit mode: a replaced line shows at once the price of its
+// new subject, and a line that already had that subject is left as it is, whichever way the item
+// goes (a run goes forward only). A line of an assembly keeps its mounting: the socket replaced by
+// the black one keeps the box of its assembly "01" (7,50) on top of the black socket's own price.
+TEST_F(TypedLinesTest, ALineReplacedThroughErstatShowsItsNewSubjectsPriceAtOnce)
+{
+    struct TCase
+    {
+        const char* Name;
+        QString Typed, From, To;
+        TAbacusSubstitutionDirection Direction;
+        QString Replaced, Before, After;
+    };
+    const TCase Cases[] = {
+        {"cable, both ways", CableProduct, CableProduct, OtherCableProduct, sdBoth, OtherCableProduct,
+         u"6,21"_s, u"6,31"_s},
+        {"cable, forward only", CableProduct, CableProduct, OtherCableProduct, sdForward, OtherCableProduct,
+         u"6,21"_s, u"6,31"_s},
+        {"socket with its mounting", u"100202000076501"_s, u"1002020000765"_s, u"1002020000779"_s, sdBoth,
+         u"100202000077901"_s, u"99,50"_s, u"104,19"_s},
+    };
+    const TSearchReplaceScope Search;
+    // The project walks the program installs at its start: the replacement's assembly goes into
+    // a local copy of the black socket.
+    const TProjectAgents Agents = ProjectAgents();
+    const auto Restore = qScopeGuard([&Agents] { ProjectAgents() = Agents; });
+    InstallProjectAgents();
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        MakeProject(TOrigin::Reopened);
+        ClickEdit();
+        TypeLine(OtherCableProduct, u"10"_s);
+        TypeLine(Case.Typed, u"10"_s);
+        ASSERT_EQ(Shown->GetNodes(1)->GetNumber(), OtherCableProduct) << "a new line goes first";
+        ASSERT_EQ(ShownPrice(0), Case.Before);
+        ASSERT_EQ(ShownPrice(1), u"6,31"_s);
+        WhenModal([this, &Case](QWidget& Modal) {
+            auto* Window = qobject_cast<TSearchReplaceForm*>(&Modal);
+            ASSERT_TRUE(Window);
+            TNodeReplaceForm& Replace = *Window->ReplacePage;
+            TInstantPtr<TSubstitution> Basis = InstantCreate<TSubstitution>();
+            Basis->AddNumberItem(Case.From, Case.To)->SetDirection(Case.Direction);
+            Replace.SetSubstitution(Basis);
+            Replace.UpdateActions();
+            User.AnswerConfirm(true);
+            Replace.RunButton->click();
+            Window->reject();
+        });
+        Key(Qt::Key_H, Qt::ControlModifier);
+        EXPECT_EQ(Shown->GetNodes(0)->GetNumber(), Case.Replaced);
+        EXPECT_EQ(Shown->GetNodes(1)->GetNumber(), OtherCableProduct);
+        EXPECT_EQ(ShownPrice(0), Case.After);
+        EXPECT_EQ(ShownPrice(1), u"6,31"_s) << "the line that had the new subject changed";
+        EXPECT_TRUE(SaveEnabled());
+        CloseAnswering(QMessageBox::No);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A labour line typed right after a line of a catalogue assembly that takes its extras at once
+// is there, in the window and in the file.
+TEST_F(TypedLinesTest, ALabourLineTypedAfterAnAssemblyWithExtrasIsThere)
+{
+    MakeProject(TOrigin::Reopened);
+    ClickEdit();
+    TypeLine(u"100301000111505"_s, u"2"_s);
+    ASSERT_EQ(Shown->GetNodeCount(), 1);
+    ASSERT_TRUE(InstantCast<TLine>(Shown->GetNodes(0))->HasExtras())
+        << "the assembly's extras were not taken";
+    TypeLine(LabourNumber, u"3"_s);
+    const QStringList Typed = Lines(*Shown);
+    EXPECT_EQ(Typed.join(u", "_s).toStdString(), "101100000003 3, 100301000111505 2");
+    PressSave();
+    EXPECT_EQ(SavedLines(false).join(u", "_s), Typed.join(u", "_s));
 }
 
 } // namespace
