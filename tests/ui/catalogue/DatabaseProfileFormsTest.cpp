@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -257,6 +258,13 @@ TEST_F(DatabaseProfileFormsTest, TheUpdateFrameEnablesItsControlsByTheChoices)
         EXPECT_EQ(Frame.PathEdit()->isEnabled(), Case.PathOn) << Row;
         EXPECT_EQ(Frame.PrivateCheckBox()->isEnabled(), Case.PathOn) << Row;
         EXPECT_EQ(Frame.IsValid(), Case.Valid) << Row;
+        // A closed edit shows the button face, an open one the window colour.
+        const QPalette Standard = Frame.style()->standardPalette();
+        for (const auto& [Edit, On] :
+             {std::pair{Frame.PathEdit(), Case.PathOn}, std::pair{Frame.IntervalEdit(), Case.ChoicesOn}})
+            EXPECT_EQ(Edit->palette().color(QPalette::Base),
+                      Standard.color(On ? QPalette::Base : QPalette::Button))
+                << Row;
     }
     // The path counts only while the other database is chosen; an interval that is no number is none.
     Frame.FromCentralRadioButton()->setChecked(true);

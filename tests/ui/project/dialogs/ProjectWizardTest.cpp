@@ -6,12 +6,13 @@
 
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/data/System.h"
-#include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "Common/Model/project/Project.h"
+#include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "platform/binding/InstantExposer.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,6 +117,15 @@ TEST_F(ProjectWizardTest, TheTypedFoldersBecomeTheFirstLevelInTheirOrder)
 {
     GoToFolders();
     ASSERT_EQ(Wizard->GetActivePage(), Wizard->FoldersSheet);
+    // Only "Navn" is bold in the header.
+    TTrenqoDBGrid& Grid = *Wizard->FolderGrid;
+    const auto HeaderBold = [&Grid](const QString& Field) {
+        const int Section = Grid.SectionOf(Grid.ColumnByField(Field));
+        const QVariant Font = Grid.model()->headerData(Section, Qt::Horizontal, Qt::FontRole);
+        return (Font.isValid() ? Font.value<QFont>() : Grid.header()->font()).bold();
+    };
+    EXPECT_TRUE(HeaderBold(u"Text"_s));
+    EXPECT_FALSE(HeaderBold(u"Number"_s));
     AddFolder(u"Stue"_s, u"1"_s);
     AddFolder(u"Køkken"_s, u"2"_s);
     AddFolder(u"Bad"_s, {});
@@ -127,7 +137,8 @@ TEST_F(ProjectWizardTest, TheTypedFoldersBecomeTheFirstLevelInTheirOrder)
     Next();
     EXPECT_EQ(Wizard->result(), mrOk);
     EXPECT_EQ(Folders(), (QStringList{u"Stue/1"_s, u"Køkken/2"_s, u"Bad/"_s}));
-    EXPECT_EQ(Wizard->Project()->DatabaseLevel(), GlobalObjects().GetPublicDataContext().GetSystem()->DatabaseLevel());
+    EXPECT_EQ(Wizard->Project()->DatabaseLevel(),
+              GlobalObjects().GetPublicDataContext().GetSystem()->DatabaseLevel());
 }
 
 // Typed as a user types: Tab goes from "Navn" to "Nummer" and from there to a new row, Down on
