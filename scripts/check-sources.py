@@ -2,12 +2,17 @@
 """Checks every C++ file of the project against the layout rules that the compiler lets through.
 
 - A quoted include is spelled from a root ("folder/File.h" from src/, or from tests/, bench/,
-  tools/ for their own helpers), never from the including file's folder.
+  tools/ for their own helpers; tests also from tools/, whose code they test), never from the
+  including file's folder.
 - A file of src/ includes only headers of its own layer or of the layers below it, and only a
   file of a Widgets layer includes Qt Widgets (or Qt Print Support) headers; tools never do.
 - No auto variable and no lambda without a declared return type holds a + or % expression:
   with QT_USE_QSTRINGBUILDER a string sum is a QStringBuilder that keeps references to its
   operands, and a temporary operand is gone before the sum is read.
+- No file of src/ or tools/ converts a floating-point number with the C library's functions that
+  follow LC_NUMERIC (the printf family with %f, %e, %g or %a; strtod, atof, std::stod and their
+  kin): Qt sets that locale from the environment, so on a Danish desktop they write and read a
+  decimal comma. std::to_chars, std::from_chars and Qt's conversions stay the same everywhere.
 
 Called by CMake at configure time with the layer table it writes (lines "rank widgets folder");
 prints one line per problem and exits with 1 when there is any.
@@ -22,7 +27,7 @@ ROOTS = ("src", "tests", "bench", "tools", "fuzz")
 # The roots a file may include from, by the root it lies in.
 INCLUDE_ROOTS = {
     "src": ("src",),
-    "tests": ("src", "tests"),
+    "tests": ("src", "tests", "tools"),
     "bench": ("src", "bench", "tests"),
     "tools": ("src", "tools"),
     "fuzz": ("src", "fuzz", "tests"),
@@ -140,6 +145,27 @@ def string_sum_problems(path, text):
     return problems
 
 
+LOCALE_READERS = re.compile(r"\b(?:std::)?(strto(?:d|f|ld)|atof|sto(?:d|f|ld))\s*\(")
+PRINTF_CALL = re.compile(r"\b(?:std::)?(v?s?n?printf|v?fprintf)\s*\(")
+FLOAT_CONVERSION = re.compile(r"%[-+ #0'*\d.]*(?:L|l)?[fFeEgGaA]")
+
+
+def locale_number_problems(path, text):
+    code = strip_comments_and_literals(text)
+    problems = []
+    for match in LOCALE_READERS.finditer(code):
+        line = code.count("\n", 0, match.start()) + 1
+        problems.append(f"{path}:{line}: {match.group(1)} reads a number by the C library's locale "
+                        "(a decimal comma on Danish systems): use std::from_chars or Qt")
+    for match in PRINTF_CALL.finditer(code):
+        arguments = text[match.end():closing(code, match.end(), "(", ")")]
+        if any(FLOAT_CONVERSION.search(literal) for literal in re.findall(r'"((?:\\.|[^"\\])*)"', arguments)):
+            line = code.count("\n", 0, match.start()) + 1
+            problems.append(f"{path}:{line}: {match.group(1)} writes a floating-point number by the C "
+                            "library's locale (a decimal comma on Danish systems): use std::to_chars or Qt")
+    return problems
+
+
 def include_problems(root_dir, path, root, text, layers, widget_headers):
     problems = []
     relative = os.path.relpath(path, os.path.join(root_dir, root))
@@ -202,6 +228,8 @@ def main():
                 shown = os.path.relpath(path, args.root)
                 problems += include_problems(args.root, path, root, text, layers, widget_headers)
                 problems += string_sum_problems(shown, text)
+                if root in ("src", "tools"):
+                    problems += locale_number_problems(shown, text)
     for problem in problems:
         print(problem)
     return 1 if problems else 0

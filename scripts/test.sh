@@ -11,9 +11,16 @@ cd "$(dirname "$0")/.."
 # The readers that tests open written files with: spreadsheets (xlrd, openpyxl, LibreOffice
 # headless), compound files (olefile) and printed PDF files (poppler's pdfinfo, pdftotext); and
 # the FTP server that takes the tender uploads (pyftpdlib); openssl makes the https test server's
-# certificates.
+# certificates. The locales package gives the Danish locale the tests run under.
 bash scripts/setup.sh python3-olefile python3-xlrd python3-openpyxl libreoffice-calc-nogui poppler-utils \
-    python3-pyftpdlib openssl ccache
+    python3-pyftpdlib openssl ccache locales
+# Every test program sets the C library's number locale to da_DK.UTF-8, as a Danish desktop has
+# it; Debian's locales package holds its sources, and localedef puts it into the locale archive.
+if ! locale -a 2>/dev/null | grep -qix 'da_DK\.utf-\?8'; then
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" localedef -i da_DK -f UTF-8 da_DK.UTF-8
+fi
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

@@ -2,7 +2,9 @@
 // an article-price CSV and as a fixed-format discount file of '2' and '3' records, each beside a
 // raw SQLite loop that deletes the same rows and parse-inserts the same ids and values with one
 // prepared statement in one transaction. A run whose rows differ from the raw loop's refuses to
-// report; the heap growth of the import is reported beside the time.
+// report; the heap growth of the import is reported beside the time. The same price list written
+// with decimal points, which the Danish locale rejects and the import reads column by column,
+// is imported beside the decimal-comma list and must store the same rows.
 #include "import/ImportBenchWorld.h"
 
 #include "Common/Model/data/DataContext.h"
@@ -17,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +57,7 @@ public:
     }
 
     QString Folder(const QString& Name) const { return ImportBenchFolder().filePath(Name); }
-    QString PricingCsv, FixedFile, Template;
+    QString PricingCsv, PointCsv, FixedFile, Template;
 
 private:
     TFixtures()
@@ -63,6 +66,7 @@ private:
         // the importer reads them by; under the machine's C locale they would read as 0.
         QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
         PricingCsv = Folder(u"prices.csv"_s);
+        PointCsv = Folder(u"point-prices.csv"_s);
         FixedFile = Folder(u"prices.txt"_s);
         Template = Folder(u"template.prvdb"_s);
         QByteArray Csv = "EAN;Text;Unit;ProductDiscount;ListPrice;NetPrice\r\n";
@@ -77,6 +81,8 @@ private:
             Fixed += "3" + Ean(I) + QByteArray(Cents + "50").rightJustified(9, '0') + "\r\n";
         }
         Write(PricingCsv, Csv);
+        // Only the decimal separators differ: no value of the list has a thousands separator.
+        Write(PointCsv, QByteArray(Csv).replace(',', '.'));
         Write(FixedFile, Fixed);
         {
             TUserDataContext User(nullptr, Template, false);
@@ -236,37 +242,57 @@ double Import(const QString& Database, const QString& File, double& HeapGrowth)
     return Seconds;
 }
 
-void Replace(benchmark::State& State, bool Fixed)
+// The import of File beside Baseline, each into a copy of the template; the order alternates,
+// so that neither side pays for the other. Baseline's time is reported as <Name>_ms and the
+// import's as ratio_to_<Name>; a run whose rows differ from the baseline's refuses to report.
+template <class TBaseline>
+void Beside(benchmark::State& State, const QString& File, const std::string& Name, TBaseline Baseline)
 {
     TFixtures& Fixtures = TFixtures::Get();
-    const QString File = Fixed ? Fixtures.FixedFile : Fixtures.PricingCsv;
-    double Mine = 0, Raw = 0, Heap = 0;
+    double Mine = 0, Theirs = 0, Heap = 0;
     int Iteration = 0;
     for (auto _ : State) {
-        const QString Ours = Fixtures.Folder(u"ours.prvdb"_s), Theirs = Fixtures.Folder(u"raw.prvdb"_s);
-        QFile::remove(Ours);
-        QFile::remove(Theirs);
-        QFile::copy(Fixtures.Template, Ours);
-        QFile::copy(Fixtures.Template, Theirs);
-        // Every other iteration the raw loop goes second, so that neither side pays for the other.
-        const bool RawFirst = Iteration++ % 2 == 0;
-        double RawSeconds = RawFirst ? RawReplace(Theirs, File, Fixed) : 0;
+        const QString Ours = Fixtures.Folder(u"ours.prvdb"_s), Other = Fixtures.Folder(u"other.prvdb"_s);
+        for (const QString& Database : {Ours, Other}) {
+            QFile::remove(Database);
+            QFile::copy(Fixtures.Template, Database);
+        }
+        const bool BaselineFirst = Iteration++ % 2 == 0;
+        double BaselineSeconds = BaselineFirst ? Baseline(Other) : 0;
         double Growth = 0;
         const double Seconds = Import(Ours, File, Growth);
-        if (!RawFirst)
-            RawSeconds = RawReplace(Theirs, File, Fixed);
+        if (!BaselineFirst)
+            BaselineSeconds = Baseline(Other);
         State.SetIterationTime(Seconds);
         Mine += Seconds;
-        Raw += RawSeconds;
+        Theirs += BaselineSeconds;
         Heap = std::max(Heap, Growth);
-        if (HashPricings(Ours) != HashPricings(Theirs)) {
-            State.SkipWithError("the imported rows differ from the raw loop's");
+        if (HashPricings(Ours) != HashPricings(Other)) {
+            State.SkipWithError(("the imported rows differ from the " + Name + " run's").c_str());
             return;
         }
     }
-    State.counters["raw_ms"] = Raw * 1000 / Iteration;
-    State.counters["ratio_to_raw"] = Mine / Raw;
+    State.counters[Name + "_ms"] = Theirs * 1000 / Iteration;
+    State.counters["ratio_to_" + Name] = Mine / Theirs;
     State.counters["heap_growth_mb"] = Heap / 1e6;
+}
+
+void Replace(benchmark::State& State, bool Fixed)
+{
+    const TFixtures& Fixtures = TFixtures::Get();
+    const QString File = Fixed ? Fixtures.FixedFile : Fixtures.PricingCsv;
+    Beside(State, File, "raw", [&](const QString& Database) { return RawReplace(Database, File, Fixed); });
+}
+
+// The decimal-point list, whose columns the import reads twice to decide how each writes its
+// numbers, beside the decimal-comma list.
+void BM_PointDecimalCsvBesideCommaCsv(benchmark::State& State)
+{
+    const TFixtures& Fixtures = TFixtures::Get();
+    Beside(State, Fixtures.PointCsv, "comma", [&](const QString& Database) {
+        double Growth = 0;
+        return Import(Database, Fixtures.PricingCsv, Growth);
+    });
 }
 
 void BM_PricingCsvBesideRawLoop(benchmark::State& State)
@@ -282,4 +308,5 @@ void BM_FixedFileBesideRawLoop(benchmark::State& State)
 } // namespace
 
 BENCHMARK(BM_PricingCsvBesideRawLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_PointDecimalCsvBesideCommaCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_FixedFileBesideRawLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -100,7 +100,7 @@ private:
             }
             if (zip_close(Zip) != 0)
                 qFatal("cannot write the archive");
-            SignPackage(QFile::decodeName(Path), TestSigningKey);
+            SignPackage(QFile::decodeName(Path), {u"P%1"_s.arg(Archive), 2}, TestSigningKey);
             Installed += "P" + QByteArray::number(Archive) + "=" + Name.toLatin1() + ";1\n";
             List += "P" + QByteArray::number(Archive) + "=" + Name.toLatin1() + ";2\n";
         }

@@ -203,7 +203,7 @@ QString TDataImporter::ConvertOemText(const QString& S)
 }
 
 TCsvImporter::TCsvImporter(QString FileName)
-    : TDataImporter(FileName, HasUtf8Bom(FileName) ? Utf8 : Ansi)
+    : TDataImporter(FileName, IsUtf8File(FileName) ? Utf8 : Ansi)
 {
 }
 

@@ -150,7 +150,8 @@ struct TCsvFieldInfo
 using TCsvFieldInfos = std::vector<TCsvFieldInfo>;
 
 // Imports CSV files with a header line, ";" between values and the double quote around them;
-// UTF-8 when the file begins with the byte-order mark, else ANSI.
+// UTF-8 when the file begins with the byte-order mark or is UTF-8 throughout without it
+// (IsUtf8File), else ANSI.
 class TCsvImporter : public TDataImporter
 {
 public:

@@ -139,6 +139,35 @@ bool HasUtf8Bom(const QString& FileName)
     return File.open(QIODevice::ReadOnly) && File.read(3) == Utf8Bom;
 }
 
+bool IsUtf8File(const QString& FileName)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 Size = File.size();
+    if (Size == 0)
+        return false;
+    const uchar* Mapped = File.map(0, Size);
+    const QByteArray Read = Mapped ? QByteArray() : File.readAll();
+    const QByteArrayView Bytes = Mapped ? QByteArrayView(Mapped, Size) : QByteArrayView(Read);
+    if (Bytes.startsWith(Utf8Bom))
+        return true;
+    bool MultiByte = false;
+    for (qsizetype I = 0; I < Bytes.size();) {
+        if (static_cast<unsigned char>(Bytes[I]) < 0x80) {
+            ++I;
+            continue;
+        }
+        char32_t Code = 0;
+        const int Length = SequenceLength(Bytes, I, Code);
+        if (Length <= 0)
+            return false;
+        MultiByte = true;
+        I += Length;
+    }
+    return MultiByte;
+}
+
 QByteArray Utf8ToAnsiIfEncoded(const QByteArray& S)
 {
     if (S.size() < 2 || !HoldsMultiByteSequence(S))

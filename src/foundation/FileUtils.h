@@ -15,6 +15,11 @@ void ConvertUtf8FileToAnsi(const QString& Source, const QString& Dest, int MaxBy
 // Whether the file exists and begins with EF BB BF.
 bool HasUtf8Bom(const QString& FileName);
 
+// Whether the file is to be read as UTF-8: it begins with the byte-order mark, or it is valid
+// UTF-8 throughout and holds at least one multi-byte sequence (an ANSI text with Danish letters
+// is not valid UTF-8, and an ASCII text reads the same either way).
+bool IsUtf8File(const QString& FileName);
+
 // S unchanged when shorter than 2 bytes or holding no UTF-8 multi-byte sequence; otherwise S
 // decoded as UTF-8 and converted to ANSI. A malformed sequence raises EConvertError naming it.
 QByteArray Utf8ToAnsiIfEncoded(const QByteArray& S);

@@ -2,6 +2,7 @@
 
 #include "Common/Model/data/CatalogueCheck.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
+#include "platform/persistence/InstantSQLiteJournal.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "updates/PatchClient.h"
@@ -11,6 +12,23 @@
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A patch program ended inside its transaction leaves the catalogue's journal beside it: it is
+// rolled back before anything else opens the catalogue, and above all before another file takes
+// its name, into which SQLite would play it. One that SQLite would not play (the transaction had
+// not yet changed the file) goes too. The reason when it could not be rolled back.
+QString RollBackPatchJournal(const QString& Path)
+{
+    RollBackHotJournal(Path);
+    if (HasHotJournal(Path))
+        return Format(u"Journalen \"%s-journal\" kan ikke rulles tilbage", Path);
+    QFile::remove(Path + u"-journal"_s);
+    return {};
+}
+
+} // namespace
 
 QString DownloadFullDatabase(const TPatchClient& Client, const TCatalogueAccess& Catalogue)
 {
@@ -25,7 +43,7 @@ QString DownloadFullDatabase(const TPatchClient& Client, const TCatalogueAccess&
     // A page of the server's or a cut file must never take the catalogue's place.
     else if (const QString Check = CatalogueFault(Temporary); !Check.isEmpty())
         Fault = u"Den hentede fil kan ikke bruges som database: "_s + Check;
-    else
+    else if (Fault = RollBackPatchJournal(Catalogue.Path); Fault.isEmpty())
         Fault = RenameFile(Temporary, Catalogue.Path);
     QFile::remove(Temporary);
     if (Fault.isEmpty())
@@ -74,6 +92,7 @@ bool UpdateCatalogues(const TPatchClient& Client, const TCatalogueAccess& Catalo
             Level = Next;
             Catalogue.WriteLevel(Level);
         } else {
+            RollBackPatchJournal(Catalogue.Path);
             Failed = true;
         }
     } while (Level < Last);

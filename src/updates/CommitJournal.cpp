@@ -2,12 +2,15 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileErrors.h"
+#include "platform/rtl/FolderSync.h"
 #include "platform/rtl/Format.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -72,6 +75,27 @@ void TCommitJournal::Write() const
     QSaveFile Journal(FileName());
     if (!Journal.open(QIODevice::WriteOnly) || Journal.write(Text) != Text.size() || !Journal.commit())
         throw Exception(Format(u"\"%s\" kan ikke skrives: %s", FileName(), Journal.errorString()));
+    SyncFolder(FStagingFolder);
+}
+
+void TCommitJournal::Remove() const
+{
+    QFile::remove(FileName());
+    SyncFolder(FStagingFolder);
+}
+
+void TCommitJournal::SyncFolders() const
+{
+    QSet<QString> Synced{FProgramFolder, FStagingFolder + u"files"_s, FStagingFolder + u"aside"_s};
+    for (int Index = 0; Index < Files.size(); ++Index) {
+        Synced.insert(QFileInfo(Target(Index)).path());
+        Synced.insert(QFileInfo(Staged(Index)).path());
+    }
+    // A folder the commit made or removed is a name in its parent.
+    for (const QString& Folder : Folders)
+        Synced.insert(QDir::cleanPath(FProgramFolder + Folder + u"/.."_s));
+    for (const QString& Folder : Synced)
+        SyncFolder(Folder);
 }
 
 void TCommitJournal::Read()
@@ -98,6 +122,20 @@ void TCommitJournal::Read()
 
 QString TCommitJournal::MoveIn(const TRenameFile& Rename) const
 {
+    const QString Reason = MoveInFiles(Rename);
+    SyncFolders();
+    return Reason;
+}
+
+bool TCommitJournal::MoveBack(const TRenameFile& Rename) const
+{
+    const bool Whole = MoveBackFiles(Rename);
+    SyncFolders();
+    return Whole;
+}
+
+QString TCommitJournal::MoveInFiles(const TRenameFile& Rename) const
+{
     for (const QString& Folder : Folders)
         if (!QFileInfo(FProgramFolder + Folder).isDir() && !QDir().mkdir(FProgramFolder + Folder))
             return Format(u"Mappen \"%s\" kan ikke oprettes", FProgramFolder + Folder);
@@ -115,7 +153,16 @@ QString TCommitJournal::MoveIn(const TRenameFile& Rename) const
     return {};
 }
 
-bool TCommitJournal::MoveBack(const TRenameFile& Rename) const
+QStringList TCommitJournal::Unsettled() const
+{
+    QStringList Result;
+    for (int Index = 0; Index < Files.size(); ++Index)
+        if (!Exists(Staged(Index)) || Exists(Aside(Index)))
+            Result << Files[Index];
+    return Result;
+}
+
+bool TCommitJournal::MoveBackFiles(const TRenameFile& Rename) const
 {
     bool Whole = true;
     for (int Index = int(Files.size()) - 1; Index >= 0; --Index) {

@@ -25,19 +25,30 @@ public:
 
     // The journal's file in the staging folder.
     QString FileName() const;
-    // Written whole (through a temporary file, synced) or not at all; raises Exception.
+    // Written whole (through a temporary file, synced, and the folder synced after it) or not at
+    // all; raises Exception.
     void Write() const;
+    // Deletes the journal, the folder synced after it: the commit has ended.
+    void Remove() const;
     // Raises Exception when the journal cannot be read.
     void Read();
 
     // Makes the folders and moves every file not yet in place in, keeping what it replaces
-    // aside; empty, or the reason of the first step that failed (naming the file).
+    // aside; empty, or the reason of the first step that failed (naming the file). The folders
+    // of the moves are synced afterwards, so that the moves are on the disk before the journal
+    // goes.
     QString MoveIn(const TRenameFile& Rename) const;
     // Puts back every original and takes out every new file, then removes the folders it made;
-    // false when something could not be put back.
+    // false when something could not be put back. Synced as MoveIn.
     bool MoveBack(const TRenameFile& Rename) const;
+    // The files that are in place as neither version: a new copy in place (its staged copy
+    // gone) or an original still aside. Once MoveBack has failed, those it could not move.
+    QStringList Unsettled() const;
 
 private:
+    QString MoveInFiles(const TRenameFile& Rename) const;
+    bool MoveBackFiles(const TRenameFile& Rename) const;
+    void SyncFolders() const;
     QString Staged(int Index) const;
     QString Aside(int Index) const;
     QString Target(int Index) const;

@@ -350,8 +350,10 @@ void TPackageArchive::WriteEntry(int Index, const QString& Target, unsigned Mode
         ::close(Out);
         throw;
     }
-    // fchmod bypasses the umask, which Mode has already taken into account.
-    if (::fchmod(Out, Mode) != 0)
+    // fchmod bypasses the umask, which Mode has already taken into account. The file is on the
+    // disk before the commit renames it into place: a power cut then leaves the old file or the
+    // whole new one.
+    if (::fchmod(Out, Mode) != 0 || ::fsync(Out) != 0)
         Error = errno;
     if (::close(Out) != 0 && Error == 0)
         Error = errno;

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -47,12 +46,20 @@ void RunPackageCommands(const QString& ProgramFolder, QStringList ControlFiles)
 {
     const QDir Folder(ProgramFolder);
     ControlFiles.sort();
-    for (const QString& Name : ControlFiles) {
-        const QString ControlFile = Folder.filePath(Name);
-        const auto Delete = qScopeGuard([&ControlFile] { QFile::remove(ControlFile); });
-        TPackageCommand Command;
-        if (ReadPackageCommand(ControlFile, ProgramFolder, Command))
-            RunPackageCommand(Command);
+    for (qsizetype Index = 0; Index < ControlFiles.size(); ++Index) {
+        const QString ControlFile = Folder.filePath(ControlFiles[Index]);
+        try {
+            TPackageCommand Command;
+            if (ReadPackageCommand(ControlFile, ProgramFolder, Command))
+                RunPackageCommand(Command);
+        } catch (...) {
+            // The update has failed and is offered again whole: the later packages' control
+            // files go with it, so that nothing runs their commands apart from it.
+            for (const QString& Name : ControlFiles.mid(Index))
+                QFile::remove(Folder.filePath(Name));
+            throw;
+        }
+        QFile::remove(ControlFile);
     }
 }
 

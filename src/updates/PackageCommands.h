@@ -24,7 +24,7 @@ void RunPackageCommand(const TPackageCommand& Command);
 // ".package.ini" files in ProgramFolder, those that the update's verified packages brought) and
 // deletes each file once its command has ended, so that a kill during a command leaves it
 // there (HasPendingPackageCommand). Stops at the first command that fails (its exception goes
-// on).
+// on), deleting its control file and those of the commands not run.
 void RunPackageCommands(const QString& ProgramFolder, QStringList ControlFiles);
 // Whether ProgramFolder holds a control file: a command that a kill ended before it had.
 bool HasPendingPackageCommand(const QString& ProgramFolder);

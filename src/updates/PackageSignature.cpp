@@ -7,11 +7,16 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray Header = "Quorva package signature 1\n";
+const QByteArray Header = "Quorva package signature 2\n";
+// What the earlier signing tool wrote: entries only, no package.
+const QByteArray EarlierHeader = "Quorva package signature 1\n";
+const QByteArray PackageTag = "package ";
 const QByteArray SignatureTag = "ed25519 ";
 constexpr qsizetype Ed25519KeySize = 32;
 constexpr qsizetype Ed25519SignatureSize = 64;
@@ -68,6 +73,28 @@ bool ReadSize(QByteArrayView Text, qint64& Size)
     return true;
 }
 
+// A name as EncodedName writes it, else empty.
+QString ReadName(QByteArrayView Encoded)
+{
+    const QString Name = QString::fromUtf8(QByteArray::fromPercentEncoding(Encoded.toByteArray()));
+    // Only the one spelling the writer gives is read, so that no two texts name one thing.
+    return !Name.isEmpty() && EncodedName(Name) == Encoded ? Name : QString();
+}
+
+TPackageIdentity ReadPackageLine(QByteArrayView Line, int Number)
+{
+    const qsizetype Blank = Line.indexOf(' ', PackageTag.size());
+    qint64 Version = 0;
+    if (!Line.startsWith(PackageTag) || Blank < 0 ||
+        !ReadSize(Line.sliced(PackageTag.size(), Blank - PackageTag.size()), Version) ||
+        Version > std::numeric_limits<int>::max())
+        Malformed(Number, u"pakkens version mangler");
+    TPackageIdentity Package{ReadName(Line.sliced(Blank + 1)), int(Version)};
+    if (Package.Name.isEmpty())
+        Malformed(Number, u"pakkens navn mangler");
+    return Package;
+}
+
 TManifestEntry ReadManifestLine(QByteArrayView Line, int Number)
 {
     const qsizetype First = Line.indexOf(' ');
@@ -83,9 +110,8 @@ TManifestEntry ReadManifestLine(QByteArrayView Line, int Number)
     Entry.Sha256 = QByteArray::fromHex(Hash.toByteArray());
     if (!ReadSize(Size, Entry.Size))
         Malformed(Number, u"ugyldig størrelse");
-    Entry.Name = QString::fromUtf8(QByteArray::fromPercentEncoding(Encoded.toByteArray()));
-    // Only the one spelling the writer gives is read, so that no two texts name one entry.
-    if (Entry.Name.isEmpty() || EncodedName(Entry.Name) != Encoded)
+    Entry.Name = ReadName(Encoded);
+    if (Entry.Name.isEmpty())
         Malformed(Number, u"ugyldigt navn");
     if (Entry.Name == QLatin1String(PackageSignatureEntry))
         Malformed(Number, u"signaturen nævner sig selv");
@@ -139,7 +165,8 @@ const TManifestEntry* TPackageManifest::Find(const QString& Name) const
 
 QByteArray TPackageManifest::Text() const
 {
-    QByteArray Text = Header;
+    QByteArray Text =
+        Header + PackageTag + QByteArray::number(FPackage.Version) + ' ' + EncodedName(FPackage.Name) + '\n';
     for (const TManifestEntry& Entry : FEntries)
         Text += Entry.Sha256.toHex() + ' ' + QByteArray::number(Entry.Size) + ' ' + EncodedName(Entry.Name) +
                 '\n';
@@ -150,6 +177,10 @@ TPackageSignature ReadPackageSignature(const QByteArray& Entry)
 {
     if (Entry.size() > MaxPackageSignatureSize)
         throw Exception(u"signaturen er for stor"_s);
+    if (Entry.startsWith(EarlierHeader))
+        throw Exception(
+            u"den er lavet af det tidligere signeringsværktøj og nævner hverken pakkens navn eller "
+            u"version; pakken skal signeres igen"_s);
     if (!Entry.startsWith(Header) || !Entry.endsWith('\n'))
         Malformed(1, u"ukendt begyndelse eller slutning");
     TPackageSignature Result;
@@ -162,8 +193,13 @@ TPackageSignature ReadPackageSignature(const QByteArray& Entry)
         Decoded.decoded.toBase64() != Tagged.mid(SignatureTag.size()))
         Malformed(int(Result.Signed.count('\n')) + 1, u"ingen Ed25519-signatur");
     Result.Signature = Decoded.decoded;
-    int Number = 1;
-    for (qsizetype Start = Header.size(); Start < Result.Signed.size(); ++Number) {
+    const qsizetype PackageEnd = Result.Signed.indexOf('\n', Header.size());
+    if (PackageEnd < 0)
+        Malformed(2, u"pakkens navn og version mangler");
+    Result.Manifest.SetPackage(
+        ReadPackageLine(QByteArrayView(Result.Signed).sliced(Header.size(), PackageEnd - Header.size()), 2));
+    int Number = 2;
+    for (qsizetype Start = PackageEnd + 1; Start < Result.Signed.size(); ++Number) {
         const qsizetype End = Result.Signed.indexOf('\n', Start);
         const TManifestEntry Line =
             ReadManifestLine(QByteArrayView(Result.Signed).sliced(Start, End - Start), Number + 1);
@@ -176,6 +212,8 @@ TPackageSignature ReadPackageSignature(const QByteArray& Entry)
 
 QByteArray MakePackageSignature(const TPackageManifest& Manifest, const QByteArray& PrivateKeyPem)
 {
+    if (Manifest.Package().Name.isEmpty() || Manifest.Package().Version < 0)
+        throw Exception(u"Pakkens navn og version skal angives"_s);
     const TKey Key = ReadPrivateKey(PrivateKeyPem);
     const QByteArray Text = Manifest.Text();
     QByteArray Signature(Ed25519SignatureSize, '\0');

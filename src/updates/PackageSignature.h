@@ -7,9 +7,10 @@
 
 #include <memory>
 
-// The root entry of an update package that vouches for all its other entries: a manifest of
-// each one's name, size and SHA-256, and an Ed25519 signature over that manifest by the
-// maker's key. The entry itself is never unpacked.
+// The root entry of an update package that vouches for the package and all its other entries:
+// a manifest of the package's name and version and of each entry's name, size and SHA-256, and
+// an Ed25519 signature over that manifest by the maker's key. The entry itself is never
+// unpacked.
 inline constexpr char PackageSignatureEntry[] = "QUORVA-SIGNATURE";
 // A signature entry larger than this is refused unread.
 inline constexpr qint64 MaxPackageSignatureSize = 32 * 1024 * 1024;
@@ -23,20 +24,31 @@ struct TManifestEntry
     QByteArray Sha256;
 };
 
-// The entries a signature names, in its order; each name once.
+// Which package of the update list a signature is made for: its name (the key of its line in
+// [Files]) and its version.
+struct TPackageIdentity
+{
+    QString Name;
+    int Version = 0;
+};
+
+// The package and the entries a signature names, the entries in its order, each name once.
 class TPackageManifest
 {
 public:
+    const TPackageIdentity& Package() const { return FPackage; }
+    void SetPackage(TPackageIdentity Package) { FPackage = std::move(Package); }
     // False (and nothing added) when the name is there already.
     bool Add(TManifestEntry Entry);
     const TManifestEntry* Find(const QString& Name) const;
     int Count() const { return int(FEntries.size()); }
     const QList<TManifestEntry>& Entries() const { return FEntries; }
-    // The text that is signed: a header line, then one line per entry, "<sha256 in hex> <size>
-    // <name percent-encoded as UTF-8>".
+    // The text that is signed: a header line, the line "package <version> <name>", then one
+    // line per entry, "<sha256 in hex> <size> <name>", each name percent-encoded as UTF-8.
     QByteArray Text() const;
 
 private:
+    TPackageIdentity FPackage;
     QList<TManifestEntry> FEntries;
     QHash<QString, qsizetype> FIndex;
 };
@@ -52,8 +64,8 @@ struct TPackageSignature
 };
 
 // Reads a signature entry: the manifest's text, then the line "ed25519 <signature in base64>".
-// Only the exact form that MakePackageSignature writes is read; anything else raises Exception
-// with the reason (Danish).
+// Only the exact form that MakePackageSignature writes is read; anything else, the form of the
+// earlier tool that named no package included, raises Exception with the reason (Danish).
 TPackageSignature ReadPackageSignature(const QByteArray& Entry);
 // The signature entry of Manifest signed with an Ed25519 private key (PEM, as openssl genpkey
 // writes it). Raises Exception when the key cannot be used.

@@ -10,10 +10,11 @@
 
 using namespace Qt::StringLiterals;
 
-void SignPackage(const QString& ZipFile, const QByteArray& PrivateKeyPem)
+void SignPackage(const QString& ZipFile, const TPackageIdentity& Package, const QByteArray& PrivateKeyPem)
 {
-    const QByteArray Signature =
-        MakePackageSignature(TPackageArchive(ZipFile).ReadManifest(), PrivateKeyPem);
+    TPackageManifest Manifest = TPackageArchive(ZipFile).ReadManifest();
+    Manifest.SetPackage(Package);
+    const QByteArray Signature = MakePackageSignature(Manifest, PrivateKeyPem);
     int Code = 0;
     zip_t* Archive = zip_open(QFile::encodeName(ZipFile).constData(), 0, &Code);
     if (!Archive)

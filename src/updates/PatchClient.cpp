@@ -8,14 +8,15 @@
 
 using namespace Qt::StringLiterals;
 
-TPatchClient::TPatchClient(QString ServiceUrl, QString ProgramPath, QString DatabaseFileName)
+TPatchClient::TPatchClient(QString ServiceUrl, QString ProgramPath, QString DatabaseFileName, int Wait)
     : FServiceUrl(std::move(ServiceUrl))
     , FProgramPath(std::move(ProgramPath))
     , FDatabaseFileName(std::move(DatabaseFileName))
+    , FWait(Wait)
 {
 }
 
-int TPatchClient::Run(const QStringList& Operation, bool Printed) const
+int TPatchClient::Run(const QStringList& Operation, bool Printed, int Wait) const
 {
     QProcess Process;
     Process.setProgram(FProgramPath);
@@ -26,7 +27,11 @@ int TPatchClient::Run(const QStringList& Operation, bool Printed) const
     Process.start();
     if (!Process.waitForStarted(-1))
         throw Exception(Format(u"Unable to execute %s", FProgramPath));
-    Process.waitForFinished(-1);
+    if (!Process.waitForFinished(Wait)) {
+        Process.kill();
+        Process.waitForFinished(-1);
+        return -1;
+    }
     if (Process.exitStatus() != QProcess::NormalExit)
         return -1;
     if (Printed) {
@@ -40,12 +45,12 @@ int TPatchClient::Run(const QStringList& Operation, bool Printed) const
 
 int TPatchClient::GetFirstPatchId() const
 {
-    return Run({u"/o=GetFirstPatchId"_s}, true);
+    return Run({u"/o=GetFirstPatchId"_s}, true, FWait);
 }
 
 int TPatchClient::GetLastPatchId() const
 {
-    return Run({u"/o=GetLastPatchId"_s}, true);
+    return Run({u"/o=GetLastPatchId"_s}, true, FWait);
 }
 
 bool TPatchClient::DownloadFile(const QString& TargetPath) const
@@ -56,7 +61,8 @@ bool TPatchClient::DownloadFile(const QString& TargetPath) const
 bool TPatchClient::DownloadAndApplyPatch(int Id, const QString& TargetPath) const
 {
     return Run({u"/o=DownloadAndApplyPatch"_s, u"/i="_s + QString::number(Id), u"/p="_s + PatchFileName(),
-                u"/t="_s + TargetPath}) == 0;
+                u"/t="_s + TargetPath},
+               false, FWait) == 0;
 }
 
 QString TPatchClient::PatchFileName() const

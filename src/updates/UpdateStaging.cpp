@@ -72,6 +72,23 @@ bool HasJournal(const QString& Folder)
     return QFile::exists(TCommitJournal(QString(), Folder).FileName());
 }
 
+// So many files are named; a commit cut short in the middle of thousands names the first.
+constexpr int NamedFiles = 10;
+
+EUnfinishedUpdate Unfinished(const QString& ProgramFolder, const QString& Folder, const QStringList& Files)
+{
+    QString Names = u'"' + Files.mid(0, NamedFiles).join(u"\", \""_s) + u'"';
+    if (Files.size() > NamedFiles)
+        Names += Format(u" og %d filer mere", Files.size() - NamedFiles);
+    return EUnfinishedUpdate(
+        Format(u"En opdatering af programmet i \"%s\" blev afbrudt og kan hverken gøres færdig eller gøres "
+               u"om: %s kunne ikke flyttes. Opdateringens filer og de oprindelige ligger i \"%s\".\r\r"
+               u"Luk de programmer, der bruger filerne, sørg for at du må skrive i programmappen, og start "
+               u"programmet igen; så gøres opdateringen færdig. Indtil da søges der ikke efter nye "
+               u"opdateringer.",
+               ProgramFolder, Names, Folder));
+}
+
 } // namespace
 
 TUpdateStaging::TUpdateStaging(const QString& ProgramFolder)
@@ -156,11 +173,11 @@ void TUpdateStaging::Commit(const TRenameFile& Rename)
     Journal.Write();
     if (const QString Reason = Journal.MoveIn(Rename); !Reason.isEmpty()) {
         if (Journal.MoveBack(Rename))
-            QFile::remove(Journal.FileName());
+            Journal.Remove();
         throw Exception(Reason);
     }
     // Every new file is in place: from here on the originals may go.
-    QFile::remove(Journal.FileName());
+    Journal.Remove();
 }
 
 QStringList TUpdateStaging::FinishInterrupted(const QString& ProgramFolder, const TRenameFile& Rename)
@@ -174,13 +191,11 @@ QStringList TUpdateStaging::FinishInterrupted(const QString& ProgramFolder, cons
             continue;
         TCommitJournal Journal(WithSlash(ProgramFolder), Folder);
         Journal.Read();
-        if (const QString Reason = Journal.MoveIn(Rename); Reason.isEmpty())
+        if (Journal.MoveIn(Rename).isEmpty())
             Done << Journal.Files;
         else if (!Journal.MoveBack(Rename))
-            throw Exception(
-                Format(u"Den afbrudte opdatering i \"%s\" kan hverken afsluttes eller gøres om: %s", Folder,
-                       Reason));
-        QFile::remove(Journal.FileName());
+            throw Unfinished(WithSlash(ProgramFolder), Folder, Journal.Unsettled());
+        Journal.Remove();
         QDir(Folder).removeRecursively();
     }
     return Done;
@@ -190,6 +205,21 @@ bool TUpdateStaging::HasUnfinished(const QString& ProgramFolder)
 {
     const QStringList Folders = StagingFolders(ProgramFolder);
     return std::any_of(Folders.begin(), Folders.end(), HasJournal);
+}
+
+void TUpdateStaging::RequireFinished(const QString& ProgramFolder)
+{
+    for (const QString& Folder : StagingFolders(ProgramFolder)) {
+        if (!HasJournal(Folder))
+            continue;
+        TCommitJournal Journal(WithSlash(ProgramFolder), Folder);
+        try {
+            Journal.Read();
+        } catch (const Exception& Error) {
+            throw EUnfinishedUpdate(Error.Message());
+        }
+        throw Unfinished(WithSlash(ProgramFolder), Folder, Journal.Unsettled());
+    }
 }
 
 void TUpdateStaging::RemoveLeftovers(const QString& ProgramFolder)

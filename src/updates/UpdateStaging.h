@@ -1,9 +1,18 @@
 #pragma once
 
+#include "platform/rtl/Exceptions.h"
 #include "updates/CommitJournal.h"
 
 #include <QString>
 #include <QStringList>
+
+// The commit of an earlier update can be neither finished nor undone: the message names the
+// program folder and the files not in place, and says what to do.
+class EUnfinishedUpdate : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 // A fresh private folder inside the program folder that takes an update's downloads and its
 // unpacked files, so that nothing of the installation changes until every package has arrived
@@ -35,12 +44,15 @@ public:
     // Finishes every commit that an earlier run left unfinished (its process died during the
     // moves): the files not yet in place move in and the originals go; where that fails, the
     // commit is undone. Returns the files, relative to the program folder, that a finished
-    // commit put in place. Raises Exception when a commit can be neither finished nor undone:
-    // its folder stays for the next start.
+    // commit put in place. Raises EUnfinishedUpdate when a commit can be neither finished nor
+    // undone: its folder stays for the next start.
     static QStringList FinishInterrupted(const QString& ProgramFolder,
                                          const TRenameFile& Rename = RenameFile);
     // Whether a commit of an earlier run is still unfinished.
     static bool HasUnfinished(const QString& ProgramFolder);
+    // Raises EUnfinishedUpdate, naming the files, when a commit of an earlier run is still
+    // unfinished.
+    static void RequireFinished(const QString& ProgramFolder);
     // Removes staging folders an earlier run left behind (a crash, a power cut), but neither
     // one in use by a running update nor one holding an unfinished commit.
     static void RemoveLeftovers(const QString& ProgramFolder);

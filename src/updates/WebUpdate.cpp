@@ -56,6 +56,19 @@ qint64 Megabytes(qint64 Bytes)
     return (Bytes + (1 << 20) - 1) >> 20;
 }
 
+// The signature vouches for the package's name and version too: a package is installed only
+// under the list entry it was signed for, so that no server can offer an older package as a
+// newer one, or one package under another's name.
+void CheckSignedIdentity(const TPackageManifest& Manifest, const TUpdate& Package)
+{
+    const TPackageIdentity& Signed = Manifest.Package();
+    if (Signed.Name != Package.Name || Signed.Version != Package.Version)
+        throw Exception(
+            Format(u"Opdateringspakken \"%s\" afvises: den er signeret som \"%s\" version %d, men "
+                   u"opdateringslisten tilbyder den som \"%s\" version %d",
+                   Package.FileName, Signed.Name, Signed.Version, Package.Name, Package.Version));
+}
+
 // What a file takes on disk beyond its bytes, at most: one block.
 constexpr qint64 BlockSize = 4096;
 
@@ -187,9 +200,7 @@ TExtractOptions TWebUpdate::ExtractOptions() const
 
 bool TWebUpdate::CheckForUpdates()
 {
-    if (TUpdateStaging::HasUnfinished(FProgramFolder))
-        throw Exception(Format(u"En afbrudt opdatering i \"%s\" er ikke afsluttet. Start programmet igen",
-                               FProgramFolder));
+    TUpdateStaging::RequireFinished(FProgramFolder);
     TUpdateStaging::RemoveLeftovers(FProgramFolder);
     if (QFileInfo::exists(DownloadedListFileName())) {
         // A command cut short leaves its control file: then its update is offered again.
@@ -240,6 +251,7 @@ void TWebUpdate::DoUpdate(const TChanged& Changed, const TProgress& Progress)
             Archives.push_back(std::make_unique<TPackageArchive>(Staging.DownloadFolder() + Package.FileName,
                                                                  Package.FileName));
             Manifests.push_back(Archives.back()->VerifySignature(Key));
+            CheckSignedIdentity(Manifests.back(), Package);
             Needed += Archives.back()->CheckContents(Manifests.back(), FLimits.Package) +
                       qint64(Archives.back()->EntryCount()) * BlockSize;
         }

@@ -48,8 +48,8 @@ struct TUpdateLimits
 // fails, undoes) the commit of an update that a kill or a crash cut short, so that the
 // installation holds wholly the old or wholly the new files. Returns the running program's
 // replacement when the finished commit put one in place (the program must restart before it
-// runs with the new files), else empty. Raises Exception when the commit can be neither
-// finished nor undone.
+// runs with the new files), else empty. Raises EUnfinishedUpdate (its message names the program
+// folder and the files) when the commit can be neither finished nor undone.
 QString FinishInterruptedUpdate(const QString& ProgramFolder,
                                 const QString& ProgramFile = RunningProgramFile());
 
@@ -73,20 +73,20 @@ public:
     // commands all ended (a control file left beside it means a command was cut short: the
     // list is dropped, so the update is offered again), reads the installed list and, when
     // that has entries, the server's: true when the server has new or newer packages
-    // (Packages()). Raises when the server's list cannot be fetched, or while the commit of an
-    // earlier update is unfinished.
+    // (Packages()). Raises when the server's list cannot be fetched, and EUnfinishedUpdate while
+    // the commit of an earlier update is unfinished.
     bool CheckForUpdates();
     TUpdateCollection& Packages() { return FPackages; }
 
     // Called after every change of a package's state, and with the progress in percent.
     using TChanged = std::function<void()>;
     using TProgress = std::function<void(int Percent)>;
-    // Downloads every package, verifies each one's signature and contents, unpacks all into
-    // staging (checking each entry against its signature), moves the files into place, runs
-    // the commands of the packages' control files and adopts the server's list. Raises on the
-    // first failure: the files and the installed list stay as they were, except after a
-    // failed command, when the files stay in place and the list is not adopted (so the update
-    // is offered again).
+    // Downloads every package, verifies each one's signature (made for the name and version the
+    // list offers it under) and contents, unpacks all into staging (checking each entry against
+    // its signature), moves the files into place, runs the commands of the packages' control
+    // files and adopts the server's list. Raises on the first failure: the files and the
+    // installed list stay as they were, except after a failed command, when the files stay in
+    // place and the list is not adopted (so the update is offered again).
     void DoUpdate(const TChanged& Changed = {}, const TProgress& Progress = {});
     // The running program's replacement that the update unpacked, else empty.
     const QString& PendingReplacement() const { return FReplacement; }

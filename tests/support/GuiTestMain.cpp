@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     FailTestsOnSoftChecks();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    UseDanishNumberLocale();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TReleaseKeysAfterEachTest);
     return RUN_ALL_TESTS();

@@ -1,5 +1,7 @@
 #include "support/TestEnvironment.h"
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -33,4 +35,10 @@ void PrepareTestEnvironment()
         if (mkdir(dir.c_str(), 0700) != 0)
             throw std::runtime_error("cannot create " + dir);
     }
+}
+
+void UseDanishNumberLocale()
+{
+    if (std::setlocale(LC_NUMERIC, "da_DK.UTF-8") == nullptr)
+        std::fputs("The C library's locale da_DK.UTF-8 is not installed: tests run without it.\n", stderr);
 }

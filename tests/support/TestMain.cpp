@@ -9,6 +9,7 @@ int main(int argc, char** argv)
     PrepareTestEnvironment();
     FailTestsOnSoftChecks();
     QCoreApplication app(argc, argv);
+    UseDanishNumberLocale();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -80,7 +80,8 @@ TEST_F(PackageArchiveTest, ExtractsNamesModesAndTheProgramAsItsReplacement)
                                                  {"tool.sh", "#!/bin/sh\n", false, 0100755},
                                                  {"QUORVA.BIN", "new program"},
                                                  {"sub/quorva.bin", "not the program"},
-                                                 {"empty/", ""}}));
+                                                 {"empty/", ""}},
+                                                {u"P"_s, 1}));
     QDir().mkpath(Target());
     TPackageArchive Archive(Zip);
     const TPackageManifest Manifest = Archive.VerifySignature(Key());
@@ -185,7 +186,9 @@ TEST_F(PackageArchiveTest, TheSignatureVouchesForEveryEntry)
     const QList<TTestEntry> Good{{"a.txt", "alpha"}, {"sub/b.txt", "beta"}};
     const QByteArray Signature = [&] {
         const TPackageArchive Archive(Write(MakeArchive(Good)));
-        return MakePackageSignature(Archive.ReadManifest(), TestSigningKey);
+        TPackageManifest Manifest = Archive.ReadManifest();
+        Manifest.SetPackage({u"P"_s, 1});
+        return MakePackageSignature(Manifest, TestSigningKey);
     }();
     struct TCase
     {
@@ -194,7 +197,7 @@ TEST_F(PackageArchiveTest, TheSignatureVouchesForEveryEntry)
         QString Fault;
     } Cases[] = {
         {"unsigned", MakeArchive(Good), u"er ikke signeret"_s},
-        {"another key", SignArchive(MakeArchive(Good), OtherSigningKey),
+        {"another key", SignArchive(MakeArchive(Good), {u"P"_s, 1}, OtherSigningKey),
          u"er ikke signeret af udgiveren: signaturen passer ikke til installationens nøgle"_s},
         {"a damaged signature", MakeArchive({Good[0], Good[1], {PackageSignatureEntry, "Quorva package"}}),
          u"har en ugyldig signatur"_s},

@@ -1,112 +1,12 @@
-#include "updates/PatchClient.h"
-#include "updates/CatalogueUpdates.h"
+#include "updates/PatchClientFixture.h"
 
-#include "Common/Model/data/ModelClasses.h"
-#include "platform/persistence/InstantSQLite.h"
 #include "platform/rtl/Exceptions.h"
-#include "support/ScriptedInteraction.h"
-#include "support/TestHttpServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString Program = QStringLiteral(TEST_BIN_DIR "/QuorvaPatch");
-const QString Demo = QStringLiteral(TEST_BIN_DIR "/Quorva.qdb");
-
-QByteArray ReadAll(const QString& Path)
-{
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
-
-// The catalogues are copies of the demo catalogue told apart by their version text.
-class PatchClientTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        RegisterModelClasses();
-        Catalogue.Path = Dir.filePath(u"Quorva.qdb"_s);
-        Catalogue.ReadVersion = [this] {
-            return Version();
-        };
-        Catalogue.Disconnect = [this] {
-            ++Disconnects;
-        };
-        Catalogue.ReadLevel = [this] {
-            return Level;
-        };
-        Catalogue.WriteLevel = [this](int Value) {
-            Level = Value;
-        };
-        MakeDatabase(Catalogue.Path, u"1.0"_s);
-    }
-
-    static void MakeDatabase(const QString& Path, const QString& Version)
-    {
-        QFile::remove(Path);
-        ASSERT_TRUE(QFile::copy(Demo, Path));
-        QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        TInstantSQLiteConnector Connector(Path);
-        Connector.Connect();
-        Connector.ExecSQL(u"UPDATE System SET DatabaseVersion = '%1'"_s.arg(Version));
-    }
-
-    QVariant Select(const QString& Sql) const
-    {
-        TInstantSQLiteConnector Connector(Catalogue.Path, true);
-        Connector.Connect();
-        return Connector.SelectValue(Sql);
-    }
-
-    QString Version() const { return Select(u"SELECT DatabaseVersion FROM System"_s).toString(); }
-
-    // A service with patches First to Last, each setting the version to its number; Broken
-    // patches fail halfway (their first statement would apply alone).
-    void Serve(int First, int Last, QList<int> Broken = {}, bool WithFull = true)
-    {
-        TTestHttpServer& Server = *this->Server;
-        Server.AddFile(u"Quorva.qdb/first"_s, QByteArray::number(First));
-        Server.AddFile(u"Quorva.qdb/last"_s, QByteArray::number(Last));
-        for (int Id = First; Id <= Last; ++Id) {
-            const QByteArray Set = "UPDATE System SET DatabaseVersion = '" + QByteArray::number(Id) + "';";
-            Server.AddFile(u"Quorva.qdb/patch/%1.sql"_s.arg(Id),
-                           Broken.contains(Id) ? Set + " INSERT INTO Nowhere VALUES (1);" : Set);
-        }
-        if (WithFull) {
-            QTemporaryDir Full;
-            MakeDatabase(Full.filePath(u"full.qdb"_s), u"full "_s + QString::number(Last));
-            Server.AddFile(u"Quorva.qdb/full"_s, ReadAll(Full.filePath(u"full.qdb"_s)));
-        }
-    }
-
-    // What the patch program fetched, without the id queries.
-    QStringList Fetched() const
-    {
-        QStringList Result;
-        for (const QString& Target : Server->Targets())
-            if (!Target.endsWith(u"/first"_s) && !Target.endsWith(u"/last"_s))
-                Result << Target.mid(QStringLiteral("/Quorva.qdb/").size());
-        return Result;
-    }
-
-    TPatchClient Client() const { return TPatchClient(Server->Url(u"/"_s), Program, u"Quorva.qdb"_s); }
-
-    QTemporaryDir Dir;
-    std::unique_ptr<TTestHttpServer> Server = std::make_unique<TTestHttpServer>();
-    TScriptedInteraction User;
-    TCatalogueAccess Catalogue;
-    int Level = 0;
-    int Disconnects = 0;
-};
 
 TEST_F(PatchClientTest, IdsAboveAByteAndTheDownloads)
 {

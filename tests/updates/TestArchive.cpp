@@ -90,9 +90,10 @@ QByteArray Header(bool Central, const QByteArray& Name, const QByteArray& Data, 
     return Bytes + Name;
 }
 
-// The archive, with a signature entry made with Key when Key is given (libzip would write the
-// overlap apart when adding it).
-QByteArray OverlappingArchive(const char* Key)
+} // namespace
+
+// The signature entry is added by hand too: libzip would write the overlap apart when adding it.
+QByteArray MakeOverlappingArchive(const std::optional<TPackageIdentity>& SignedAs)
 {
     const QByteArray Inner = "the inner file";
     const QByteArray InnerLocal = Header(false, "inner", Inner, 0);
@@ -102,14 +103,15 @@ QByteArray OverlappingArchive(const char* Key)
     QByteArray Directory =
         Header(true, "outer", OuterData, 0) + Header(true, "inner", Inner, quint32(OuterLocal.size()));
     quint16 Count = 2;
-    if (Key) {
+    if (SignedAs) {
         QTemporaryDir Dir;
         QFile File(Dir.filePath(QStringLiteral("a.zip")));
-        if (!File.open(QIODevice::WriteOnly) || File.write(OverlappingArchive(nullptr)) < 0)
+        if (!File.open(QIODevice::WriteOnly) || File.write(MakeOverlappingArchive()) < 0)
             throw std::runtime_error("cannot write the archive to sign");
         File.close();
-        const QByteArray Signature =
-            MakePackageSignature(TPackageArchive(File.fileName()).ReadManifest(), Key);
+        TPackageManifest Manifest = TPackageArchive(File.fileName()).ReadManifest();
+        Manifest.SetPackage(*SignedAs);
+        const QByteArray Signature = MakePackageSignature(Manifest, TestSigningKey);
         Directory += Header(true, PackageSignatureEntry, Signature, quint32(Zip.size()));
         Zip += Header(false, PackageSignatureEntry, Signature, 0) + Signature;
         ++Count;
@@ -125,28 +127,27 @@ QByteArray OverlappingArchive(const char* Key)
     return Zip;
 }
 
-} // namespace
-
-QByteArray MakeOverlappingArchive(bool Signed)
-{
-    return OverlappingArchive(Signed ? TestSigningKey : nullptr);
-}
-
-QByteArray SignArchive(const QByteArray& Zip, const char* Key)
+QByteArray SignArchive(const QByteArray& Zip, const TPackageIdentity& Package, const char* Key)
 {
     QTemporaryDir Dir;
     QFile File(Dir.filePath(QStringLiteral("a.zip")));
     if (!File.open(QIODevice::WriteOnly) || File.write(Zip) != Zip.size())
         throw std::runtime_error("cannot write the archive to sign");
     File.close();
-    SignPackage(File.fileName(), Key ? Key : TestSigningKey);
+    SignPackage(File.fileName(), Package, Key ? Key : TestSigningKey);
     File.open(QIODevice::ReadOnly);
     return File.readAll();
 }
 
-QByteArray MakeSignedArchive(const QList<TTestEntry>& Entries)
+QByteArray MakeSignedArchive(const QList<TTestEntry>& Entries, const TPackageIdentity& Package)
 {
-    return SignArchive(MakeArchive(Entries));
+    return SignArchive(MakeArchive(Entries), Package);
+}
+
+QByteArray ReadAll(const QString& Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
 QByteArray TreeHash(const QString& Folder)

@@ -44,6 +44,21 @@ protected:
         for (const QString& Name : {u"a.txt"_s, u"b/c.txt"_s, u"d.txt"_s, u"Quorva.bin.update"_s})
             Put(Staging.FilesFolder() + Name, "new");
     }
+    // A commit whose process dies at its Rename-th rename, leaving its journal.
+    void CommitKilledAtRename(int Rename) const
+    {
+        try {
+            TUpdateStaging Staging(Program.path());
+            Stage(Staging);
+            int Renames = 0;
+            Staging.Commit([&](const QString& From, const QString& To) {
+                if (++Renames == Rename)
+                    throw TKilled();
+                return RenameFile(From, To);
+            });
+        } catch (const TKilled&) {
+        }
+    }
     QStringList ProgramFolder() const
     {
         QStringList Names =
@@ -133,17 +148,7 @@ TEST_F(UpdateCommitTest, ACommitKilledAnywhereIsFinishedAtTheNextStart)
 
 TEST_F(UpdateCommitTest, ACommitThatCannotBeFinishedIsUndone)
 {
-    try {
-        TUpdateStaging Staging(Program.path());
-        Stage(Staging);
-        int Renames = 0;
-        Staging.Commit([&](const QString& From, const QString& To) {
-            if (++Renames == 4)
-                throw TKilled();
-            return RenameFile(From, To);
-        });
-    } catch (const TKilled&) {
-    }
+    CommitKilledAtRename(4);
     // The next start cannot put d.txt in place: everything goes back.
     const QStringList Finished =
         TUpdateStaging::FinishInterrupted(Program.path(), [](const QString& From, const QString& To) {
@@ -152,6 +157,47 @@ TEST_F(UpdateCommitTest, ACommitThatCannotBeFinishedIsUndone)
     EXPECT_TRUE(Finished.isEmpty());
     EXPECT_EQ(TreeHash(Program.path()), Old);
     EXPECT_FALSE(TUpdateStaging::HasUnfinished(Program.path()));
+}
+
+// The user is told where, which files and what to do, and no update begins meanwhile.
+TEST_F(UpdateCommitTest, ACommitThatCanBeNeitherFinishedNorUndoneNamesTheFolderAndTheFiles)
+{
+    CommitKilledAtRename(4);
+    // d.txt cannot move in, and b/c.txt, moved in by the second try, cannot move out again.
+    const TRenameFile Failing = [this](const QString& From, const QString& To) {
+        return From.endsWith(u"/files/d.txt"_s) || From == Program.filePath(u"b/c.txt"_s)
+                   ? u"Adgang nægtet"_s
+                   : RenameFile(From, To);
+    };
+    QString Told;
+    try {
+        TUpdateStaging::FinishInterrupted(Program.path(), Failing);
+        ADD_FAILURE() << "the commit passed for finished";
+    } catch (const EUnfinishedUpdate& Error) {
+        Told = Error.Message();
+    }
+    const QString Staging = ProgramFolder().filter(u".quorva-update-"_s).value(0);
+    ASSERT_FALSE(Staging.isEmpty());
+    EXPECT_EQ(Told,
+              u"En opdatering af programmet i \"%1/\" blev afbrudt og kan hverken gøres færdig eller "
+              u"gøres om: \"b/c.txt\" kunne ikke flyttes. Opdateringens filer og de oprindelige ligger i "
+              u"\"%1/%2/\".\r\rLuk de programmer, der bruger filerne, sørg for at du må skrive i "
+              u"programmappen, og start programmet igen; så gøres opdateringen færdig. Indtil da søges "
+              u"der ikke efter nye opdateringer."_s.arg(Program.path(), Staging));
+    TWebUpdate Web(u"http://127.0.0.1:1"_s, Program.filePath(u"Quorva.upd"_s));
+    try {
+        Web.CheckForUpdates();
+        ADD_FAILURE() << "an update was looked for";
+    } catch (const EUnfinishedUpdate& Error) {
+        EXPECT_EQ(Error.Message(), Told);
+    }
+
+    // Once the files can move, the next start finishes the commit.
+    EXPECT_EQ(FinishInterruptedUpdate(Program.path(), Program.filePath(u"Quorva.bin"_s)),
+              Program.filePath(u"Quorva.bin.update"_s));
+    EXPECT_FALSE(TUpdateStaging::HasUnfinished(Program.path()));
+    EXPECT_EQ(ProgramFolder(),
+              (QStringList{u"Quorva.bin"_s, u"Quorva.bin.update"_s, u"a.txt"_s, u"b"_s, u"d.txt"_s}));
 }
 
 } // namespace

@@ -95,7 +95,7 @@ protected:
         Entries.append(
             {"_package.ini", "[Package]\nRunCommand=setup.sh " + Program.toUtf8() + "\nRunMode=Silent\n"});
         Server.AddFile(u"u/_Packages.upd"_s, "[Files]\nCore=core.zip;2\n");
-        Server.AddFile(u"u/core.zip"_s, MakeSignedArchive(Entries));
+        Server.AddFile(u"u/core.zip"_s, MakeSignedArchive(Entries, {u"Core"_s, 2}));
         Environment.insert(u"QUORVA_PROBE_SOCKET"_s, Work.filePath(u"probe.sock"_s));
         Environment.insert(u"QUORVA_PROBE_FILES"_s, u"data"_s);
         Environment.insert(u"QUORVA_PROBE_INSTALLATION"_s, Program);

@@ -25,17 +25,19 @@ QString Failure(TWebUpdate& Web)
 
 TEST_P(WebUpdateRefusal, APackageThatFailsItsChecksLeavesTheInstallationAsItWas)
 {
-    const QByteArray Good = MakeSignedArchive({{"kept.txt", "new kept"}, {"more.txt", "more"}});
-    QByteArray Flipped = MakeSignedArchive({{"late.txt", "the late content"}});
+    const QByteArray Good = MakeSignedArchive({{"kept.txt", "new kept"}, {"more.txt", "more"}}, {u"A"_s, 1});
+    QByteArray Flipped = MakeSignedArchive({{"late.txt", "the late content"}}, {u"B"_s, 1});
     Flipped[Flipped.indexOf("late content")] = 'L';
     const QList<TTestEntry> Entries{{"kept.txt", "new kept"}, {"other.txt", "other"}};
-    // The second package's archive, served as Name with Zip (none: not there).
+    // The second package's archive, served as Name with Zip (none: not there) under the list entry
+    // "B=<Name>;<Version>".
     struct TCase
     {
         const char* What;
         QByteArray Zip;
         QString Fault;
         QByteArray Name = "b.zip";
+        QByteArray Version = "1";
     } Cases[] = {
         {"a missing archive", {}, u"Serveren svarede 404"_s},
         {"a transfer cut short",
@@ -50,21 +52,33 @@ TEST_P(WebUpdateRefusal, APackageThatFailsItsChecksLeavesTheInstallationAsItWas)
          u"Opdateringslisten nævner et ugyldigt filnavn: \"../b.zip\""_s, "../b.zip"},
         {"a byte flipped", Flipped,
          u"Opdateringspakken \"b.zip\" er beskadiget ved \"late.txt\": kontrolsummen (CRC) passer ikke"_s},
-        {"a refused entry", MakeSignedArchive({{"ok.txt", "x"}, {"../outside.txt", "x"}}),
+        {"a refused entry", MakeSignedArchive({{"ok.txt", "x"}, {"../outside.txt", "x"}}, {u"B"_s, 1}),
          u"Opdateringspakken \"b.zip\" indeholder en afvist fil \"../outside.txt\""_s},
         {"an unsigned package", MakeArchive(Entries), u"Opdateringspakken \"b.zip\" er ikke signeret"_s},
-        {"a package signed with another key", SignArchive(MakeArchive(Entries), OtherSigningKey),
+        {"a package signed with another key",
+         SignArchive(MakeArchive(Entries), {u"B"_s, 1}, OtherSigningKey),
          u"Opdateringspakken \"b.zip\" er ikke signeret af udgiveren"_s},
         {"HTML instead of an archive", "<html><body>Vedligeholdelse</body></html>",
          u"Opdateringspakken \"b.zip\" er beskadiget: filen er intet zip-arkiv"_s},
-        {"overlapping entries", MakeOverlappingArchive(true),
+        {"the first package under another name", Good,
+         u"Opdateringspakken \"b.zip\" afvises: den er signeret som \"A\" version 1, men opdateringslisten "
+         u"tilbyder den som \"B\" version 1"_s},
+        {"an older package under a newer version", MakeSignedArchive(Entries, {u"B"_s, 1}),
+         u"Opdateringspakken \"b.zip\" afvises: den er signeret som \"B\" version 1, men opdateringslisten "
+         u"tilbyder den som \"B\" version 2"_s,
+         "b.zip", "2"},
+        {"a package signed by the earlier tool",
+         ReadAll(QStringLiteral(TEST_DATA_DIR "/earlier-signed.zip")),
+         u"Opdateringspakken \"b.zip\" har en ugyldig signatur: den er lavet af det tidligere "
+         u"signeringsværktøj og nævner hverken pakkens navn eller version; pakken skal signeres igen"_s},
+        {"overlapping entries", MakeOverlappingArchive(TPackageIdentity{u"B"_s, 1}),
          u"Opdateringspakken \"b.zip\" afvises: to filer i arkivet deler de samme data"_s},
     };
     Server.AddFile(u"Update/Quorva16/cut.zip.cut"_s, Good);
     Server.AddFile(u"Update/Quorva16/close.zip.close"_s, Good);
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.What);
-        Serve("[Files]\nA=a.zip;1\nB=" + Case.Name + ";1\n", {{u"a.zip"_s, Good}});
+        Serve("[Files]\nA=a.zip;1\nB=" + Case.Name + ";" + Case.Version + "\n", {{u"a.zip"_s, Good}});
         QFile::remove(Server.Root() + u"/Update/Quorva16/b.zip"_s);
         if (!Case.Zip.isEmpty())
             Server.AddFile(u"Update/Quorva16/"_s + QString::fromLatin1(Case.Name), Case.Zip);
@@ -82,7 +96,8 @@ TEST_P(WebUpdateRefusal, APackageThatFailsItsChecksLeavesTheInstallationAsItWas)
 TEST_P(WebUpdateRefusal, ABombOrAnEndlessAnswerStopsBeforeTheDiskFills)
 {
     // 64 MiB of zeros in a 64 KiB archive, honestly signed, onto a disk with 16 MiB free.
-    const QByteArray Bomb = MakeSignedArchive({{"zeros.dat", QByteArray(64 << 20, '\0'), false, 0, true}});
+    const QByteArray Bomb =
+        MakeSignedArchive({{"zeros.dat", QByteArray(64 << 20, '\0'), false, 0, true}}, {u"P"_s, 1});
     ASSERT_LT(Bomb.size(), 1 << 20);
     Server.AddFile(u"Update/Quorva16/bomb.zip"_s, Bomb);
     Server.AddFile(u"Update/Quorva16/endless.zip.endless"_s, QByteArray(64 * 1024, 'x'));
@@ -121,7 +136,8 @@ TEST_P(WebUpdateRefusal, ABombOrAnEndlessAnswerStopsBeforeTheDiskFills)
         SCOPED_TRACE(Case.What);
         Server.AddFile(u"Update/Quorva16/_Packages.upd"_s,
                        "[Files]\nBase=base.zip;4\nP=" + QByteArray(Case.Package) + ";1\n");
-        Server.AddFile(u"Update/Quorva16/base.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}}));
+        Server.AddFile(u"Update/Quorva16/base.zip"_s,
+                       MakeSignedArchive({{"kept.txt", "new kept"}}, {u"Base"_s, 4}));
         const QByteArray Before = TreeHash(Program.path());
         TWebUpdate Web = Update();
         Web.SetLimits(Case.Limits);
@@ -137,8 +153,8 @@ TEST_P(WebUpdateRefusal, ALinkInTheProgramFolderIsNeverWrittenThrough)
 {
     QTemporaryDir Elsewhere;
     Serve("[Files]\nData=data.zip;1\n",
-          {{u"data.zip"_s,
-            MakeSignedArchive({{"kept.txt", "new kept"}, {"data/x.txt", "x"}, {"y.txt", "y"}})}});
+          {{u"data.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}, {"data/x.txt", "x"}, {"y.txt", "y"}},
+                                             {u"Data"_s, 1})}});
     struct TCase
     {
         const char* What;
@@ -169,9 +185,10 @@ TEST_P(WebUpdateRefusal, AFailedWriteIsToldWithTheFileAndItsRealReason)
     QByteArray Noise(300 * 1024, '\0');
     for (qsizetype Index = 0; Index < Noise.size(); ++Index)
         Noise[Index] = char((Index * 7919) % 251);
-    Server.AddFile(u"Update/Quorva16/large.zip"_s, MakeSignedArchive({{"noise.dat", Noise}}));
-    Server.AddFile(u"Update/Quorva16/zeros.zip"_s,
-                   MakeSignedArchive({{"zeros.dat", QByteArray(1 << 20, '\0'), false, 0, true}}));
+    Server.AddFile(u"Update/Quorva16/large.zip"_s, MakeSignedArchive({{"noise.dat", Noise}}, {u"P"_s, 1}));
+    Server.AddFile(
+        u"Update/Quorva16/zeros.zip"_s,
+        MakeSignedArchive({{"zeros.dat", QByteArray(1 << 20, '\0'), false, 0, true}}, {u"P"_s, 1}));
     struct TCase
     {
         const char* Package;

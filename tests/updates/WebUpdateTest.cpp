@@ -26,7 +26,8 @@ TEST_F(WebUpdateTest, NoInstalledListMakesNoRequest)
 TEST_P(WebUpdateInstall, InstallsTheNewPackagesWithTheRequestsOfTheUpdateAndNoMore)
 {
     const QByteArray List = "[Files]\nBase=base.zip;3\nExtra=extra.zip;1\n";
-    Serve(List, {{u"extra.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}, {"data\\new.txt", "new"}})}});
+    Serve(List, {{u"extra.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}, {"data\\new.txt", "new"}},
+                                                    {u"Extra"_s, 1})}});
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     ASSERT_EQ(Web.Packages().Count(), 1);
@@ -60,8 +61,8 @@ TEST_F(WebUpdateTest, SignedPackagesArriveOverHttpsAndTheKeyDecides)
     QTemporaryDir Keys;
     MakeTestCertificate(Keys.path(), u"server"_s, u"IP:127.0.0.1"_s);
     const TTestHttpServer Secure(Keys.filePath(u"server.pem"_s), Keys.filePath(u"server.key"_s));
-    Serve("[Files]\nExtra=extra.zip;1\n", {{u"extra.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}})}},
-          &Secure);
+    Serve("[Files]\nExtra=extra.zip;1\n",
+          {{u"extra.zip"_s, MakeSignedArchive({{"kept.txt", "new kept"}}, {u"Extra"_s, 1})}}, &Secure);
 
     // The built-in key is not the tests': the same package is refused.
     TWebUpdate Untrusting = Update(&Secure);
@@ -80,11 +81,16 @@ TEST_F(WebUpdateTest, SignedPackagesArriveOverHttpsAndTheKeyDecides)
 
 TEST_F(WebUpdateTest, AFailingCommandLeavesTheFilesButOffersTheUpdateAgain)
 {
-    const QByteArray List = "[Files]\nTool=tool.zip;1\n";
-    Serve(List, {{u"tool.zip"_s,
-                  MakeSignedArchive(
-                      {{"fail.sh", "#!/bin/sh\necho \"$@\" > ran.txt\nexit 3\n", false, 0100755},
-                       {"_package.ini", "[Package]\nRunCommand=fail.sh \"a b\" c\nRunMode=Silent\n"}})}});
+    const QByteArray List = "[Files]\nTool=tool.zip;1\nZed=zed.zip;1\n";
+    const QByteArray Later =
+        "[Package]\nRunCommand=/bin/touch " + Program.filePath(u"zed-ran"_s).toUtf8() + "\n";
+    Serve(
+        List,
+        {{u"tool.zip"_s,
+          MakeSignedArchive({{"fail.sh", "#!/bin/sh\necho \"$@\" > ran.txt\nexit 3\n", false, 0100755},
+                             {"_package.ini", "[Package]\nRunCommand=fail.sh \"a b\" c\nRunMode=Silent\n"}},
+                            {u"Tool"_s, 1})},
+         {u"zed.zip"_s, MakeSignedArchive({{"_package.ini", Later}}, {u"Zed"_s, 1})}});
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     try {
@@ -96,6 +102,9 @@ TEST_F(WebUpdateTest, AFailingCommandLeavesTheFilesButOffersTheUpdateAgain)
     }
     EXPECT_EQ(ReadProgramFile(u"ran.txt"_s), "a b c\n");
     EXPECT_FALSE(QFile::exists(Program.filePath(u"tool.package.ini"_s)));
+    // The later package's command is not run, and its control file goes with the failed update.
+    EXPECT_FALSE(QFile::exists(Program.filePath(u"zed.package.ini"_s)));
+    EXPECT_FALSE(QFile::exists(Program.filePath(u"zed-ran"_s)));
     EXPECT_EQ(ReadProgramFile(u"Quorva.upd"_s), "[Files]\nBase=base.zip;3\n");
     EXPECT_FALSE(QFile::exists(Web.DownloadedListFileName()));
     EXPECT_TRUE(Update().CheckForUpdates());
@@ -111,10 +120,12 @@ TEST_F(WebUpdateTest, CommandsRunFromTheirFolderAndOnlyFromThePackagesOfTheUpdat
         "[Files]\nSub=sub.zip;1\nAbs=abs.zip;1\nNone=none.zip;1\n",
         {{u"sub.zip"_s,
           MakeSignedArchive({{"bin/where.sh", "#!/bin/sh\npwd -P >> \"$1\"\n", false, 0100755},
-                             {"_package.ini", "[Package]\nRunCommand=bin/where.sh " + Where + "\n"}})},
+                             {"_package.ini", "[Package]\nRunCommand=bin/where.sh " + Where + "\n"}},
+                            {u"Sub"_s, 1})},
          {u"abs.zip"_s, MakeSignedArchive({{"_package.ini", "[Package]\nRunCommand=/bin/sh -c \"pwd -P >> " +
-                                                                Where + "\"\nRunMode=Silent\n"}})},
-         {u"none.zip"_s, MakeSignedArchive({{"none.txt", "no command"}})}});
+                                                                Where + "\"\nRunMode=Silent\n"}},
+                                          {u"Abs"_s, 1})},
+         {u"none.zip"_s, MakeSignedArchive({{"none.txt", "no command"}}, {u"None"_s, 1})}});
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     Web.DoUpdate();
@@ -147,11 +158,12 @@ TEST_F(WebUpdateTest, TheServersListLeftByAnEarlierRunIsAdoptedOnlyWhenItsComman
 TEST_F(WebUpdateTest, APackageWithItsOwnListKeepsIt)
 {
     const QByteArray Folder = Program.path().toUtf8();
-    Serve("[Files]\nList=list.zip;1\n",
-          {{u"list.zip"_s,
-            MakeSignedArchive({{"Quorva.upd", "[Files]\nOwn=own.zip;1\n"},
-                               {"_package.ini", "[Package]\nRunCommand=/bin/sh -c \"ls -a " + Folder +
-                                                    " > " + Folder + "/seen.txt\"\n"}})}});
+    Serve(
+        "[Files]\nList=list.zip;1\n",
+        {{u"list.zip"_s, MakeSignedArchive({{"Quorva.upd", "[Files]\nOwn=own.zip;1\n"},
+                                            {"_package.ini", "[Package]\nRunCommand=/bin/sh -c \"ls -a " +
+                                                                 Folder + " > " + Folder + "/seen.txt\"\n"}},
+                                           {u"List"_s, 1})}});
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     Web.DoUpdate();
@@ -164,7 +176,7 @@ TEST_F(WebUpdateTest, APackageWithItsOwnListKeepsIt)
 TEST_F(WebUpdateTest, TheProgramItselfIsLeftForTheLauncherAndTheProgramEndsWithOne)
 {
     Serve("[Files]\nCore=core.zip;1\n",
-          {{u"core.zip"_s, MakeSignedArchive({{"quorva.bin", "new program"}})}});
+          {{u"core.zip"_s, MakeSignedArchive({{"quorva.bin", "new program"}}, {u"Core"_s, 1})}});
     WriteProgramFile(u"Quorva.bin"_s, "running program");
     QFile::setPermissions(Program.filePath(u"Quorva.bin"_s), QFile::ReadOwner | QFile::WriteOwner |
                                                                  QFile::ExeOwner | QFile::ReadGroup |

@@ -16,6 +16,7 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 
@@ -183,10 +184,38 @@ QJsonArray ReadSheets(const QString& Source)
     return Document.object().value("Sheets"_L1).toArray();
 }
 
+// libxlsxwriter writes every number of the sheets' XML with the C library's printf, which
+// follows LC_NUMERIC: on a Danish desktop a price would read "1234,5", a text to Excel. The
+// conversion runs under the C locale on its own thread, the process's locale left as it is.
+class TCNumberLocale
+{
+public:
+    TCNumberLocale()
+        : FLocale(newlocale(LC_ALL_MASK, "C", locale_t(nullptr)))
+    {
+        if (FLocale)
+            FPrevious = uselocale(FLocale);
+    }
+    ~TCNumberLocale()
+    {
+        if (!FLocale)
+            return;
+        uselocale(FPrevious);
+        freelocale(FLocale);
+    }
+    TCNumberLocale(const TCNumberLocale&) = delete;
+    TCNumberLocale& operator=(const TCNumberLocale&) = delete;
+
+private:
+    locale_t FLocale;
+    locale_t FPrevious = nullptr;
+};
+
 } // namespace
 
 QString TWorkbookConverter::Convert(const QString& Source, const QString& Target)
 {
+    const TCNumberLocale NumberLocale;
     QString Temporary;
     try {
         const QJsonArray Sheets = ReadSheets(Source);

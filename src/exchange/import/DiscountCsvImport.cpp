@@ -1,41 +1,10 @@
 #include "exchange/import/DiscountCsvImport.h"
 
-#include "foundation/TextSchemeFields.h"
 #include "platform/rtl/Exceptions.h"
-
-#include <QLocale>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The locale's float conversion; a text that it rejects and that is digits, one "." and digits
-// is read with the point as decimal separator, as wholesalers' programs write it whatever the
-// locale. A text the locale takes ("1.250" is 1250 in Danish) is read as the locale has it.
-bool TryParseSupplierFloat(const QString& Text, double& Value)
-{
-    static const QRegularExpression PointDecimal(u"^[0-9]+\\.[0-9]+$"_s);
-    const QString Trimmed = Text.trimmed();
-    return TryParseLocaleFloat(Trimmed, QLocale(), Value) ||
-           (PointDecimal.match(Trimmed).hasMatch() && TryParseLocaleFloat(Trimmed, QLocale::c(), Value));
-}
-
-// Fails on anything but a number.
-double StrictFloat(const QString& Text)
-{
-    double Value = 0;
-    if (!TryParseSupplierFloat(Text, Value))
-        throw EConvertError(u"'%1' er ikke et gyldigt tal"_s.arg(Text));
-    return Value;
-}
-
-// Gives 0 for an empty or unconvertible text.
-double LenientFloat(const QString& Text)
-{
-    double Value = 0;
-    return TryParseSupplierFloat(Text, Value) ? Value : 0;
-}
 
 // Optional columns may be missing from a file's header: they read as empty.
 QString Text(TDataReader& Reader, const QString& Name)
@@ -63,7 +32,7 @@ bool TDiscountGroupCsvImporter::AcceptRecord(TDataReader& Reader, bool&)
     if (GroupNumber.isEmpty())
         return true;
     const QString GroupText = Text(Reader, u"Text"_s).trimmed();
-    const double Discount = Reader.IsNull(u"Discount"_s) ? 0 : StrictFloat(Text(Reader, u"Discount"_s));
+    const double Discount = Reader.IsNull(u"Discount"_s) ? 0 : StrictNumber(Reader, u"Discount"_s);
     StoreDiscountGroup(GroupNumber, GroupText, Discount);
     return true;
 }
@@ -93,7 +62,7 @@ bool TArticlePricingCsvImporter::AcceptGroup(TDataReader& Reader)
     if (GroupNumber.isEmpty())
         return false;
     const QString Name = Text(Reader, u"DiscountGroupName"_s);
-    const double Discount = LenientFloat(Text(Reader, u"GroupDiscount"_s));
+    const double Discount = LenientNumber(Reader, u"GroupDiscount"_s);
     TDiscountGroup& Group = Replacement().Group(GroupNumber);
     if (Group.Text() == Name && Group.Discount() == Discount)
         return false;
@@ -106,12 +75,12 @@ bool TArticlePricingCsvImporter::AcceptPricing(TDataReader& Reader)
     const QString ProductId = Text(Reader, u"EAN"_s);
     if (ProductId.isEmpty())
         return false;
-    Replacement().UpdatePricing(ProductId, [&Reader](TArticlePricing& Pricing) {
+    Replacement().UpdatePricing(ProductId, [this, &Reader](TArticlePricing& Pricing) {
         Pricing.SetText(Text(Reader, u"Text"_s));
         Pricing.SetUnitName(Text(Reader, u"Unit"_s).toLower());
-        Pricing.SetDiscountRate(LenientFloat(Text(Reader, u"ProductDiscount"_s)));
-        Pricing.SetListPrice(LenientFloat(Text(Reader, u"ListPrice"_s)));
-        Pricing.SetNetPrice(LenientFloat(Text(Reader, u"NetPrice"_s)));
+        Pricing.SetDiscountRate(LenientNumber(Reader, u"ProductDiscount"_s));
+        Pricing.SetListPrice(LenientNumber(Reader, u"ListPrice"_s));
+        Pricing.SetNetPrice(LenientNumber(Reader, u"NetPrice"_s));
     });
     return true;
 }

@@ -1,5 +1,6 @@
 #include "exchange/import/FolderRowsImport.h"
 
+#include "exchange/import/DecimalTexts.h"
 #include "exchange/import/TabularPreview.h"
 
 #include <QLocale>
@@ -63,10 +64,14 @@ double ParseFolderQuantity(const QString& Text)
 {
     if (Text == u"0"_s)
         return 0;
+    bool Ok = false;
+    if (NeedsDecimalPoint(Text)) {
+        const double Value = QLocale::c().toDouble(Text.trimmed(), &Ok);
+        return Ok ? Value : 1;
+    }
     const QLocale Locale;
     QString Number = Text;
     Number.remove(Locale.groupSeparator());
-    bool Ok = false;
     const double Value = Locale.toDouble(Number, &Ok);
     return Ok ? Value : 1;
 }

@@ -27,5 +27,7 @@ public:
 // either end, none doubled), and one is.
 bool IsOutlineNumberColumn(const QStringList& Cells);
 // The quantity of a row: "0" is 0; otherwise without the locale's thousands separators and
-// read with its decimal separator; 1 for an empty or unconvertible text.
+// read with its decimal separator; 1 for an empty or unconvertible text. A text without a comma
+// that is no number grouped in threes after its points ("12.5", "0.125") is read with the point
+// as decimal separator, whatever the locale.
 double ParseFolderQuantity(const QString& Text);

@@ -1,5 +1,7 @@
 #include "exchange/import/SubjectLocalImport.h"
 
+#include "exchange/import/DecimalTexts.h"
+
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -34,8 +36,10 @@ double ParseLocalPrice(const QString& Text)
     QString Number = Text.trimmed();
     if (Number.isEmpty())
         return 0;
-    Number.remove(u'.');
-    Number.replace(u',', u'.');
+    if (!NeedsDecimalPoint(Number)) {
+        Number.remove(u'.');
+        Number.replace(u',', u'.');
+    }
     bool Ok = false;
     const double Value = QLocale::c().toDouble(Number, &Ok);
     return Ok ? Value : 0;

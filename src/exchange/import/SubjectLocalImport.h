@@ -46,6 +46,7 @@ public:
 };
 
 // A price as written in article files: points are thousands separators and dropped, a comma
-// is the decimal mark, whatever the locale; 0 for an empty or unconvertible text (so 12.5 is
-// 125 and 1.234,50 is 1234.5).
+// is the decimal mark, whatever the locale; 0 for an empty or unconvertible text (so 1.234,50
+// is 1234.5 and 1.234 is 1234). A text without a comma that is no number grouped in threes
+// after its points has the point as decimal separator (12.5 is 12.5, 0.125 is 0.125).
 double ParseLocalPrice(const QString& Text);

@@ -107,7 +107,14 @@ void TDiscountFileReader::CheckCounts()
 TSupplierCsvReader::TSupplierCsvReader(QIODevice* Stream, QChar Quote, QChar Delimiter)
     : TTextCsvReader(Stream, Quote, Delimiter)
     , FStream(Stream)
+    , FFirstRecord(GetPosition())
 {
+}
+
+void TSupplierCsvReader::Rewind()
+{
+    SetPosition(FFirstRecord);
+    FRecord = 0;
 }
 
 bool TSupplierCsvReader::ReadNext()

@@ -39,8 +39,11 @@ public:
     TSupplierCsvReader(QIODevice* Stream, QChar Quote, QChar Delimiter);
 
     bool ReadNext() override;
+    // Back to the first record, for one more reading of the rows.
+    void Rewind();
 
 private:
     QIODevice* FStream;
+    qint64 FFirstRecord;
     int FRecord = 0;
 };

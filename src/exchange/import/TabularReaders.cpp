@@ -69,7 +69,9 @@ void TTabularCsvFileReader::ReadRow()
         RaiseFileError(*FFile);
     while (Line.endsWith('\n') || Line.endsWith('\r'))
         Line.chop(1);
-    SplitCsvText(AnsiToString(Line), FDelimiter, FFields);
+    // Without the mark each line is read as the wizard's preview shows it.
+    SplitCsvText(AnsiToString(FTempFileName.isEmpty() ? Utf8ToAnsiIfEncoded(Line) : Line), FDelimiter,
+                 FFields);
     FEof = false;
 }
 

@@ -38,8 +38,9 @@ private:
     unsigned char FOptions;
 };
 
-// A delimited text file read line by line; a UTF-8 file (with the byte-order mark) is read
-// through an ANSI copy in the private temporary folder, which goes with the reader.
+// A delimited text file read line by line; a UTF-8 file with the byte-order mark is read
+// through an ANSI copy in the private temporary folder, which goes with the reader. Without the
+// mark a line that holds UTF-8 sequences is read as UTF-8, else as ANSI, as the preview reads it.
 class TTabularCsvFileReader : public TTabularReader
 {
 public:

@@ -61,8 +61,9 @@ public:
     // The connections open in this process, so that a check can see every database closed.
     static int OpenConnections();
     // Raises EInstantError when the file does not exist or cannot be opened, or when one of the
-    // model's table names is something else in it (a view over an endless query). A read-only
-    // connection first rolls back what a writer that ended mid-transaction left.
+    // model's table names is something else in it (a view over an endless query);
+    // EInstantDamagedDatabase when it is damaged or no database. A read-only connection first
+    // rolls back what a writer that ended mid-transaction left.
     void Connect() override;
     // Objects still held leave the connector: they keep their values and count as unsaved,
     // and retrieving after a new Connect gives fresh instances.
@@ -92,7 +93,12 @@ public:
     // The objects of ClassName (or a descendant) that are loaded from this connector.
     std::vector<TInstantPtr<TInstantObject>> LoadedObjects(const QString& ClassName) const;
 
-    // Plain SQL with bound values; the number of rows the statement affected.
+    // SQLite's quick check of the connected file's pages; raises EInstantDamagedDatabase with
+    // what it found when they are damaged.
+    void CheckIntegrity();
+
+    // Plain SQL with bound values; the number of rows the statement affected. A damaged file
+    // raises EInstantDamagedDatabase here and in every other read or write.
     int ExecSQL(const QString& Sql, const QVariantList& Values = {});
     // The first column of the first row a query with bound values gives; invalid for none.
     QVariant SelectValue(const QString& Sql, const QVariantList& Values = {});

@@ -1,5 +1,7 @@
 #include "platform/persistence/InstantSQLiteBackup.h"
 
+#include "platform/rtl/FolderSync.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,16 +49,6 @@ void Execute(sqlite3* Database, const char* Sql, const QString& FileName)
 {
     if (sqlite3_exec(Database, Sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw EInstantBackupError(EInstantBackupError::Engine, FileName, EngineMessage(Database));
-}
-
-// The rename is durable only once the folder's entry is on disk as well.
-void SyncFolder(const QString& Folder)
-{
-    const int Descriptor = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Descriptor < 0)
-        return;
-    ::fsync(Descriptor);
-    ::close(Descriptor);
 }
 
 // The copy is written without syncs and flushed once, whole, before it may replace the target.
@@ -258,5 +250,6 @@ void BackupSQLiteDatabase(const QString& Source, const QString& Target,
                                   QString::fromLocal8Bit(std::strerror(errno)));
     Copy.setAutoRemove(false);
     if (Synced)
+        // The rename is durable only once the folder's entry is on disk as well.
         SyncFolder(TargetInfo.absolutePath());
 }

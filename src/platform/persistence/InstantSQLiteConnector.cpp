@@ -1,4 +1,5 @@
 #include "platform/persistence/InstantSQLite.h"
+#include "platform/persistence/InstantSQLiteJournal.h"
 
 #include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantObject.h"
@@ -34,23 +35,6 @@ void CreatePrivateFile(const QString& FileName)
         throw EInstantError(
             u"Cannot create %1: %2"_s.arg(FileName, QString::fromLocal8Bit(strerror(errno))));
     ::close(Descriptor);
-}
-
-// A writer that ended in the middle of a transaction leaves a hot journal, which only a
-// read-write connection can roll back: a read-only one fails on its first read. Where the file
-// may be written, a short read-write connection rolls it back.
-void RollBackHotJournal(const QString& FileName)
-{
-    const QFileInfo Journal(FileName + u"-journal"_s);
-    if (!Journal.exists() || Journal.size() == 0)
-        return;
-    sqlite3* Database = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(FileName).constData(), &Database, SQLITE_OPEN_READWRITE,
-                        nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(Database, 5000);
-        sqlite3_exec(Database, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(Database);
 }
 
 std::atomic<int> GOpenConnections = 0;
@@ -476,6 +460,8 @@ void TInstantSQLiteConnector::RaiseSqlError(int Result, const QString& Sql)
     NoteLostTransaction();
     if (Result == SQLITE_CONSTRAINT_PRIMARYKEY || Result == SQLITE_CONSTRAINT_UNIQUE)
         throw EInstantKeyViolation(Message);
+    if (Kind == SQLITE_CORRUPT || Kind == SQLITE_NOTADB)
+        throw EInstantDamagedDatabase(Message);
     throw EInstantError(Message);
 }
 
@@ -496,6 +482,15 @@ QVariant TInstantSQLiteConnector::SelectValue(const QString& Sql, const QVariant
     RequireTransactionIntact();
     AddLogEntry(Sql);
     return Next(Statement) ? Statement.Value(0) : QVariant();
+}
+
+void TInstantSQLiteConnector::CheckIntegrity()
+{
+    QStringList Problems;
+    for (const QVariantList& Row : SelectRows(u"PRAGMA quick_check"_s))
+        Problems << Row.value(0).toString();
+    if (Problems != QStringList{u"ok"_s})
+        throw EInstantDamagedDatabase(u"%1 is damaged:\r%2"_s.arg(FDatabaseName, Problems.join(u'\r')));
 }
 
 std::vector<QVariantList> TInstantSQLiteConnector::SelectRows(const QString& Sql, const QVariantList& Values)

@@ -14,9 +14,13 @@ TInstantSQLiteStatement::TInstantSQLiteStatement(sqlite3* Database, const QStrin
     const QByteArray Utf8 = Sql.toUtf8();
     if (sqlite3_prepare_v2(Database, Utf8.constData(), int(Utf8.size()), &FStatement, nullptr) !=
         SQLITE_OK) {
-        const QString Message = QString::fromUtf8(sqlite3_errmsg(Database));
+        const QString Message = QString::fromUtf8(sqlite3_errmsg(Database)) + u"\r"_s + Sql;
+        const int Kind = sqlite3_errcode(Database) & 0xFF;
         sqlite3_finalize(FStatement);
-        throw EInstantError(Message + u"\r"_s + Sql);
+        // Preparing reads the schema: a damaged file shows first here.
+        if (Kind == SQLITE_CORRUPT || Kind == SQLITE_NOTADB)
+            throw EInstantDamagedDatabase(Message);
+        throw EInstantError(Message);
     }
 }
 

@@ -19,6 +19,14 @@ public:
     using EInstantError::EInstantError;
 };
 
+// A database file whose pages are damaged, or a file that is no database: what a cut copy, a
+// full disk or a crash leaves. Other open errors (a locked or unreadable file) are not this.
+class EInstantDamagedDatabase : public EInstantError
+{
+public:
+    using EInstantError::EInstantError;
+};
+
 // An object stream that is truncated, corrupt or of a foreign format.
 class EInstantStreamError : public EInstantError
 {

@@ -3,8 +3,8 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -30,14 +30,20 @@ TDecimal ToDecimal(long double Value, int Significant)
 {
     TDecimal D;
     D.Negative = std::signbit(Value);
+    // std::to_chars, unlike the C library's printf family, writes the same text whatever locale
+    // the process runs under (Qt sets LC_NUMERIC from the environment: a comma on Danish systems).
     char Buffer[64];
-    std::snprintf(Buffer, sizeof Buffer, "%.*Le", Significant - 1, std::fabs(Value));
+    const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
+                                   std::chars_format::scientific, Significant - 1)
+                         .ptr;
     const char* C = Buffer;
     for (; *C != 'e'; ++C) {
         if (*C != '.')
             D.Digits.push_back(*C);
     }
-    D.Exponent = std::atoi(C + 1) + 1;
+    int Exponent = 0;
+    std::from_chars(C + 1 + (C[1] == '+'), End, Exponent);
+    D.Exponent = Exponent + 1;
     StripTrailingZeros(D);
     return D;
 }

@@ -1,6 +1,7 @@
 #include "ui/catalogue/DatabaseProfileUpdateFrame.h"
 
 #include "foundation/DBProfile.h"
+#include "foundation/forms/FileDialogs.h"
 #include "foundation/forms/FormUtils.h"
 #include "foundation/utils/Utility.h"
 
@@ -19,12 +20,16 @@ using namespace Qt::StringLiterals;
 
 void BrowseDatabaseFile(QLineEdit& Edit, bool ForNewFile)
 {
+    const QString Filter = FileFilterItem(u"Database"_s, u"qdb"_s);
+    if (ForNewFile) {
+        if (const std::optional<TSaveFileChoice> Choice =
+                AskSaveFile(Edit.window(), {.Filter = Filter, .FileName = Edit.text()}))
+            Edit.setText(Choice->FileName);
+        return;
+    }
     QFileDialog Dialog(Edit.window());
-    Dialog.setAcceptMode(ForNewFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    Dialog.setFileMode(ForNewFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    Dialog.setNameFilter(FileFilterItem(u"Database"_s, u"qdb"_s).section(u'|', 0, 0));
-    if (ForNewFile)
-        Dialog.setDefaultSuffix(u"qdb"_s);
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    Dialog.setNameFilter(Filter.section(u'|', 0, 0));
     Dialog.selectFile(Edit.text());
     if (Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty())
         Edit.setText(Dialog.selectedFiles().first());

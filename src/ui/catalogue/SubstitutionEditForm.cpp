@@ -7,12 +7,12 @@
 #include "Common/Model/catalogue/SubjectErrors.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
+#include "foundation/forms/FileDialogs.h"
 #include "foundation/utils/Utility.h"
 #include "platform/binding/InstantExposer.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,23 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString DirectionTexts[] = {u"Begge veje"_s, u"Kun fremad"_s, u"Kun tilbage"_s};
-
-QString AskFileName(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix,
-                    const QString& FileName)
-{
-    QFileDialog Dialog(Parent);
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    QStringList Filters;
-    for (const QString& Item : Filter.split(u'|'))
-        if (Item.contains(u'('))
-            Filters << Item;
-    Dialog.setNameFilters(Filters);
-    Dialog.setDefaultSuffix(DefaultSuffix);
-    Dialog.selectFile(FileName);
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-        return {};
-    return Dialog.selectedFiles().first();
-}
 
 QString WithExtension(const QString& FileName, const QString& Extension)
 {
@@ -64,8 +47,10 @@ TSubstitutionEditForm::TSubstitutionEditForm(QWidget* Parent)
     setWindowTitle(u"Erstatningsgrundlag"_s);
     setWindowFlags(windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint);
     resize(640, 360);
-    AskSaveFileName = [this](const QString& Filter, const QString& Suffix, const QString& FileName) {
-        return AskFileName(this, Filter, Suffix, FileName);
+    AskSaveFileName = [this](const QString& Filter, const QString& FileName) {
+        const std::optional<TSaveFileChoice> Choice =
+            AskSaveFile(this, {.Filter = Filter, .FileName = FileName});
+        return Choice ? Choice->FileName : QString();
     };
     TInstantExposer& Items = SubjectExposer();
     Items.SetObjectClass(&TSubstitutionItem::staticMetaObject);
@@ -299,7 +284,7 @@ void TSubstitutionEditForm::SaveActionExecute()
         return;
     const QString Filter = FileFilterItem(u"Erstatningsgrundlag"_s, u"sub"_s) + u'|' +
                            FileFilterItem(u"Dovrik 98 Erstatningsgrundlag"_s, u"pms"_s);
-    const QString FileName = AskSaveFileName(Filter, u"sub"_s, Basis->FileName());
+    const QString FileName = AskSaveFileName(Filter, Basis->FileName());
     if (FileName.isEmpty())
         return;
     SubjectExposer().CheckBrowseMode();
@@ -312,8 +297,8 @@ void TSubstitutionEditForm::ExportActionExecute()
     TSubstitution* Basis = Substitution();
     if (!Basis)
         return;
-    const QString FileName = AskSaveFileName(FileFilterItem(u"CSV"_s, u"csv"_s), u"csv"_s,
-                                             WithExtension(Basis->FileName(), u"csv"_s));
+    const QString FileName =
+        AskSaveFileName(FileFilterItem(u"CSV"_s, u"csv"_s), WithExtension(Basis->FileName(), u"csv"_s));
     if (FileName.isEmpty())
         return;
     SubjectExposer().CheckBrowseMode();

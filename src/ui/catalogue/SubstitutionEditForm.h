@@ -47,8 +47,7 @@ public:
     void DeleteCurrentItem();
 
     // The file dialogs, which a test may answer: the chosen name, empty for Cancel.
-    using TFileDialog =
-        std::function<QString(const QString& Filter, const QString& DefaultSuffix, const QString& FileName)>;
+    using TFileDialog = std::function<QString(const QString& Filter, const QString& FileName)>;
     TFileDialog AskSaveFileName;
 
     TTrenqoDBGrid* SubstitutionGrid() const { return FSubstitutionGrid; }

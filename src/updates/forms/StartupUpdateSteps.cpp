@@ -69,6 +69,7 @@ void TStartupUpdateSteps::FinishInterruptedUpdate()
     try {
         Replacement = ::FinishInterruptedUpdate(ExeFolder());
     } catch (const std::exception& Error) {
+        FUnfinished = true;
         UserInteraction().ShowError(QString::fromUtf8(Error.what()));
         return;
     }
@@ -80,7 +81,7 @@ void TStartupUpdateSteps::FinishInterruptedUpdate()
 void TStartupUpdateSteps::RunWebUpdate()
 {
     const TWebUpdateConfig Config = TWebUpdateConfig::Load(TOverlayIniFile(IniFileName()));
-    if (!Config.UpdateEnabled || !IsInternetAvailable())
+    if (FUnfinished || !Config.UpdateEnabled || !IsInternetAvailable())
         return;
     const bool UseProxy = !Config.ProxyServer.isEmpty();
     try {

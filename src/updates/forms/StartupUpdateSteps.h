@@ -13,4 +13,9 @@ public:
     void RunWebUpdate() override;
     void RunSystemUpdate() override;
     bool UpdateCatalogues() override;
+
+private:
+    // An earlier update's commit that could be neither finished nor undone: the user has been
+    // told what to do, and no update is looked for until it is finished.
+    bool FUnfinished = false;
 };

@@ -239,8 +239,9 @@ TEST_F(CsvImport, AFileCutInItsLastRowIsRefused)
     }
 }
 
-// A price file whose header names neither "EAN" nor "DiscountGroupNumber" can write nothing:
-// it is refused before it touches the agreement, and the report names the columns it has.
+// A price file whose header names neither "EAN" nor "DiscountGroupNumber" can write nothing, and
+// one with none of the value columns no price and no discount: refused before it touches the
+// agreement, and the report names what it lacks and the columns it has.
 TEST_F(CsvImport, APricingFileWithoutEanAndGroupNumberIsRefused)
 {
     const std::vector<QVariantList> Before = Dump(Ravnsborg);
@@ -249,12 +250,14 @@ TEST_F(CsvImport, APricingFileWithoutEanAndGroupNumberIsRefused)
     QStringList Report;
     Import->GetFieldReport(Report);
     EXPECT_EQ(Report.value(3), u"Tekst (Text): OK"_s);
-    EXPECT_EQ(Report.mid(Report.size() - 2),
+    EXPECT_EQ(Report.mid(Report.size() - 3),
               QStringList({u"Filen har hverken kolonnen \"EAN\" eller \"DiscountGroupNumber\"."_s,
+                           u"Filen har ingen af kolonnerne \"ProductDiscount\", \"ListPrice\", "
+                           "\"NetPrice\" og \"DiscountGroupNumber\"."_s,
                            u"Filens kolonner: EANCode, Pris, Text"_s}));
     EXPECT_TRUE(ErrorMessage([&] { Import->Execute(); }).startsWith(u"Filen kan ikke indlæses:"_s));
     EXPECT_EQ(Dump(Ravnsborg), Before);
-    EXPECT_TRUE(Importer("EAN\r\n1\r\n")->IsValid());
+    EXPECT_TRUE(Importer("EAN;NetPrice\r\n1;2\r\n")->IsValid());
     EXPECT_TRUE(Importer("EANX;DiscountGroupNumber\r\n;1\r\n")->IsValid());
 }
 
@@ -276,9 +279,9 @@ TEST_F(CsvImport, AFileThatStoresNothingLeavesTheAgreement)
     }
 }
 
-// Prices with a decimal point under the Danish locale: a text the locale rejects that is digits,
-// a point and digits takes the point as decimal separator; anything else the locale rejects is 0
-// in a price file and an error in a group file.
+// Prices with a decimal point under the Danish locale, each in a file of its own: a text the
+// locale rejects that is digits, a point and digits takes the point as decimal separator;
+// anything else the locale rejects is 0 in a price file and an error in a group file.
 TEST_F(CsvImport, ADecimalPointIsReadWhereTheLocaleRejectsIt)
 {
     struct TCase
@@ -289,14 +292,13 @@ TEST_F(CsvImport, ADecimalPointIsReadWhereTheLocaleRejectsIt)
     const TCase Cases[] = {{"73.27", 73.27},    {" 0.5 ", 0.5}, {"73,27", 73.27}, {"1.250", 1250},
                            {"1.250,5", 1250.5}, {"", 0},        {"abc", 0},       {"1.2.3", 0},
                            {".5", 0},           {"5.", 0},      {"-5.5", 0},      {"1,5.2", 0}};
-    QByteArray Bytes = "EAN;NetPrice\r\n";
-    for (size_t I = 0; I < std::size(Cases); ++I)
-        Bytes += QByteArray::number(qlonglong(5700000000000LL + I)) + ';' + Cases[I].Text + "\r\n";
-    Importer(Bytes)->Execute();
-    const std::vector<QVariantList> Stored = Pricings();
-    ASSERT_EQ(Stored.size(), std::size(Cases));
-    for (size_t I = 0; I < std::size(Cases); ++I)
-        EXPECT_DOUBLE_EQ(Stored[I][5].toDouble(), Cases[I].Value) << Cases[I].Text;
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Text);
+        Importer(QByteArray("EAN;NetPrice\r\n5700000000017;") + Case.Text + "\r\n")->Execute();
+        const std::vector<QVariantList> Stored = Pricings();
+        ASSERT_EQ(Stored.size(), 1u);
+        EXPECT_DOUBLE_EQ(Stored[0][5].toDouble(), Case.Value);
+    }
 
     Importer("GroupNumber;Text;Discount\r\n1;A;12.5\r\n")->Execute();
     EXPECT_EQ(Groups(), std::vector<QVariantList>({{u"1"_s, u"A"_s, 12.5}}));

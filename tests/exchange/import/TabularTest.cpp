@@ -179,18 +179,49 @@ TEST_F(TabularFile, TheIteratorMakesOneObjectPerRow)
     EXPECT_EQ(Updates[0]->SupplierId, u"1100017"_s);
     EXPECT_EQ(Updates[0]->DiscountCode, u"A"_s);
     EXPECT_EQ(Updates[0]->UpdateTime, Time);
-    EXPECT_EQ(Updates[1]->Price, 125);
+    EXPECT_EQ(Updates[1]->Price, 12.5);
 }
 
-TEST(LocalArticles, PricesReadPointsAsThousandsWhateverTheLocale)
+// Points are thousands separators where they group in threes; a text without a comma whose
+// points group nothing has the point as decimal separator. Prices read the same under any
+// locale; quantities read the locale's separators otherwise.
+TEST(LocalArticles, APointIsThousandsOnlyWhereItGroupsInThrees)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const std::pair<QString, double> Cases[] = {
-        {u"1.234,50"_s, 1234.5}, {u"12.5"_s, 125},  {u"  7,25 "_s, 7.25}, {u""_s, 0},
-        {u"abc"_s, 0},           {u"-3,5"_s, -3.5},
+    struct TCase
+    {
+        QString Text;
+        double Price;
+        double DanishQuantity;
     };
-    for (const auto& [Text, Price] : Cases)
-        EXPECT_EQ(ParseLocalPrice(Text), Price) << Text.toStdString();
+    const TCase Cases[] = {
+        {u"1.234,50"_s, 1234.5, 1234.5},
+        {u"1.234"_s, 1234, 1234},
+        {u"1.234.567"_s, 1234567, 1234567},
+        {u"12.5"_s, 12.5, 12.5},
+        {u"0.125"_s, 0.125, 0.125},
+        {u"3.75"_s, 3.75, 3.75},
+        {u" 12.5 "_s, 12.5, 12.5},
+        {u"  7,25 "_s, 7.25, 7.25},
+        {u"-3,5"_s, -3.5, -3.5},
+        {u"12.5.3"_s, 0, 1},
+        {u""_s, 0, 1},
+        {u"abc"_s, 0, 1},
+        {u"0"_s, 0, 0},
+    };
+    for (const QLocale& Locale :
+         {QLocale(QLocale::Danish, QLocale::Denmark), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(Locale);
+        for (const TCase& Case : Cases) {
+            SCOPED_TRACE(Locale.name().toStdString() + " " + Case.Text.toStdString());
+            EXPECT_DOUBLE_EQ(ParseLocalPrice(Case.Text), Case.Price);
+            if (Locale.language() == QLocale::Danish)
+                EXPECT_DOUBLE_EQ(ParseFolderQuantity(Case.Text), Case.DanishQuantity);
+        }
+    }
+    const std::pair<QString, double> English[] = {
+        {u"1,250.5"_s, 1250.5}, {u"12.5"_s, 12.5}, {u"0.125"_s, 0.125}, {u"1.234"_s, 1.234}};
+    for (const auto& [Text, Quantity] : English)
+        EXPECT_DOUBLE_EQ(ParseFolderQuantity(Text), Quantity) << Text.toStdString();
     QLocale::setDefault(QLocale::c());
 }
 
@@ -227,14 +258,14 @@ TEST(FolderRows, EachRowIsANewFolder)
     const QString Long = QString(150, u'T');
     Profile.LoadPreview(Preview,
                         {u"1.1\tTavlearbejde\tstk\t1.250,5"_s, u"1.2\t"_s + Long + u"\trl\t0"_s,
-                         u"1.3\tUden mængde\tstk\t"_s},
+                         u"1.3\tUden mængde\tstk\t"_s, u"1.4\tPunktum\tstk\t12.5"_s},
                         u'\t');
     // Mixed numbers fit no kind: the user maps the quantity.
     Profile.MapField(Preview, 3, Profile.Columns().FindByFieldName(u"Quantity"_s));
     EXPECT_EQ(MappedFields(Profile, 4), QStringList({u"Number"_s, u"Text"_s, u"Unit"_s, u"Quantity"_s}));
     TFolderImporter Importer(Profile, QDateTime::currentDateTime());
     const auto& Folders = Importer.ImportDataSet(Preview);
-    ASSERT_EQ(Folders.size(), 3u);
+    ASSERT_EQ(Folders.size(), 4u);
     EXPECT_EQ(Folders[0]->GetNumber(), u"1.1"_s);
     EXPECT_EQ(Folders[0]->GetText(), u"Tavlearbejde"_s);
     EXPECT_EQ(Folders[0]->GetUnitName(), u"stk"_s);
@@ -243,6 +274,7 @@ TEST(FolderRows, EachRowIsANewFolder)
     EXPECT_EQ(Folders[1]->GetQuantity(), 0);
     EXPECT_EQ(Folders[1]->Description(), Long);
     EXPECT_EQ(Folders[2]->GetQuantity(), 1);
+    EXPECT_EQ(Folders[3]->GetQuantity(), 12.5);
     EXPECT_FALSE(Folders[0]->Connector() && Folders[0]->IsPersistent());
     QLocale::setDefault(QLocale::c());
 }

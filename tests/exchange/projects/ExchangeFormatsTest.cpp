@@ -218,6 +218,9 @@ TEST_F(ExchangeFormats, APriceAnswersItsCostsByExactNames)
 TEST_F(ExchangeFormats, TheJsonFileHoldsTheProjectsOwnValuesWithPrices)
 {
     const auto Project = ExchangeSample();
+    // Numbers with decimals, written with "." whatever the C library's locale says.
+    Project->SetLabourHourPrice(487.5);
+    Project->SetIndirectTimeFactor(12.5);
     Save(Project.get(), u"tilbud.json"_s);
     const QString Json = QString::fromLatin1(ReadFile(u"tilbud.json"_s));
     QStringList Members;
@@ -240,11 +243,15 @@ TEST_F(ExchangeFormats, TheJsonFileHoldsTheProjectsOwnValuesWithPrices)
         Json.contains(u"\"Price\":{\"Values\":[{\"Category\":\"Article\",\"Level\":\"List\",\"Value\":"_s))
         << Json.toStdString();
     EXPECT_TRUE(Json.contains(u"\"Text\":\"Tilbud p\u00e5 k\u00f8kken\""_s));
+    EXPECT_TRUE(Json.contains(u"\"IndirectTimeFactor\":1.125,\"LabourHourPrice\":487.5,"_s))
+        << Json.toStdString();
 
     const auto Read = Load(u"tilbud.json"_s);
     EXPECT_EQ(Read->GetNodeCount(), 0);
     EXPECT_EQ(Read->GetSubjectCount(), 0);
     EXPECT_EQ(Read->GetText(), Project->GetText());
+    EXPECT_DOUBLE_EQ(Read->GetLabourHourPrice(), 487.5);
+    EXPECT_DOUBLE_EQ(Read->GetIndirectTimeFactor(), 12.5);
     EXPECT_EQ(Read->ProjectVersion(), TProject::CurrentProjectVersion);
 
     for (const QByteArray& Bad : {QByteArray("{\"Quantity\":\"x\"}"), QByteArray("{\"Text\":\"a\"} mere")}) {

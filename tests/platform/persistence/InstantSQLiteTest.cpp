@@ -903,3 +903,46 @@ TEST_F(InstantSQLiteTest, AViewInPlaceOfATableIsRefusedAndEndlessStatementsAreSt
               u"testitem in %1 is a view, not a table"_s.arg(FileName));
     EXPECT_FALSE(Connector->IsConnected());
 }
+
+// Only a file that is damaged or no database says so: a caller may put such a file aside, and
+// must not for a file it merely cannot open.
+TEST_F(InstantSQLiteTest, ADamagedFileIsToldApartFromOneThatCannotBeOpened)
+{
+    Connector->ExecSQL(
+        u"WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 2000) "
+        u"INSERT INTO TestItem (Class, Id, Name, Price) SELECT 'TTestItem', I, 'n' || I, I FROM N"_s);
+    EXPECT_NO_THROW(Connector->CheckIntegrity());
+    Connector->Disconnect();
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Whole = File.readAll();
+    File.close();
+    const auto Write = [&](const QByteArray& Bytes) {
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write(Bytes);
+        File.close();
+    };
+
+    Write(QByteArray(4096, '\xa5') + Whole.mid(4096));
+    EXPECT_THROW(Connector->Connect(), EInstantDamagedDatabase) << "garbage in the first page";
+    EXPECT_FALSE(Connector->IsConnected());
+
+    Write(QByteArray(Whole).replace(Whole.size() / 2, 4096, QByteArray(4096, '\xff')));
+    Connector->Connect();
+    EXPECT_TRUE(
+        ErrorMessage([&] { Connector->CheckIntegrity(); }).startsWith(FileName + u" is damaged:\r"_s));
+    EXPECT_THROW(Connector->CheckIntegrity(), EInstantDamagedDatabase);
+    EXPECT_THROW(Connector->SelectValue(u"SELECT sum(Price) FROM TestItem"_s), EInstantDamagedDatabase)
+        << "a read that reaches the page";
+    Connector->Disconnect();
+
+    ASSERT_TRUE(QFile::remove(FileName));
+    ASSERT_TRUE(QDir().mkdir(FileName));
+    try {
+        Connector->Connect();
+        ADD_FAILURE() << "a folder opened as a database";
+    } catch (const EInstantDamagedDatabase&) {
+        ADD_FAILURE() << "a folder counts as a damaged database";
+    } catch (const EInstantError&) {
+    }
+}

@@ -1,7 +1,9 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -150,4 +152,52 @@ TEST(Format, SpecifiersOfTheOldFormat)
     EXPECT_THROW(Format(u"%s", 1), EConvertError);
     EXPECT_THROW(Format(u"%s %s", u"a"), EConvertError);
     EXPECT_THROW(Format(u"50%", 1), EConvertError);
+}
+
+namespace {
+
+// The C library's whole locale for one scope, put back as it was when the scope ends.
+class TCLibraryLocale
+{
+public:
+    explicit TCLibraryLocale(const char* Name)
+        : FPrevious(std::setlocale(LC_ALL, nullptr))
+    {
+        FSet = std::setlocale(LC_ALL, Name) != nullptr;
+    }
+    ~TCLibraryLocale() { std::setlocale(LC_ALL, FPrevious.c_str()); }
+    bool Set() const { return FSet; }
+
+private:
+    std::string FPrevious;
+    bool FSet = false;
+};
+
+std::string NumberTexts(const QLocale& Locale)
+{
+    QStringList Texts;
+    for (const double Value : {58.4, 350.0, 3365.0, 1851317.0, -0.5, 1e-7, 0.0}) {
+        Texts << FormatFloat(u",0.00", Value, Locale) << FloatToStr(Value, Locale)
+              << FormatFixed(Value, 2, Locale) << FormatArgs(u"%f|%n|%g", {Value, Value, Value}, Locale);
+    }
+    return Texts.join(u" | ").toStdString();
+}
+
+} // namespace
+
+// Qt sets the C library's locale from the environment, so on a Danish desktop its printf family
+// writes a decimal comma: no text may depend on it.
+TEST(FormatFloat, TextsAreTheSameUnderTheCLibrarysDanishLocale)
+{
+    for (const QLocale& Locale : {Danish, QLocale::c()}) {
+        std::string Expected;
+        {
+            const TCLibraryLocale C("C");
+            Expected = NumberTexts(Locale);
+        }
+        const TCLibraryLocale DanishDesktop("da_DK.UTF-8");
+        ASSERT_TRUE(DanishDesktop.Set()) << "the locale da_DK.UTF-8 is not installed";
+        EXPECT_EQ(NumberTexts(Locale), Expected) << Locale.name().toStdString();
+    }
+    EXPECT_EQ(FormatFloat(u",0.00", 1851317, Danish), u"1.851.317,00"_s);
 }

@@ -15,6 +15,11 @@ TStandInBridge::TStandInBridge(const QString& PipeName, const QStringList& Extra
     : FClient(PipeName)
 {
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The stand-in runs as on a Danish desktop, where the C library writes a decimal comma.
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.remove(u"LC_ALL"_s);
+    Environment.insert(u"LC_NUMERIC"_s, u"da_DK.UTF-8"_s);
+    FProcess.setProcessEnvironment(Environment);
     FProcess.start(ProgramPath(), QStringList{u"/PipeName="_s + PipeName} + ExtraArguments);
     EXPECT_TRUE(FProcess.waitForStarted(5000)) << FProcess.errorString().toStdString();
     EXPECT_TRUE(FClient.WaitForServer(10000)) << "the stand-in did not open its pipe";

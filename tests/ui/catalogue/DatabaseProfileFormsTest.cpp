@@ -11,7 +11,7 @@
 #include "Common/Model/data/System.h"
 #include "foundation/DBProfile.h"
 #include "foundation/Preferences.h"
-#include "foundation/forms/ModalHelper.h"
+#include "foundation/forms/SaveDialogScript.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/ScriptedInteraction.h"
 
@@ -363,6 +363,16 @@ TEST_F(DatabaseProfileFormsTest, TheWizardCopiesTheCatalogueIntoANewProfilePageB
     EXPECT_TRUE(Profile.GetUpdateLastTime().isValid());
     EXPECT_EQ(Digest(FSource), Before);
     EXPECT_FALSE(CatalogueVersion(Target).isEmpty());
+}
+
+// The browse dialog of a new database gives a name with a dot the database's extension.
+TEST_F(DatabaseProfileFormsTest, ANewDatabaseNamedWithADotGetsTheDatabaseExtension)
+{
+    QTemporaryDir Folder;
+    QLineEdit Edit;
+    AnswerSaveDialog({.Folder = Folder.path(), .Typed = u"Filial 2.1"_s});
+    BrowseDatabaseFile(Edit, true);
+    EXPECT_EQ(Edit.text(), Folder.filePath(u"Filial 2.1.qdb"_s));
 }
 
 TEST_F(DatabaseProfileFormsTest, TheWizardOverAnExistingDatabaseTakesUpdatesFromTheCentralServer)

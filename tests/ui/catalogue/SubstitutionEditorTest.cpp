@@ -7,11 +7,12 @@
 
 #include "Common/Agents/Substitution.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
-#include "foundation/forms/ModalHelper.h"
+#include "foundation/forms/SaveDialogScript.h"
 #include "platform/binding/InstantExposer.h"
 #include "support/ScriptedInteraction.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -182,8 +183,7 @@ TEST_F(SubstitutionEditorTest, SavingRenamesTheCaptionAndExportProposesTheCsvNam
     const QString Saved = Folder.filePath(u"Kabler.sub"_s);
     QStringList Proposed;
     QString Answer = Saved;
-    Form().AskSaveFileName = [&Proposed, &Answer](const QString& Filter, const QString&,
-                                                  const QString& Name) {
+    Form().AskSaveFileName = [&Proposed, &Answer](const QString& Filter, const QString& Name) {
         Proposed << Filter + u" -> "_s + Name;
         return Answer;
     };
@@ -199,6 +199,16 @@ TEST_F(SubstitutionEditorTest, SavingRenamesTheCaptionAndExportProposesTheCsvNam
     EXPECT_EQ(Proposed[1], u"CSV (*.csv)|*.csv -> "_s + Folder.filePath(u"Kabler.csv"_s));
     EXPECT_TRUE(QFile::exists(Answer));
     EXPECT_TRUE(User.Log.contains(u"message: Eksport blev udført til "_s + Answer));
+}
+
+// Through the dialog, a name with a dot gets the chosen filter's extension.
+TEST_F(SubstitutionEditorTest, ANameWithADotIsSavedWithTheChosenFiltersExtension)
+{
+    QTemporaryDir Folder;
+    AnswerSaveDialog({.Folder = Folder.path(), .Typed = u"Kabler 2.1"_s});
+    Form().SaveAction()->trigger();
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList{u"Kabler 2.1.sub"_s});
+    EXPECT_EQ(Form().windowTitle(), u"Erstatningsgrundlag - Kabler 2.1"_s);
 }
 
 // "Erstat" -> "&Nyt" gives an empty basis: rows are made in the grid itself (Down in an empty grid or

@@ -24,33 +24,29 @@ TInstantClassList CatalogueClasses()
     return Result;
 }
 
-QString DatabaseFault(TInstantSQLiteConnector& Connector, const TInstantClassList& Model)
+} // namespace
+
+QString CatalogueContentFault(const TSelectValue& SelectValue)
 {
-    Connector.Connect();
-    if (const QString Check = Connector.SelectValue(u"PRAGMA quick_check"_s).toString(); Check != u"ok")
+    if (const QString Check = SelectValue(u"PRAGMA quick_check"_s, {}).toString(); Check != u"ok")
         return u"Databasen er beskadiget: "_s + Check;
-    for (const TInstantClassMetadata* Class : Model) {
+    for (const TInstantClassMetadata* Class : CatalogueClasses()) {
         if (Class->IsAbstract())
             continue;
         const QString Table = TInstantSchema::TableOf(*Class).Name;
-        if (!Connector
-                 .SelectValue(
-                     u"SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? "
-                     u"COLLATE NOCASE)"_s,
-                     {Table})
+        if (!SelectValue(u"SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? "
+                         u"COLLATE NOCASE)"_s,
+                         {Table})
                  .toBool())
             return Format(u"Tabellen \"%s\" mangler", Table);
     }
-    if (!Connector
-             .SelectValue(u"SELECT EXISTS (SELECT 1 FROM %1 WHERE \"Id\" = ?)"_s.arg(
-                              TDataCommander::TableOf(u"TSystem"_s)),
-                          {TSystem::RecordId()})
+    if (!SelectValue(u"SELECT EXISTS (SELECT 1 FROM %1 WHERE \"Id\" = ?)"_s.arg(
+                         TDataCommander::TableOf(u"TSystem"_s)),
+                     {TSystem::RecordId()})
              .toBool())
         return u"Databasen har ingen systempost"_s;
     return {};
 }
-
-} // namespace
 
 QString CatalogueFault(const QString& Path)
 {
@@ -60,12 +56,14 @@ QString CatalogueFault(const QString& Path)
     if (File.read(16) != QByteArray("SQLite format 3", 16))
         return u"Filen er ikke en database"_s;
     File.close();
-    const TInstantClassList Model = CatalogueClasses();
     TInstantSQLiteConnector Connector(Path, true);
     Connector.SetStatementTimeLimit(CatalogueStatementLimit);
-    Connector.SetModel(Model);
+    Connector.SetModel(CatalogueClasses());
     try {
-        return DatabaseFault(Connector, Model);
+        Connector.Connect();
+        return CatalogueContentFault([&Connector](const QString& Sql, const QVariantList& Values) {
+            return Connector.SelectValue(Sql, Values);
+        });
     } catch (const Exception& Error) {
         return Error.Message();
     }

@@ -63,9 +63,14 @@ TInstantClassList TDataContext::CreateModel(const TInstantClassList& SourceModel
     return SourceModel;
 }
 
+QString TDataContext::OpenErrorText(const QString& Message) const
+{
+    return Format(u"Error opening database %s:\r%s", FConnector->DatabaseName(), Message);
+}
+
 void TDataContext::RaiseOpenError(const QString& Message) const
 {
-    throw Exception(Format(u"Error opening database %s:\r%s", FConnector->DatabaseName(), Message));
+    throw Exception(OpenErrorText(Message));
 }
 
 void TDataContext::BuildDatabase()
@@ -88,6 +93,9 @@ void TDataContext::DoConnect()
             FCreated = true;
         }
         FConnector->Connect();
+    } catch (const EInstantDamagedDatabase& Error) {
+        // The caller may keep a damaged file aside, which it may not do for any other error.
+        throw EInstantDamagedDatabase(OpenErrorText(Error.Message()));
     } catch (const Exception& Error) {
         RaiseOpenError(Error.Message());
     }

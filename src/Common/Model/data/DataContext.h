@@ -27,7 +27,8 @@ public:
     ~TDataContext() override;
 
     // BeforeConnect, open (building a missing database where the context may), InitializeData,
-    // AfterConnect. Open errors are raised as "Error opening database ...".
+    // AfterConnect. Open errors are raised as "Error opening database ...", as
+    // EInstantDamagedDatabase when the file is damaged.
     void Connect();
     void Disconnect();
     bool IsConnected() const;
@@ -52,6 +53,7 @@ protected:
 
     // Creates the database file with the model's tables; raises when it exists.
     void BuildDatabase();
+    QString OpenErrorText(const QString& Message) const;
     [[noreturn]] void RaiseOpenError(const QString& Message) const;
 
 private:

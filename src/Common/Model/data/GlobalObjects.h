@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class Exception;
 class TClipBoard;
 class TDataProvider;
 class TDefaults;
@@ -55,15 +56,18 @@ public:
     void InitAssemblyType();
 
     // Connects both databases and brings the user database in step with the catalogue: a new
-    // one is filled, an empty or half-filled one rebuilt, else the suppliers are copied and
-    // refreshed (unless a master installation manages the user database).
+    // one is filled (as is the one built in place of a damaged one), an empty or half-filled one
+    // rebuilt, else the suppliers are copied and refreshed (unless a master installation
+    // manages the user database).
     void SynchronizeData();
     // A legacy agreements file newer than the user database: asks whether to load it in place
     // of the present agreements (the user database is then moved aside); otherwise moves the
     // legacy file to a backup name.
     void CheckLegacyDiscountFile();
     // Converts the legacy agreements file into a new user database and copies and refreshes
-    // its suppliers, then ends the progress.
+    // its suppliers, then ends the progress. A file that cannot be converted gets back what
+    // was moved for it: after the user asked for it the error passes on (the start ends),
+    // otherwise it is shown and the database is filled without it.
     void FillUserDatabase();
     // Moves the user database aside, builds a new one and fills it.
     void RebuildUserDatabase();
@@ -163,6 +167,21 @@ public:
     void PrioritiesChanged();
 
 private:
+    // What was moved for a conversion of the legacy agreements, to be put back when it fails.
+    struct TConversionMoves
+    {
+        // Where the user database was moved; empty when it was not.
+        QString UserDatabase;
+        // The legacy file was taken back from its backup name (a rebuild).
+        bool LegacyFromBackup = false;
+        // The user asked for the conversion.
+        bool Asked = false;
+    };
+
+    // Connects the user database; a damaged one is kept aside under its backup name (the user
+    // is told where) and a new one built.
+    void ConnectUserDatabase();
+    void UndoConversion(const TConversionMoves& Moves, const Exception& Error);
     bool IsWindowsBefore(QStringView Version);
     void BuildDefaults(TDefaults& Defaults);
     // Runs one step of the shutdown; a failure is reported and the shutdown goes on.
@@ -186,6 +205,7 @@ private:
     std::unique_ptr<TTextSchemeCollection> FTextSchemes;
     std::unique_ptr<TGlobalStatus> FStatus;
     std::unique_ptr<TInstantSelector> FSupplierSelector;
+    TConversionMoves FConversionMoves;
 };
 
 // The state, made on the first call.

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <filesystem>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -33,15 +34,44 @@ bool MatchesMask(const QString& Name, const QString& Mask)
         .hasMatch();
 }
 
-// Puts From in the place of To in one step.
-void ReplaceFile(const QString& From, const QString& To)
+// Said after the agreements that the user asked for could not be read: the start ends, and the
+// question comes again at the next one.
+const QString SKeepPresentAgreements =
+    u"\r\rDine nuværende rabataftaler er bevaret. Svar \"Nej\" ved næste start for at beholde dem."_s;
+// Said where nobody asked for the agreements: the start goes on.
+const QString SStartWithoutAgreements = u"\r\rProgrammet starter uden rabataftalerne fra denne fil."_s;
+const QStringView SUserDatabaseDamaged =
+    u"Brugerdatabasen \"%s\" er beskadiget og kan ikke bruges.\r\rDen er gemt som \"%s\", og en ny "
+    u"brugerdatabase er oprettet med leverandørerne fra kataloget. Dine egne rabataftaler er ikke med i "
+    u"den nye.\r\rDetaljer:\r%s";
+
+// Puts From in the place of To in one step; the error is empty when it succeeded.
+std::error_code RenameOver(const QString& From, const QString& To)
 {
     std::error_code Error;
     std::filesystem::rename(QFile::encodeName(From).toStdString(), QFile::encodeName(To).toStdString(),
                             Error);
-    if (Error)
+    return Error;
+}
+
+void ReplaceFile(const QString& From, const QString& To)
+{
+    if (const std::error_code Error = RenameOver(From, To))
         throw Exception(
             Format(u"Filen \"%s\" kan ikke erstattes: %s", To, QString::fromStdString(Error.message())));
+}
+
+// The rollback journal goes along: left behind, it would be played into the database that
+// takes the name next.
+void MoveDatabaseFile(const QString& From, const QString& To)
+{
+    for (const QString& Suffix : {QString(), u"-journal"_s}) {
+        if (!QFile::exists(From + Suffix))
+            continue;
+        if (const std::error_code Error = RenameOver(From + Suffix, To + Suffix))
+            throw Exception(Format(u"Brugerdatabasen \"%s\" kan ikke flyttes til \"%s\": %s", From + Suffix,
+                                   To + Suffix, QString::fromStdString(Error.message())));
+    }
 }
 
 QString FileNamePart(const QString& Path)
@@ -56,7 +86,7 @@ void TGlobalObjects::SynchronizeData()
     GetPublicDataContext().Connect();
     CheckLegacyDiscountFile();
     TUserDataContext& User = GetUserDataContext();
-    User.Connect();
+    ConnectUserDatabase();
     if (User.Created())
         FillUserDatabase();
     else if (!User.HasTables() || User.IsPristine())
@@ -72,15 +102,40 @@ void TGlobalObjects::CheckLegacyDiscountFile()
     if (!Legacy.exists() || !User.exists())
         return;
     if (Legacy.lastModified() > User.lastModified() &&
-        UserInteraction().Confirm(Format(SOldDiscountAgreements, Legacy.filePath()), true))
-        BackupUserDatabase(); // a new one is built and the legacy file converted into it
-    else
+        UserInteraction().Confirm(Format(SOldDiscountAgreements, Legacy.filePath()), true)) {
+        // A new one is built and the legacy file converted into it; a failure puts this one back.
+        FConversionMoves = {BackupUserDatabase(), false, true};
+    } else {
         BackupPrivateData();
+    }
+}
+
+// A damaged user database would stop every start: it is kept aside, as a rebuilt one is, and a
+// new one is built in its place.
+void TGlobalObjects::ConnectUserDatabase()
+{
+    TUserDataContext& User = GetUserDataContext();
+    try {
+        User.Connect();
+        User.Connector()->CheckIntegrity();
+        return;
+    } catch (const EInstantDamagedDatabase& Error) {
+        User.Disconnect();
+        const QString Kept = BackupUserDatabase();
+        UserInteraction().ShowWarning(
+            Format(SUserDatabaseDamaged, GetUserDatabasePath(), Kept, Error.Message()));
+    }
+    User.Connect();
 }
 
 void TGlobalObjects::FillUserDatabase()
 {
-    ConvertPrivateData();
+    const TConversionMoves Moves = std::exchange(FConversionMoves, {});
+    try {
+        ConvertPrivateData();
+    } catch (const Exception& Error) {
+        UndoConversion(Moves, Error);
+    }
     UpdateSuppliers();
     DoProgress(QString(), -1.0);
     UserInteraction().ProcessMessages();
@@ -90,10 +145,31 @@ void TGlobalObjects::RebuildUserDatabase()
 {
     TUserDataContext& User = GetUserDataContext();
     User.Disconnect();
-    BackupUserDatabase();
+    const QString Kept = BackupUserDatabase();
     RestorePrivateData();
+    FConversionMoves = {Kept, true, false};
     User.Connect();
     FillUserDatabase();
+}
+
+// A conversion that fails never costs the user the database they had, and leaves no backup
+// holding the only copy of an agreement. Where the user asked for it, the start ends and the
+// unchanged file times bring the question again at the next start (where "Nej" is the way
+// out); where nobody asked, ending would end every start, so it goes on without the file.
+void TGlobalObjects::UndoConversion(const TConversionMoves& Moves, const Exception& Error)
+{
+    TUserDataContext& User = GetUserDataContext();
+    if (!Moves.UserDatabase.isEmpty()) {
+        User.Disconnect();
+        MoveDatabaseFile(Moves.UserDatabase, GetUserDatabasePath());
+    }
+    if (Moves.LegacyFromBackup)
+        BackupPrivateData(); // the first free backup name is the one it was restored from
+    if (Moves.Asked)
+        throw Exception(Error.Message() + SKeepPresentAgreements);
+    if (!User.IsConnected())
+        User.Connect();
+    UserInteraction().ShowWarning(Error.Message() + SStartWithoutAgreements);
 }
 
 void TGlobalObjects::UpdateSuppliers()
@@ -188,18 +264,12 @@ QString TGlobalObjects::FreeBackupName(const QString& Path)
     return Path + u".bak"_s + QString::number(Number);
 }
 
-// The rollback journal goes along: left behind, it would be played into the new database.
 QString TGlobalObjects::BackupUserDatabase()
 {
     const QString Path = GetUserDatabasePath();
     if (!QFile::exists(Path))
         return QString();
     const QString Backup = FreeBackupName(Path);
-    for (const QString& Suffix : {QString(), u"-journal"_s}) {
-        QFile File(Path + Suffix);
-        if (File.exists() && !File.rename(Backup + Suffix))
-            throw Exception(Format(u"Brugerdatabasen \"%s\" kan ikke flyttes til \"%s\": %s", Path + Suffix,
-                                   Backup + Suffix, File.errorString()));
-    }
+    MoveDatabaseFile(Path, Backup);
     return Backup;
 }

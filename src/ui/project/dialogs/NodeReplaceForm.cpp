@@ -10,7 +10,9 @@
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/Preferences.h"
 #include "foundation/forms/CustomEdit.h"
+#include "foundation/forms/FileDialogs.h"
 #include "foundation/utils/UserTexts.h"
+#include "foundation/utils/Utility.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QAction>
@@ -138,12 +140,9 @@ void TNodeReplaceForm::SaveAnswers(const QString& FileName)
 
 void TNodeReplaceForm::SaveButtonClick()
 {
-    QFileDialog Dialog(this);
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Dialog.setDefaultSuffix(u"txt"_s);
-    Dialog.setNameFilters({u"Tekstfiler (*.txt)"_s});
-    if (Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty())
-        SaveAnswers(Dialog.selectedFiles().first());
+    if (const std::optional<TSaveFileChoice> Choice =
+            AskSaveFile(this, {.Filter = FileFilterItem(u"Tekstfiler"_s, u"txt"_s)}))
+        SaveAnswers(Choice->FileName);
 }
 
 void TNodeReplaceForm::ReverseChanged()

@@ -13,7 +13,9 @@
 #include "foundation/utils/UserTexts.h"
 #include "platform/binding/InstantExposer.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
+#include <QApplication>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -230,14 +232,34 @@ bool TProjectWizardForm::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == FolderGrid && Event->type() == QEvent::KeyPress && FolderExposer->Active()) {
         const auto* Key = static_cast<QKeyEvent*>(Event);
-        const bool OnLastRow = FolderExposer->RecNo() >= FolderExposer->RecordCount() - 1;
-        if (Key->key() == Qt::Key_Down && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-            OnLastRow && !FolderGrid->IsEditorOpen()) {
-            RunCommand([this] { AppendFolder(); });
-            return true;
+        if (Key->key() == Qt::Key_Down && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // The cell being typed is committed first, as Tab commits it, so that what is
+            // typed next goes into the next row.
+            const bool Editing = FolderGrid->IsEditorOpen();
+            if (Editing)
+                CommitFolderCell();
+            const bool OnLastRow = FolderExposer->RecNo() >= FolderExposer->RecordCount() - 1;
+            if (OnLastRow)
+                RunCommand([this] { AppendFolder(); });
+            else if (Editing)
+                FolderGrid->setCurrentIndex(FolderGrid->NodeOfRecord(FolderExposer->RecNo() + 1,
+                                                                     FolderGrid->currentIndex().column()));
+            if (OnLastRow || Editing)
+                return true;
         }
     }
     return TCustomWizardForm::eventFilter(Watched, Event);
+}
+
+void TProjectWizardForm::CommitFolderCell()
+{
+    // As the cell's delegate ends it on Tab, without the move that follows there.
+    QWidget* Editor = QApplication::focusWidget();
+    QAbstractItemDelegate* Delegate = FolderGrid->itemDelegateForIndex(FolderGrid->currentIndex());
+    if (!Editor || !Delegate || !FolderGrid->isAncestorOf(Editor))
+        return;
+    Q_EMIT Delegate->commitData(Editor);
+    Q_EMIT Delegate->closeEditor(Editor, QAbstractItemDelegate::NoHint);
 }
 
 void TProjectWizardForm::AppendFolder()

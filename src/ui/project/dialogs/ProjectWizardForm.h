@@ -53,6 +53,8 @@ private:
     void CreateFoldersSheet();
     void CreateFinishSheet();
     void InsertFolder();
+    // Ends the edit of the folder cell being typed, keeping what was typed.
+    void CommitFolderCell();
     // Down on the last row: a new row after it, unless that row is a new one still empty.
     void AppendFolder();
     void DeleteFolder();

@@ -20,6 +20,7 @@
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/Preferences.h"
 #include "foundation/RecentFileList.h"
+#include "foundation/forms/FileDialogs.h"
 #include "foundation/forms/SpecialDialogs.h"
 #include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
@@ -271,31 +272,20 @@ void TDocumentForm::FileSaveAsActionExecute()
     const TFilers::TFilerList Writers = ProjectWriters();
     if (!Shown || Writers.empty())
         throw Exception(Format(SUnknownFileFormat, ProjectFileName()));
-    QFileDialog Dialog(this, {}, ProjectDialogFolder());
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    const QStringList Filters = QtFileFilters(ProjectDialogFilter(Writers));
-    Dialog.setNameFilters(Filters);
-    // A name typed without extension gets the chosen format's.
-    const auto SuffixOf = [&Writers, &Filters](const QString& Filter) {
-        const qsizetype Index = qMax<qsizetype>(Filters.indexOf(Filter), 0);
-        return Writers.at(size_t(Index))->GetExtension();
-    };
-    Dialog.setDefaultSuffix(SuffixOf(Dialog.selectedNameFilter()));
-    connect(&Dialog, &QFileDialog::filterSelected, &Dialog,
-            [&Dialog, &SuffixOf](const QString& Filter) { Dialog.setDefaultSuffix(SuffixOf(Filter)); });
-    const QString Text =
-        Shown->GetText().isEmpty() ? QFileInfo(ProjectFileName()).completeBaseName() : Shown->GetText();
-    Dialog.selectFile(MakeValidFileName(QFileInfo(Text).completeBaseName()));
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+    // A name whose extension no format knows ("Tilbud 2.1", "Projekt 3.B") gets the chosen
+    // format's, so that it opens; a format's extension typed is written in the chosen format.
+    const TSaveFileRequest Request{
+        .Filter = ProjectDialogFilter(Writers),
+        .Folder = ProjectDialogFolder(),
+        .FileName = MakeValidFileName(
+            Shown->GetText().isEmpty() ? QFileInfo(ProjectFileName()).completeBaseName() : Shown->GetText()),
+        .TakesExtension = [](const QString& Name) {
+            return FindProjectFiler(Name) != nullptr;
+        }};
+    const std::optional<TSaveFileChoice> Choice = AskSaveFile(this, Request);
+    if (!Choice)
         return;
-    const qsizetype Index = qMax<qsizetype>(Filters.indexOf(Dialog.selectedNameFilter()), 0);
-    QString FileName = Dialog.selectedFiles().first();
-    // The dialog takes what follows a dot in a name such as "Tilbud 2.1" for its extension and
-    // adds none: a name whose extension no format knows gets the chosen one, so that it opens.
-    if (!FindProjectFiler(FileName))
-        FileName += u'.' + SuffixOf(Filters.at(Index));
-    SaveProjectAs(FileName, static_cast<TProjectFiler*>(Writers.at(size_t(Index))));
+    SaveProjectAs(Choice->FileName, static_cast<TProjectFiler*>(Writers.at(size_t(Choice->FilterIndex))));
 }
 
 // A format that cannot hold the project writes an export, which the project does not take as

@@ -23,17 +23,3 @@ QString BuildOpenFilter(const TFilers& Filers)
     return Format(u"%s (%s)|%s|", SAllProjects, Pattern, Pattern) + Filers.GetOpenFilter() + u"|"_s +
            SAllFiles.toString() + u" (*.*)|*.*"_s;
 }
-
-QStringList QtFileFilters(const QString& Filter)
-{
-    const QStringList Parts = Filter.split(u'|');
-    QStringList Entries;
-    for (qsizetype Index = 0; Index + 1 < Parts.size(); Index += 2) {
-        QString Description = Parts[Index];
-        // The description names its patterns in brackets already; Qt reads them from there.
-        if (const qsizetype Bracket = Description.lastIndexOf(u" ("_s); Bracket >= 0)
-            Description.truncate(Bracket);
-        Entries << Description + u" ("_s + QString(Parts[Index + 1]).replace(u';', u' ') + u')';
-    }
-    return Entries;
-}

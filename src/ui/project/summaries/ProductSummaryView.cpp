@@ -16,11 +16,12 @@
 #include "exchange/workbook/WorkBookXLSXFilter.h"
 #include "foundation/Extensibility.h"
 #include "foundation/forms/AddressOpener.h"
+#include "foundation/forms/FileDialogs.h"
+#include "foundation/utils/Utility.h"
 #include "platform/rtl/Exceptions.h"
 #include "ui/project/views/ProductInformation.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -169,16 +170,14 @@ int TProductSummaryViewForm::GetOperations()
     return Grouped() ? 0 : opCopyToFolder | opPrint | opSave | opUpload;
 }
 
-void TProductSummaryViewForm::SetupSaveDialog(QFileDialog& Dialog)
+void TProductSummaryViewForm::SetupSaveDialog(TSaveFileRequest& Request)
 {
     QStringList Filters;
     for (const TSummaryExportKind& Kind : SummaryExportKinds())
-        Filters << u"%1 (*.%2)"_s.arg(Kind.Description, Kind.Extension);
-    Dialog.setNameFilters(Filters);
-    Dialog.setDefaultSuffix(QString());
-    Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        Filters << FileFilterItem(Kind.Description, Kind.Extension);
+    Request.Filter = Filters.join(u'|');
     if (Node())
-        Dialog.selectFile(Node()->GetText());
+        Request.FileName = MakeValidFileName(Node()->GetText());
 }
 
 void TProductSummaryViewForm::SaveToFile(const QString& FileName)

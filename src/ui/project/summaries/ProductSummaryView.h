@@ -59,7 +59,7 @@ protected:
     std::unique_ptr<TSummaryGridViewController> CreateController() override;
     std::vector<std::unique_ptr<TSummaryUploader>> CreateUploaders() override;
     void InitializeColumns() override;
-    void SetupSaveDialog(QFileDialog& Dialog) override;
+    void SetupSaveDialog(TSaveFileRequest& Request) override;
     std::unique_ptr<TSummaryReportForm> CreateReportForm() override;
     void AfterLoad() override;
     const QMetaObject* GetSummaryClass() override;

@@ -8,6 +8,7 @@
 #include "Common/Trenqo/Controls/RunGuarded.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/forms/CustomEdit.h"
+#include "foundation/forms/FileDialogs.h"
 #include "foundation/utils/DateTimeUtils.h"
 #include "foundation/utils/Utility.h"
 #include "platform/rtl/Exceptions.h"
@@ -15,15 +16,12 @@
 #include "ui/reports/print/SummaryReportForm.h"
 
 #include <QAction>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -490,21 +488,10 @@ void TSummaryGridViewForm::Print()
 
 void TSummaryGridViewForm::SaveAs()
 {
-    QFileDialog Dialog(this);
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    SetupSaveDialog(Dialog);
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-        return;
-    QString FileName = Dialog.selectedFiles().first();
-    // A name typed without an extension takes the chosen filter's, whatever the dialog's
-    // default suffix says.
-    if (QFileInfo(FileName).suffix().isEmpty()) {
-        static const QRegularExpression Extension(u"\\*\\.(\\w+)"_s);
-        const QRegularExpressionMatch Match = Extension.match(Dialog.selectedNameFilter());
-        if (Match.hasMatch())
-            FileName += u'.' + Match.captured(1);
-    }
-    SaveToFile(FileName);
+    TSaveFileRequest Request;
+    SetupSaveDialog(Request);
+    if (const std::optional<TSaveFileChoice> Choice = AskSaveFile(this, Request))
+        SaveToFile(Choice->FileName);
 }
 
 void TSummaryGridViewForm::AskCopyToFolder()

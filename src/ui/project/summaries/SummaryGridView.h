@@ -14,7 +14,7 @@
 #include <vector>
 
 class QAction;
-class QFileDialog;
+struct TSaveFileRequest;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -170,7 +170,7 @@ protected:
     virtual void InitializeColumns() {}
     // The last step of Initialize: parts that call the descendant's virtual operations.
     virtual void AfterInitialize() {}
-    virtual void SetupSaveDialog(QFileDialog& Dialog) { Q_UNUSED(Dialog); }
+    virtual void SetupSaveDialog(TSaveFileRequest& Request) { Q_UNUSED(Request); }
     virtual void LoadEntries();
     virtual void ModifiedChanged() {}
     virtual void NodeChanged();

@@ -426,10 +426,19 @@ void TNodeContentViewForm::DoPostEdits()
 
 void TNodeContentViewForm::DoChanged()
 {
+    PassOnHeldChange();
     TNodeGridViewForm::DoChanged();
     if (Node() && Node()->GetIsDirty())
         RequestInvalidateAll();
     FGrid->Footer()->update();
+}
+
+// "Rediger" is clicked to type lines: the keys that follow (Insert, a number) are the grid's,
+// not those of the explorer where the folder was chosen.
+void TNodeContentViewForm::EditModeChanged()
+{
+    if (EditMode() && isVisible())
+        FGrid->setFocus();
 }
 
 void TNodeContentViewForm::UpdateActions()

@@ -201,6 +201,7 @@ protected:
     void RefreshView() override;
     void DoPostEdits() override;
     void DoChanged() override;
+    void EditModeChanged() override;
     virtual void QuantityModeChanged();
     virtual void BrowseOnlyChanged();
     virtual void HideNavigationActionsChanged();

@@ -201,6 +201,18 @@ void TNodeGridViewForm::EndEditing(TAbacusNode* Edited)
         Edited->Changed();
 }
 
+void TNodeGridViewForm::PassOnHeldChange()
+{
+    if (!FSuspendedNode)
+        return;
+    // Held, the node let neither its container's dirty state nor its owners' changed state
+    // follow what was added, removed or changed below it.
+    FSuspendedNode->EnableChanges();
+    FSuspendedNode->SetIsDirty(true);
+    FSuspendedNode->Changed();
+    FSuspendedNode->DisableChanges();
+}
+
 void TNodeGridViewForm::SetModified(bool Value)
 {
     if (Value == FModified)

@@ -76,6 +76,10 @@ protected:
     // A flat button of the page's tool bar.
     static QToolButton* NewToolButton(QWidget* Parent, const QString& Name, const QString& Hint);
     void NodeChanged() override;
+    // A change the page made below the shown node while edit mode holds the node's
+    // notifications: the node hands it on at once, so that the project is marked changed and
+    // the totals that contain the node follow it; the notifications are held again after.
+    void PassOnHeldChange();
     virtual void CancelEdits() {}
     virtual void ApplyEdits() {}
     virtual void BeginEdits() {}

@@ -21,6 +21,7 @@
 #include "foundation/ShellUtils.h"
 #include "foundation/forms/AddressOpener.h"
 #include "foundation/forms/CustomEdit.h"
+#include "foundation/forms/FileDialogs.h"
 #include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
 #include "platform/rtl/Format.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
@@ -338,24 +340,23 @@ void TProjectViewForm::NodeSendToFileActionExecute()
     TFolder* Folder = SelectedFolder();
     if (!Folder)
         return;
-    QFileDialog Dialog(this);
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
     // xlsx for a folder larger than an xls sheet holds.
-    const QString Xls = SDescXls.toString() + u" (*."_s + SExtXls.toString() + u')';
-    Dialog.setNameFilters({Xls, SDescXlsx.toString() + u" (*."_s + SExtXlsx.toString() + u')'});
-    Dialog.setDefaultSuffix(SExtXls.toString());
-    connect(&Dialog, &QFileDialog::filterSelected, &Dialog, [&Dialog, Xls](const QString& Filter) {
-        Dialog.setDefaultSuffix(Filter == Xls ? SExtXls.toString() : SExtXlsx.toString());
-    });
-    Dialog.selectFile(MakeValidFileName(Folder->GetText()));
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+    const TSaveFileRequest Request{.Filter = FileFilterItem(SDescXls.toString(), SExtXls.toString()) + u'|' +
+                                             FileFilterItem(SDescXlsx.toString(), SExtXlsx.toString()),
+                                   .FileName = MakeValidFileName(Folder->GetText())};
+    const std::optional<TSaveFileChoice> Choice = AskSaveFile(this, Request);
+    if (!Choice)
         return;
     THourglass Hourglass;
-    const QString FileName = Dialog.selectedFiles().first();
-    if (FileName.endsWith(u'.' + SExtXlsx.toString(), Qt::CaseInsensitive))
-        Folder->ExportToXlsx(FileName);
+    // The extension typed decides between the two; any other is written in the chosen format.
+    const QString Suffix = QFileInfo(Choice->FileName).suffix();
+    const bool Xlsx =
+        Suffix.compare(SExtXlsx.toString(), Qt::CaseInsensitive) == 0 ||
+        (Suffix.compare(SExtXls.toString(), Qt::CaseInsensitive) != 0 && Choice->FilterIndex == 1);
+    if (Xlsx)
+        Folder->ExportToXlsx(Choice->FileName);
     else
-        Folder->ExportToXls(FileName);
+        Folder->ExportToXls(Choice->FileName);
 }
 
 void TProjectViewForm::NodeSendToWebActionExecute()

@@ -1,6 +1,7 @@
 #include "ui/reports/wizards/DiscountImportWizardForm.h"
 
 #include "Common/Model/suppliers/Contacts.h"
+#include "Common/Trenqo/TrenqoInteraction.h"
 #include "exchange/import/DiscountCsvImport.h"
 #include "exchange/import/DiscountFileImporters.h"
 #include "exchange/import/DiscountImport.h"
@@ -8,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QListWidget>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +48,26 @@ void TDiscountImportWizardForm::GetInfo(QStringList& Lines)
     Lines.clear();
     if (TDataImporter* Current = Importer())
         Current->GetFieldReport(Lines);
+}
+
+bool TDiscountImportWizardForm::ConfirmRun()
+{
+    const auto* File = dynamic_cast<TSupplierCsvFile*>(Importer());
+    if (!File || !File->UnendedLastRecord())
+        return true;
+    return UserInteraction().Confirm(UnendedRecordText(*File->UnendedLastRecord()) +
+                                         u"\n\nVil du indlæse filen alligevel? Den nuværende rabataftale "
+                                         "erstattes af filens."_s,
+                                     false);
+}
+
+void TDiscountImportWizardForm::GetEndInfo(QStringList& Lines)
+{
+    const auto* File = dynamic_cast<TSupplierCsvFile*>(Importer());
+    if (!File || QLocale().decimalPoint() != u","_s)
+        return;
+    for (const QString& Column : File->PointDecimalColumns())
+        Lines.append(u"Kolonnen \"%1\" er læst med punktum som decimaltegn."_s.arg(Column));
 }
 
 TDiscountGroupDefinitionImportWizardForm::TDiscountGroupDefinitionImportWizardForm(

@@ -24,6 +24,10 @@ protected:
     // is an article-price or discount-group file by its first bytes, else none.
     std::unique_ptr<TDataImporter> CreateImporter() override;
     void GetInfo(QStringList& Lines) override;
+    // A CSV file whose last record has no line end may have been cut: asked, "Nej" first.
+    bool ConfirmRun() override;
+    // Each column read with the decimal point where the locale's decimal separator is the comma.
+    void GetEndInfo(QStringList& Lines) override;
 
 private:
     TInstantPtr<TSupplier> FSupplier;

@@ -205,7 +205,7 @@ void TImportWizardForm::PageChanged()
 void TImportWizardForm::RunImport()
 {
     TDataImporter* Current = Importer();
-    if (!Current || !Current->IsValid())
+    if (!Current || !Current->IsValid() || !ConfirmRun())
         return;
     GoToPage(FRunSheet);
     {
@@ -229,8 +229,10 @@ void TImportWizardForm::RunImport()
             throw;
         }
         const QTime Elapsed = QTime(0, 0).addMSecs(int(Clock.elapsed()));
-        FEndInfoLabel->setText(
-            u"Filen er blevet indlæst. \r\nSamlet tid: %1"_s.arg(Elapsed.toString(UserLongTimeFormat())));
+        QStringList Lines = {
+            u"Filen er blevet indlæst. \r\nSamlet tid: %1"_s.arg(Elapsed.toString(UserLongTimeFormat()))};
+        GetEndInfo(Lines);
+        FEndInfoLabel->setText(Lines.join(u"\r\n"_s));
     }
     GoToPage(FAborted ? FInfoSheet : FEndSheet);
 }

@@ -55,6 +55,10 @@ protected:
     virtual void FileChanged();
     virtual void GetInfo(QStringList& Lines);
     virtual void UpdateInfo();
+    // Asked by Udfør before the import runs; false leaves everything as it was.
+    virtual bool ConfirmRun() { return true; }
+    // Lines of the last page below the time the run took.
+    virtual void GetEndInfo(QStringList&) {}
     // While the import runs, the window's close button asks as Cancel does.
     void closeEvent(QCloseEvent* Event) override;
 

@@ -181,4 +181,51 @@ TEST_F(ProjectWizardTest, FoldersAreTypedRowAfterRowWithTabAndDown)
     EXPECT_EQ(Folders(), (QStringList{u"Stue/1"_s, u"Gang/2"_s, u"Bad/"_s}));
 }
 
+// Down in a cell that is being typed commits it, as Tab does, then moves on as Down does
+// outside the edit: on the last row to a new row, elsewhere to the row below; what is typed next
+// goes into that row, not onto the end of the cell left.
+TEST_F(ProjectWizardTest, DownInACellBeingTypedCommitsItAndMovesOn)
+{
+    GoToFolders();
+    ASSERT_EQ(Wizard->GetActivePage(), Wizard->FoldersSheet);
+    Wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Wizard.get()));
+    TTrenqoDBGrid& Grid = *Wizard->FolderGrid;
+    Grid.setFocus();
+    const auto Key = [](Qt::Key Pressed) {
+        QTest::keyClick(QApplication::focusWidget(), Pressed);
+        QApplication::processEvents();
+    };
+    const auto Type = [](const QString& Text) {
+        for (const QChar C : Text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(C));
+    };
+    Type(u"Stue"_s);
+    Key(Qt::Key_Tab);
+    Type(u"3"_s);
+    ASSERT_TRUE(Grid.IsEditorOpen());
+    Key(Qt::Key_Down);
+    EXPECT_FALSE(Grid.IsEditorOpen());
+    Type(u"Gang"_s);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Wizard->FolderExposer->RecordCount(), 2);
+
+    // On a row above the last, Down goes to the row below.
+    Grid.setCurrentIndex(Grid.NodeOfRecord(0));
+    Grid.edit(Grid.currentIndex());
+    ASSERT_TRUE(Grid.IsEditorOpen());
+    auto* Editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(Editor);
+    Editor->selectAll();
+    Type(u"Hall"_s);
+    Key(Qt::Key_Down);
+    EXPECT_FALSE(Grid.IsEditorOpen());
+    EXPECT_EQ(Wizard->FolderExposer->RecNo(), 1);
+    EXPECT_EQ(Wizard->FolderExposer->RecordCount(), 2) << "a row started above the last";
+    Next();
+    Next();
+    EXPECT_EQ(Wizard->result(), mrOk);
+    EXPECT_EQ(Folders(), (QStringList{u"Hall/3"_s, u"Gang/"_s}));
+}
+
 } // namespace

@@ -6,7 +6,7 @@
 #include "ui/project/dialogs/SubjectConvertPickForm.h"
 #include "ui/project/dialogs/TraverseAnswers.h"
 
-#include "foundation/forms/ModalHelper.h"
+#include "foundation/forms/SaveDialogScript.h"
 #include "support/ScriptedInteraction.h"
 
 #include "Common/Agents/Substitution.h"
@@ -17,6 +17,7 @@
 #include "foundation/Preferences.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -268,9 +269,14 @@ TEST_F(SearchReplaceTest, TheAnswersAreSavedAsTextWithQuotedFields)
     Replace.SetNode(Living);
     Replace.SetSubstitution(CableSubstitution());
     ASSERT_EQ(Replace.AnswerModel->Answers().size(), 2u);
+    // Through the dialog, a name with a dot gets the text file's extension.
     QTemporaryDir Folder;
-    const QString Name = Folder.filePath(u"Svar.txt"_s);
-    Replace.SaveAnswers(Name);
+    const QString Name = Folder.filePath(u"Svar 2.1.txt"_s);
+    AnswerSaveDialog({.Folder = Folder.path(), .Typed = u"Svar 2.1"_s});
+    Replace.UpdateActions();
+    ASSERT_TRUE(Replace.SaveButton->isEnabled());
+    Replace.SaveButton->click();
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList{u"Svar 2.1.txt"_s});
     QFile File(Name);
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     const QString Text = QString::fromUtf8(File.readAll());

@@ -44,14 +44,4 @@ TEST(OpenFilterTest, AllProjectsListsEachReadableExtensionOnceAndAllFilesComesLa
                                        u"Alle filer (*.*)|*.*"_s);
 }
 
-TEST(OpenFilterTest, QtsDialogsGetOneEntryPerPairWithTheirPatternsInBrackets)
-{
-    EXPECT_EQ(
-        QtFileFilters(u"Alle projekter (*.prj;*.prx)|*.prj;*.prx|Projekter (Åbent format) (*.prx)|*.prx|"
-                      u"Alle filer (*.*)|*.*"_s),
-        (QStringList{u"Alle projekter (*.prj *.prx)"_s, u"Projekter (Åbent format) (*.prx)"_s,
-                     u"Alle filer (*.*)"_s}));
-    EXPECT_TRUE(QtFileFilters(QString()).isEmpty());
-}
-
 } // namespace

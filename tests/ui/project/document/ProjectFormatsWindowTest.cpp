@@ -4,7 +4,7 @@
 #include "ui/project/dialogs/DemoCatalogueState.h"
 #include "ui/project/document/WindowsFixture.h"
 
-#include "foundation/forms/ModalHelper.h"
+#include "foundation/forms/SaveDialogScript.h"
 
 #include "ui/project/document/DocumentActions.h"
 
@@ -30,11 +30,8 @@
 #include "platform/persistence/InstantConnector.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
@@ -235,24 +232,12 @@ protected:
         Add(Kitchen.get(), nullptr, 1)->ReferenceSubject(u"TProduct"_s, u"9999999999999"_s, QString());
         return Project;
     }
-    // "Gem som" with the filter at Index chosen and Name typed, as a user does it.
-    void SaveAs(TDocumentForm& Window, int Index, const QString& Name)
+    // "Gem som" with the filter at Index chosen and Name typed (none: the proposal kept), as a
+    // user does it; Shown receives the name the dialog showed.
+    void SaveAs(TDocumentForm& Window, int Index, const std::optional<QString>& Name,
+                QString* Shown = nullptr)
     {
-        WhenModal([&](QWidget& Modal) {
-            auto* Dialog = qobject_cast<QFileDialog*>(&Modal);
-            ASSERT_NE(Dialog, nullptr);
-            Dialog->setDirectory(Folder.path());
-            auto* Types = Dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
-            auto* Typed = Dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
-            ASSERT_TRUE(Types && Typed);
-            Types->setFocus();
-            for (int Step = Types->currentIndex(); Step < Index; ++Step)
-                QTest::keyClick(Types, Qt::Key_Down);
-            ASSERT_EQ(Types->currentIndex(), Index);
-            Typed->clear();
-            QTest::keyClicks(Typed, Name);
-            QTest::keyClick(Typed, Qt::Key_Return);
-        });
+        AnswerSaveDialog({.Folder = Folder.path(), .Filter = Index, .Typed = Name, .Shown = Shown});
         Window.Actions().UpdateActions();
         ASSERT_TRUE(Window.Actions().FileSaveAsAction->isEnabled());
         Window.Actions().FileSaveAsAction->trigger();
@@ -526,6 +511,22 @@ TEST_F(ProjectFormatsWindowTest, ANameWithADotButNoFormatsExtensionGetsTheChosen
         Read->LoadFromFile(true, Written);
         EXPECT_EQ(Read->GetText(), Window->Project()->GetText());
     }
+}
+
+// The project's text is proposed whole, dot and all, and gets the chosen format's extension.
+TEST_F(ProjectFormatsWindowTest, TheProjectsWholeTextIsProposedAndSavedWithTheFormatsExtension)
+{
+    TDocumentForm* Window = CreateDocumentForm();
+    Window->show();
+    TInstantPtr<TProject> Project = Sample();
+    Project->SetText(u"Tilbud nr. 12"_s);
+    Window->SetNewProject(std::move(Project));
+    Window->Project()->Changed();
+    QString Shown;
+    SaveAs(*Window, 0, std::nullopt, &Shown);
+    EXPECT_EQ(Shown, u"Tilbud nr. 12"_s);
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList{u"Tilbud nr. 12.prj"_s});
+    EXPECT_EQ(Window->ProjectFileName(), Folder.filePath(u"Tilbud nr. 12.prj"_s));
 }
 
 // A file of a format that cannot be opened is refused as it stands: the window keeps its

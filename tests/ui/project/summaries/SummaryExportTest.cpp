@@ -1,5 +1,7 @@
 #include "ui/project/summaries/SummaryPageFixture.h"
 
+#include "foundation/forms/SaveDialogScript.h"
+
 #include "ui/project/summaries/ProductSummaryView.h"
 #include "ui/project/summaries/SummaryReportForms.h"
 
@@ -9,10 +11,10 @@
 #include "foundation/AppValues.h"
 #include "foundation/Extensibility.h"
 #include "foundation/ExtensibilityBridge.h"
+#include "platform/persistence/InstantNotifiers.h"
 #include "platform/registry/Registry.h"
 #include "platform/reporting/ReportDrawList.h"
 #include "platform/reporting/ReportPrinting.h"
-#include "platform/persistence/InstantNotifiers.h"
 #include "support/ErrorMessage.h"
 #include "support/OpenedAddresses.h"
 
@@ -194,6 +196,62 @@ TEST_F(SummaryExportTest, EachExtensionWritesItsKindInTheGridsOrder)
     EXPECT_EQ(Lp.count("\r\n"), 2 + Numbers.size()) << Lp.toStdString();
 }
 
+// "Gem som" through the dialog, every name with every filter: one file appears, named as the user
+// named it (the chosen filter's extension added to a name without one) and in the format that
+// name gives.
+TEST_F(SummaryExportTest, SaveAsWritesTheNamedFileInTheFormatItsNameGives)
+{
+    StartBridge();
+    Page->UpdateActions();
+    ASSERT_TRUE(Page->SaveAction()->isEnabled());
+    ExpectEachNameWritten(QStringList{u"xlsx"_s, u"xls"_s, u"lp"_s, u"nsc"_s, u"csv"_s},
+                          {{u"Tilbud nr. 12"_s, {}, u"Tilbud nr. 12.%1"_s, {}},
+                           {u"Etape 2.1"_s, {}, u"Etape 2.1.%1"_s, {}},
+                           {u"Hansen A/S"_s, {}, u"Hansen A_S.%1"_s, {}},
+                           {u"Stue"_s, u"liste"_s, u"liste.%1"_s, {}},
+                           {u"Stue"_s, u"liste.XLSX"_s, u"liste.XLSX"_s, u"xlsx"_s},
+                           {u"Stue"_s, u"liste.txt"_s, u"liste.txt"_s, u"csv"_s}},
+                          [this](const QString& Node) {
+                              Folder->SetText(Node);
+                              Page->SaveAction()->trigger();
+                          });
+    EXPECT_EQ(User.Log.filter(u": "_s), QStringList()) << "neither a question nor a message";
+}
+
+// The question names the file the extension added makes; No goes back to the dialog with that
+// name, and leaves the file as it was.
+TEST_F(SummaryExportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYesOnce)
+{
+    Folder->SetText(u"Tilbud nr. 12"_s);
+    const QString File = Path(u"Tilbud nr. 12.csv"_s);
+    QFile Earlier(File);
+    ASSERT_TRUE(Earlier.open(QIODevice::WriteOnly));
+    Earlier.write("earlier");
+    Earlier.close();
+    const QString Question =
+        u"confirm: Filen \"Tilbud nr. 12.csv\" findes allerede.\rVil du erstatte den?"_s;
+    Page->UpdateActions();
+    ASSERT_TRUE(Page->SaveAction()->isEnabled());
+    QString ShownAgain;
+    User.AnswerConfirm(false);
+    AnswerSaveDialog({.Folder = Target.path(), .Filter = 4, .Then = [&] {
+                          AnswerSaveDialog(
+                              {.Folder = Target.path(), .Filter = 4, .Shown = &ShownAgain, .Cancel = true});
+                      }});
+    Page->SaveAction()->trigger();
+    EXPECT_EQ(User.Log.filter(u": "_s), QStringList{Question});
+    EXPECT_EQ(ShownAgain, u"Tilbud nr. 12.csv"_s);
+    EXPECT_EQ(ReadAll(File), "earlier");
+
+    User.Log.clear();
+    User.AnswerConfirm(true);
+    AnswerSaveDialog({.Folder = Target.path(), .Filter = 4, .Typed = u"Tilbud nr. 12.csv"_s});
+    Page->SaveAction()->trigger();
+    EXPECT_EQ(User.Log.filter(u": "_s), QStringList{Question});
+    EXPECT_EQ(WrittenFormat(File), u"csv"_s);
+    EXPECT_EQ(QDir(Target.path()).entryList(QDir::Files), QStringList{u"Tilbud nr. 12.csv"_s});
+}
+
 TEST_F(SummaryExportTest, AFolderThatCannotBeWrittenLeavesNoFile)
 {
     const QString Missing = Path(u"gone/stue.xls"_s);
@@ -241,10 +299,11 @@ TEST_F(SummaryExportTest, ASummaryTooLargeForXlsKeepsTheEarlierFileAndSuggestsXl
     ASSERT_TRUE(Earlier.open(QIODevice::WriteOnly));
     Earlier.write("earlier");
     Earlier.close();
-    EXPECT_EQ(ErrorMessage([&] { Materials->SaveToFile(File); }),
-              u"Arket \"Materialer\" har 16.390 rækker og 8 kolonner, men et ark i en Excel 5.0/95-fil kan højst "
-              u"have 16.384 rækker og 256 kolonner. Filen \"%1\" er ikke gemt. Gem sammenstillingen som Excel "
-              u"(xlsx), der rummer over en million rækker."_s.arg(File));
+    EXPECT_EQ(
+        ErrorMessage([&] { Materials->SaveToFile(File); }),
+        u"Arket \"Materialer\" har 16.390 rækker og 8 kolonner, men et ark i en Excel 5.0/95-fil kan højst "
+        u"have 16.384 rækker og 256 kolonner. Filen \"%1\" er ikke gemt. Gem sammenstillingen som Excel "
+        u"(xlsx), der rummer over en million rækker."_s.arg(File));
     EXPECT_EQ(ReadAll(File), "earlier");
 }
 

@@ -6,7 +6,10 @@
 #include "Common/Summaries/SummaryClasses.h"
 #include "Common/Trenqo/Controls/TrenqoTree.h"
 #include "exchange/workbook/WorkBookExport.h"
+#include "foundation/Extensibility.h"
+#include "foundation/ExtensibilityBridge.h"
 #include "foundation/ShellUtils.h"
+#include "foundation/forms/SaveDialogScript.h"
 #include "support/ScriptedInteraction.h"
 
 #include <QAction>
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -73,7 +77,7 @@ TEST_F(SendToFileTest, TheSaveDialogProposesTheFolderAndTheWorkbookOpensInXlrd)
     View->NodeSendToFileAction->trigger();
     EXPECT_EQ(QDir(Target.path()).entryList(QDir::Files), QStringList{u"Stue.xls"_s})
         << User.Log.join(u'|').toStdString();
-    EXPECT_TRUE(Proposed.endsWith(u"/Stue.xls"_s)) << Proposed.toStdString();
+    EXPECT_TRUE(Proposed.endsWith(u"/Stue"_s)) << Proposed.toStdString();
     EXPECT_EQ(Filter, u"Excel 1997-2003 (*.xls)"_s);
     EXPECT_EQ(Filters, QStringList({Filter, u"Excel (*.xlsx)"_s})) << "xlsx for a folder too large for xls";
     QProcess Python;
@@ -87,6 +91,31 @@ TEST_F(SendToFileTest, TheSaveDialogProposesTheFolderAndTheWorkbookOpensInXlrd)
     ASSERT_TRUE(Python.waitForFinished(60000));
     EXPECT_EQ(Python.readAllStandardOutput().trimmed().toStdString(), "['Stue', 'Lys'] 1")
         << Python.readAllStandardError().toStdString();
+}
+
+// Every name with both filters: one file appears, named as the user named it (the chosen
+// filter's extension added to a name without one); ".xls" and ".xlsx" decide the format, any other
+// name is written in the chosen one.
+TEST_F(SendToFileTest, TheFileIsTheNamedOneInTheFormatChosen)
+{
+    ExtensibilityBridge().SetSettingsProvider([] { return TBridgeSettings(); });
+    const auto Stop = qScopeGuard([] {
+        StopExtensionBridge();
+        ExtensibilityBridge().SetSettingsProvider({});
+    });
+    View->UpdateActions();
+    ExpectEachNameWritten(QStringList{u"xls"_s, u"xlsx"_s},
+                          {{u"Tilbud nr. 12"_s, {}, u"Tilbud nr. 12.%1"_s, {}},
+                           {u"Etape 2.1"_s, {}, u"Etape 2.1.%1"_s, {}},
+                           {u"Hansen A/S"_s, {}, u"Hansen A_S.%1"_s, {}},
+                           {u"Stue"_s, u"liste"_s, u"liste.%1"_s, {}},
+                           {u"Stue"_s, u"liste.XLSX"_s, u"liste.XLSX"_s, u"xlsx"_s},
+                           {u"Stue"_s, u"liste.txt"_s, u"liste.txt"_s, {}}},
+                          [this](const QString& Node) {
+                              Folder->SetText(Node);
+                              View->NodeSendToFileAction->trigger();
+                          });
+    EXPECT_EQ(User.Log.filter(u": "_s), QStringList()) << "neither a question nor a message";
 }
 
 TEST_F(SendToFileTest, SendingToThePortalAsksFirstAndNamesAMissingHost)

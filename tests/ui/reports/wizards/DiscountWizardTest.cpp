@@ -81,8 +81,60 @@ protected:
         EXPECT_EQ(Wizard->OkButton()->text(), u"Udfør"_s);
     }
 
+    // A new wizard taken through the file as the user goes: the name typed, Næste, and Udfør
+    // (with the answers the scripted user was given).
+    void Import(const QString& File)
+    {
+        Wizard = CreateForm<TDiscountImportWizardForm>();
+        Wizard->SetSupplier(FSupplier.get());
+        Wizard->show();
+        QTest::keyClicks(Wizard->FileNameEdit(), File);
+        Wizard->OkButton()->click();
+        EXPECT_EQ(Wizard->GetActivePage(), Wizard->InfoSheet());
+        Wizard->OkButton()->click();
+    }
+    // (ProductId, Text, DiscountRate, ListPrice, NetPrice) of the supplier's pricings.
+    static std::vector<QVariantList> Pricings()
+    {
+        return User().SelectRows(u"SELECT ProductId, Text, DiscountRate, ListPrice, NetPrice FROM "
+                                 "ArticlePricing WHERE SupplierId = ? ORDER BY ProductId"_s,
+                                 {Ravnsborg});
+    }
+    // (GroupNumber, Text, Discount) of the supplier's groups.
+    static std::vector<QVariantList> Groups()
+    {
+        return User().SelectRows(
+            u"SELECT GroupNumber, Text, Discount FROM DiscountGroup WHERE SupplierId = ? "
+            "ORDER BY GroupNumber"_s,
+            {Ravnsborg});
+    }
+    // The last page's lines below the time of the run.
+    QStringList EndNotes() const { return Wizard->EndInfoLabel()->text().split(u"\r\n"_s).mid(2); }
+
     TInstantPtr<TSupplier> FSupplier;
     std::unique_ptr<TDiscountImportWizardForm> Wizard;
+};
+
+// Sets the locale of the program for its lifetime.
+class TProgramLocale
+{
+public:
+    explicit TProgramLocale(const QLocale& Locale) { QLocale::setDefault(Locale); }
+    ~TProgramLocale() { QLocale::setDefault(QLocale::c()); }
+    TProgramLocale(const TProgramLocale&) = delete;
+    TProgramLocale& operator=(const TProgramLocale&) = delete;
+};
+
+// A scripted user that also notes which answer each question offers first.
+class TDefaultsNoted : public TScriptedInteraction
+{
+public:
+    bool Confirm(const QString& Msg, bool DefaultYes) override
+    {
+        Defaults.push_back(DefaultYes);
+        return TScriptedInteraction::Confirm(Msg, DefaultYes);
+    }
+    std::vector<bool> Defaults;
 };
 
 // The extension decides first, then the file's first bytes.
@@ -253,16 +305,13 @@ TEST_F(DiscountWizard, TheSupplierCardLoadsAnAgreement)
 }
 
 // The files a user meets, through the wizard as the user drives it: the name typed, Næste, and
-// Udfør when it is offered. A file that can write nothing is refused on the confirmation page; a
+// Udfør when it is offered, with Ja when it asks about a file without a final line end. A file
+// that can write nothing, or no price and no discount, is refused on the confirmation page; a
 // file cut short fails on the run page; the quote and point files import. Each leaves the
 // agreement it should, and its last page says what happened.
 TEST_F(DiscountWizard, EachSupplierFileEndsOnAPageThatSaysWhatHappened)
 {
-    const struct TDanish
-    {
-        TDanish() { QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark)); }
-        ~TDanish() { QLocale::setDefault(QLocale::c()); }
-    } Danish;
+    const TProgramLocale Danish(QLocale(QLocale::Danish, QLocale::Denmark));
     const QByteArray Prices = "EAN;Text;ListPrice;NetPrice\r\n5700000000017;Kabel;100,50;80\r\n";
     const QString Agreement = QString::fromLatin1(FixedAgreement(2));
     const QByteArray Utf16 =
@@ -276,7 +325,7 @@ TEST_F(DiscountWizard, EachSupplierFileEndsOnAPageThatSaysWhatHappened)
         const char* File;
         QByteArray Bytes;
         TPage Page;
-        QString Text; // the report's last line, or the error of the run
+        QStringList Text; // the report's last lines, or the error of the run
         std::vector<QVariantList>
             Stored; // (ProductId, Text, ListPrice, NetPrice); Failed and Refused keep all
     };
@@ -285,32 +334,40 @@ TEST_F(DiscountWizard, EachSupplierFileEndsOnAPageThatSaysWhatHappened)
          "priser.txt",
          Utf16,
          Refused,
-         u"Filen er gemt som UTF-16-tekst, ikke som en rabatfil i tegnsættet OEM."_s,
+         {u"Filen er gemt som UTF-16-tekst, ikke som en rabatfil i tegnsættet OEM."_s},
          {}},
-        {"empty text", "rabat.txt", "", Refused, u"Filen er tom."_s, {}},
+        {"empty text", "rabat.txt", "", Refused, {u"Filen er tom."_s}, {}},
         {"wrong columns",
          "priser.csv",
          "EAN-nummer;Varetekst;Pris\r\n5700000000017;Kabel;10\r\n",
          Refused,
-         u"Filens kolonner: EAN-nummer, Varetekst, Pris"_s,
+         {u"Filens kolonner: EAN-nummer, Varetekst, Pris"_s},
+         {}},
+        {"no value columns",
+         "priser.csv",
+         "EAN;Varenr;Pris;Rabat\r\n5700000000017;A1;10;5\r\n",
+         Refused,
+         {u"Filen har ingen af kolonnerne \"ProductDiscount\", \"ListPrice\", \"NetPrice\" og "
+          "\"DiscountGroupNumber\"."_s,
+          u"Filens kolonner: EAN, Varenr, Pris, Rabat"_s},
          {}},
         {"cut CSV",
          "priser.csv",
          Prices + "5700000000024;Vare 50;73,27\r\n5700000000031;Vare 5",
          Failed,
-         u"Fejl i post 3: Filen ender midt i posten: den har 2 felter, overskriftslinjen har 4."_s,
+         {u"Fejl i post 3: Filen ender midt i posten: den har 2 felter, overskriftslinjen har 4."_s},
          {}},
         {"cut fixed format",
          "rabat.txt",
          CutFixed,
          Failed,
-         u"Filen er ufuldstændig: hovedposten angiver 5 rabatgrupper, men filen har 3."_s,
+         {u"Filen er ufuldstændig: hovedposten angiver 5 rabatgrupper, men filen har 3."_s},
          {}},
         {"unbalanced quote",
          "priser.csv",
          Prices + "5700000000024;\"R\xF8r 16 mm;20,00;16,00\r\n5700000000031;Lys;5;4",
          Done,
-         QString(),
+         {},
          {{u"5700000000017"_s, u"Kabel"_s, 100.5, 80.0},
           {u"5700000000024"_s, u"Rør 16 mm;20,00;16,00"_s, 0.0, 0.0},
           {u"5700000000031"_s, u"Lys"_s, 5.0, 4.0}}},
@@ -318,8 +375,14 @@ TEST_F(DiscountWizard, EachSupplierFileEndsOnAPageThatSaysWhatHappened)
          "priser.csv",
          "EAN;Text;ListPrice;NetPrice\r\n5700000000017;Kabel;100.50;73.27\r\n",
          Done,
-         QString(),
+         {},
          {{u"5700000000017"_s, u"Kabel"_s, 100.5, 73.27}}},
+        {"only EAN and NetPrice",
+         "priser.csv",
+         "EAN;NetPrice\r\n5700000000017;8\r\n",
+         Done,
+         {},
+         {{u"5700000000017"_s, QString(), 0.0, 8.0}}},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -336,21 +399,25 @@ TEST_F(DiscountWizard, EachSupplierFileEndsOnAPageThatSaysWhatHappened)
         QListWidget& Report = *Wizard->InfoListView();
         if (Case.Page == Refused) {
             EXPECT_EQ(Wizard->InfoTextLabel()->text(), u"Den angivne fil kan ikke indlæses."_s);
-            ASSERT_GT(Report.count(), 0);
-            EXPECT_EQ(Report.item(Report.count() - 1)->text(), Case.Text);
+            QStringList Last;
+            for (int Row = std::max(0, Report.count() - int(Case.Text.size())); Row < Report.count(); ++Row)
+                Last.append(Report.item(Row)->text());
+            EXPECT_EQ(Last, Case.Text);
             EXPECT_FALSE(Wizard->OkButton()->isEnabled());
             EXPECT_EQ(Dump(Ravnsborg), Before);
             continue;
         }
         ASSERT_TRUE(Wizard->OkButton()->isEnabled());
         TScriptedInteraction Scripted;
+        if (!Case.Bytes.endsWith("\r\n") && File.endsWith(u".csv"_s))
+            Scripted.AnswerConfirm(true);
         Wizard->OkButton()->click();
         const QStringList Errors = Scripted.Log.filter(QRegularExpression(u"^error: "_s));
         if (Case.Page == Failed) {
-            EXPECT_EQ(Errors, QStringList({u"error: "_s + Case.Text}));
+            EXPECT_EQ(Errors, QStringList({u"error: "_s + Case.Text.value(0)}));
             EXPECT_EQ(Wizard->GetActivePage(), Wizard->RunSheet());
             EXPECT_EQ(Wizard->RunInfoLabel()->text(),
-                      u"Filen %1 blev ikke indlæst. Intet er ændret.\n%2"_s.arg(File, Case.Text));
+                      u"Filen %1 blev ikke indlæst. Intet er ændret.\n%2"_s.arg(File, Case.Text.value(0)));
             EXPECT_FALSE(Wizard->ProgressBar()->isVisible());
             EXPECT_FALSE(Wizard->OkButton()->isEnabled());
             EXPECT_EQ(Dump(Ravnsborg), Before);
@@ -365,6 +432,168 @@ TEST_F(DiscountWizard, EachSupplierFileEndsOnAPageThatSaysWhatHappened)
                                     {Ravnsborg}),
                   Case.Stored);
     }
+}
+
+// A file whose last record has no line end may have been cut in it, or its exporter left the
+// line end out: the report says so, and Udfør asks first, "Nej" offered first. "Nej" leaves
+// the agreement as it was; "Ja" imports every row. With the line end nothing is asked.
+TEST_F(DiscountWizard, AFileWithoutAFinalLineEndIsImportedWhenTheUserSaysSo)
+{
+    const QByteArray Bytes = "EAN;NetPrice;DiscountGroupNumber;GroupDiscount\r\n"
+                             "5700000000017;1;47;5\r\n5700000000024;2;48;3\r\n5700000000031;4;49;2";
+    const QString Cut = WriteFile(u"priser.csv"_s, Bytes);
+    const QString Line = u"Filens sidste post (post 3) ender uden linjeskift, så filen kan være afskåret: "
+                         "\"5700000000031;4;49;2\"."_s;
+    const std::vector<QVariantList> Stored = {{u"5700000000017"_s, QString(), 0.0, 0.0, 1.0},
+                                              {u"5700000000024"_s, QString(), 0.0, 0.0, 2.0},
+                                              {u"5700000000031"_s, QString(), 0.0, 0.0, 4.0}};
+    const std::vector<QVariantList> Before = Dump(Ravnsborg);
+    TDefaultsNoted User;
+    User.AnswerConfirm(false);
+    Import(Cut);
+    EXPECT_EQ(Wizard->GetActivePage(), Wizard->InfoSheet());
+    ASSERT_GT(Wizard->InfoListView()->count(), 0);
+    EXPECT_EQ(Wizard->InfoListView()->item(Wizard->InfoListView()->count() - 1)->text(), Line);
+    EXPECT_EQ(User.Log, QStringList({u"confirm: "_s + Line +
+                                     u"\n\nVil du indlæse filen alligevel? Den nuværende rabataftale "
+                                     "erstattes af filens."_s}));
+    EXPECT_EQ(User.Defaults, std::vector<bool>({false}));
+    EXPECT_EQ(Dump(Ravnsborg), Before);
+
+    User.AnswerConfirm(true);
+    Wizard->OkButton()->click();
+    EXPECT_EQ(Wizard->GetActivePage(), Wizard->EndSheet());
+    EXPECT_EQ(Pricings(), Stored);
+    EXPECT_EQ(Groups(),
+              std::vector<QVariantList>(
+                  {{u"47"_s, QString(), 5.0}, {u"48"_s, QString(), 3.0}, {u"49"_s, QString(), 2.0}}));
+
+    User.Log.clear();
+    Import(WriteFile(u"whole.csv"_s, Bytes + "\r\n"));
+    EXPECT_EQ(Wizard->GetActivePage(), Wizard->EndSheet());
+    EXPECT_EQ(User.Log.filter(QRegularExpression(u"^confirm: "_s)), QStringList());
+    EXPECT_EQ(Pricings(), Stored);
+}
+
+// Each column of a supplier file is read as the file writes its numbers, under the Danish and
+// the American locale: a column that holds a value only the point reads is read with the
+// point, and the last page names it where the decimal separator is the comma; a comma-decimal
+// file and a column of thousands points alone read as the locale reads them.
+TEST_F(DiscountWizard, EachColumnIsReadAsTheFileWritesItsNumbers)
+{
+    const QLocale Danish(QLocale::Danish, QLocale::Denmark),
+        American(QLocale::English, QLocale::UnitedStates);
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        std::vector<QLocale> Locales;
+        std::vector<QVariantList> Pricings; // (ProductId, Text, DiscountRate, ListPrice, NetPrice)
+        std::vector<QVariantList> Groups;   // (GroupNumber, Text, Discount)
+        QStringList DanishNotes;            // the last page's lines under the Danish locale
+    };
+    const QByteArray Head = "EAN;ProductDiscount;ListPrice;NetPrice;DiscountGroupNumber;GroupDiscount\r\n";
+    const auto Pricing = [](const char* Ean, double Discount, double List, double Net) {
+        return QVariantList{QString::fromLatin1(Ean), QString(), Discount, List, Net};
+    };
+    const auto Group = [](const char* Number, double Discount) {
+        return QVariantList{QString::fromLatin1(Number), QString(), Discount};
+    };
+    const TCase Cases[] = {
+        {"point decimals",
+         Head + "5700000000017;12.5;100.50;0.125;110;35.000\r\n5700000000024;5;1.000;2.375;120;12.5\r\n",
+         {Danish, American},
+         {Pricing("5700000000017", 12.5, 100.5, 0.125), Pricing("5700000000024", 5, 1, 2.375)},
+         {Group("110", 35), Group("120", 12.5)},
+         {u"Kolonnen \"ProductDiscount\" er læst med punktum som decimaltegn."_s,
+          u"Kolonnen \"ListPrice\" er læst med punktum som decimaltegn."_s,
+          u"Kolonnen \"NetPrice\" er læst med punktum som decimaltegn."_s,
+          u"Kolonnen \"GroupDiscount\" er læst med punktum som decimaltegn."_s}},
+        {"comma decimals",
+         Head + "5700000000017;2,5;1.234,50;0,125;110;35,00\r\n",
+         {Danish},
+         {Pricing("5700000000017", 2.5, 1234.5, 0.125)},
+         {Group("110", 35)},
+         {}},
+        {"a mixed column",
+         "EAN;NetPrice\r\n5700000000017;1.000\r\n5700000000024;2.375\r\n5700000000031;100.50\r\n",
+         {Danish, American},
+         {Pricing("5700000000017", 0, 0, 1), Pricing("5700000000024", 0, 0, 2.375),
+          Pricing("5700000000031", 0, 0, 100.5)},
+         {},
+         {u"Kolonnen \"NetPrice\" er læst med punktum som decimaltegn."_s}},
+        {"thousands points alone",
+         "EAN;NetPrice\r\n5700000000017;1.250\r\n",
+         {Danish},
+         {Pricing("5700000000017", 0, 0, 1250)},
+         {},
+         {}},
+        {"thousands points alone, American",
+         "EAN;NetPrice\r\n5700000000017;1.250\r\n",
+         {American},
+         {Pricing("5700000000017", 0, 0, 1.25)},
+         {},
+         {}},
+    };
+    for (const TCase& Case : Cases) {
+        for (const QLocale& Locale : Case.Locales) {
+            SCOPED_TRACE(Case.Name + (" " + Locale.name().toStdString()));
+            const TProgramLocale Program(Locale);
+            Import(WriteFile(u"priser.csv"_s, Case.Bytes));
+            ASSERT_EQ(Wizard->GetActivePage(), Wizard->EndSheet());
+            EXPECT_EQ(Pricings(), Case.Pricings);
+            EXPECT_EQ(Groups(), Case.Groups);
+            EXPECT_EQ(EndNotes(), Locale == Danish ? Case.DanishNotes : QStringList());
+        }
+    }
+
+    // The discount-group file's discounts, which fail a row that is no number.
+    for (const QLocale& Locale : {Danish, American}) {
+        SCOPED_TRACE(Locale.name().toStdString());
+        const TProgramLocale Program(Locale);
+        Import(WriteFile(u"grupper.csv"_s, "GroupNumber;Text;Discount\r\n1;A;35.000\r\n2;B;12.5\r\n"));
+        ASSERT_EQ(Wizard->GetActivePage(), Wizard->EndSheet());
+        EXPECT_EQ(Groups(), std::vector<QVariantList>({{u"1"_s, u"A"_s, 35.0}, {u"2"_s, u"B"_s, 12.5}}));
+        EXPECT_EQ(EndNotes(), Locale == Danish
+                                  ? QStringList({u"Kolonnen \"Discount\" er læst med punktum som "
+                                                 "decimaltegn."_s})
+                                  : QStringList());
+    }
+}
+
+// One supplier file saved in three encodings stores the same texts; the decision is the whole
+// file's, so a lone ANSI byte far down a file that begins in UTF-8 makes it all ANSI.
+TEST_F(DiscountWizard, AFileIsReadInTheEncodingItWasSavedIn)
+{
+    const QString Text =
+        u"EAN;Text;NetPrice;DiscountGroupNumber;DiscountGroupName\r\n"
+        "5700000000017;Føringsveje;1;110;Ærø\r\n5700000000024;Stikdåse;2;120;Stikdåse\r\n"_s;
+    const std::pair<const char*, QByteArray> Encodings[] = {
+        {"UTF-8 with the mark", "\xEF\xBB\xBF" + Text.toUtf8()},
+        {"UTF-8 without the mark", Text.toUtf8()},
+        {"Windows-1252", Text.toLatin1()},
+    };
+    for (const auto& [Name, Bytes] : Encodings) {
+        SCOPED_TRACE(Name);
+        Import(WriteFile(u"priser.csv"_s, Bytes));
+        ASSERT_EQ(Wizard->GetActivePage(), Wizard->EndSheet());
+        EXPECT_EQ(Pricings(),
+                  std::vector<QVariantList>({{u"5700000000017"_s, u"Føringsveje"_s, 0.0, 0.0, 1.0},
+                                             {u"5700000000024"_s, u"Stikdåse"_s, 0.0, 0.0, 2.0}}));
+        EXPECT_EQ(Groups(),
+                  std::vector<QVariantList>({{u"110"_s, u"Ærø"_s, 0.0}, {u"120"_s, u"Stikdåse"_s, 0.0}}));
+    }
+
+    QByteArray Mixed = "EAN;Text;NetPrice;DiscountGroupNumber;DiscountGroupName\r\n"
+                       "5700000000017;" +
+                       u"Føringsveje"_s.toUtf8() + ";1;;\r\n";
+    for (int Row = 2; Row <= 10000; ++Row)
+        Mixed += ";;;110;Kabler\r\n";
+    Mixed += "5700000000024;R\xF8r;2;;\r\n";
+    Import(WriteFile(u"priser.csv"_s, Mixed));
+    ASSERT_EQ(Wizard->GetActivePage(), Wizard->EndSheet());
+    EXPECT_EQ(Pricings(), std::vector<QVariantList>({{u"5700000000017"_s, u"FÃ¸ringsveje"_s, 0.0, 0.0, 1.0},
+                                                     {u"5700000000024"_s, u"Rør"_s, 0.0, 0.0, 2.0}}));
 }
 
 } // namespace

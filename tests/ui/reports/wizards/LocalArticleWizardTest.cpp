@@ -187,6 +187,33 @@ TEST_F(LocalArticleWizard, AReloadKeepsTheUsersMappingsAndALeftOutColumnIsNotRea
     EXPECT_DOUBLE_EQ(Product(u"A-2"_s)->GetArticle(0)->Price(), 0) << "the left-out price";
 }
 
+// A UTF-8 file without the byte-order mark imports the texts its preview showed, and a price
+// with a decimal point as written.
+TEST_F(LocalArticleWizard, WhatIsImportedIsWhatThePreviewShowed)
+{
+    Open(Header + "A-1;1100017;110;Føringsveje;stk;12.5\r\nA-2;1100017;110;Ærø;stk;1.234,50\r\n"
+                  "A-3;1100017;110;Stikdåse;stk;0.125\r\nA-4;1100017;110;Kabel 1.234;m;1.234\r\n");
+    Wizard->Mapper().IgnoreHeaderAction()->trigger();
+    Wizard->OkButton()->click();
+    ASSERT_EQ(Wizard->GetActivePage(), Wizard->PreviewSheet());
+    const QTableWidget& Preview = *Wizard->PreviewGrid();
+    ASSERT_EQ(Preview.rowCount(), 4);
+    ASSERT_EQ(Preview.horizontalHeaderItem(3)->text(), u"Tekst"_s);
+    QStringList Shown;
+    for (int Row = 0; Row < Preview.rowCount(); ++Row)
+        Shown << Preview.item(Row, 3)->text();
+    EXPECT_EQ(Shown, QStringList({u"Føringsveje"_s, u"Ærø"_s, u"Stikdåse"_s, u"Kabel 1.234"_s}));
+    Wizard->OkButton()->click();
+    const double Prices[] = {12.5, 1234.5, 0.125, 1234};
+    for (int Row = 0; Row < 4; ++Row) {
+        TProduct* Imported = Product(Preview.item(Row, 0)->text());
+        ASSERT_NE(Imported, nullptr) << Row;
+        EXPECT_EQ(Imported->GetText(), Shown[Row]);
+        ASSERT_EQ(Imported->GetArticleCount(), 1);
+        EXPECT_DOUBLE_EQ(Imported->GetArticle(0)->Price(), Prices[Row]) << Row;
+    }
+}
+
 TEST_F(LocalArticleWizard, AfbrydStopsAfterTheCurrentRowAndReturnsToThePreview)
 {
     Open(Rows(50));
