@@ -141,7 +141,7 @@ TEST_F(SubstitutionEditorTest, ANewBasisFromTheReplacePageIsNamedAsANewOne)
     WhenModal([&Caption, &Proposed](QWidget& Modal) {
         auto& Editor = dynamic_cast<TSubstitutionEditForm&>(Modal);
         Caption = Editor.windowTitle();
-        Editor.AskSaveFileName = [&Proposed](const QString&, const QString&, const QString& Name) {
+        Editor.AskSaveFileName = [&Proposed](const QString&, const QString& Name) {
             Proposed = Name;
             return QString();
         };
