@@ -120,6 +120,8 @@ public:
 
     // The file last loaded or saved.
     const QString& FileName() const { return FFileName; }
+    // Names a basis not yet saved: its caption and the file its save proposes.
+    void SetFileName(const QString& FileName) { FFileName = FileName; }
     void LoadFromFile(const QString& FileName);
     // To FileName, or the file last loaded or saved when it is empty; nothing without either.
     void SaveToFile(const QString& FileName = QString());

@@ -6,6 +6,7 @@ class TNoNewsReader : public INewsReader
 {
 public:
     bool Execute(const QString&, int, int, bool) override { return false; }
+    QDateTime PageTime(const QString&) override { return {}; }
 };
 
 INewsReader* GInstalled = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The newsletter window, as the application state asks for it: the GUI installs the real
@@ -13,6 +14,9 @@ public:
     // less keeps the window's own), with the "do not show again" check box when asked; true
     // when that box was shown and ticked.
     virtual bool Execute(const QString& Url, int Width, int Height, bool ShowDoNotShowAgain) = 0;
+    // When the page at Url last changed, as its server says; invalid when it says none or the
+    // page cannot be had.
+    virtual QDateTime PageTime(const QString& Url) = 0;
 };
 
 // The installed reader (one that shows nothing when none is installed).

@@ -16,6 +16,8 @@ speaks https. A few targets act:
                        connection closes without the last chunk
     NAME, where only NAME.endless exists: NAME.endless's content again and again, without a
                        Content-Length, until the client goes
+    NAME, where only NAME.undated exists: NAME.undated's body without the Last-Modified that
+                       every other file is served with (its modification time)
     /redirect?to=URL   a 302 to URL
     anything missing   404
 
@@ -93,7 +95,7 @@ class Handler(BaseHTTPRequestHandler):
             return
         how = ""
         if not os.path.isfile(file):
-            how = next((h for h in (".cut", ".close", ".chunked", ".chunkcut")
+            how = next((h for h in (".cut", ".close", ".chunked", ".chunkcut", ".undated")
                         if os.path.isfile(file + h)), "")
             file += how
         if not file.startswith(os.path.abspath(ROOT)) or not os.path.isfile(file):
@@ -117,8 +119,11 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
             if how == ".chunked":
                 self.wfile.write(b"0\r\n\r\n")
-        else:
+        elif how == ".undated":
             self.send_body(200, body)
+        else:
+            modified = self.date_time_string(int(os.path.getmtime(file)))
+            self.send_body(200, body, extra=[("Last-Modified", modified)])
         self.wfile.flush()
         self.close_connection = how not in ("", ".chunked") or self.close_connection
 

@@ -60,7 +60,7 @@ QVariant TNewsBrowser::loadResource(int Type, const QUrl& Name)
             return {};
         }
         try {
-            return Fetcher()(Name, NewsPageTimeout);
+            return Fetcher()(Name, NewsPageTimeout, nullptr);
         } catch (const Exception& Error) {
             if (Type == QTextDocument::HtmlResource)
                 return NoticePage(Name, u"Siden kunne ikke hentes: "_s + Error.Message());
@@ -136,4 +136,18 @@ bool TNewsReaderForm::Execute(const QString& Url, int Width, int Height, bool Sh
         Form.FBrowser->setSource(QUrl::fromUserInput(Url));
     Form.exec();
     return ShowDoNotShowAgain && Form.FHideNewsCheckBox->isChecked();
+}
+
+QDateTime TGuiNewsReader::PageTime(const QString& Url)
+{
+    const QUrl Address = QUrl::fromUserInput(Url);
+    if (!IsWebAddress(Address) || !Fetcher())
+        return {};
+    QDateTime Modified;
+    try {
+        Fetcher()(Address, NewsPageTimeout, &Modified);
+    } catch (const Exception&) {
+        return {};
+    }
+    return Modified;
 }

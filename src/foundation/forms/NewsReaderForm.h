@@ -5,6 +5,7 @@
 #include "foundation/NewsReader.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -15,9 +16,11 @@ class QPushButton;
 class QToolButton;
 
 // Fetches a web page for the program's own windows (the network layer installs one), giving up
-// after TimeoutMilliseconds; raises Exception when the page cannot be had. It may be called on
-// any thread.
-using TWebPageFetcher = std::function<QByteArray(const QUrl& Url, int TimeoutMilliseconds)>;
+// after TimeoutMilliseconds; raises Exception when the page cannot be had. Modified, when given,
+// takes the time the server says the page last changed (invalid when it says none). It may be
+// called on any thread.
+using TWebPageFetcher =
+    std::function<QByteArray(const QUrl& Url, int TimeoutMilliseconds, QDateTime* Modified)>;
 void SetWebPageFetcher(TWebPageFetcher Fetcher);
 // The installed fetcher; empty when none is.
 const TWebPageFetcher& WebPageFetcher();
@@ -73,4 +76,6 @@ public:
     {
         return TNewsReaderForm::Execute(Url, Width, Height, ShowDoNotShowAgain);
     }
+    // Through the installed fetcher; invalid without one or when the page cannot be had.
+    QDateTime PageTime(const QString& Url) override;
 };

@@ -91,9 +91,11 @@ QString ButtonText(QMessageBox::StandardButton Button)
 }
 
 std::unique_ptr<QMessageBox> CreateMessageDialog(const QString& Msg, QMessageBox::Icon Icon,
-                                                 QMessageBox::StandardButtons Buttons, QWidget* Parent)
+                                                 QMessageBox::StandardButtons Buttons, QWidget* Parent,
+                                                 const QString& Caption)
 {
-    auto Box = std::make_unique<QMessageBox>(Icon, CaptionOf(Icon), DisplayText(Msg), Buttons, Parent);
+    auto Box = std::make_unique<QMessageBox>(Icon, Caption.isEmpty() ? CaptionOf(Icon) : Caption,
+                                             DisplayText(Msg), Buttons, Parent);
     for (const TStandardButton& Standard : StandardButtons) {
         QAbstractButton* Button = Box->button(Standard.Button);
         if (!Button)

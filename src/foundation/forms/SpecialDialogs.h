@@ -17,10 +17,11 @@ class QRadioButton;
 // The Danish texts of the standard buttons ("Ja", "Nej", "OK", "Annuller", "Luk").
 QString ButtonText(QMessageBox::StandardButton Button);
 // The platform's message dialog with Danish button texts and captions, each button carrying
-// its modal result.
+// its modal result; titled Caption, or without one by its icon ("Information", "Bekræft",
+// "Advarsel", "Fejl").
 std::unique_ptr<QMessageBox> CreateMessageDialog(const QString& Msg, QMessageBox::Icon Icon,
                                                  QMessageBox::StandardButtons Buttons,
-                                                 QWidget* Parent = nullptr);
+                                                 QWidget* Parent = nullptr, const QString& Caption = {});
 
 // A yes/no question "Bekræft"; without DefaultYes the No button has the focus, so Enter answers
 // No. The dialog is built by CreateConfirmDialog.

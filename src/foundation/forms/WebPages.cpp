@@ -65,13 +65,13 @@ TWebPage ReadAside(std::function<TWebPage()> Read, int TimeoutMilliseconds)
 
 TWebPageFetcher NetWebPageFetcher(const TNetProxy& Proxy)
 {
-    return [Proxy](const QUrl& Url, int TimeoutMilliseconds) {
+    return [Proxy](const QUrl& Url, int TimeoutMilliseconds, QDateTime* Modified) {
         TNetRequest Request;
         Request.Url = Url.toString();
         Request.Proxy = Proxy;
         Request.MaxBytes = MaxPageBytes;
         Request.TimeoutMilliseconds = TimeoutMilliseconds;
-        return TNetClient::Get(Request);
+        return TNetClient::Get(Request, nullptr, Modified);
     };
 }
 
@@ -99,7 +99,7 @@ QString GetPageHtml(const QString& Address, int TimeoutMilliseconds)
     if (!IsWebAddress(Url) || !Fetcher)
         return {};
     const auto Read = [Fetcher, Url, TimeoutMilliseconds] {
-        return WebPageOf(Fetcher(Url, TimeoutMilliseconds), Url);
+        return WebPageOf(Fetcher(Url, TimeoutMilliseconds, nullptr), Url);
     };
     return ReadAside(Read, TimeoutMilliseconds).Html;
 }

@@ -389,9 +389,10 @@ Qt::ItemFlags TInstantExposer::flags(const QModelIndex& Index) const
 
 QVariant TInstantExposer::headerData(int Section, Qt::Orientation Orientation, int Role) const
 {
-    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 || Section >= FieldCount())
+    const bool Own = Role == Qt::DisplayRole || Role == Qt::FontRole;
+    if (Orientation != Qt::Horizontal || !Own || Section < 0 || Section >= FieldCount())
         return QAbstractTableModel::headerData(Section, Orientation, Role);
-    return Fields(Section).DisplayLabel();
+    return Role == Qt::FontRole ? Fields(Section).HeaderFont() : QVariant(Fields(Section).DisplayLabel());
 }
 
 void TInstantExposer::sort(int Column, Qt::SortOrder Order)

@@ -41,6 +41,10 @@ public:
     // The column caption; the field name until set.
     const QString& DisplayLabel() const { return FDisplayLabel; }
     void SetDisplayLabel(const QString& Label) { FDisplayLabel = Label; }
+    // The font of the column's caption (a QFont, Qt::FontRole of the header); invalid for the
+    // header's own.
+    const QVariant& HeaderFont() const { return FHeaderFont; }
+    void SetHeaderFont(const QVariant& Font) { FHeaderFont = Font; }
     // A float-format pattern (",0.00") for the display text of numbers; empty for the general format.
     const QString& DisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const QString& Pattern) { FDisplayFormat = Pattern; }
@@ -75,6 +79,7 @@ private:
     QMetaType FType;
     TInstantFieldKind FKind;
     QString FDisplayLabel;
+    QVariant FHeaderFont;
     QString FDisplayFormat;
     bool FReadOnly;
 };

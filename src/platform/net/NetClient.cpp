@@ -204,7 +204,7 @@ ENetCancelled::ENetCancelled()
 {
 }
 
-void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink, QString* Reached)
+void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink, QString* Reached, QDateTime* Modified)
 {
     TCurlHandle Handle = StartTransfer(Request);
     CURL* H = Handle.get();
@@ -233,6 +233,8 @@ void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink, QString* Reach
         curl_easy_setopt(H, CURLOPT_HEADERFUNCTION, ReadHeader);
         curl_easy_setopt(H, CURLOPT_HEADERDATA, &Transfer);
     }
+    if (Modified)
+        curl_easy_setopt(H, CURLOPT_FILETIME, 1L);
 
     const CURLcode Result = curl_easy_perform(H);
     if (Result != CURLE_OK)
@@ -246,13 +248,18 @@ void TNetClient::Get(const TNetRequest& Request, QIODevice& Sink, QString* Reach
         curl_easy_getinfo(H, CURLINFO_EFFECTIVE_URL, &Effective);
         *Reached = Effective ? QString::fromUtf8(Effective) : Request.Url;
     }
+    if (Modified) {
+        curl_off_t Seconds = -1;
+        curl_easy_getinfo(H, CURLINFO_FILETIME_T, &Seconds);
+        *Modified = Seconds < 0 ? QDateTime() : QDateTime::fromSecsSinceEpoch(qint64(Seconds), Qt::UTC);
+    }
 }
 
-QByteArray TNetClient::Get(const TNetRequest& Request, QString* Reached)
+QByteArray TNetClient::Get(const TNetRequest& Request, QString* Reached, QDateTime* Modified)
 {
     QBuffer Sink;
     Sink.open(QIODevice::WriteOnly);
-    Get(Request, Sink, Reached);
+    Get(Request, Sink, Reached, Modified);
     return Sink.data();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -83,10 +84,13 @@ class TNetClient
 {
 public:
     // GET of Request.Url (http or https) into Sink, which gets the body only; raises ENetError.
-    // Reached, when given, takes the address the body came from once redirects were followed.
-    static void Get(const TNetRequest& Request, QIODevice& Sink, QString* Reached = nullptr);
+    // Reached, when given, takes the address the body came from once redirects were followed;
+    // Modified the time the server says the body last changed (invalid when it says none).
+    static void Get(const TNetRequest& Request, QIODevice& Sink, QString* Reached = nullptr,
+                    QDateTime* Modified = nullptr);
     // Get into memory.
-    static QByteArray Get(const TNetRequest& Request, QString* Reached = nullptr);
+    static QByteArray Get(const TNetRequest& Request, QString* Reached = nullptr,
+                          QDateTime* Modified = nullptr);
     // FTP upload of everything Source holds to Request.Url (ftp, the remote file's full
     // address), with the request's login; raises ENetError (ENetCancelled when Progress
     // cancelled it).

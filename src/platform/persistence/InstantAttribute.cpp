@@ -30,6 +30,9 @@ bool VisitValue(const TInstantAttribute& Attribute, Action&& Do)
     case TInstantAttributeType::DateTime:
         Do(Attribute.As<TInstantDateTime>());
         return true;
+    case TInstantAttributeType::Blob:
+        Do(Attribute.As<TInstantBlob>());
+        return true;
     default:
         return false;
     }

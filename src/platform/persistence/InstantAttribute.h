@@ -161,6 +161,16 @@ public:
     }
 };
 
+// Bytes of a picture or a file, kept as they are.
+class TInstantBlob final : public TInstantValueAttribute<QByteArray, TInstantAttributeType::Blob>
+{
+public:
+    TInstantBlob(const TInstantObject* Owner, const char* Name)
+        : TInstantValueAttribute(Owner, Name, 0, QByteArray())
+    {
+    }
+};
+
 // A date and time without zone, as the user entered or the program stamped it: the wall-clock
 // time is kept as Qt::UTC, so that no value shifts with the time zone or daylight
 // saving, and making one costs no time-zone lookup. Read date() and time() for the values.

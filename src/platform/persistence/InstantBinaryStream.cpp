@@ -198,6 +198,13 @@ void TInstantBinaryWriter::WriteValue(const TInstantAttribute& Attribute)
         }
         break;
     }
+    case TInstantAttributeType::Blob: {
+        const QByteArray& Bytes = Attribute.As<TInstantBlob>().Value();
+        WriteRaw<quint32>(quint32(Bytes.size()));
+        std::memcpy(Reserve(Bytes.size()), Bytes.constData(), size_t(Bytes.size()));
+        FUsed += Bytes.size();
+        break;
+    }
     }
 }
 
@@ -568,6 +575,11 @@ void TInstantBinaryReader::ReadAttribute(TInstantObject* Object, const TInstantA
             const QString ClassName = ReadSymbol();
             References.AddReference(ClassName, ReadString());
         }
+        break;
+    }
+    case TInstantAttributeType::Blob: {
+        const auto Size = qsizetype(qFromLittleEndian<quint32>(ReadBytes(4)));
+        Attribute.As<TInstantBlob>().LoadValue(QByteArray(ReadBytes(Size), Size));
         break;
     }
     }

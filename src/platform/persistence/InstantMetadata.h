@@ -32,7 +32,11 @@ struct TInstantAttributeMetadata
         return AttributeType == TInstantAttributeType::Parts ||
                AttributeType == TInstantAttributeType::References;
     }
-    bool IsObjectValued() const { return AttributeType >= TInstantAttributeType::Part; }
+    bool IsObjectValued() const
+    {
+        return AttributeType >= TInstantAttributeType::Part &&
+               AttributeType <= TInstantAttributeType::References;
+    }
 };
 
 using TInstantObjectFactory = TInstantObject* (*)();

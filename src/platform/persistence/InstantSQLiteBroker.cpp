@@ -342,6 +342,10 @@ void LoadSimpleValue(const TInstantAttribute& Attribute, TInstantSQLiteStatement
         if (Stored == TInstantSQLiteStatement::TextColumn)
             return Attribute.As<TInstantDateTime>().LoadValue(StoredDateTime(Query.Utf8(Column)));
         break;
+    case TInstantAttributeType::Blob:
+        if (Stored == TInstantSQLiteStatement::BlobColumn)
+            return Attribute.As<TInstantBlob>().LoadValue(Query.BlobView(Column).toByteArray());
+        break;
     default:
         break;
     }
@@ -372,6 +376,7 @@ void TInstantSQLiteConnector::LoadColumns(TInstantObject* Object, TTable& Table,
         case TInstantAttributeType::Float:
         case TInstantAttributeType::Boolean:
         case TInstantAttributeType::DateTime:
+        case TInstantAttributeType::Blob:
             if (Column < 0)
                 Attribute.SetToDefault();
             else
@@ -473,6 +478,9 @@ void TInstantSQLiteConnector::BindRow(TInstantSQLiteStatement& Statement, TInsta
         }
         case TInstantAttributeType::References:
             Statement.BindBlob(Column++, ReferencesBlob(Attribute.As<TInstantReferences>()));
+            break;
+        case TInstantAttributeType::Blob:
+            Statement.BindBlob(Column++, Attribute.As<TInstantBlob>().Value());
             break;
         }
     }

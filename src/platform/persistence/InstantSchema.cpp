@@ -58,6 +58,7 @@ TInstantTableSchema TInstantSchema::TableOf(const TInstantClassMetadata& Class)
         case TInstantAttributeType::Part:
         case TInstantAttributeType::Parts:
         case TInstantAttributeType::References:
+        case TInstantAttributeType::Blob:
             Table.Columns.push_back({Attribute.Name, TInstantColumnType::Blob, 0});
             break;
         }

@@ -45,6 +45,9 @@ enum class TInstantAttributeType : unsigned char {
     Parts,
     Reference,
     References,
+    // Bytes; a kind of its own above the rest, so that a binary stream's reader of an earlier
+    // version skips it by its length.
+    Blob = 32,
 };
 
 // Whether a class has a table of its own or lives only inside its owner's stream.

@@ -122,6 +122,9 @@ void TInstantXmlWriter::WriteAttribute(TInstantObject* Object, const TInstantAtt
     case TInstantAttributeType::Boolean:
         FWriter->writeCharacters(Attribute.As<TInstantBoolean>().Value() ? u"true"_s : u"false"_s);
         break;
+    case TInstantAttributeType::Blob:
+        FWriter->writeCharacters(QString::fromLatin1(Attribute.As<TInstantBlob>().Value().toBase64()));
+        break;
     case TInstantAttributeType::DateTime: {
         const QDateTime& Value = Attribute.As<TInstantDateTime>().Value();
         if (Value.isValid())
@@ -316,6 +319,13 @@ void TInstantXmlReader::ReadAttribute(TInstantObject* Object, const TInstantAttr
         const QString Text = ReadText();
         Ok = Text == u"true"_s || Text == u"false"_s;
         Attribute.As<TInstantBoolean>().SetValue(Object, Text == u"true"_s);
+        break;
+    }
+    case TInstantAttributeType::Blob: {
+        const auto Decoded =
+            QByteArray::fromBase64Encoding(ReadText().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        Ok = bool(Decoded);
+        Attribute.As<TInstantBlob>().SetValue(Object, Decoded.decoded);
         break;
     }
     case TInstantAttributeType::DateTime: {

@@ -1,5 +1,6 @@
 #include "ui/catalogue/CatalogueFields.h"
 
+#include "Common/Agents/Substitution.h"
 #include "Common/Model/catalogue/Assembly.h"
 #include "Common/Model/catalogue/CatalogueItems.h"
 #include "Common/Model/catalogue/Element.h"
@@ -55,6 +56,15 @@ void RegisterCatalogueFields()
                                       auto* Found = InstantCast<TContact>(Provider.Value());
                                       return QVariant(Found ? Found->ShortName() : QString());
                                   }});
+    // The texts beside a substitution's numbers: the exposer reads no path through a subject.
+    for (const bool From : {true, false})
+        InstantRegisterComputedField(
+            {&TSubstitutionItem::staticMetaObject, From ? u"FromSubject.Caption"_s : u"ToSubject.Caption"_s,
+             QMetaType::fromType<QString>(), [From](TInstantObject& Object) {
+                 auto& Item = static_cast<TSubstitutionItem&>(Object);
+                 TAbacusSubject* Subject = From ? Item.GetFromSubject() : Item.GetToSubject();
+                 return QVariant(Subject ? Subject->Caption() : QString());
+             }});
     InstantRegisterComputedField({&TArticle::staticMetaObject, u"SupplierShortName"_s,
                                   QMetaType::fromType<QString>(), [](TInstantObject& Object) {
                                       TSupplier* Supplier = static_cast<TArticle&>(Object).Supplier();

@@ -1,6 +1,7 @@
 #include "ui/catalogue/CatalogueImages.h"
 
 #include "Common/Model/catalogue/Subject.h"
+#include "Common/Model/catalogue/SubjectQueries.h"
 #include "Common/Trenqo/Controls/DrawnImage.h"
 
 #include <QPainter>
@@ -46,10 +47,18 @@ void DrawAssembly(QPainter& Painter)
     Painter.drawLine(QPointF(9, 12), QPointF(13, 12));
 }
 
-// A green tick.
-void DrawAccepted(QPainter& Painter)
+// An orange plus: an addition to other lines.
+void DrawAddition(QPainter& Painter)
 {
-    Painter.setPen(QPen(QColor(0x10, 0xA0, 0x30), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    Painter.setPen(Qt::NoPen);
+    Painter.setBrush(QColor(0xE0, 0x70, 0x10));
+    Painter.drawRect(QRectF(6, 2, 4, 12));
+    Painter.drawRect(QRectF(2, 6, 12, 4));
+}
+
+void DrawTick(QPainter& Painter, const QColor& Colour)
+{
+    Painter.setPen(QPen(Colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath Tick;
     Tick.moveTo(3, 8.5);
     Tick.lineTo(6.5, 12);
@@ -57,14 +66,79 @@ void DrawAccepted(QPainter& Painter)
     Painter.drawPath(Tick);
 }
 
+// A green tick.
+void DrawAccepted(QPainter& Painter)
+{
+    DrawTick(Painter, QColor(0x10, 0xA0, 0x30));
+}
+
+// The working states: an empty ring for none, a blue dot once chosen, a half-filled dot while
+// work goes on and a dark green tick when it is done.
+void DrawNoStatus(QPainter& Painter)
+{
+    Painter.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+}
+
+void DrawSelected(QPainter& Painter)
+{
+    Painter.setPen(QPen(QColor(0x10, 0x40, 0x90), 1));
+    Painter.setBrush(QColor(0x50, 0x8C, 0xE0));
+    Painter.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+}
+
+void DrawDraft(QPainter& Painter)
+{
+    Painter.setPen(QPen(QColor(0x80, 0x50, 0x00), 1));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+    Painter.setPen(Qt::NoPen);
+    Painter.setBrush(QColor(0xF0, 0xC0, 0x40));
+    Painter.drawPie(QRectF(4, 4, 8, 8), 90 * 16, 180 * 16);
+}
+
+void DrawComplete(QPainter& Painter)
+{
+    DrawTick(Painter, QColor(0x10, 0x60, 0x20));
+}
+
+// An arrow along the middle, its heads at the ends asked for.
+void DrawArrow(QPainter& Painter, bool Forward, bool Back)
+{
+    Painter.setPen(QPen(QColor(0x20, 0x50, 0xA0), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    Painter.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+    if (Forward)
+        Painter.drawPolyline(QPolygonF({QPointF(9.5, 4), QPointF(13.5, 8), QPointF(9.5, 12)}));
+    if (Back)
+        Painter.drawPolyline(QPolygonF({QPointF(6.5, 4), QPointF(2.5, 8), QPointF(6.5, 12)}));
+}
+
 } // namespace
 
 const QPixmap& SubjectTypeImage(int SubjectType)
 {
-    static const QPixmap Images[] = {DrawnImage(DrawProduct), DrawnImage(DrawLabour),
-                                     DrawnImage(DrawModule), DrawnImage(DrawAssembly)};
+    static const QPixmap Images[] = {DrawnImage(DrawProduct), DrawnImage(DrawLabour), DrawnImage(DrawModule),
+                                     DrawnImage(DrawAssembly), DrawnImage(DrawAddition)};
     static const QPixmap None;
-    return SubjectType >= stProduct && SubjectType <= stAssembly ? Images[SubjectType] : None;
+    return SubjectType >= stProduct && SubjectType <= stAddition ? Images[SubjectType] : None;
+}
+
+const QPixmap& ElementStatusImage(int Status)
+{
+    static const QPixmap Images[] = {DrawnImage(DrawNoStatus), DrawnImage(DrawSelected),
+                                     DrawnImage(DrawDraft), DrawnImage(DrawComplete)};
+    static const QPixmap None;
+    return Status >= esUndefined && Status <= esComplete ? Images[Status] : None;
+}
+
+const QPixmap& DirectionImage(int Direction)
+{
+    static const QPixmap Images[] = {DrawnImage([](QPainter& Painter) { DrawArrow(Painter, true, true); }),
+                                     DrawnImage([](QPainter& Painter) { DrawArrow(Painter, true, false); }),
+                                     DrawnImage([](QPainter& Painter) { DrawArrow(Painter, false, true); })};
+    static const QPixmap None;
+    return Direction >= 0 && Direction < int(std::size(Images)) ? Images[Direction] : None;
 }
 
 const QPixmap& AcceptedPriceImage()

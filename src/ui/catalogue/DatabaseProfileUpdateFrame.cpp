@@ -2,6 +2,7 @@
 
 #include "foundation/DBProfile.h"
 #include "foundation/forms/FileDialogs.h"
+#include "foundation/forms/FormUtils.h"
 #include "foundation/utils/Utility.h"
 
 #include <QCheckBox>
@@ -121,9 +122,9 @@ void TDatabaseProfileUpdateEditFrame::UpdateControlStates()
     const bool Enabled = FEnabledCheckBox->isChecked();
     for (QWidget* Control : std::initializer_list<QWidget*>{FFromCentralRadioButton, FFromFileRadioButton,
                                                             FIntervalLabel, FIntervalEdit, FDaysLabel})
-        Control->setEnabled(Enabled);
+        SetControlEnabled(Control, Enabled);
     const bool FromFile = Enabled && FFromFileRadioButton->isChecked();
     for (QWidget* Control : std::initializer_list<QWidget*>{FPathEdit, FPathButton, FPrivateCheckBox})
-        Control->setEnabled(FromFile);
+        SetControlEnabled(Control, FromFile);
     Q_EMIT Changed();
 }

@@ -66,9 +66,13 @@ TProductPriceComparisonViewForm::TProductPriceComparisonViewForm(QWidget* Parent
     FPriceInfoExposer->SetReadOnly(true);
     FPriceInfoGrid->AddColumn(u"SupplierNumber"_s, u"Nummer"_s)->SetWidth(80);
     FPriceInfoGrid->AddColumn(u"SupplierName"_s, u"Leverandør"_s)->SetWidth(160);
-    FPriceInfoGrid->AddColumn(u"Price"_s, u"Pris"_s)->SetDisplayFormat(u",0.00;-,0.00"_s);
+    TTrenqoGridColumn* Price = FPriceInfoGrid->AddColumn(u"Price"_s, u"Pris"_s);
+    Price->SetDisplayFormat(u",0.00;-,0.00"_s);
     FPriceInfoGrid->AddColumn(u"UnitName"_s, u"Enhed"_s)->SetWidth(50);
-    FPriceInfoGrid->AddColumn(u"Deviation"_s, u"Merpris"_s)->SetDisplayFormat(u",0%;-,0%"_s);
+    TTrenqoGridColumn* Deviation = FPriceInfoGrid->AddColumn(u"Deviation"_s, u"Merpris"_s);
+    Deviation->SetDisplayFormat(u",0%;-,0%"_s);
+    for (TTrenqoGridColumn* Number : {Price, Deviation})
+        Number->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TTrenqoGridColumn* Accepted = FPriceInfoGrid->AddColumn(u"AcceptedImage"_s, QString());
     Accepted->SetWidth(24);
     Accepted->SetChooserCaption(u"Accepteret"_s);

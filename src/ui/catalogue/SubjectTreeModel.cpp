@@ -154,6 +154,11 @@ QVariant TSubjectTreeModel::data(const QModelIndex& Index, int Role) const
 {
     if (!Index.isValid() || !FExposer)
         return {};
+    if (Role == Qt::DecorationRole || Role == Qt::ToolTipRole) {
+        TInstantObject* Object = ObjectOf(Index);
+        return OnGetData && Object ? OnGetData(*Object, FExposer->Fields(Index.column()).FieldName(), Role)
+                                   : QVariant();
+    }
     if (TAssembly* Assembly = AssemblyOf(Index)) {
         if (Role != Qt::DisplayRole && Role != Qt::EditRole && Role != TInstantExposer::ValueRole)
             return {};

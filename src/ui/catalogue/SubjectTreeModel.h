@@ -57,6 +57,9 @@ public:
     std::function<bool(TInstantObject& Object, const QString& FieldName)> OnCanEdit;
     // Takes a typed value into the object; false when it was refused.
     std::function<bool(TInstantObject& Object, const QString& FieldName, const QVariant& Value)> OnSetValue;
+    // The picture (Qt::DecorationRole) or tip (Qt::ToolTipRole) of a row's cell in the column of
+    // a field; an invalid value for none.
+    std::function<QVariant(TInstantObject& Object, const QString& FieldName, int Role)> OnGetData;
 
 private:
     struct TChildren

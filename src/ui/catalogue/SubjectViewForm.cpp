@@ -1,6 +1,7 @@
 #include "ui/catalogue/SubjectViewForm.h"
 
 #include "ui/catalogue/CatalogueFields.h"
+#include "ui/catalogue/CatalogueImages.h"
 #include "ui/catalogue/ElementStatusPicker.h"
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectTreeModel.h"
@@ -55,6 +56,28 @@ void TSubjectViewForm::DoShowStatus(const QString& Text)
 
 namespace {
 
+// An element's row shows its working status, every row its kind before the number; an
+// assembly's row has no status of its own.
+QVariant SubjectCellData(TInstantObject& Object, const QString& FieldName, int Role)
+{
+    static const QString StatusNames[] = {u"(Ingen)"_s, u"Udvalgt"_s,  u"Igangværende"_s,
+                                          u"Færdig"_s,  u"Kandidat"_s, u"Undersøges"_s};
+    if (FieldName == u"ElementStatus" && InstantCast<TElement>(&Object)) {
+        const int Status = ElementStatusOf(&Object);
+        if (Status < 0 || Status >= int(std::size(StatusNames)))
+            return {};
+        const QPixmap& Image = ElementStatusImage(Status);
+        return Role == Qt::ToolTipRole ? QVariant(StatusNames[Status])
+               : Image.isNull()        ? QVariant()
+                                       : QVariant(Image);
+    }
+    auto* Subject = InstantCast<TSubject>(&Object);
+    if (FieldName != u"DisplayNumber" || Role != Qt::DecorationRole || !Subject)
+        return {};
+    const QPixmap& Image = SubjectTypeImage(Subject->SubjectTypeIndex());
+    return Image.isNull() ? QVariant() : QVariant(Image);
+}
+
 QAction* NewViewAction(QWidget* View, const QString& Caption, const QKeySequence& Key)
 {
     auto* Action = new QAction(Caption, View);
@@ -85,17 +108,13 @@ TSubjectBrowseForm::TSubjectBrowseForm(QWidget* Parent)
     FGrid->SetKeyFieldName(u"Id"_s);
     FGrid->SetBehaviour(TTrenqoCustomGrid::gbAutoSearch | TTrenqoCustomGrid::gbAutoSort |
                         TTrenqoCustomGrid::gbMultiSelect);
-    const QStringList StatusNames = {u"(Ingen)"_s, u"Udvalgt"_s,  u"Igangværende"_s,
-                                     u"Færdig"_s,  u"Kandidat"_s, u"Undersøges"_s};
     TTrenqoGridColumn* Status = FGrid->AddColumn(u"ElementStatus"_s, QString());
     Status->SetWidth(20);
-    // An assembly's row has no status of its own.
-    Status->OnGetText = [this, StatusNames](TTrenqoGridColumn&, const QModelIndex& Node, const QString&) {
-        const int Value = Node.data(TInstantExposer::ValueRole).toInt();
-        if (!InstantCast<TElement>(FGrid->RowObject(Node)) || Value < 0 || Value >= StatusNames.size())
-            return QString();
-        return StatusNames[Value];
+    // The status is a picture with its name as the tip.
+    Status->OnGetText = [](TTrenqoGridColumn&, const QModelIndex&, const QString&) {
+        return QString();
     };
+    FGrid->TreeModel().OnGetData = &SubjectCellData;
     FGrid->AddColumn(u"DisplayNumber"_s, u"Nummer"_s)->SetWidth(110);
     FGrid->AddColumn(u"Alias"_s, u"Alias"_s);
     TTrenqoGridColumn* Text = FGrid->AddColumn(u"Caption"_s, u"Tekst"_s);

@@ -1,5 +1,6 @@
 #include "ui/catalogue/SubstitutionEditForm.h"
 
+#include "ui/catalogue/CatalogueImages.h"
 #include "ui/catalogue/SubjectLookupForm.h"
 
 #include "Common/Agents/Substitution.h"
@@ -100,6 +101,9 @@ void TSubstitutionEditForm::CreateGrid()
         Q_UNUSED(Node);
         const int Value = Text.toInt();
         return Value >= 0 && Value < 3 ? DirectionTexts[Value] : Text;
+    };
+    Direction->OnGetImage = [](TTrenqoGridColumn&, const QModelIndex& Node) {
+        return DirectionImage(Node.data(TInstantExposer::ValueRole).toInt());
     };
     // A click on the direction steps it on to the next of the three.
     Grid.OnCellClick = [this](TTrenqoDBGrid& Sender, const QPoint&, const QModelIndex& Node, int, bool&) {

@@ -157,6 +157,33 @@ TEST_F(PublicDataContextTest, ANewCatalogueOpensWithASystemRecordMadeInMemory)
     EXPECT_EQ(Catalogue.GetDatabaseVersion(), u"2026.12"_s) << "read again after a reconnect";
 }
 
+TEST_F(PublicDataContextTest, AProviderReadsItsLogoAndACatalogueWithoutTheColumnReadsNone)
+{
+    const QString File = PathOf(u"Quorva.qdb"_s);
+    TPublicDataContext(nullptr, File, false, false).CreateDatabase();
+    const QByteArray Logo("\x89PNG\r\n\x1a\n\0logo", 13);
+    // Through the program's own connection: the catalogue's text columns sort in its collation.
+    const auto Run = [&File](const QString& Sql) {
+        TInstantSQLiteConnector Connector(File);
+        Connector.Connect();
+        Connector.ExecSQL(Sql);
+    };
+    Run(u"INSERT INTO DataProvider (Class, Id, CompanyLogo) VALUES ('TDataProvider', '1100017', X'%1')"_s
+            .arg(QString::fromLatin1(Logo.toHex())));
+    const auto LogoOf = [&] {
+        TPublicDataContext Catalogue(nullptr, File, false, false);
+        Catalogue.Connect();
+        TInstantPtr<TInstantObject> Read =
+            Catalogue.Connector()->RetrieveObject(u"TDataProvider"_s, u"1100017"_s);
+        auto* Provider = InstantCast<TDataProvider>(Read.get());
+        return Provider ? Provider->CompanyLogo() : QByteArray("no provider");
+    };
+    EXPECT_EQ(LogoOf(), Logo);
+    // A catalogue made before providers had a logo.
+    Run(u"ALTER TABLE DataProvider DROP COLUMN CompanyLogo"_s);
+    EXPECT_EQ(LogoOf(), QByteArray());
+}
+
 TEST_F(ModelFolderTest, ConnectionPathsNameADatabaseFile)
 {
     const QString DataLink = PathOf(u"Catalogue.UDL"_s);

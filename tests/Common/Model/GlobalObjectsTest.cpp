@@ -45,6 +45,8 @@ public:
         Calls.append(u"%1 %2x%3 %4"_s.arg(Url).arg(Width).arg(Height).arg(ShowDoNotShowAgain));
         return Ticked && ShowDoNotShowAgain;
     }
+    QDateTime PageTime(const QString&) override { return Changed; }
+    QDateTime Changed;
     QStringList Calls;
     bool Ticked = true;
 

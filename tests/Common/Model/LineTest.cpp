@@ -2,6 +2,8 @@
 #include "Common/Model/project/ExtraWorkItem.h"
 #include "Common/Model/project/FactorKinds.h"
 
+#include <QMetaProperty>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,6 +38,26 @@ TEST_F(LineTest, FreeLinesPriceTheirOwnValuesAndTextLinesShowNoQuantity)
     EXPECT_EQ(Text->GetDisplayUnitName(), QString());
     EXPECT_EQ(Text->GetDisplayLabourTimeLevel0Text(), QString());
     EXPECT_EQ(Text->Price().Sum().Gross(), 0);
+}
+
+TEST_F(LineTest, TheLinePublishesItsUserSubjectAndItsExtras)
+{
+    TInstantPtr<TTestMaterial> First = NewMaterial(u"M1"_s, 100);
+    TInstantPtr<TTestMaterial> Second = NewMaterial(u"M2"_s, 40);
+    TLine* Line = AddLine(FFolder, First.get(), 1);
+    const QMetaObject* Meta = Line->metaObject();
+    const QMetaProperty UserSubject = Meta->property(Meta->indexOfProperty("UserSubject"));
+    const QMetaProperty Extras = Meta->property(Meta->indexOfProperty("Extras"));
+    ASSERT_TRUE(UserSubject.isValid() && Extras.isValid());
+    EXPECT_EQ(UserSubject.readOnGadget(Line).value<TAbacusSubject*>(), First.get());
+    ASSERT_TRUE(UserSubject.writeOnGadget(Line, QVariant::fromValue<TAbacusSubject*>(Second.get())));
+    EXPECT_EQ(Line->GetSubject(), Second.get());
+    EXPECT_EQ(Line->Price().Article().Base(), 40);
+
+    EXPECT_EQ(Extras.readOnGadget(Line).value<TFolder*>(), nullptr) << "reading builds no folder";
+    EXPECT_EQ(Line->ExistingExtras(), nullptr);
+    TFolder* Built = Line->Extras();
+    EXPECT_EQ(Extras.readOnGadget(Line).value<TFolder*>(), Built);
 }
 
 TEST_F(LineTest, AnOwnArticleValueReplacesTheSubjectsPriceAndItsNetFactor)

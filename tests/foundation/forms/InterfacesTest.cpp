@@ -137,8 +137,9 @@ TEST_F(NewsReaderTest, WebPagesComeThroughTheFetcherAndHistoryEnablesTheButtons)
     Form.Browser()->setSource(QUrl(u"https://nyheder.example/side"_s));
     EXPECT_TRUE(Form.Browser()->toPlainText().contains(u"browser"_s))
         << "without a fetcher: open it elsewhere";
-    SetWebPageFetcher(
-        [](const QUrl& Url, int) { return (u"<p>Hentet: "_s + Url.path() + u"</p>"_s).toUtf8(); });
+    SetWebPageFetcher([](const QUrl& Url, int, QDateTime*) {
+        return (u"<p>Hentet: "_s + Url.path() + u"</p>"_s).toUtf8();
+    });
     Form.Browser()->setSource(QUrl(u"https://nyheder.example/andet"_s));
     EXPECT_TRUE(Form.Browser()->toPlainText().contains(u"Hentet: /andet"_s));
     EXPECT_TRUE(Form.BackButton()->isEnabled());

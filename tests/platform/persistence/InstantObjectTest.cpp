@@ -23,7 +23,7 @@ TEST(InstantMetadata, WalksInheritedAttributesFirstWithTheirDeclarations)
     QStringList Names;
     for (const TInstantAttributeMetadata& Attribute : Folder.Attributes())
         Names << Attribute.Name;
-    EXPECT_EQ(Names.join(u','), u"Name,Price,Active,Count,When,Note,Link,Items,Links"_s);
+    EXPECT_EQ(Names.join(u','), u"Name,Price,Active,Count,When,Note,Link,Items,Links,Picture"_s);
     EXPECT_EQ(Folder.Parent()->Name(), u"TTestItem"_s);
     EXPECT_EQ(Folder.StorageName(), u"TestFolder"_s);
     EXPECT_TRUE(Folder.IsStored());
@@ -49,7 +49,8 @@ TEST(InstantMetadata, FindsAttributesOfAnObjectByNameAndPosition)
     EXPECT_EQ(Folder->AttributeByName(u"Price"_s).AsVariant(), QVariant(2.5));
     EXPECT_FALSE(Folder->FindAttribute(u"Nope"_s));
     EXPECT_THROW(Folder->AttributeByName(u"Nope"_s), EInstantError);
-    EXPECT_THROW(Folder->AttributeAt(9), EInstantError);
+    EXPECT_TRUE(Folder->AttributeAt(9).Is(&Folder->FPicture));
+    EXPECT_THROW(Folder->AttributeAt(10), EInstantError);
 }
 
 TEST(InstantObject, IsFreedWithItsLastReferenceAndFreesItsParts)

@@ -78,7 +78,7 @@ TEST_F(InstantSQLiteTest, BuildsTheSchemaOnlyWhenAskedAndNeverAnEmptyFile)
               (QStringList{u"TestFolder"_s, u"TestItem"_s}));
     const QStringList Columns = Rows(u"SELECT name FROM pragma_table_info('TestFolder')"_s);
     EXPECT_EQ(Columns.join(u','),
-              u"Class,Id,Name,Price,Active,Count,When,Note,LinkClass,LinkId,Items,Links"_s);
+              u"Class,Id,Name,Price,Active,Count,When,Note,LinkClass,LinkId,Items,Links,Picture"_s);
     EXPECT_EQ(
         Rows(u"SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'TestItem_Name'"_s).size(), 1);
     EXPECT_EQ(Rows(u"PRAGMA journal_mode"_s), QStringList{u"delete"_s});
@@ -102,6 +102,7 @@ TEST_F(InstantSQLiteTest, StoresAndRetrievesEveryKindAcrossAReconnect)
     Folder->FCount.SetValue(Folder.get(), 3);
     Folder->FWhen.SetValue(Folder.get(), QDateTime(QDate(2026, 12, 15), QTime(8, 30, 1, 250)));
     Folder->FNote.Value()->SetText(u"note\rline"_s);
+    Folder->FPicture.SetValue(Folder.get(), QByteArray("\x89PNG\0\xff", 6));
     Folder->FLink.SetValue(Target.get());
     Folder->FLinks.Add(Target.get());
     TInstantPtr<TTestItem> Part = InstantCreate<TTestItem>();
@@ -128,6 +129,7 @@ TEST_F(InstantSQLiteTest, StoresAndRetrievesEveryKindAcrossAReconnect)
     EXPECT_EQ(Copy->FWhen.Value().date(), QDate(2026, 12, 15));
     EXPECT_EQ(Copy->FWhen.Value().time(), QTime(8, 30, 1, 250));
     EXPECT_EQ(Copy->FNote.Peek()->Text(), u"note\rline"_s);
+    EXPECT_EQ(Copy->FPicture.Value(), QByteArray("\x89PNG\0\xff", 6));
     ASSERT_EQ(Copy->FItems.Count(), 1);
     EXPECT_EQ(Copy->FItems.Items(0)->Name(), u"part"_s);
     EXPECT_EQ(Copy->FItems.Items(0)->Owner(), Copy);

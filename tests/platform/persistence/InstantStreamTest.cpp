@@ -64,6 +64,7 @@ class InstantStreamFormats : public ::testing::TestWithParam<TInstantStreamForma
 TEST_P(InstantStreamFormats, ReadBackExactlyWhatWasWritten)
 {
     TInstantPtr<TTestFolder> Root = SampleTree();
+    Root->FPicture.SetValue(Root.get(), QByteArray("\x89PNG\r\n\0\xff<&>", 11));
     const QByteArray Data = Write(Root.get(), GetParam());
     TInstantPtr<TInstantObject> Copy = Read(Data, GetParam());
     auto* Folder = InstantCast<TTestFolder>(Copy.get());
@@ -75,6 +76,7 @@ TEST_P(InstantStreamFormats, ReadBackExactlyWhatWasWritten)
     EXPECT_EQ(Folder->FCount.Value(), -7);
     EXPECT_EQ(Folder->FWhen.Value(), Root->FWhen.Value());
     EXPECT_EQ(Folder->FNote.Peek()->Text(), Root->FNote.Peek()->Text());
+    EXPECT_EQ(Folder->FPicture.Value(), Root->FPicture.Value());
     EXPECT_EQ(Folder->FLink.ObjectId(), u"42 \"<&>\""_s);
     EXPECT_EQ(Folder->FLinks.ItemClassName(1), u"TTestFolder"_s);
     EXPECT_EQ(Folder->FLinks.ItemId(1), u"b\r"_s);

@@ -93,4 +93,5 @@ class TTestFolder : public TTestItem
 public:
     TInstantPartsOf<TTestItem> FItems{this, "Items"};
     TInstantReferences FLinks{this, "Links", "TTestItem"};
+    TInstantBlob FPicture{this, "Picture"};
 };

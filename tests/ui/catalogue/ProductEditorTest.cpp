@@ -76,6 +76,18 @@ void WhenModalOf(std::function<void(T& Modal)> Action)
     });
 }
 
+// Picks the supplier Id in the supplier picker the editor opens next.
+void PickSupplierWhenAsked(const QString& Id)
+{
+    WhenModalOf<TSupplierBrowseForm>([Id](TSupplierBrowseForm& Picker) {
+        TInstantExposer* Suppliers = Picker.BrowseGrid()->DataSet();
+        for (int Row = 0; Row < Suppliers->RecordCount(); ++Row)
+            if (Suppliers->ObjectAt(Row)->Id() == Id)
+                Suppliers->SetRecNo(Row);
+        Picker.done(mrOk);
+    });
+}
+
 void Type(QLineEdit* Edit, const QString& Text)
 {
     Edit->setText(Text);
@@ -614,13 +626,7 @@ TEST_F(ProductEditorTest, ANewArticleTakesThePickedSupplierAndDeletingAsksFirst)
     Form.ArticleGrid()->setFocus();
     Form.UpdateActions();
     ASSERT_TRUE(Form.ArticleNewAction()->isEnabled());
-    WhenModalOf<TSupplierBrowseForm>([](TSupplierBrowseForm& Picker) {
-        TInstantExposer* Suppliers = Picker.BrowseGrid()->DataSet();
-        for (int Row = 0; Row < Suppliers->RecordCount(); ++Row)
-            if (Suppliers->ObjectAt(Row)->Id() == u"0000001")
-                Suppliers->SetRecNo(Row);
-        Picker.done(mrOk);
-    });
+    PickSupplierWhenAsked(u"0000001"_s);
     Form.ArticleNewAction()->trigger();
     ASSERT_EQ(Product->GetArticleCount(), 3);
     EXPECT_EQ(Form.CurrentArticle()->SupplierId(), u"0000001"_s) << "the new article is current";
@@ -902,9 +908,10 @@ TEST_F(ProductEditorTest, TheAssemblyGridShowsTheLockAndTheDiscontinuedStateAsPi
     Form.CancelChanges();
 }
 
-// A row read before its article was deleted in the editor: accepting it reaches no freed
-// article, and the row leaves the comparison.
-TEST_F(ProductEditorTest, ThePriceComparisonDropsTheArticleTheEditorDeletes)
+// The comparison follows the articles at once: a new one has its row as soon as it is made, a
+// deleted one loses its row as soon as it goes. A row read before its article was deleted
+// reaches no freed article when it is accepted.
+TEST_F(ProductEditorTest, ThePriceComparisonFollowsTheArticlesTheEditorAddsAndDeletes)
 {
     TInstantPtr<TProduct> Product = Catalogue(ThreeSuppliers);
     const std::unique_ptr<TProductEditForm> Editor = PreparedEditor(Product.get());
@@ -915,24 +922,43 @@ TEST_F(ProductEditorTest, ThePriceComparisonDropsTheArticleTheEditorDeletes)
     TProductPriceComparisonViewForm& Prices = *Form.PriceComparisonView();
     TInstantExposer& Rows = Prices.PriceInfoExposer();
     const int Before = Rows.RecordCount();
-    const QString Doomed = Form.CurrentArticle()->Supplier()->DisplayNumber();
-    const auto RowOf = [&Rows](const QString& Supplier) {
+    // A freed article's address is only compared with those of the product's live articles.
+    const auto RowOf = [&Rows](const TArticle* Article) {
         for (int Row = 0; Row < Rows.RecordCount(); ++Row)
-            if (static_cast<TPriceInfo*>(Rows.ObjectAt(Row))->SupplierNumber() == Supplier)
+            if (static_cast<TPriceInfo*>(Rows.ObjectAt(Row))->Article() == Article)
                 return Row;
         return -1;
     };
+    const auto Focus = [&Form] {
+        Form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+        Form.ArticleGrid()->setFocus();
+        Form.UpdateActions();
+    };
+    Focus();
+    PickSupplierWhenAsked(u"0000001"_s);
+    Form.ArticleNewAction()->trigger();
+    const TArticle* Added = Form.CurrentArticle();
+    EXPECT_EQ(Rows.RecordCount(), Before + 1);
+    EXPECT_GE(RowOf(Added), 0) << "the new article's row";
+    User.AnswerConfirm(true);
+    Focus();
+    Form.ArticleDeleteAction()->trigger();
+    EXPECT_EQ(Rows.RecordCount(), Before);
+    EXPECT_EQ(RowOf(Added), -1);
+
+    const TArticle* Doomed = Form.CurrentArticle();
     ASSERT_GE(RowOf(Doomed), 0);
     Rows.SetRecNo(RowOf(Doomed));
-    Form.ArticleGrid()->setFocus();
-    Form.UpdateActions();
+    Focus();
     User.AnswerConfirm(true);
     Form.ArticleDeleteAction()->trigger();
     ASSERT_EQ(Form.ArticleExposer().RecordCount(), Before - 1);
+    EXPECT_EQ(Rows.RecordCount(), Before - 1);
+    EXPECT_EQ(RowOf(Doomed), -1);
     Prices.UpdateActions();
     Prices.AcceptPriceActionExecute();
     EXPECT_EQ(Rows.RecordCount(), Before - 1);
-    EXPECT_EQ(RowOf(Doomed), -1);
     for (int Row = 0; Row < Rows.RecordCount(); ++Row) {
         TArticle* Shown = static_cast<TPriceInfo*>(Rows.ObjectAt(Row))->Article();
         bool OfTheProduct = false;
@@ -940,6 +966,12 @@ TEST_F(ProductEditorTest, ThePriceComparisonDropsTheArticleTheEditorDeletes)
             OfTheProduct = OfTheProduct || Product->GetArticle(I) == Shown;
         EXPECT_TRUE(OfTheProduct) << Row;
     }
+    // The prices and the extra price are numbers, right-aligned as the program's other prices.
+    TTrenqoDBGrid& Grid = *Prices.PriceInfoGrid();
+    for (const QString& Field : {u"Price"_s, u"Deviation"_s})
+        EXPECT_EQ(Grid.ColumnByField(Field)->Alignment(), Qt::AlignRight | Qt::AlignVCenter)
+            << Field.toStdString();
+    EXPECT_EQ(Grid.ColumnByField(u"SupplierName"_s)->Alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     Form.CancelChanges();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/catalogue/CatalogueFields.h"
 #include "ui/catalogue/CatalogueForms.h"
+#include "ui/catalogue/CatalogueImages.h"
 #include "ui/catalogue/ElementStatusPicker.h"
 #include "ui/catalogue/SelectorDataSet.h"
 #include "ui/catalogue/SubjectGroupTree.h"
@@ -231,15 +232,34 @@ TEST_F(SearchViewTest, AssembliesAreChildRowsMadeWhenTheRowOpens)
     QTest::keyClick(&Grid, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_FALSE(Grid.isExpanded(Row));
     EXPECT_EQ(Grid.currentIndex().parent(), QModelIndex());
-    // The element's own row names its status, 0 as well.
+    // Every row shows its kind before the number: the product's and its assemblies'.
+    const auto Picture = [&Grid](const QModelIndex& Node) {
+        return Grid.model()->data(Node, Qt::DecorationRole).value<QPixmap>().cacheKey();
+    };
+    const int NumberSection = Grid.SectionOf(Grid.ColumnByField(u"DisplayNumber"_s));
+    EXPECT_EQ(Picture(Row.siblingAtColumn(NumberSection)), SubjectTypeImage(stProduct).cacheKey());
+    EXPECT_EQ(Picture(Grid.model()->index(0, NumberSection, Row)), SubjectTypeImage(stAssembly).cacheKey());
+    // The element's own row shows its status as a picture named by its tip, 0 as well; the
+    // statuses without a picture show none.
     const QModelIndex StatusCell =
         Grid.model()->index(0, Grid.SectionOf(Grid.ColumnByField(u"ElementStatus"_s)));
+    EXPECT_FALSE(
+        Grid.model()->data(Grid.model()->index(0, StatusCell.column(), Row), Qt::DecorationRole).isValid())
+        << "an assembly has no status";
     const int Kept = ElementStatusOf(Product);
-    for (const auto& [Status, Text] : {std::pair(0, u"(Ingen)"_s), std::pair(2, u"Igangværende"_s)}) {
+    const QString Names[] = {u"(Ingen)"_s, u"Udvalgt"_s, u"Igangværende"_s, u"Færdig"_s, u"Kandidat"_s};
+    for (int Status = esUndefined; Status <= esCandidate; ++Status) {
         SetElementStatus(Product, Status);
-        EXPECT_EQ(Grid.CellText(StatusCell), Text) << Status;
+        EXPECT_EQ(Grid.CellText(StatusCell), QString()) << Status;
+        EXPECT_EQ(Grid.model()->data(StatusCell, Qt::ToolTipRole).toString(), Names[Status]);
+        if (Status == esCandidate)
+            EXPECT_FALSE(Grid.model()->data(StatusCell, Qt::DecorationRole).isValid());
+        else
+            EXPECT_EQ(Picture(StatusCell), ElementStatusImage(Status).cacheKey()) << Status;
     }
     SetElementStatus(Product, Kept);
+    for (int Status = esUndefined; Status < esComplete; ++Status)
+        EXPECT_NE(ElementStatusImage(Status).toImage(), ElementStatusImage(Status + 1).toImage()) << Status;
 }
 
 TEST_F(SearchViewTest, ModesShowTheirTreeAndHostsOfferOnlySome)

@@ -1,7 +1,9 @@
 #include "ui/catalogue/CatalogueForms.h"
+#include "ui/catalogue/CatalogueImages.h"
 #include "ui/catalogue/SubjectLookupForm.h"
 #include "ui/catalogue/SubstitutionEditForm.h"
 #include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/dialogs/NodeReplaceForm.h"
 
 #include "Common/Agents/Substitution.h"
 #include "Common/Trenqo/Controls/TrenqoGrids.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -95,6 +98,61 @@ TEST_F(SubstitutionEditorTest, AKeyShowsTheDisplayNumberAndEditsTheStoredOne)
     };
     EXPECT_EQ(Shown(u"FromKey"_s), Display);
     EXPECT_EQ(Shown(u"DirectionType"_s), u"Begge veje"_s);
+}
+
+// Beside "Fra" and "Til" the grey "Tekst" columns name the subjects; the direction shows its
+// text and its picture.
+TEST_F(SubstitutionEditorTest, TheTextColumnsNameTheSubjectsAndTheDirectionShowsItsPicture)
+{
+    TTrenqoDBGrid& Grid = *Form().SubstitutionGrid();
+    const auto Node = [&Grid](int Row, const QString& Field) {
+        return Grid.NodeOfRecord(Row, Grid.SectionOf(Grid.ColumnByField(Field)));
+    };
+    TAbacusSubstitutionItem& Item = *FBasis->Item(0);
+    for (const auto& [Field, Subject] : {std::pair{u"FromSubject.Caption"_s, Item.GetFromSubject()},
+                                         std::pair{u"ToSubject.Caption"_s, Item.GetToSubject()}}) {
+        ASSERT_NE(Subject, nullptr) << Field.toStdString();
+        const QModelIndex Cell = Node(0, Field);
+        EXPECT_FALSE(Subject->Caption().isEmpty());
+        EXPECT_EQ(Grid.CellText(Cell), Subject->Caption()) << Field.toStdString();
+        EXPECT_FALSE(Grid.header()->isSectionHidden(Cell.column())) << Field.toStdString();
+        EXPECT_GT(Grid.columnWidth(Cell.column()), 0) << Field.toStdString();
+    }
+    EXPECT_EQ(Grid.CellText(Node(2, u"FromSubject.Caption"_s)), QString()) << "a number no subject has";
+    const QString Texts[] = {u"Begge veje"_s, u"Kun fremad"_s, u"Kun tilbage"_s};
+    for (int Direction : {sdBoth, sdForward, sdReverse}) {
+        Item.SetDirection(Direction);
+        Items().Refresh();
+        const QModelIndex Cell = Node(0, u"DirectionType"_s);
+        EXPECT_EQ(Grid.CellText(Cell), Texts[Direction]);
+        ASSERT_FALSE(DirectionImage(Direction).isNull());
+        EXPECT_EQ(Grid.CellImage(Cell).cacheKey(), DirectionImage(Direction).cacheKey()) << Direction;
+    }
+    EXPECT_NE(DirectionImage(sdForward).toImage(), DirectionImage(sdReverse).toImage());
+}
+
+// "Erstat" -> "Nyt" opens a basis named as a new one: the editor's caption and its save say so.
+TEST_F(SubstitutionEditorTest, ANewBasisFromTheReplacePageIsNamedAsANewOne)
+{
+    TNodeReplaceForm Replace;
+    Replace.UpdateActions();
+    ASSERT_TRUE(Replace.NewAction->isEnabled());
+    QString Caption, Proposed;
+    WhenModal([&Caption, &Proposed](QWidget& Modal) {
+        auto& Editor = dynamic_cast<TSubstitutionEditForm&>(Modal);
+        Caption = Editor.windowTitle();
+        Editor.AskSaveFileName = [&Proposed](const QString&, const QString& Name) {
+            Proposed = Name;
+            return QString();
+        };
+        Editor.SaveAction()->trigger();
+        Editor.OkButton()->click();
+    });
+    Replace.NewAction->trigger();
+    EXPECT_EQ(Caption, u"Erstatningsgrundlag - Nyt erstatningsgrundlag"_s);
+    EXPECT_EQ(Proposed, u"Nyt erstatningsgrundlag"_s);
+    ASSERT_NE(Replace.Substitution(), nullptr);
+    EXPECT_EQ(Replace.SubstNameEdit->text(), u"Nyt erstatningsgrundlag"_s);
 }
 
 TEST_F(SubstitutionEditorTest, ANumberNoSubjectHasIsKeptOrLookedUpAsTheUserAnswers)

@@ -13,6 +13,7 @@
 #include "platform/rtl/Halt.h"
 #include "ui/project/startup/DatabaseSteps.h"
 
+#include "foundation/forms/ModalHelper.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestHttpServer.h"
 #include "updates/SystemUpdate.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -122,6 +124,25 @@ TEST(SystemUpdateWizard, OffersTheTasksAndRunsTheCheckedOnes)
     EXPECT_FALSE(QFile::exists(Local.filePath(u"gone.sch"_s)));
 }
 
+// Answers the offer of a catalogue with Answer once it shows, and notes what it showed: its
+// title, whether it informs, its text and its buttons.
+void AnswerOffer(QMessageBox::StandardButton Answer, QStringList& Shown)
+{
+    WhenModal([Answer, &Shown](QWidget& Modal) {
+        auto* Box = qobject_cast<QMessageBox*>(&Modal);
+        if (!Box)
+            return;
+        QStringList Buttons;
+        for (QAbstractButton* Button : Box->buttons())
+            Buttons << Button->text();
+        Buttons.sort();
+        Shown << QStringList{Box->windowTitle(), Box->icon() == QMessageBox::Information ? u"i"_s : u"?"_s,
+                             Box->text(), Buttons.join(u',')}
+                     .join(u'|');
+        Box->button(Answer)->click();
+    });
+}
+
 // The start-up's offer for a missing catalogue, with the program's own steps, the patch
 // program's stand-in and a catalogue file in a folder of the test.
 TEST(DatabaseDownloadOffer, AMissingCatalogueIsFetchedWhenTheUserAgrees)
@@ -167,31 +188,35 @@ TEST(DatabaseDownloadOffer, AMissingCatalogueIsFetchedWhenTheUserAgrees)
     Settings.FPatchServiceUrl.clear();
     EXPECT_EQ(Failure(), u"Filen findes ikke: "_s + Path) << "no patch service, no offer";
     Settings.FPatchServiceUrl = Server.Url(u"/"_s);
-    User.AnswerConfirm(false);
+    QStringList Shown;
+    AnswerOffer(QMessageBox::Cancel, Shown);
     EXPECT_THROW(CheckDatabaseInstalled(), THaltProgram);
     EXPECT_TRUE(Server.Requests().isEmpty());
-    User.AnswerConfirm(true);
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_EQ(Shown[0],
+              u"Information|i|Der er ikke installeret nogen database.\n\nKlik på OK for at hente en "
+              u"aktuel database via internettet.|Annuller,OK"_s);
+    AnswerOffer(QMessageBox::Ok, Shown);
     EXPECT_EQ(Failure(),
               u"Databasen \"%1\" kunne ikke hentes via internettet: Overførslen mislykkedes."_s.arg(Path))
         << "the service has none";
     EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList());
 
     Server.AddFile(Name + u"/full"_s, Catalogue);
-    User.AnswerConfirm(true);
+    AnswerOffer(QMessageBox::Ok, Shown);
     EXPECT_EQ(Failure(), u"<none>"_s);
     EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList{Name});
     QFile Fetched(Path);
     ASSERT_TRUE(Fetched.open(QIODevice::ReadOnly));
     EXPECT_TRUE(Fetched.readAll() == Catalogue);
     EXPECT_EQ(Preferences.ReadPatchLevel(Name), 4);
-    ASSERT_EQ(User.Log.size(), 3);
-    EXPECT_EQ(User.Log[0],
-              u"confirm: Der er ikke installeret nogen database.\r\rKlik på OK for at hente en aktuel "
-              u"database via internettet."_s);
+    EXPECT_EQ(Shown.size(), 3);
 
     // A catalogue in place is not asked about again.
+    const QStringList Before = User.Log;
     CheckDatabaseInstalled();
-    EXPECT_EQ(User.Log.size(), 3);
+    EXPECT_EQ(User.Log, Before);
+    EXPECT_EQ(Shown.size(), 3);
 }
 
 } // namespace

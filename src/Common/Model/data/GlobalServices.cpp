@@ -118,7 +118,13 @@ void TGlobalObjects::ShowNews(const std::function<void()>& BringToFront, bool Fo
     {
         THourglass Busy;
         const QString Url = GetPreferences().NewsletterUrl();
-        if (!Url.isEmpty() && NewsReader().Execute(Url, 400, 500, !Forced)) {
+        // A page the user asked not to see again shows at the start only once it has changed
+        // since; one whose server gives no time is taken as unchanged.
+        const QDateTime Dismissed = GetPreferences().NewsletterTime();
+        const auto Due = [&] {
+            return Forced || !Dismissed.isValid() || NewsReader().PageTime(Url) > Dismissed;
+        };
+        if (!Url.isEmpty() && Due() && NewsReader().Execute(Url, 400, 500, !Forced)) {
             GetPreferences().SetNewsletterTime(QDateTime::currentDateTime());
             GetPreferences().Save();
         }

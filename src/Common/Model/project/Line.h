@@ -20,12 +20,16 @@ class TLine : public TAbacusSubjectNode
     Q_GADGET
     INSTANT_OBJECT
     Q_PROPERTY(QString AssemblyCode READ AssemblyCode WRITE SetAssemblyCode)
+    // Read without building the folder: looking at a line changes nothing.
+    Q_PROPERTY(TFolder* Extras READ ExistingExtras)
     Q_PROPERTY(bool ExtrasDone READ ExtrasDone WRITE SetExtrasDone)
     Q_PROPERTY(bool IgnoreArticlePrice READ IgnoreArticlePrice WRITE SetIgnoreArticlePrice)
     Q_PROPERTY(bool IgnoreQuantity READ IgnoreQuantity WRITE SetIgnoreQuantity)
     Q_PROPERTY(bool IsDisabled READ IsDisabled WRITE SetIsDisabled)
     Q_PROPERTY(bool IsLocked READ GetIsLocked WRITE SetIsLocked)
     Q_PROPERTY(int State READ State WRITE SetState)
+    // The subject as the user interface and the number lookup assign it.
+    Q_PROPERTY(TAbacusSubject* UserSubject READ GetSubject WRITE SetSubject)
 
 public:
     // ---- The subject reference: the project's local subjects when IsLocal, else the

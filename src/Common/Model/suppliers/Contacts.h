@@ -76,6 +76,8 @@ class TDataProvider : public TContact
 public:
     // The number with a point after its second digit: 0000001 shows as 00.00001.
     QString DisplayNumber() const;
+    // The provider's logo image as the catalogue holds it; empty when it has none.
+    const QByteArray& CompanyLogo() const { return FCompanyLogo.Value(); }
     int DiscountGroupDefinitionCount() const { return FDiscountGroups.Count(); }
     TDiscountGroupDefinition* DiscountGroupDefinitions(int Index) const;
     // The definition whose Id is exactly Id; none when absent.
@@ -103,6 +105,7 @@ private:
     // The link when it is loaded, without loading it.
     TWebLink* LoadedProductLink();
 
+    TInstantBlob FCompanyLogo{this, "CompanyLogo"};
     TInstantDateTime FDataUpdateTime{this, "DataUpdateTime"};
     TInstantParts FDiscountGroups{this, "DiscountGroups", "TDiscountGroupDefinition"};
     TInstantString FDisplayName{this, "DisplayName", 0};

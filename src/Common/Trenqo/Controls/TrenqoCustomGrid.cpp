@@ -147,6 +147,8 @@ void TTrenqoCustomGrid::ApplyColumns()
             if (Section < 0 || Section >= Sections)
                 continue;
             FDataSet->Fields(Section).SetDisplayLabel(Column->Caption());
+            FDataSet->Fields(Section).SetHeaderFont(Column->HeaderFont() ? QVariant(*Column->HeaderFont())
+                                                                         : QVariant());
             if (Section >= HeaderSections)
                 continue;
             if (Header->visualIndex(Section) != Visual)
@@ -261,6 +263,12 @@ QString TTrenqoCustomGrid::CellText(const QModelIndex& Node) const
     else
         Text = Node.data(Qt::DisplayRole).toString();
     return Column && Column->OnGetText ? Column->OnGetText(*Column, Node, Text) : Text;
+}
+
+QPixmap TTrenqoCustomGrid::CellImage(const QModelIndex& Node) const
+{
+    TTrenqoGridColumn* Column = ColumnAt(Node.column());
+    return Column && Column->OnGetImage ? Column->OnGetImage(*Column, Node) : QPixmap();
 }
 
 void TTrenqoCustomGrid::InitCellDraw(TTrenqoCellDraw& Draw) const

@@ -106,6 +106,8 @@ public:
     // What a cell shows: the column's text handler over the field's display text, or over the
     // number in the column's display format when the column has one.
     QString CellText(const QModelIndex& Node) const;
+    // The picture a cell shows before its text: its column's; a null picture for none.
+    QPixmap CellImage(const QModelIndex& Node) const;
     // The colours of a cell, after the custom-draw handler.
     TTrenqoCellDraw CellDraw(const QModelIndex& Node, bool Selected, bool Focused) const;
     // A summing column's sum over all rows (in its display format), passed through its handler.

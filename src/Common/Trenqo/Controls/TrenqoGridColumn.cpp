@@ -73,6 +73,13 @@ void TTrenqoGridColumn::SetColor(const QColor& Color)
     Q_EMIT AppearanceChanged();
 }
 
+void TTrenqoGridColumn::SetHeaderFont(const QFont& Font)
+{
+    FHeaderFont = Font;
+    // The header takes its captions and their fonts when the columns are laid out.
+    Q_EMIT LayoutChanged();
+}
+
 void TTrenqoGridColumn::SetFooterKind(TTrenqoFooterKind Kind)
 {
     FFooterKind = Kind;

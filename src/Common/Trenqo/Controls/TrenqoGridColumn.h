@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QModelIndex;
 
@@ -21,6 +24,8 @@ public:
     // Replaces the text a cell shows (the field's display text comes in Text).
     using TGetTextEvent =
         std::function<QString(TTrenqoGridColumn& Column, const QModelIndex& Node, const QString& Text)>;
+    // The picture a cell shows before its text; a null picture for none.
+    using TGetImageEvent = std::function<QPixmap(TTrenqoGridColumn& Column, const QModelIndex& Node)>;
     // Replaces the footer's text (the column's sum when it sums, else empty).
     using TFooterTextEvent = std::function<QString(TTrenqoGridColumn& Column, const QString& Text)>;
 
@@ -59,6 +64,9 @@ public:
     // The background of the column's cells; invalid for the grid's own.
     QColor Color() const { return FColor; }
     void SetColor(const QColor& Color);
+    // The font of the column's caption; none for the header's own.
+    const std::optional<QFont>& HeaderFont() const { return FHeaderFont; }
+    void SetHeaderFont(const QFont& Font);
     TTrenqoFooterKind FooterKind() const { return FFooterKind; }
     void SetFooterKind(TTrenqoFooterKind Kind);
     // A float-format pattern for the numbers of the column's cells and of its footer.
@@ -68,6 +76,7 @@ public:
     QString FormatNumber(double Value) const;
 
     TGetTextEvent OnGetText;
+    TGetImageEvent OnGetImage;
     TFooterTextEvent OnFooterText;
 
 Q_SIGNALS:
@@ -90,6 +99,7 @@ private:
     bool FCustomizable = true;
     Qt::Alignment FAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     QColor FColor;
+    std::optional<QFont> FHeaderFont;
     TTrenqoFooterKind FFooterKind = TTrenqoFooterKind::None;
     QString FDisplayFormat;
 };

@@ -5,6 +5,7 @@
 #include "Common/Trenqo/Controls/RunGuarded.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTextLayout>
@@ -74,6 +75,7 @@ void TTrenqoGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& O
     if (Draw.Column) {
         Cell.text = FGrid.CellText(Index);
         Cell.displayAlignment = Draw.Column->Alignment();
+        ShowCellImage(Cell, Index);
     }
     if (!Draw.ContentShown) {
         Cell.text.clear();
@@ -111,8 +113,19 @@ QSize TTrenqoGridDelegate::sizeHint(const QStyleOptionViewItem& Option, const QM
     QStyleOptionViewItem Cell(Option);
     initStyleOption(&Cell, Index);
     Cell.text = FGrid.CellText(Index);
+    ShowCellImage(Cell, Index);
     const QStyle* Style = Cell.widget ? Cell.widget->style() : QApplication::style();
     return Style->sizeFromContents(QStyle::CT_ItemViewItem, &Cell, QSize(), Cell.widget);
+}
+
+void TTrenqoGridDelegate::ShowCellImage(QStyleOptionViewItem& Cell, const QModelIndex& Index) const
+{
+    const QPixmap Image = FGrid.CellImage(Index);
+    if (Image.isNull())
+        return;
+    Cell.icon = QIcon(Image);
+    Cell.decorationSize = Image.deviceIndependentSize().toSize();
+    Cell.features |= QStyleOptionViewItem::HasDecoration;
 }
 
 void TTrenqoGridDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model,

@@ -27,5 +27,8 @@ public:
     static void DrawPlainText(QPainter& Painter, const QStyleOptionViewItem& Cell, const QStyle& Style);
 
 private:
+    // The cell shows the picture its column gives it before its text.
+    void ShowCellImage(QStyleOptionViewItem& Cell, const QModelIndex& Index) const;
+
     TTrenqoCustomGrid& FGrid;
 };

@@ -11,6 +11,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/forms/CustomEdit.h"
 #include "foundation/forms/FileDialogs.h"
+#include "foundation/utils/UserTexts.h"
 #include "foundation/utils/Utility.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -85,9 +86,7 @@ TNodeReplaceForm::~TNodeReplaceForm() = default;
 void TNodeReplaceForm::SetSubstitution(TInstantPtr<TSubstitution> Value)
 {
     FSubstitution = std::move(Value);
-    // A basis is called by its file; a new one has none yet.
-    const QString Caption = FSubstitution ? FSubstitution->Caption() : QString();
-    SubstNameEdit->setText(FSubstitution && Caption.isEmpty() ? u"Nyt erstatningsgrundlag"_s : Caption);
+    SubstNameEdit->setText(FSubstitution ? FSubstitution->Caption() : QString());
     Preview();
     UpdateActions();
 }
@@ -119,6 +118,7 @@ void TNodeReplaceForm::OpenActionExecute()
 void TNodeReplaceForm::NewActionExecute()
 {
     TInstantPtr<TSubstitution> Created = InstantCreate<TSubstitution>();
+    Created->SetFileName(SNewSubstitutionBasis.toString());
     if (TCustomEditForm::EditObject(Created.get(), false))
         SetSubstitution(std::move(Created));
 }

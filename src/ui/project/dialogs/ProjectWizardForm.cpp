@@ -125,12 +125,12 @@ void TProjectWizardForm::CreateFoldersSheet()
     };
     TTrenqoGridColumn* Name = FolderGrid->AddColumn(u"Text"_s, u"Navn"_s);
     Name->SetWidth(260);
+    QFont Bold = FolderGrid->header()->font();
+    Bold.setBold(true);
+    Name->SetHeaderFont(Bold);
     FolderGrid->AddColumn(u"Number"_s, u"Nummer"_s);
     FolderGrid->SetBehaviour(FolderGrid->Behaviour() | TTrenqoCustomGrid::gbEditing);
     FolderGrid->SetOptionsSpecial(goRepeatInsert);
-    QFont Bold = FolderGrid->header()->font();
-    Bold.setBold(true);
-    FolderGrid->header()->setFont(Bold);
     const auto AddGridAction = [this](const QKeySequence& Key, void (TProjectWizardForm::*Handler)()) {
         auto* Action = new QAction(FolderGrid);
         Action->setShortcut(Key);

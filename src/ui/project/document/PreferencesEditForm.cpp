@@ -10,6 +10,7 @@
 #include "foundation/Extensibility.h"
 #include "foundation/Preferences.h"
 #include "foundation/forms/CustomEdit.h"
+#include "foundation/forms/FormUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,16 +41,6 @@ QLabel* Text(const QString& Lines, QWidget* Parent)
     auto* Label = new QLabel(Lines, Parent);
     Label->setWordWrap(true);
     return Label;
-}
-
-// Disabled edits and lists show the button face, enabled ones the window colour.
-void SetControlEnabled(QWidget* Control, bool Enabled)
-{
-    Control->setEnabled(Enabled);
-    QPalette Palette = Control->palette();
-    Palette.setColor(QPalette::Base,
-                     Control->style()->standardPalette().color(Enabled ? QPalette::Base : QPalette::Button));
-    Control->setPalette(Palette);
 }
 
 QHBoxLayout* PathRow(QWidget* Parent, QLineEdit* Edit, QPushButton* Button)

@@ -6,6 +6,7 @@
 #include "foundation/AppUtils.h"
 #include "foundation/AppValues.h"
 #include "foundation/Preferences.h"
+#include "foundation/forms/SpecialDialogs.h"
 #include "foundation/utils/UserTexts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -13,6 +14,7 @@
 #include "ui/project/dialogs/CatalogueDoors.h"
 #include "ui/project/startup/UpdateSteps.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,10 +115,15 @@ void CheckDatabaseInstalled()
         return;
     if (!UpdateSteps() || !UpdateSteps()->CanDownloadDatabase())
         throw Exception(u"Filen findes ikke: "_s + Path);
-    if (!UserInteraction().Confirm(
-            u"Der er ikke installeret nogen database.\r\rKlik på OK for at hente en aktuel "
-            u"database via internettet."_s,
-            true))
+    // The news that there is none, with the way to get one: OK fetches it, Cancel ends the program.
+    const std::unique_ptr<QMessageBox> Offer = CreateMessageDialog(
+        u"Der er ikke installeret nogen database.\r\rKlik på OK for at hente en aktuel "
+        u"database via internettet."_s,
+        QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    Offer->setDefaultButton(QMessageBox::Ok);
+    Offer->setEscapeButton(QMessageBox::Cancel);
+    Offer->exec();
+    if (Offer->clickedButton() != Offer->button(QMessageBox::Ok))
         HaltProgram();
     if (const QString Fault = UpdateSteps()->DownloadFullDatabase(); !Fault.isEmpty())
         throw Exception(Format(u"Databasen \"%s\" kunne ikke hentes via internettet: %s.", Path, Fault));

@@ -461,7 +461,9 @@ void TNodeTotalViewForm::AfterEdit()
     THourglass Hourglass;
     const int RecNo = FTotalExposer->RecNo();
     const int TopRow = FTotalGrid->verticalScrollBar()->value();
-    if (!EditMode())
+    // While the node does not calculate, rows built again would read prices not yet brought up
+    // to date: the same rows stay.
+    if (!EditMode() && Node() && Node()->IsCalculationEnabled())
         RebuildRows(Node());
     else
         FTotalExposer->Refresh();

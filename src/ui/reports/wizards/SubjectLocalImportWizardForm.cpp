@@ -3,16 +3,17 @@
 #include "ui/reports/wizards/TabularMapperForm.h"
 
 #include "Common/Model/project/Project.h"
-#include "Common/Trenqo/TrenqoInteraction.h"
 #include "exchange/import/ImportColumns.h"
 #include "exchange/import/PastedText.h"
 #include "exchange/import/SubjectLocalImport.h"
 #include "exchange/import/SubjectLocalImportRun.h"
 #include "exchange/import/TabularReaders.h"
 #include "foundation/FileUtils.h"
+#include "foundation/forms/SpecialDialogs.h"
 #include "platform/rtl/CodePages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -31,6 +32,14 @@ QString LineText(QByteArray Bytes)
     if (Bytes.startsWith("\xEF\xBB\xBF"))
         Bytes.remove(0, 3);
     return AnsiToString(Utf8ToAnsiIfEncoded(Bytes));
+}
+
+// What the import tells on its way, titled as a message rather than as information.
+void ShowNotice(const QString& Msg)
+{
+    CreateMessageDialog(Msg, QMessageBox::Information, QMessageBox::Ok, QApplication::activeWindow(),
+                        u"Besked"_s)
+        ->exec();
 }
 
 } // namespace
@@ -92,8 +101,7 @@ void TSubjectLocalImportWizardForm::LoadFile()
     FLoaded = false;
     QFile File(FFileName);
     if (!File.open(QIODevice::ReadOnly)) {
-        UserInteraction().ShowMessage(
-            u"Filen er åben i et andet vindue. Gem og luk filen, og prøv at importere igen."_s);
+        ShowNotice(u"Filen er åben i et andet vindue. Gem og luk filen, og prøv at importere igen."_s);
         return;
     }
     QStringList Lines;
@@ -153,9 +161,8 @@ bool TSubjectLocalImportWizardForm::DoImport()
     };
     Run.Execute(Reader);
     if (Run.UsedCatchAll())
-        UserInteraction().ShowMessage(u"De indtastede leverandør eller rabatgruppe numre findes ikke, "
-                                      u"projektemner flyttes automatisk til "
-                                      "Quorva Øvrige Diverse, 0000001 200900"_s);
+        ShowNotice(u"De indtastede leverandør eller rabatgruppe numre findes ikke, projektemner flyttes "
+                   u"automatisk til Quorva Øvrige Diverse, 0000001 200900"_s);
     SummaryMemo()->setPlainText(u"Indlæsning er udført. %1 emner blev indlæst."_s.arg(Run.ImportedCount()));
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,6 +117,15 @@ TEST_F(ProjectWizardTest, TheTypedFoldersBecomeTheFirstLevelInTheirOrder)
 {
     GoToFolders();
     ASSERT_EQ(Wizard->GetActivePage(), Wizard->FoldersSheet);
+    // Only "Navn" is bold in the header.
+    TTrenqoDBGrid& Grid = *Wizard->FolderGrid;
+    const auto HeaderBold = [&Grid](const QString& Field) {
+        const int Section = Grid.SectionOf(Grid.ColumnByField(Field));
+        const QVariant Font = Grid.model()->headerData(Section, Qt::Horizontal, Qt::FontRole);
+        return (Font.isValid() ? Font.value<QFont>() : Grid.header()->font()).bold();
+    };
+    EXPECT_TRUE(HeaderBold(u"Text"_s));
+    EXPECT_FALSE(HeaderBold(u"Number"_s));
     AddFolder(u"Stue"_s, u"1"_s);
     AddFolder(u"Køkken"_s, u"2"_s);
     AddFolder(u"Bad"_s, {});

@@ -298,6 +298,25 @@ TEST_F(TotalViewTest, AddingARateMakesAnOwnDetailAndRemovingItTakesItAway)
     EXPECT_EQ(Rows().RecordCount(), Count + 1);
 }
 
+// An edit whose update comes once the page has left edit mode rebuilds the rows only while the
+// node calculates; otherwise the rows shown are bound again as they are.
+TEST_F(TotalViewTest, AnEditAfterEditModeKeepsTheRowsWhileTheNodeDoesNotCalculate)
+{
+    Show(Folder.get());
+    for (bool Calculates : {false, true}) {
+        Project->SetAutoCalc(Calculates);
+        Page->SetEditMode(true);
+        const int Cost = RowAt(TFactorTotalItem::ikDetail, lvCost);
+        ASSERT_GE(Cost, 0);
+        ASSERT_TRUE(Rows().setData(Node(Cost, u"ArticleRate"_s), Calculates ? u"7"_s : u"12,5"_s));
+        // The update of the edit is queued; the page leaves edit mode first.
+        Page->SetEditMode(false);
+        const TInstantPtr<TInstantObject> Shown(Rows().ObjectAt(Cost));
+        Settle();
+        EXPECT_EQ(Rows().ObjectAt(Cost) == Shown.get(), !Calculates) << Calculates;
+    }
+}
+
 TEST_F(TotalViewTest, TheLayoutsAreThePagesOwnAndTheHeaderMenuWorksOnItsGrid)
 {
     Show(Folder.get());
@@ -359,7 +378,8 @@ TEST_F(TotalViewTest, TheOverridesListTheFoldersFactorsWithTheirContextAsAPictur
             Coloured = Drawn.pixelColor(X, Y).hsvSaturation() > 100;
     EXPECT_TRUE(Coloured) << "the folder's picture is drawn";
     const QModelIndex Value = Cell(u"FactorValue"_s);
-    EXPECT_EQ(Factors.CellText(Value), QLocale().toString(Value.data(TInstantExposer::ValueRole).toDouble(), 'f', 3))
+    EXPECT_EQ(Factors.CellText(Value),
+              QLocale().toString(Value.data(TInstantExposer::ValueRole).toDouble(), 'f', 3))
         << "\"0.000\"";
 
     Entries.SetRecNo(Own);

@@ -9,11 +9,13 @@
 #include "Common/Model/project/Project.h"
 #include "Common/Model/suppliers/DiscountGroups.h"
 #include "exchange/import/TabularPreview.h"
+#include "foundation/forms/ModalHelper.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/ScriptedInteraction.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -63,6 +65,21 @@ protected:
     std::unique_ptr<TSubjectLocalImportWizardForm> Wizard;
 };
 
+// Notes the next message box as it shows (its title, whether it informs, its text) and closes it
+// with OK.
+void NoteMessageBox(QStringList& Shown)
+{
+    WhenModal([&Shown](QWidget& Modal) {
+        auto* Box = qobject_cast<QMessageBox*>(&Modal);
+        if (!Box)
+            return;
+        Shown << QStringList{Box->windowTitle(), Box->icon() == QMessageBox::Information ? u"i"_s : u"?"_s,
+                             Box->text()}
+                     .join(u'|');
+        Box->button(QMessageBox::Ok)->click();
+    });
+}
+
 const QByteArray Header = "Nummer;Leverandør;Rabatgruppe;Tekst;Enhed;Pris\r\n";
 
 QByteArray Rows(int Count)
@@ -76,13 +93,13 @@ QByteArray Rows(int Count)
 
 TEST_F(LocalArticleWizard, AFileThatCannotBeOpenedShowsNoWizard)
 {
-    TScriptedInteraction User;
+    QStringList Shown;
+    NoteMessageBox(Shown);
     Wizard = CreateForm<TSubjectLocalImportWizardForm>();
     Wizard->SetFileName(PathOf(u"missing.csv"_s));
     EXPECT_FALSE(Wizard->Loaded());
-    EXPECT_EQ(User.Log,
-              QStringList({u"message: Filen er åben i et andet vindue. Gem og luk filen, og prøv at "
-                           "importere igen."_s}));
+    EXPECT_EQ(Shown, QStringList({u"Besked|i|Filen er åben i et andet vindue. Gem og luk filen, og prøv at "
+                                  "importere igen."_s}));
 }
 
 // The mapper shows the first lines; the import reads the whole file.
@@ -119,13 +136,14 @@ TEST_F(LocalArticleWizard, TheHeaderOptionDecidesWhetherTheFirstLineIsImported)
 
     Project = InstantCreate<TProject>();
     Open(Header + Rows(2));
-    TScriptedInteraction User;
+    QStringList Shown;
+    NoteMessageBox(Shown);
     Run();
     EXPECT_EQ(Project->GetSubjectCount(), 3);
     ASSERT_NE(Product(u"Nummer"_s), nullptr) << "the header line is an article row";
-    EXPECT_TRUE(
-        User.Log.contains(u"message: De indtastede leverandør eller rabatgruppe numre findes ikke, "
-                          "projektemner flyttes automatisk til Quorva Øvrige Diverse, 0000001 200900"_s))
+    EXPECT_EQ(Shown,
+              QStringList({u"Besked|i|De indtastede leverandør eller rabatgruppe numre findes ikke, "
+                           "projektemner flyttes automatisk til Quorva Øvrige Diverse, 0000001 200900"_s}))
         << "its supplier \"Leverandør\" is none of the user's";
 }
 
