@@ -3,6 +3,7 @@
 #include "foundation/forms/ModalHelper.h"
 #include "support/WrittenFormat.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -53,8 +54,9 @@ inline void AnswerSaveDialog(const TSaveDialogAnswer& Answer)
         EXPECT_EQ(Types->currentIndex(), Answer.Filter);
         if (Answer.Typed) {
             // Typed as into the active dialog: Qt's dialog follows the typed name in its list of
-            // files only while the name has the focus.
-            Dialog->activateWindow();
+            // files only while the name has the focus. A test that made its own window active
+            // keeps it so under the offscreen platform until the dialog is made active itself.
+            QApplication::setActiveWindow(Dialog);
             EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog));
             Name->setFocus();
             Name->clear();

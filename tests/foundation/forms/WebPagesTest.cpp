@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -113,6 +114,9 @@ TEST(WebPages, AServerThatNeverAnswersIsGivenUpInTimeWhileEventsRun)
     EXPECT_GE(Clock.elapsed(), 350);
     EXPECT_LT(Clock.elapsed(), 2500);
     EXPECT_TRUE(TimerRan) << "the wait keeps the program's events going";
+    // The reader given up on ends by its own time-out, a moment later; a test program that ended
+    // under it would tear down what the reader still uses.
+    QTest::qWait(1500);
 }
 
 TEST(PageBody, APageWithoutBodyIsReadAsOne)

@@ -2,6 +2,7 @@
 #include "ui/project/document/WindowsFixture.h"
 
 #include "foundation/forms/ModalHelper.h"
+#include "foundation/forms/SaveDialogScript.h"
 
 #include "ui/project/dialogs/EnvironmentTypePicker.h"
 #include "ui/project/dialogs/FolderEditForms.h"
@@ -30,10 +31,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -230,16 +229,7 @@ protected:
     void PressSave()
     {
         if (Window->IsUnnamed())
-            WhenModal([this](QWidget& Modal) {
-                auto* Dialog = qobject_cast<QFileDialog*>(&Modal);
-                ASSERT_NE(Dialog, nullptr);
-                Dialog->setDirectory(FFolder.path());
-                auto* Typed = Dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
-                ASSERT_TRUE(Typed);
-                Typed->clear();
-                QTest::keyClicks(Typed, QFileInfo(FileName).completeBaseName());
-                QTest::keyClick(Typed, Qt::Key_Return);
-            });
+            AnswerSaveDialog({.Folder = FFolder.path(), .Typed = QFileInfo(FileName).completeBaseName()});
         Grid()->setFocus();
         Key(Qt::Key_S, Qt::ControlModifier);
     }
