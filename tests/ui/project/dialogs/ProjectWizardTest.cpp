@@ -39,6 +39,17 @@ protected:
         Wizard->OkButton()->click();
     }
     // From the start page with a project name and an environment type to the folder page.
+    // Each key as its own event, and what it left for later done, as between a user's keys.
+    static void Key(Qt::Key Pressed)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Pressed);
+        QApplication::processEvents();
+    }
+    static void Type(const QString& Text)
+    {
+        for (const QChar C : Text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(C));
+    }
     void GoToFolders()
     {
         Next();
@@ -150,15 +161,6 @@ TEST_F(ProjectWizardTest, FoldersAreTypedRowAfterRowWithTabAndDown)
     Wizard->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Wizard.get()));
     Wizard->FolderGrid->setFocus();
-    // Each key as its own event, and what it left for later done, as between a user's keys.
-    const auto Key = [](Qt::Key Pressed) {
-        QTest::keyClick(QApplication::focusWidget(), Pressed);
-        QApplication::processEvents();
-    };
-    const auto Type = [](const QString& Text) {
-        for (const QChar C : Text)
-            QTest::keyClicks(QApplication::focusWidget(), QString(C));
-    };
     Type(u"Stue"_s);
     Key(Qt::Key_Tab);
     Type(u"1"_s);
@@ -192,14 +194,6 @@ TEST_F(ProjectWizardTest, DownInACellBeingTypedCommitsItAndMovesOn)
     ASSERT_TRUE(QTest::qWaitForWindowActive(Wizard.get()));
     TTrenqoDBGrid& Grid = *Wizard->FolderGrid;
     Grid.setFocus();
-    const auto Key = [](Qt::Key Pressed) {
-        QTest::keyClick(QApplication::focusWidget(), Pressed);
-        QApplication::processEvents();
-    };
-    const auto Type = [](const QString& Text) {
-        for (const QChar C : Text)
-            QTest::keyClicks(QApplication::focusWidget(), QString(C));
-    };
     Type(u"Stue"_s);
     Key(Qt::Key_Tab);
     Type(u"3"_s);
