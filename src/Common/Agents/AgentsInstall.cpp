@@ -24,7 +24,9 @@ void InstallProjectAgents()
         TApplyDefaultContributionsAgent(Root).Execute();
     };
     Agents.ApplyAutomaticExtras = [](TFolder* Root) {
-        TApplyAutomaticExtrasAgent(Root).Execute();
+        TApplyAutomaticExtrasAgent Agent(Root);
+        Agent.Execute();
+        return Agent.LinesGiven();
     };
     Agents.ApplyLineExtras = [](TLine* Line) {
         TExtrasCandidate(Line, true, true).Apply();

@@ -16,6 +16,10 @@ bool TApplyAutomaticExtrasAgent::CanEnter(TAbacusNode* Node)
 void TApplyAutomaticExtrasAgent::Process(TAbacusNode* Node)
 {
     auto* Line = InstantCast<TLine>(Node);
-    if (Line && Line->HasOptionalContent() && Line->NeedsAutomaticExtras())
-        TExtrasCandidate(Line, false, true).Apply();
+    if (!Line || !Line->HasOptionalContent() || !Line->NeedsAutomaticExtras())
+        return;
+    TExtrasCandidate Candidate(Line, false, true);
+    if (Candidate.HasCandidates())
+        ++FLinesGiven;
+    Candidate.Apply();
 }

@@ -9,7 +9,13 @@ class TApplyAutomaticExtrasAgent : public TAbacusAgent
 public:
     explicit TApplyAutomaticExtrasAgent(TAbacusNode* Root);
 
+    // The lines that were given extras: none, and the walk changed nothing.
+    int LinesGiven() const { return FLinesGiven; }
+
 protected:
     bool CanEnter(TAbacusNode* Node) override;
     void Process(TAbacusNode* Node) override;
+
+private:
+    int FLinesGiven = 0;
 };

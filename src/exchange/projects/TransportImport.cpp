@@ -73,6 +73,7 @@ TSubject* FindLineSubject(const QString& Number, TTransportContext& Context)
             if (!Subject)
                 Subject = FindSubject(Number, Context.Project, Element);
             Result.Subject = Subject.get();
+            Result.Owner = Element.get();
         } catch (const EAbort&) {
             throw;
         } catch (const Exception& Error) {
@@ -118,7 +119,7 @@ void PrefetchLineSubjects(const TTransportFolder& Root, TTransportContext& Conte
         return;
     }
     for (auto Subject = Found.cbegin(); Subject != Found.cend(); ++Subject)
-        Context.Subjects.insert(Subject.key(), {Subject.value(), false, QString()});
+        Context.Subjects.insert(Subject.key(), {Subject.value(), nullptr, false, QString()});
 }
 
 } // namespace

@@ -18,10 +18,12 @@ class TTransportFolder;
 struct TTransportContext
 {
     // What a subject number named: the subject (none for a blank number), or the message of the
-    // error its lookup raised.
+    // error its lookup raised. An assembly lives inside its element, which is held beside it:
+    // an assembly whose element is gone can no longer be a line's subject.
     struct TFoundSubject
     {
         TInstantPtr<TInstantObject> Subject;
+        TInstantPtr<TInstantObject> Owner;
         bool Failed = false;
         QString Error;
     };

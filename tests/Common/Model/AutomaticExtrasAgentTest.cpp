@@ -103,7 +103,9 @@ TEST_F(AutomaticExtrasAgent, LinesTakeTheExtrasTheirMountingOffersOnce)
     ASSERT_TRUE(Spots->HasOptionalContent());
     ASSERT_TRUE(Breakers->HasOptionalContent());
 
-    TApplyAutomaticExtrasAgent(FProject.get()).Execute();
+    TApplyAutomaticExtrasAgent First(FProject.get());
+    First.Execute();
+    EXPECT_EQ(First.LinesGiven(), 3) << "the spots, the breakers and the emptied spot";
     EXPECT_EQ(Extras(Spots), (QStringList{u"1006020001843=2"_s, u"1006020001780=2"_s}));
     EXPECT_TRUE(Spots->ExtrasDone());
     EXPECT_EQ(Extras(Breakers), QStringList{u"1006020001913=1"_s}) << "the panel's line is reached";
@@ -116,7 +118,9 @@ TEST_F(AutomaticExtrasAgent, LinesTakeTheExtrasTheirMountingOffersOnce)
     // A line done once keeps what the user made of its extras.
     InstantCast<TLine>(Spots->Extras()->GetNodes(0))->SetQuantity(0);
     InstantCast<TLine>(Spots->Extras()->GetNodes(1))->SetQuantity(0);
-    TApplyAutomaticExtrasAgent(FProject.get()).Execute();
+    TApplyAutomaticExtrasAgent Again(FProject.get());
+    Again.Execute();
+    EXPECT_EQ(Again.LinesGiven(), 0);
     EXPECT_EQ(Extras(Spots), (QStringList{u"1006020001843=0"_s, u"1006020001780=0"_s}));
 }
 

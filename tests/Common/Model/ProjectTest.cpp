@@ -122,11 +122,15 @@ TEST_F(ProjectTest, TheCatalogueLevelIsReachedThroughTheAutomaticExtras)
     ProjectAgents().ApplyAutomaticExtras = [&](TFolder* Root) {
         EXPECT_EQ(Root, Project.get());
         ++Runs;
+        return 3;
     };
-    EXPECT_FALSE(Project->UpgradeToLevel(0));
-    EXPECT_TRUE(Project->UpgradeToLevel(2));
+    int Lines = -1;
+    EXPECT_FALSE(Project->UpgradeToLevel(0, &Lines));
+    EXPECT_EQ(Lines, 0);
+    EXPECT_TRUE(Project->UpgradeToLevel(2, &Lines));
     EXPECT_EQ(Project->DatabaseLevel(), 1) << "no step beyond level 1";
     EXPECT_EQ(Runs, 1);
+    EXPECT_EQ(Lines, 3) << "the lines the step gave extras";
     EXPECT_FALSE(Project->UpgradeToLevel(1));
 }
 

@@ -79,8 +79,9 @@ public:
     void SetUsesWorkTimeFactors(const QString& Category, bool Value);
 
     // --- levels and versions
-    // Lifts the project towards a catalogue level; false when it is there already.
-    bool UpgradeToLevel(int Level);
+    // Lifts the project towards a catalogue level; false when it is there already. Lines, when
+    // given, receives how many lines the lift gave extras: none, and it changed no line.
+    bool UpgradeToLevel(int Level, int* Lines = nullptr);
     void ApplyAutomaticExtras();
     virtual void BeforeLoad();
     virtual void AfterLoad();

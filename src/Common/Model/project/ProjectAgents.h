@@ -14,8 +14,8 @@ struct TProjectAgents
 {
     // Marks the details of the root's factors that the defaults name as contributions.
     std::function<void(TFolder* Root)> ApplyDefaultContributions;
-    // Gives the lines below the root their automatic extras.
-    std::function<void(TFolder* Root)> ApplyAutomaticExtras;
+    // Gives the lines below the root their automatic extras: how many lines were given some.
+    std::function<int(TFolder* Root)> ApplyAutomaticExtras;
     // Merges the extras that the line's assembly offers into its extras.
     std::function<void(TLine* Line)> ApplyLineExtras;
     // Copies a subject into Project in one run of the freezer: the subject to use.

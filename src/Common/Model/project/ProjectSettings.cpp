@@ -86,14 +86,18 @@ void TProject::SetUsesWorkTimeFactors(const QString& Category, bool Value)
 
 // --- levels and versions
 
-bool TProject::UpgradeToLevel(int Level)
+bool TProject::UpgradeToLevel(int Level, int* Lines)
 {
+    if (Lines)
+        *Lines = 0;
     if (Level <= DatabaseLevel())
         return false;
     while (DatabaseLevel() < Level) {
         if (DatabaseLevel() != 0 || !ProjectAgents().ApplyAutomaticExtras)
             break;
-        ProjectAgents().ApplyAutomaticExtras(this);
+        const int Given = ProjectAgents().ApplyAutomaticExtras(this);
+        if (Lines)
+            *Lines += Given;
         FDatabaseLevel.SetValue(this, 1);
     }
     return true;

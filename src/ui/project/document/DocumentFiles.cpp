@@ -205,13 +205,23 @@ void TDocumentForm::LiftToCatalogueLevel(TProject& Project, TLapTimer& Timer)
         return;
     Timer.BeginLap(u"Lift"_s);
     const int Before = Project.DatabaseLevel();
+    const bool WasChanged = Project.IsChanged();
+    int Lines = 0;
     // Only a level that really rose is reported: a lift whose step is missing leaves it.
-    if (!Project.UpgradeToLevel(Catalogue.GetSystem()->DatabaseLevel()) ||
+    if (!Project.UpgradeToLevel(Catalogue.GetSystem()->DatabaseLevel(), &Lines) ||
         Project.DatabaseLevel() <= Before) {
         Timer.CancelLap();
         return;
     }
     Timer.EndLap();
+    // The first level's step gives lines their standard extras. Where neither it nor the
+    // upgrade before it changed anything (a file that keeps its lines' extras, or one without
+    // lines), the project is as the file had it: nothing to tell, and nothing to lose on
+    // closing; the next opening lifts it again.
+    if (Project.DatabaseLevel() == 1 && Lines == 0 && !WasChanged) {
+        Project.Unchanged();
+        return;
+    }
     UserInteraction().ShowMessage(Project.DatabaseLevel() == 1 ? LiftedExtrasNotice : LiftedNotice);
 }
 

@@ -109,8 +109,10 @@ TEST_F(LoadPhasesTest, AProjectWithAPasswordOpensOnlyWithIt)
 TEST_F(LoadPhasesTest, AnOlderProjectIsLiftedToTheCataloguesLevelAndSaysSo)
 {
     int Lifted = 0;
-    ProjectAgents().ApplyAutomaticExtras = [&Lifted](TFolder*) {
+    int Given = 2;
+    ProjectAgents().ApplyAutomaticExtras = [&Lifted, &Given](TFolder*) {
         ++Lifted;
+        return Given;
     };
     const auto Restore = qScopeGuard([] { ProjectAgents().ApplyAutomaticExtras = nullptr; });
     const QString Old = SaveProject(u"Gammel.prj"_s, {}, 0);
@@ -123,10 +125,21 @@ TEST_F(LoadPhasesTest, AnOlderProjectIsLiftedToTheCataloguesLevelAndSaysSo)
     EXPECT_TRUE(User.Log.contains(
         u"message: Projektet er blevet opdateret med standard antal på enhedsrelaterede tillægsydelser"_s))
         << Log().toStdString();
+    EXPECT_TRUE(Window->IsModified()) << "lines were given their extras";
+
+    // A lift that gives no line extras changes nothing the user would lose: it says nothing,
+    // and closing does not ask.
+    Given = 0;
+    User.Log.clear();
+    TDocumentForm* Unchanged = CreateDocumentForm();
+    Unchanged->OpenFile(SaveProject(u"Gammel uden tillæg.prj"_s, {}, 0), false);
+    EXPECT_EQ(Lifted, 2);
+    EXPECT_TRUE(User.Log.filter(u"message"_s).isEmpty()) << Log().toStdString();
+    EXPECT_FALSE(Unchanged->IsModified());
 
     User.Log.clear();
     Window->OpenFile(Current, true);
-    EXPECT_EQ(Lifted, 1);
+    EXPECT_EQ(Lifted, 2) << "a project at the catalogue's level is not lifted";
     EXPECT_TRUE(User.Log.filter(u"message"_s).isEmpty()) << Log().toStdString();
 
     // Without the step that gives the lines their extras, nothing claims a lift.

@@ -2,16 +2,18 @@
 // file of its filter's extension, a format that cannot hold the project is an export that says
 // what it drops, and what a readable file gives back is stated format by format.
 #include "ui/project/dialogs/DemoCatalogueState.h"
+#include "ui/project/document/ProgramAgents.h"
 #include "ui/project/document/WindowsFixture.h"
 
+#include "foundation/forms/OpenDialogScript.h"
 #include "foundation/forms/SaveDialogScript.h"
 
+#include "ui/project/dialogs/EnvironmentTypeDialog.h"
 #include "ui/project/document/DocumentActions.h"
 
 #include "exchange/workbook/WorkBookExport.h"
 
 #include "Common/AbacusNote.h"
-#include "Common/Agents/AgentsInstall.h"
 #include "Common/Agents/Freezer.h"
 #include "Common/Model/catalogue/Addition.h"
 #include "Common/Model/catalogue/Assembly.h"
@@ -22,7 +24,6 @@
 #include "Common/Model/files/ProjectFiler.h"
 #include "Common/Model/project/Line.h"
 #include "Common/Model/project/Project.h"
-#include "Common/Model/project/ProjectAgents.h"
 #include "Common/Summaries/SummaryClasses.h"
 #include "foundation/Extensibility.h"
 #include "foundation/ExtensibilityBridge.h"
@@ -75,8 +76,14 @@ void AddFacts(TAbacusNode& Node, TFacts& Facts)
                                      : QString();
             Fact[u"own text"_s] = Line->OwnText();
             Fact[u"own prices"_s] = Number(Line->ArticleValue()) + u'/' + Number(Line->LabourValue());
+            if (TFolder* Extras = Line->ExistingExtras())
+                for (int E = 0; E < Extras->GetNodeCount(); ++E)
+                    Fact[u"extra "_s + Extras->GetNodes(E)->GetNumber()] =
+                        Number(Extras->GetNodes(E)->GetQuantity());
             Facts << Fact;
         } else {
+            // What a folder costs at list prices, to the øre.
+            Fact[u"list"_s] = Number(Child->Total().Sum().List());
             Facts << Fact;
             AddFacts(*Child, Facts);
         }
@@ -183,9 +190,14 @@ protected:
         Project.AddSubject(Subject.get());
         return Subject;
     }
+    static TInstantPtr<TElement> StoredElement(const QString& Number)
+    {
+        return InstantCast<TElement>(Stored(u"TElement"_s, Number));
+    }
     // Folders; a line of every catalogue kind, one with its own text, one with a note, one with
     // a unit price of its own; local subjects of every kind with their lines, a free line and a
-    // line whose catalogue subject is missing.
+    // line whose catalogue subject is missing; a room of assemblies with and without extras, and
+    // a frozen folder, whose lines use local copies under the catalogue's numbers.
     static TInstantPtr<TProject> Sample()
     {
         auto Project = InstantCreate<TProject>();
@@ -230,6 +242,31 @@ protected:
         Free->SetText(u"Fri tekst"_s);
         Free->SetArticleValue(12.5);
         Add(Kitchen.get(), nullptr, 1)->ReferenceSubject(u"TProduct"_s, u"9999999999999"_s, QString());
+
+        auto Bath = InstantCreate<TFolder>();
+        Bath->SetText(u"Bad"_s);
+        Project->Add(Bath.get());
+        const auto Spot = StoredElement(u"1004010001381"_s);
+        TLine* Spots = Add(Bath.get(), Spot->FindAssembly(u"04"_s), 2);
+        Spots->ApplyAutomaticExtras();
+        EXPECT_TRUE(Spots->HasExtras()) << "the spots' standard extras";
+        const auto Outlet = StoredElement(u"1002020000765"_s);
+        Add(Bath.get(), Outlet->FindAssembly(u"01"_s), 3);
+        Add(Bath.get(), Outlet->FindAssembly(u"01"_s), 6);
+        Add(Bath.get(), Stored(u"TProduct"_s, u"1001010000107"_s).get(), 40);
+        Add(Bath.get(), Stored(u"TLabour"_s, u"101200000024"_s).get(), 6);
+
+        auto Frozen = InstantCreate<TFolder>();
+        Frozen->SetText(u"Frosset"_s);
+        Project->Add(Frozen.get());
+        Add(Frozen.get(), Stored(u"TProduct"_s, u"1001010000121"_s).get(), 5);
+        Add(Frozen.get(), Stored(u"TLabour"_s, u"101100000006"_s).get(), 2);
+        Add(Frozen.get(), StoredElement(u"1003010001115"_s)->FindAssembly(u"05"_s), 4)
+            ->ApplyAutomaticExtras();
+        TFreezer Freezer(Frozen.get(), Project.get());
+        Freezer.CollectConflicts();
+        EXPECT_TRUE(Freezer.GetConflicts().empty());
+        Freezer.Apply();
         return Project;
     }
     // "Gem som" with the filter at Index chosen and Name typed (none: the proposal kept), as a
@@ -243,6 +280,7 @@ protected:
         Window.Actions().FileSaveAsAction->trigger();
     }
 
+    TProgramAgents Agents;
     std::optional<TDemoCatalogueState> Catalogue;
     QTemporaryDir Folder;
 };
@@ -256,10 +294,18 @@ const QString Partial =
     u"beholde det hele."_s;
 
 // The older product's records keep no notes, texts of lines with a subject or prices typed on
-// them, and no environment type; the local module reads back as the product its values make.
+// them, and no environment type; the local module reads back as the product its values make,
+// texts are cut at 50 characters, and local subjects no line uses are left out. A local
+// assembly's product takes its line's text, and no extras: the frozen breakers come back without
+// theirs, while the catalogue's spots are given theirs again as the file opens. Without an
+// environment type the folders' labour is priced without the time factors (1,185).
 const QString LegacyDropped =
     u"\r- mappers byggetyper, timepriser og tidsfaktorer\r- linjers egne tekster\r- "
-    u"noter\r- linjers egne priser og valg\r- lokale emner, der læses som en anden art"_s;
+    u"noter\r- linjers egne priser og valg\r- lokale emner, der læses som en anden art\r- tillægsydelser "
+    u"på linjer\r- tekster, der er længere end formatets felter\r- lokale emners øvrige oplysninger\r- "
+    u"lokale emner, som ingen linje bruger"_s;
+const QString LiftedExtras =
+    u"message: Projektet er blevet opdateret med standard antal på enhedsrelaterede tillægsydelser"_s;
 void LegacyOpened(TFacts& Facts)
 {
     for (TFact& Fact : Facts) {
@@ -275,25 +321,65 @@ void LegacyOpened(TFacts& Facts)
             Fact[u"subject"_s] = u"TProduct SÆT lokal"_s;
         if (Fact[u"node"_s] == u"lokalt TModule SÆT")
             Fact[u"node"_s] = u"lokalt TProduct SÆT"_s;
+        const QString Cable = u"PVC installationskabel 3G1,5 mm² hvid, tromle 500 m"_s;
+        Fact[u"node"_s].replace(Cable, Cable.left(50).trimmed());
+        if (Fact.value(u"text"_s) == Cable)
+            Fact[u"text"_s] = Cable.left(50).trimmed();
+        if (Fact[u"node"_s] == u"Frosset/Gruppeafbryder 1-pol+N B16 6 kA Tavle") {
+            Fact[u"node"_s] += u" Tavle"_s;
+            Fact.remove(u"extra 1006020001913"_s);
+        }
+        if (Fact[u"node"_s] == u"lokalt TProduct 1003010001115")
+            Fact[u"text"_s] += u" Tavle"_s;
     }
+    Facts.removeIf([](const TFact& Fact) {
+        return Fact[u"node"_s] == u"lokalt TLabour 101300000039" ||
+               Fact[u"node"_s] == u"lokalt TProduct 1006020001913";
+    });
+    const QMap<QString, QString> Lists{{u"Stue"_s, u"1342.87"_s},
+                                       {u"Køkken"_s, u"1386.49"_s},
+                                       {u"Bad"_s, u"3077.19"_s},
+                                       {u"Frosset"_s, u"615.90"_s}};
+    for (TFact& Fact : Facts)
+        if (Lists.contains(Fact[u"node"_s]))
+            Fact[u"list"_s] = Lists[Fact[u"node"_s]];
 }
 
-TEST_F(ProjectFormatsWindowTest, EachFilterWritesItsFormatAndSaysWhatItDrops)
+// A format the save dialog offers, and what saving in it and opening the file again give.
+struct TFormatCase
 {
-    const struct
-    {
-        QString Extension;
-        // The message of an export (%1 the file, %2 the format, %3 what it drops), or the error
-        // of a refused save; none for a save as the project's file.
-        QString Message;
-        QString Dropped;
-        // What opening the file gives back: the facts of the project as it was, less what the
-        // format drops; none for a format that does not open.
-        std::function<void(TFacts&)> Opened;
-        // The error of a save that the format refuses: saved again without the catalogue's
-        // addition line, which it cannot name.
-        QString Refused;
-    } Formats[] = {
+    QString Extension;
+    // The message of an export (%1 the file, %2 the format, %3 what it drops), or the error
+    // of a refused save; none for a save as the project's file.
+    QString Message;
+    QString Dropped;
+    // What opening the file gives back: the facts of the project as it was, less what the
+    // format drops; none for a format that does not open.
+    std::function<void(TFacts&)> Opened;
+    // The error of a save that the format refuses: saved again without the catalogue's
+    // addition line, which it cannot name.
+    QString Refused;
+    // What opening says, whether it asks for an environment type (answered with Cancel) and
+    // whether closing the opened file asks.
+    QStringList Said{};
+    bool AsksType = false;
+    bool Asks = false;
+};
+
+// The older product's two record files, scrambled and plain.
+TFormatCase LegacyCase(const QString& Extension)
+{
+    return {Extension,      Partial, LegacyDropped, LegacyOpened, u"Unknown subject type"_s,
+            {LiftedExtras}, true,    true};
+}
+
+// A user's day in every format the save dialog offers: the project in its window, "Gem som" in
+// that format, the window closed, and "Åbn" in a new one. Each format says what it drops as it
+// writes, and gives back what it keeps: the lines, their subjects, numbers, quantities and extras,
+// and each folder's list total to the øre.
+TEST_F(ProjectFormatsWindowTest, EachFormatSavedThroughTheDialogOpensAgainWithWhatItKeeps)
+{
+    const TFormatCase Formats[] = {
         {u"prj"_s,
          {},
          {},
@@ -311,16 +397,24 @@ TEST_F(ProjectFormatsWindowTest, EachFilterWritesItsFormatAndSaysWhatItDrops)
          }},
         {u"pxf"_s, Partial,
          u"\r- noter\r- linjers egne priser og valg\r- henvisningen til emner, der mangler\r- monteringers "
-         u"tekster, arbejdstider og indhold"_s,
+         u"tekster, arbejdstider og indhold\r- lokale emners øvrige oplysninger"_s,
          [](TFacts& Facts) {
-             // The tree prices itself again from subjects that lost the mountings' minutes.
+             // The tree prices itself again from subjects that lost the mountings' minutes: the
+             // kitchen's lamp (2 × 30 minutes) and the frozen breakers (4 × 8 minutes) lose their
+             // labour at the hour price and time factors (465 kr./h × 1,185), the kitchen its free
+             // line's own 12,50. Every other folder costs what it did.
              for (TFact& Fact : Facts)
                  Fact.remove(u"gross"_s);
              DropFromNodes(Facts, u"note"_s);
              DropFromNodes(Facts, u"own prices"_s, u"0.00/0.00"_s);
              for (TFact& Fact : Facts) {
-                 if (Fact.contains(u"assembly 01"_s))
-                     Fact[u"assembly 01"_s] = u"0.00"_s;
+                 for (const QString Code : {u"assembly 01"_s, u"assembly 05"_s})
+                     if (Fact.contains(Code))
+                         Fact[Code] = u"0.00"_s;
+                 if (Fact[u"node"_s] == u"Køkken")
+                     Fact[u"list"_s] = u"935.86"_s;
+                 if (Fact[u"node"_s] == u"Frosset")
+                     Fact[u"list"_s] = u"536.95"_s;
                  // A line whose subject is missing names it in its note alone.
                  if (Fact.value(u"subject"_s).startsWith(u"mangler "_s)) {
                      Fact[u"subject"_s].clear();
@@ -334,19 +428,23 @@ TEST_F(ProjectFormatsWindowTest, EachFilterWritesItsFormatAndSaysWhatItDrops)
              Facts = {{{u"node"_s, u"projekt"_s}, {u"text"_s, u"Villa"_s}}};
          }},
         {u"csv"_s, Unreadable, {}, {}},
-        {u"pmx"_s, Partial, LegacyDropped, LegacyOpened, u"Unknown subject type"_s},
-        {u"wdx"_s, Partial, LegacyDropped, LegacyOpened, u"Unknown subject type"_s},
+        LegacyCase(u"pmx"_s),
+        LegacyCase(u"wdx"_s),
         {u"xlsx"_s, Unreadable, {}, {}},
         {u"xls"_s, Unreadable, {}, {}},
     };
     const TFilers::TFilerList Writers = ProjectWriters();
     ASSERT_EQ(Writers.size(), std::size(Formats));
-    TDocumentForm* Window = CreateDocumentForm();
-    Window->show();
+    const auto SaidNow = [this]() -> QStringList {
+        return User.Log.filter(u"message: "_s) + User.Log.filter(u"warning: "_s) +
+               User.Log.filter(u"error: "_s);
+    };
     for (int Index = 0; Index < int(std::size(Formats)); ++Index) {
         const auto& Format = Formats[Index];
         const QString Description = Writers[size_t(Index)]->GetDescription();
         SCOPED_TRACE(Description.toStdString());
+        TDocumentForm* Window = CreateDocumentForm();
+        Window->show();
         Window->SetNewProject(Sample());
         Window->Project()->Changed();
         const QString DefaultName = Window->ProjectFileName();
@@ -355,9 +453,9 @@ TEST_F(ProjectFormatsWindowTest, EachFilterWritesItsFormatAndSaysWhatItDrops)
         const QString Name = u"Fil%1"_s.arg(Index);
         SaveAs(*Window, Index, Name);
         const QString Written = Folder.filePath(Name + u'.' + Format.Extension);
-        QStringList Said = User.Log.filter(u"message: "_s) + User.Log.filter(u"error: "_s);
+        QStringList Said = SaidNow();
         if (!Format.Refused.isEmpty()) {
-            EXPECT_EQ(Said, QStringList{u"error: "_s + Format.Refused});
+            EXPECT_EQ(Said.join(u'|').toStdString(), QString(u"error: "_s + Format.Refused).toStdString());
             EXPECT_FALSE(QFileInfo::exists(Written));
             EXPECT_TRUE(Window->IsModified());
             TFolder* Room = InstantCast<TFolder>(Window->Project()->GetNodes(0));
@@ -366,47 +464,69 @@ TEST_F(ProjectFormatsWindowTest, EachFilterWritesItsFormatAndSaysWhatItDrops)
             Before = FactsOf(*Window->Project());
             User.Log.clear();
             SaveAs(*Window, Index, Name);
-            Said = User.Log.filter(u"message: "_s) + User.Log.filter(u"error: "_s);
+            Said = SaidNow();
         }
         ASSERT_TRUE(QFileInfo::exists(Written))
             << QDir(Folder.path()).entryList().join(u' ').toStdString() << User.Log.join(u'|').toStdString()
             << Window->ProjectFileName().toStdString();
         EXPECT_GT(QFileInfo(Written).size(), 0);
         if (Format.Message.isEmpty()) {
-            EXPECT_EQ(Said, QStringList());
+            EXPECT_EQ(Said.join(u'|').toStdString(), "");
             EXPECT_EQ(Window->ProjectFileName(), Written);
             EXPECT_FALSE(Window->IsModified());
+            EXPECT_EQ(CloseWindowAnswering(*Window, QMessageBox::Cancel), QString());
         } else {
             const QString Message = Format.Dropped.isEmpty()
                                         ? Format.Message.arg(Written, Description)
                                         : Format.Message.arg(Written, Description, Format.Dropped);
-            EXPECT_EQ(Said, QStringList{u"message: "_s + Message});
+            EXPECT_EQ(Said.join(u'|').toStdString(), QString(u"message: "_s + Message).toStdString());
             EXPECT_EQ(Window->ProjectFileName(), DefaultName) << "an export leaves the project its own name";
             EXPECT_TRUE(Window->IsModified());
+            // Closing after an export asks: Cancel keeps the window, "Nej" lets the project go.
+            bool Closed = true;
+            EXPECT_FALSE(CloseWindowAnswering(*Window, QMessageBox::Cancel, &Closed).isEmpty());
+            EXPECT_FALSE(Closed);
+            EXPECT_FALSE(CloseWindowAnswering(*Window, QMessageBox::No, &Closed).isEmpty());
+            EXPECT_TRUE(Closed);
         }
-        if (!Format.Opened)
+        // Nothing of the project that was saved stays in memory: the file alone gives it back.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(DocumentWindows().empty());
+
+        // The next start: "Åbn" in a new window.
+        TDocumentForm* Reader = CreateDocumentForm();
+        Reader->show();
+        User.Log.clear();
+        AnswerOpenDialog(Written, [&Format] {
+            if (Format.AsksType)
+                WhenModal([](QWidget& Modal) {
+                    auto* Dialog = qobject_cast<TEnvironmentTypeDialogForm*>(&Modal);
+                    ASSERT_TRUE(Dialog);
+                    Dialog->CancelButton()->click();
+                });
+        });
+        Reader->Actions().UpdateActions();
+        Reader->Actions().FileOpenAction->trigger();
+        if (!Format.Opened) {
+            EXPECT_EQ(SaidNow().join(u'|').toStdString(),
+                      QString(u"error: Formatet understøttes ikke: "_s + Written).toStdString());
+            EXPECT_TRUE(Reader->IsEmpty());
+            delete Reader;
             continue;
-        auto Read = InstantCreate<TProject>();
-        Read->LoadFromFile(true, Written);
-        if (Read->NeedsUpgrade())
-            Read->Upgrade(0, 0);
+        }
+        ASSERT_EQ(DocumentWindows().size(), 1u);
+        ASSERT_FALSE(Reader->IsEmpty());
+        EXPECT_EQ(SaidNow().join(u'|').toStdString(), Format.Said.join(u'|').toStdString());
         TFacts Expected = Before;
         Format.Opened(Expected);
-        TFacts Got = FactsOf(*Read);
+        TFacts Got = FactsOf(*Reader->Project());
         if (!Format.Message.isEmpty())
             for (TFact& Fact : Got)
                 Fact.remove(u"gross"_s);
         EXPECT_EQ(Shown(Got).toStdString(), Shown(Expected).toStdString());
+        EXPECT_EQ(!CloseWindowAnswering(*Reader, QMessageBox::No).isEmpty(), Format.Asks);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
-    // Closing after an export asks, and Cancel keeps the window.
-    ASSERT_TRUE(Window->IsModified());
-    WhenModal([](QWidget& Modal) {
-        auto* Box = qobject_cast<QMessageBox*>(&Modal);
-        ASSERT_NE(Box, nullptr);
-        Box->button(QMessageBox::Cancel)->click();
-    });
-    EXPECT_FALSE(Window->close());
 }
 
 // A frozen folder's lines and a localized line use local copies under the catalogue's numbers,
@@ -417,27 +537,9 @@ TEST_F(ProjectFormatsWindowTest, EachFilterWritesItsFormatAndSaysWhatItDrops)
 // prices as before.
 TEST_F(ProjectFormatsWindowTest, AnExchangeFileOfFrozenAndLocalizedLinesFindsEverySubjectAgain)
 {
-    const TProjectAgents Agents = ProjectAgents();
-    const auto Restore = qScopeGuard([&Agents] { ProjectAgents() = Agents; });
-    InstallProjectAgents();
     auto Project = Sample();
     auto* Kitchen = InstantCast<TFolder>(Project->GetNodes(1));
-    const auto Element = [](const QString& Number) {
-        return InstantCast<TElement>(Stored(u"TElement"_s, Number));
-    };
-    const auto Socket = Element(u"1002040000947"_s);
-    Add(Kitchen, Socket->FindAssembly(u"01"_s), 3)->Localize();
-    auto Frozen = InstantCreate<TFolder>();
-    Frozen->SetText(u"Frosset"_s);
-    Project->Add(Frozen.get());
-    Add(Frozen.get(), Stored(u"TProduct"_s, u"1001010000121"_s).get(), 5);
-    Add(Frozen.get(), Stored(u"TLabour"_s, u"101100000006"_s).get(), 2);
-    const auto Outlet = Element(u"1002020000765"_s);
-    Add(Frozen.get(), Outlet->FindAssembly(u"01"_s), 4);
-    TFreezer Freezer(Frozen.get(), Project.get());
-    Freezer.CollectConflicts();
-    ASSERT_TRUE(Freezer.GetConflicts().empty());
-    Freezer.Apply();
+    Add(Kitchen, StoredElement(u"1002040000947"_s)->FindAssembly(u"01"_s), 3)->Localize();
 
     TDocumentForm* Window = CreateDocumentForm();
     Window->show();
@@ -475,13 +577,14 @@ TEST_F(ProjectFormatsWindowTest, AnExchangeFileOfFrozenAndLocalizedLinesFindsEve
         auto* Assembly = InstantCast<TAssembly>(Subject);
         if (Assembly && Subject->IsLocal()) {
             ++LocalAssemblies;
-            EXPECT_DOUBLE_EQ(Is->Price().Article().List(), Assembly->Element()->ArticlePrice());
+            if (!Was->HasExtras())
+                EXPECT_DOUBLE_EQ(Is->Price().Article().List(), Assembly->Element()->ArticlePrice());
             EXPECT_EQ(Is->Price().Labour().List(), 0);
         } else if (Was->ArticleValue() == 0 && Was->LabourValue() == 0) {
             EXPECT_DOUBLE_EQ(Is->Total().Sum().Gross(), Was->Total().Sum().Gross());
         }
     }
-    EXPECT_EQ(LocalAssemblies, 3) << "the lamp's, the localized socket's and the frozen outlet's";
+    EXPECT_EQ(LocalAssemblies, 3) << "the lamp's, the localized socket's and the frozen breaker's";
 }
 
 // A name whose last dot begins no format's extension gets the chosen format's, so that the file

@@ -291,26 +291,7 @@ protected:
     // Closes the window, answering its question with Button; the question asked, or none.
     QString CloseAnswering(QMessageBox::StandardButton Button)
     {
-        QString Asked;
-        auto Waiting = std::make_shared<bool>(true);
-        std::function<void()> Answer = [&Asked, Button, Waiting, &Answer] {
-            if (!*Waiting)
-                return;
-            auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!Box) {
-                QTimer::singleShot(0, qApp, Answer);
-                return;
-            }
-            *Waiting = false;
-            Asked = Box->text();
-            Box->button(Button)->click();
-        };
-        QTimer::singleShot(0, qApp, Answer);
-        Closed = Window->close();
-        // Not asked, the answer waits for no later dialog.
-        *Waiting = false;
-        QApplication::processEvents();
-        return Asked;
+        return CloseWindowAnswering(*Window, Button, &Closed);
     }
 
     std::optional<TDemoCatalogueState> Catalogue;

@@ -15,8 +15,14 @@
 #include "foundation/forms/CustomEdit.h"
 #include "platform/persistence/InstantSQLite.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 // A test that opens document windows with a scripted user: the windows left open, the
@@ -46,6 +52,35 @@ protected:
             GlobalObjects().GetPublicDataContext().Connector()->RetrieveObject(
                 QStringLiteral("TEnvironmentType"), QStringLiteral("1"));
         Project.SetEnvironmentType(InstantCast<TEnvironmentType>(Type.get()));
+    }
+
+    // Closes Window as the user does, answering its question with Button: the question asked,
+    // or none; Closed, when given, receives whether the window closed.
+    static QString CloseWindowAnswering(TDocumentForm& Window, QMessageBox::StandardButton Button,
+                                        bool* Closed = nullptr)
+    {
+        QString Asked;
+        auto Waiting = std::make_shared<bool>(true);
+        std::function<void()> Answer = [&Asked, Button, Waiting, &Answer] {
+            if (!*Waiting)
+                return;
+            auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!Box) {
+                QTimer::singleShot(0, qApp, Answer);
+                return;
+            }
+            *Waiting = false;
+            Asked = Box->text();
+            Box->button(Button)->click();
+        };
+        QTimer::singleShot(0, qApp, Answer);
+        const bool Done = Window.close();
+        if (Closed)
+            *Closed = Done;
+        // Not asked, the answer waits for no later dialog.
+        *Waiting = false;
+        QApplication::processEvents();
+        return Asked;
     }
 
     TScriptedInteraction User;
