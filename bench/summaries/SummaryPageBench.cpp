@@ -132,6 +132,8 @@ void BM_SavePlainMaterialsAsXls(benchmark::State& State)
     View->CollectEntries(Entries);
     QTemporaryDir Folder;
     const QString Saved = Folder.filePath(u"view.xls"_s), Written = Folder.filePath(u"report.xls"_s);
+    // "Excel 1997-2003" among the save dialog's filters (SummaryExportKinds).
+    const int XlsFilter = 1;
     double ViewSeconds = 0, BaselineSeconds = 0;
     for (auto _ : State) {
         BaselineSeconds += BenchClock::Seconds([&] {
@@ -143,7 +145,7 @@ void BM_SavePlainMaterialsAsXls(benchmark::State& State)
             Report.WriteTo(Filter);
             Filter.Finish();
         });
-        ViewSeconds += BenchClock::Seconds([&] { View->SaveToFile(Saved); });
+        ViewSeconds += BenchClock::Seconds([&] { View->SaveToFile(Saved, XlsFilter); });
     }
     const QByteArray File = ReadAll(Saved);
     if (File.isEmpty() || File != ReadAll(Written)) {

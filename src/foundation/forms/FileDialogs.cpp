@@ -4,38 +4,78 @@
 #include "platform/rtl/Format.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString SReplaceFile = u"Filen \"%s\" findes allerede.\rVil du erstatte den?"_s;
+const QString SNoFolder =
+    u"Mappen \"%s\" findes ikke.\rVælg en mappe, der findes, eller skriv navnet uden \"/\"."_s;
 
-// The extension each entry of Filter names first, in the entries' order.
-QStringList FilterExtensions(const QString& Filter)
+// The extensions each entry of a filter offers, in the entries' order.
+using TOfferedExtensions = std::vector<QStringList>;
+
+// What the patterns "*.ext" of each entry name; a wildcard after the dot offers no extension.
+TOfferedExtensions OfferedExtensions(const QString& Filter)
 {
     const QStringList Parts = Filter.split(u'|');
-    QStringList Extensions;
-    for (qsizetype Index = 1; Index < Parts.size(); Index += 2)
-        Extensions << Parts[Index].section(u';', 0, 0).section(u'.', 1);
-    return Extensions;
+    TOfferedExtensions Offered;
+    for (qsizetype Index = 1; Index < Parts.size(); Index += 2) {
+        QStringList Extensions;
+        for (const QString& Pattern : Parts[Index].split(u';', Qt::SkipEmptyParts)) {
+            const QString Extension = Pattern.section(u'.', 1);
+            if (!Extension.isEmpty() && !Extension.contains(u'*') && !Extension.contains(u'?'))
+                Extensions << Extension;
+        }
+        Offered.push_back(Extensions);
+    }
+    return Offered;
 }
 
-bool KeepsExtension(const TSaveFileRequest& Request, const QString& FileName)
+// The entry whose extension FileName's name ends in: Chosen when it offers it, else the first
+// that does; -1 when none does.
+int OfferingEntry(const TOfferedExtensions& Offered, const QString& FileName, int Chosen)
 {
-    return HasFileExtension(FileName) && (!Request.TakesExtension || Request.TakesExtension(FileName));
+    const QString Name = QFileInfo(FileName).fileName();
+    const auto Offers = [&Name](const QStringList& Extensions) {
+        return std::any_of(Extensions.begin(), Extensions.end(), [&Name](const QString& Extension) {
+            return Name.endsWith(u'.' + Extension, Qt::CaseInsensitive);
+        });
+    };
+    if (Chosen >= 0 && Chosen < int(Offered.size()) && Offers(Offered[size_t(Chosen)]))
+        return Chosen;
+    const auto Found = std::find_if(Offered.begin(), Offered.end(), Offers);
+    return Found == Offered.end() ? -1 : int(Found - Offered.begin());
+}
+
+// The file the dialog's answer names, and the entry whose format it is written in.
+TSaveFileChoice ChoiceOf(const TOfferedExtensions& Offered, QString FileName, int Chosen)
+{
+    if (const int Entry = OfferingEntry(Offered, FileName, Chosen); Entry >= 0)
+        return {FileName, Entry};
+    if (Chosen < int(Offered.size()) && !Offered[size_t(Chosen)].isEmpty()) {
+        // "Stue." becomes "Stue.xlsx", not "Stue..xlsx".
+        if (!FileName.endsWith(u'.'))
+            FileName += u'.';
+        FileName += Offered[size_t(Chosen)].first();
+    }
+    return {FileName, Chosen};
 }
 
 // Qt's own dialog puts the new filter's extension in place of whatever follows the name's last
-// dot when the user picks another filter, so that "Etape 2.1" would become "Etape 2.xlsx": a
-// name without an extension of its own is given back as it stood. A native dialog has no such
-// widgets and is left to itself.
-void KeepNamesWithoutExtension(QFileDialog& Dialog, const TSaveFileRequest& Request)
+// dot when the user picks another filter, so that "Stue 1.sal" would become "Stue 1.xlsx": a
+// name without an extension that a filter offers is given back as it stood. A native dialog has
+// no such widgets and is left to itself.
+void KeepNamesWithoutOfferedExtension(QFileDialog& Dialog, const TOfferedExtensions& Offered)
 {
     auto* Types = Dialog.findChild<QComboBox*>(u"fileTypeCombo"_s);
     auto* Typed = Dialog.findChild<QLineEdit*>(u"fileNameEdit"_s);
@@ -45,8 +85,8 @@ void KeepNamesWithoutExtension(QFileDialog& Dialog, const TSaveFileRequest& Requ
     auto Before = std::make_shared<QString>();
     QObject::connect(Types, &QComboBox::currentIndexChanged, Typed,
                      [Typed, Before] { *Before = Typed->text(); });
-    QObject::connect(&Dialog, &QFileDialog::filterSelected, Typed, [Typed, Before, &Request] {
-        if (!Before->isEmpty() && !KeepsExtension(Request, *Before))
+    QObject::connect(&Dialog, &QFileDialog::filterSelected, Typed, [Typed, Before, Offered] {
+        if (!Before->isEmpty() && OfferingEntry(Offered, *Before, -1) < 0)
             Typed->setText(*Before);
     });
 }
@@ -67,25 +107,6 @@ QStringList QtFileFilters(const QString& Filter)
     return Entries;
 }
 
-bool HasFileExtension(const QString& FileName)
-{
-    const QString Name = QFileInfo(FileName).fileName();
-    const qsizetype Dot = Name.lastIndexOf(u'.');
-    if (Dot < 0)
-        return false;
-    const QStringView Extension = QStringView(Name).mid(Dot + 1);
-    if (Extension.isEmpty() || Extension.size() > 4)
-        return false;
-    bool Letter = false;
-    for (const QChar C : Extension) {
-        const bool IsLetter = (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
-        if (!IsLetter && !(C >= u'0' && C <= u'9'))
-            return false;
-        Letter = Letter || IsLetter;
-    }
-    return Letter;
-}
-
 std::optional<TSaveFileChoice> AskSaveFile(QWidget* Parent, const TSaveFileRequest& Request)
 {
     QFileDialog Dialog(Parent, {}, Request.Folder);
@@ -94,20 +115,23 @@ std::optional<TSaveFileChoice> AskSaveFile(QWidget* Parent, const TSaveFileReque
     // is asked below, for the name that is written.
     Dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     const QStringList Filters = QtFileFilters(Request.Filter);
-    const QStringList Extensions = FilterExtensions(Request.Filter);
+    const TOfferedExtensions Offered = OfferedExtensions(Request.Filter);
     Dialog.setNameFilters(Filters);
-    KeepNamesWithoutExtension(Dialog, Request);
+    KeepNamesWithoutOfferedExtension(Dialog, Offered);
     if (!Request.FileName.isEmpty())
         Dialog.selectFile(Request.FileName);
     while (Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty()) {
-        const int Index = int(qMax<qsizetype>(Filters.indexOf(Dialog.selectedNameFilter()), 0));
-        QString FileName = Dialog.selectedFiles().first();
-        if (!KeepsExtension(Request, FileName) && Index < Extensions.size())
-            FileName += u'.' + Extensions.at(Index);
-        if (!QFileInfo::exists(FileName) ||
-            UserInteraction().Confirm(Format(SReplaceFile, QFileInfo(FileName).fileName()), false))
-            return TSaveFileChoice{FileName, Index};
-        Dialog.selectFile(FileName);
+        const int Chosen = int(qMax<qsizetype>(Filters.indexOf(Dialog.selectedNameFilter()), 0));
+        const TSaveFileChoice Choice = ChoiceOf(Offered, Dialog.selectedFiles().first(), Chosen);
+        const QFileInfo File(Choice.FileName);
+        // A "/" in the name typed names a folder; the writer would fail in it.
+        if (!File.absoluteDir().exists()) {
+            UserInteraction().ShowError(Format(SNoFolder, File.absolutePath()));
+            continue;
+        }
+        if (!File.exists() || UserInteraction().Confirm(Format(SReplaceFile, File.fileName()), false))
+            return Choice;
+        Dialog.selectFile(Choice.FileName);
     }
     return std::nullopt;
 }

@@ -1,5 +1,5 @@
-// The one save dialog of the program: which names keep what follows their last dot, and what a
-// change of filter in Qt's own file dialog does to the name shown.
+// The one save dialog of the program: which names keep what follows their last dot and which
+// format they choose, and what a change of filter in Qt's own file dialog does to the name shown.
 #include "foundation/forms/SaveDialogScript.h"
 
 #include "foundation/forms/FileDialogs.h"
@@ -12,15 +12,41 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString TwoFormats = u"Tekst (*.txt)|*.txt|Kommasepareret (*.csv)|*.csv"_s;
+const QString ThreeFormats =
+    u"Excel (*.xlsx)|*.xlsx|Excel 1997-2003 (*.xls)|*.xls|Kommasepareret (*.csv)|*.csv"_s;
 
-TEST(FileDialogsTest, AnExtensionIsOneToFourLettersOrDigitsWithALetter)
+// The format is the chosen filter's, unless the name typed ends in an extension that one of the
+// filters offers (in any case): that filter's format, the name as typed. Any other text after a
+// dot is the name's own, and the chosen filter's extension is added.
+TEST(FileDialogsTest, OnlyAnExtensionAFilterOffersStandsAndThenChoosesItsFormat)
 {
-    for (const QString& Name :
-         {u"a.xlsx"_s, u"a.XLSX"_s, u"a.txt"_s, u"Projekt 3.B"_s, u"a.7z"_s, u"/tmp/mappe.d/a.sub"_s})
-        EXPECT_TRUE(HasFileExtension(Name)) << Name.toStdString();
-    for (const QString& Name : {u"Tilbud nr. 12"_s, u"Etape 2.1"_s, u"a.1"_s, u"liste"_s, u"a."_s,
-                                u"a.xlsxx"_s, u"a.æøå"_s, u"a.x-y"_s, u"/tmp/mappe.d/liste"_s})
-        EXPECT_FALSE(HasFileExtension(Name)) << Name.toStdString();
+    const struct
+    {
+        QString Typed;
+        int Filter;
+        QString Chosen;
+        int Format;
+    } Cases[] = {
+        {u"Stue 1.sal"_s, 0, u"Stue 1.sal.xlsx"_s, 0},
+        {u"Kabel 3G1.5mm"_s, 1, u"Kabel 3G1.5mm.xls"_s, 1},
+        {u"Hus 4.B"_s, 2, u"Hus 4.B.csv"_s, 2},
+        {u"Etape 1.a"_s, 0, u"Etape 1.a.xlsx"_s, 0},
+        {u"Tilbud nr. 12"_s, 1, u"Tilbud nr. 12.xls"_s, 1},
+        {u"liste.txt"_s, 0, u"liste.txt.xlsx"_s, 0},
+        {u"Stue."_s, 1, u"Stue.xls"_s, 1},
+        {u"liste.csv"_s, 0, u"liste.csv"_s, 2},
+        {u"liste.XLS"_s, 2, u"liste.XLS"_s, 1},
+        {u"liste.xlsx"_s, 0, u"liste.xlsx"_s, 0},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Typed.toStdString());
+        QTemporaryDir Folder;
+        AnswerSaveDialog({.Folder = Folder.path(), .Filter = Case.Filter, .Typed = Case.Typed});
+        const std::optional<TSaveFileChoice> Choice = AskSaveFile(nullptr, {.Filter = ThreeFormats});
+        ASSERT_TRUE(Choice);
+        EXPECT_EQ(Choice->FileName.toStdString(), Folder.filePath(Case.Chosen).toStdString());
+        EXPECT_EQ(Choice->FilterIndex, Case.Format);
+    }
 }
 
 TEST(FileDialogsTest, QtsDialogsGetOneEntryPerPairWithTheirPatternsInBrackets)
@@ -34,7 +60,7 @@ TEST(FileDialogsTest, QtsDialogsGetOneEntryPerPairWithTheirPatternsInBrackets)
 }
 
 // Qt's dialog puts the new filter's extension after a name's last dot: a name without an
-// extension stays as it was proposed, one with an extension follows the filter.
+// extension a filter offers stays as it was proposed, one with such an extension follows the filter.
 TEST(FileDialogsTest, ChoosingAFilterKeepsANameWithoutExtensionAsItStood)
 {
     const struct
@@ -43,6 +69,7 @@ TEST(FileDialogsTest, ChoosingAFilterKeepsANameWithoutExtensionAsItStood)
     } Cases[] = {
         {u"Etape 2.1"_s, u"Etape 2.1"_s, u"Etape 2.1.csv"_s},
         {u"Tilbud nr. 12"_s, u"Tilbud nr. 12"_s, u"Tilbud nr. 12.csv"_s},
+        {u"Stue 1.sal"_s, u"Stue 1.sal"_s, u"Stue 1.sal.csv"_s},
         {u"liste.txt"_s, u"liste.csv"_s, u"liste.csv"_s},
     };
     for (const auto& Case : Cases) {

@@ -282,16 +282,14 @@ void TDocumentForm::FileSaveAsActionExecute()
     const TFilers::TFilerList Writers = ProjectWriters();
     if (!Shown || Writers.empty())
         throw Exception(Format(SUnknownFileFormat, ProjectFileName()));
-    // A name whose extension no format knows ("Tilbud 2.1", "Projekt 3.B") gets the chosen
-    // format's, so that it opens; a format's extension typed is written in the chosen format.
+    // A name whose extension no format writes ("Tilbud 2.1", "Projekt 3.B") gets the chosen
+    // format's, so that it opens; a format's extension typed is written in that format.
     const TSaveFileRequest Request{
         .Filter = ProjectDialogFilter(Writers),
         .Folder = ProjectDialogFolder(),
-        .FileName = MakeValidFileName(
-            Shown->GetText().isEmpty() ? QFileInfo(ProjectFileName()).completeBaseName() : Shown->GetText()),
-        .TakesExtension = [](const QString& Name) {
-            return FindProjectFiler(Name) != nullptr;
-        }};
+        .FileName =
+            MakeValidFileName(Shown->GetText().isEmpty() ? QFileInfo(ProjectFileName()).completeBaseName()
+                                                         : Shown->GetText())};
     const std::optional<TSaveFileChoice> Choice = AskSaveFile(this, Request);
     if (!Choice)
         return;

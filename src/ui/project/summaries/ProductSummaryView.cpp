@@ -19,10 +19,10 @@
 #include "foundation/forms/FileDialogs.h"
 #include "foundation/utils/Utility.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SoftCheck.h"
 #include "ui/project/views/ProductInformation.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 
@@ -47,17 +47,8 @@ void CollectProducts(TAbacusSummaryEntry* Entry, std::vector<TSummaryEntry*>& Li
         CollectProducts(Entry->Entry(I), List);
 }
 
+// In the order of SummaryExportKinds.
 enum TExportKind { ekXlsx, ekXls, ekLp, ekNsc, ekCsv };
-
-TExportKind ExportKindOf(const QString& FileName)
-{
-    const QString Suffix = QFileInfo(FileName).suffix();
-    const std::vector<TSummaryExportKind>& Kinds = SummaryExportKinds();
-    for (std::size_t Index = 0; Index < Kinds.size(); ++Index)
-        if (Suffix.compare(Kinds[Index].Extension, Qt::CaseInsensitive) == 0)
-            return TExportKind(Index);
-    return ekCsv;
-}
 
 } // namespace
 
@@ -180,9 +171,10 @@ void TProductSummaryViewForm::SetupSaveDialog(TSaveFileRequest& Request)
         Request.FileName = MakeValidFileName(Node()->GetText());
 }
 
-void TProductSummaryViewForm::SaveToFile(const QString& FileName)
+void TProductSummaryViewForm::SaveToFile(const QString& FileName, int FilterIndex)
 {
-    const TExportKind Kind = ExportKindOf(FileName);
+    QUORVA_CHECK(FilterIndex >= 0 && FilterIndex < int(SummaryExportKinds().size()), return );
+    const auto Kind = TExportKind(FilterIndex);
     std::unique_ptr<TSubjectSummaryReport> Report;
     if (Kind == ekLp)
         Report = std::make_unique<TOrderLP>();

@@ -47,8 +47,8 @@ public:
 
     bool GetIsEditable() override { return true; }
     int GetOperations() override;
-    // The kind by the name's extension (in any case): xlsx, xls, lp, nsc; any other is CSV.
-    void SaveToFile(const QString& FileName) override;
+    // In the format at FilterIndex of SummaryExportKinds, whatever the name's extension.
+    void SaveToFile(const QString& FileName, int FilterIndex) override;
     void CopyToFolder(const QString& Title) override;
     void UpdateActions() override;
     void ProductPagesActionExecute();

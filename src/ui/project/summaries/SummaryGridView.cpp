@@ -2,6 +2,8 @@
 
 #include "Common/AbacusFactor.h"
 #include "Common/AbacusNode.h"
+#include "Common/Model/project/Project.h"
+#include "Common/Model/project/SubjectReference.h"
 #include "Common/Summaries/LineSummary.h"
 #include "Common/Summaries/ScopeSummary.h"
 #include "Common/Trenqo/Controls/Colors.h"
@@ -16,6 +18,8 @@
 #include "ui/reports/print/SummaryReportForm.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,11 +27,24 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Where the file of the node's project lies, else the user's documents folder (the home folder
+// while there is none): left to itself, the dialog would open in the program's own folder.
+QString SaveDialogFolder(TAbacusNode* Node)
+{
+    if (TProject* Project = Node ? FindProjectAbove(Node) : nullptr;
+        Project && !Project->FileName().isEmpty())
+        if (const QFileInfo File(Project->FileName()); File.absoluteDir().exists())
+            return File.absolutePath();
+    const QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(Documents).isDir() ? Documents : QDir::homePath();
+}
 
 struct TColumnDefinition
 {
@@ -488,10 +505,10 @@ void TSummaryGridViewForm::Print()
 
 void TSummaryGridViewForm::SaveAs()
 {
-    TSaveFileRequest Request;
+    TSaveFileRequest Request{.Folder = SaveDialogFolder(FNode.get())};
     SetupSaveDialog(Request);
     if (const std::optional<TSaveFileChoice> Choice = AskSaveFile(this, Request))
-        SaveToFile(Choice->FileName);
+        SaveToFile(Choice->FileName, Choice->FilterIndex);
 }
 
 void TSummaryGridViewForm::AskCopyToFolder()

@@ -143,7 +143,12 @@ public:
     virtual int GetOperations() { return 0; }
     virtual void CopyToFolder(const QString& Title) { Q_UNUSED(Title); }
     virtual void Refresh();
-    virtual void SaveToFile(const QString& FileName) { Q_UNUSED(FileName); }
+    // FilterIndex is the position, in the filter SetupSaveDialog gives, of the format to write.
+    virtual void SaveToFile(const QString& FileName, int FilterIndex)
+    {
+        Q_UNUSED(FileName);
+        Q_UNUSED(FilterIndex);
+    }
     virtual void InvalidateGrid();
     // After an edit through the view: modified, the folder recalculated, the view rebuilt.
     void ApplyEdit();

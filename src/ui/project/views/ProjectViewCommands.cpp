@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
@@ -348,12 +347,7 @@ void TProjectViewForm::NodeSendToFileActionExecute()
     if (!Choice)
         return;
     THourglass Hourglass;
-    // The extension typed decides between the two; any other is written in the chosen format.
-    const QString Suffix = QFileInfo(Choice->FileName).suffix();
-    const bool Xlsx =
-        Suffix.compare(SExtXlsx.toString(), Qt::CaseInsensitive) == 0 ||
-        (Suffix.compare(SExtXls.toString(), Qt::CaseInsensitive) != 0 && Choice->FilterIndex == 1);
-    if (Xlsx)
+    if (Choice->FilterIndex == 1)
         Folder->ExportToXlsx(Choice->FileName);
     else
         Folder->ExportToXls(Choice->FileName);

@@ -20,11 +20,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -135,6 +137,16 @@ protected:
         return Orders;
     }
     QString Path(const QString& Name) const { return Target.filePath(Name); }
+    // Saves the materials as Name in the format of the export filter whose extension is Kind.
+    void Save(const QString& Name, const QString& Kind) const
+    {
+        const std::vector<TSummaryExportKind>& Kinds = SummaryExportKinds();
+        const auto Found = std::find_if(Kinds.begin(), Kinds.end(), [&Kind](const TSummaryExportKind& Each) {
+            return Each.Extension == Kind;
+        });
+        ASSERT_NE(Found, Kinds.end()) << Kind.toStdString();
+        Materials->SaveToFile(Path(Name), int(Found - Kinds.begin()));
+    }
     // The order file its report writes from the grid's entries, named as the folder.
     template <class TOrder, class TFilter>
     QByteArray WrittenStraight(const QString& FileName) const
@@ -161,12 +173,16 @@ protected:
 
 } // namespace
 
-TEST_F(SummaryExportTest, EachExtensionWritesItsKindInTheGridsOrder)
+// The format is the one asked for, whatever the name's extension says.
+TEST_F(SummaryExportTest, EachFormatWritesItsKindInTheGridsOrder)
 {
     ASSERT_EQ(Numbers.size(), 5);
     StartBridge();
-    for (const QString& Name : {u"stue.XLSX"_s, u"stue.xls"_s, u"stue.csv"_s, u"stue.txt"_s})
-        Materials->SaveToFile(Path(Name));
+    for (const auto& [Name, Kind] : {std::pair{u"stue.XLSX"_s, u"xlsx"_s},
+                                     {u"stue.xls"_s, u"xls"_s},
+                                     {u"stue.csv"_s, u"csv"_s},
+                                     {u"stue.txt"_s, u"csv"_s}})
+        Save(Name, Kind);
     EXPECT_EQ(FirstColumn(u"openpyxl"_s, Path(u"stue.XLSX"_s)), Numbers.join(u'\n')) << "upper case is xlsx";
     EXPECT_EQ(FirstColumn(u"xlrd"_s, Path(u"stue.xls"_s)), Numbers.join(u'\n'));
     for (const QString& Csv : {u"stue.csv"_s, u"stue.txt"_s}) {
@@ -186,8 +202,8 @@ TEST_F(SummaryExportTest, EachExtensionWritesItsKindInTheGridsOrder)
     EXPECT_LT(Office.indexOf(Numbers.first()), Office.indexOf(Numbers.last()));
 
     // The order files are what their reports write from the same entries, byte for byte.
-    Materials->SaveToFile(Path(u"stue.nsc"_s));
-    Materials->SaveToFile(Path(u"stue.lp"_s));
+    Save(u"stue.nsc"_s, u"nsc"_s);
+    Save(u"stue.lp"_s, u"lp"_s);
     EXPECT_EQ(ReadAll(Path(u"stue.nsc"_s)),
               (WrittenStraight<TOrderNSC, TOrderNSCFilter>(Path(u"direct.nsc"_s))));
     const QByteArray Lp = ReadAll(Path(u"stue.lp"_s));
@@ -196,26 +212,77 @@ TEST_F(SummaryExportTest, EachExtensionWritesItsKindInTheGridsOrder)
     EXPECT_EQ(Lp.count("\r\n"), 2 + Numbers.size()) << Lp.toStdString();
 }
 
-// "Gem som" through the dialog, every name with every filter: one file appears, named as the user
-// named it (the chosen filter's extension added to a name without one) and in the format that
-// name gives.
-TEST_F(SummaryExportTest, SaveAsWritesTheNamedFileInTheFormatItsNameGives)
+// "Gem som" through the dialog, every name with every filter: one file appears, in the chosen
+// filter's format under the name with that filter's extension added, unless the name typed ends in
+// an extension one of the filters offers: that filter's format under the name as typed.
+TEST_F(SummaryExportTest, SaveAsWritesTheChosenFormatUnderTheNameWithItsExtension)
 {
     StartBridge();
     Page->UpdateActions();
     ASSERT_TRUE(Page->SaveAction()->isEnabled());
     ExpectEachNameWritten(QStringList{u"xlsx"_s, u"xls"_s, u"lp"_s, u"nsc"_s, u"csv"_s},
-                          {{u"Tilbud nr. 12"_s, {}, u"Tilbud nr. 12.%1"_s, {}},
-                           {u"Etape 2.1"_s, {}, u"Etape 2.1.%1"_s, {}},
+                          {{u"Stue 1.sal"_s, {}, u"Stue 1.sal.%1"_s, {}},
+                           {u"Kabel 3G1.5mm"_s, {}, u"Kabel 3G1.5mm.%1"_s, {}},
+                           {u"Hus 4.B"_s, {}, u"Hus 4.B.%1"_s, {}},
+                           {u"Etape 1.a"_s, {}, u"Etape 1.a.%1"_s, {}},
+                           {u"Tilbud nr. 12"_s, {}, u"Tilbud nr. 12.%1"_s, {}},
                            {u"Hansen A/S"_s, {}, u"Hansen A_S.%1"_s, {}},
-                           {u"Stue"_s, u"liste"_s, u"liste.%1"_s, {}},
+                           {u"Stue"_s, u"Etape 1.a"_s, u"Etape 1.a.%1"_s, {}},
+                           {u"Stue"_s, u"liste.csv"_s, u"liste.csv"_s, u"csv"_s},
                            {u"Stue"_s, u"liste.XLSX"_s, u"liste.XLSX"_s, u"xlsx"_s},
-                           {u"Stue"_s, u"liste.txt"_s, u"liste.txt"_s, u"csv"_s}},
+                           {u"Stue"_s, u"liste.txt"_s, u"liste.txt.%1"_s, {}}},
                           [this](const QString& Node) {
                               Folder->SetText(Node);
                               Page->SaveAction()->trigger();
                           });
     EXPECT_EQ(User.Log.filter(u": "_s), QStringList()) << "neither a question nor a message";
+}
+
+// A "/" typed names a folder: one that is not there is named in Danish, the dialog comes back
+// with the name as typed, and nothing is written.
+TEST_F(SummaryExportTest, ANameInAFolderThatIsNotThereIsRefusedAndNothingIsWritten)
+{
+    Page->UpdateActions();
+    QString ShownAgain;
+    AnswerSaveDialog({.Folder = Target.path(), .Typed = u"Hansen A/S"_s, .Then = [&] {
+                          AnswerSaveDialog({.Folder = Target.path(), .Shown = &ShownAgain, .Cancel = true});
+                      }});
+    Page->SaveAction()->trigger();
+    EXPECT_EQ(
+        User.Log.filter(u": "_s).join(u'|').toStdString(),
+        u"error: Mappen \"%1\" findes ikke.\rVælg en mappe, der findes, eller skriv navnet uden \"/\"."_s
+            .arg(Target.filePath(u"Hansen A"_s))
+            .toStdString());
+    EXPECT_EQ(ShownAgain.toStdString(), "Hansen A/S");
+    EXPECT_EQ(
+        QDir(Target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u'|').toStdString(), "");
+}
+
+// Where the project's file lies, else the user's documents folder (the home folder while there
+// is none); never the program's own folder.
+TEST_F(SummaryExportTest, TheSaveDialogOpensWhereTheProjectLiesElseInTheDocuments)
+{
+    const QString Documents = QDir::home().filePath(u"Documents"_s);
+    const auto Cleanup = qScopeGuard([&Documents] { QDir(Documents).removeRecursively(); });
+    const auto OpenedIn = [this] {
+        QString Opened;
+        WhenModal([&Opened](QWidget& Modal) {
+            if (auto* Dialog = qobject_cast<QFileDialog*>(&Modal))
+                Opened = Dialog->directory().absolutePath();
+            Modal.close();
+        });
+        Page->SaveAction()->trigger();
+        return Opened;
+    };
+    Page->UpdateActions();
+    Project->SetFileName(Target.filePath(u"Villa Hansen.prj"_s));
+    EXPECT_EQ(OpenedIn().toStdString(), Target.path().toStdString());
+    Project->SetFileName(Target.filePath(u"flyttet/Villa Hansen.prj"_s));
+    EXPECT_EQ(OpenedIn().toStdString(), QDir::homePath().toStdString()) << "the project's folder is gone";
+    Project->SetFileName({});
+    EXPECT_EQ(OpenedIn().toStdString(), QDir::homePath().toStdString());
+    ASSERT_TRUE(QDir().mkpath(Documents));
+    EXPECT_EQ(OpenedIn().toStdString(), Documents.toStdString());
 }
 
 // The question names the file the extension added makes; No goes back to the dialog with that
@@ -255,7 +322,7 @@ TEST_F(SummaryExportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYesOnce)
 TEST_F(SummaryExportTest, AFolderThatCannotBeWrittenLeavesNoFile)
 {
     const QString Missing = Path(u"gone/stue.xls"_s);
-    EXPECT_ANY_THROW(Materials->SaveToFile(Missing));
+    EXPECT_ANY_THROW(Save(u"gone/stue.xls"_s, u"xls"_s));
     EXPECT_FALSE(QFile::exists(Missing));
 }
 
@@ -269,7 +336,7 @@ TEST_F(SummaryExportTest, AnEmptySummaryAsXlsSaysSoAndWritesNothing)
     Materials->CollectEntries(None);
     ASSERT_TRUE(None.empty());
     User.Log.clear();
-    Materials->SaveToFile(Path(u"tom.xls"_s));
+    Save(u"tom.xls"_s, u"xls"_s);
     EXPECT_EQ(User.Log,
               QStringList{u"message: Sammenstillingen er tom, så der er ikke gemt noget i \"%1\"."_s.arg(
                   Path(u"tom.xls"_s))});
@@ -300,7 +367,7 @@ TEST_F(SummaryExportTest, ASummaryTooLargeForXlsKeepsTheEarlierFileAndSuggestsXl
     Earlier.write("earlier");
     Earlier.close();
     EXPECT_EQ(
-        ErrorMessage([&] { Materials->SaveToFile(File); }),
+        ErrorMessage([&] { Save(u"stor.xls"_s, u"xls"_s); }),
         u"Arket \"Materialer\" har 16.390 rækker og 8 kolonner, men et ark i en Excel 5.0/95-fil kan højst "
         u"have 16.384 rækker og 256 kolonner. Filen \"%1\" er ikke gemt. Gem sammenstillingen som Excel "
         u"(xlsx), der rummer over en million rækker."_s.arg(File));

@@ -93,9 +93,8 @@ TEST_F(SendToFileTest, TheSaveDialogProposesTheFolderAndTheWorkbookOpensInXlrd)
         << Python.readAllStandardError().toStdString();
 }
 
-// Every name with both filters: one file appears, named as the user named it (the chosen
-// filter's extension added to a name without one); ".xls" and ".xlsx" decide the format, any other
-// name is written in the chosen one.
+// Every name with both filters: one file appears, in the chosen format under the name with its
+// extension added; a name typed with ".xls" or ".xlsx" is written as typed, in that format.
 TEST_F(SendToFileTest, TheFileIsTheNamedOneInTheFormatChosen)
 {
     ExtensibilityBridge().SetSettingsProvider([] { return TBridgeSettings(); });
@@ -105,12 +104,17 @@ TEST_F(SendToFileTest, TheFileIsTheNamedOneInTheFormatChosen)
     });
     View->UpdateActions();
     ExpectEachNameWritten(QStringList{u"xls"_s, u"xlsx"_s},
-                          {{u"Tilbud nr. 12"_s, {}, u"Tilbud nr. 12.%1"_s, {}},
+                          {{u"Stue 1.sal"_s, {}, u"Stue 1.sal.%1"_s, {}},
+                           {u"Kabel 3G1.5mm"_s, {}, u"Kabel 3G1.5mm.%1"_s, {}},
+                           {u"Hus 4.B"_s, {}, u"Hus 4.B.%1"_s, {}},
+                           {u"Etape 1.a"_s, {}, u"Etape 1.a.%1"_s, {}},
+                           {u"Tilbud nr. 12"_s, {}, u"Tilbud nr. 12.%1"_s, {}},
                            {u"Etape 2.1"_s, {}, u"Etape 2.1.%1"_s, {}},
                            {u"Hansen A/S"_s, {}, u"Hansen A_S.%1"_s, {}},
                            {u"Stue"_s, u"liste"_s, u"liste.%1"_s, {}},
                            {u"Stue"_s, u"liste.XLSX"_s, u"liste.XLSX"_s, u"xlsx"_s},
-                           {u"Stue"_s, u"liste.txt"_s, u"liste.txt"_s, {}}},
+                           {u"Stue"_s, u"liste.xls"_s, u"liste.xls"_s, u"xls"_s},
+                           {u"Stue"_s, u"liste.txt"_s, u"liste.txt.%1"_s, {}}},
                           [this](const QString& Node) {
                               Folder->SetText(Node);
                               View->NodeSendToFileAction->trigger();
