@@ -588,7 +588,7 @@ TEST_F(ProjectFormatsWindowTest, AnExchangeFileOfFrozenAndLocalizedLinesFindsEve
 }
 
 // A name whose last dot begins no format's extension gets the chosen format's, so that the file
-// opens again; a name with a format's extension keeps it.
+// opens again; a name with a format's extension keeps it, and is written in that format.
 TEST_F(ProjectFormatsWindowTest, ANameWithADotButNoFormatsExtensionGetsTheChosenOne)
 {
     TDocumentForm* Window = CreateDocumentForm();
@@ -601,6 +601,7 @@ TEST_F(ProjectFormatsWindowTest, ANameWithADotButNoFormatsExtensionGetsTheChosen
         {0, u"Tilbud 2.1"_s, u"Tilbud 2.1.prj"_s},
         {2, u"Villa v.3"_s, u"Villa v.3.prx"_s},
         {0, u"Hal.prj"_s, u"Hal.prj"_s},
+        {0, u"Hal.prx"_s, u"Hal.prx"_s},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Typed.toStdString());
