@@ -210,6 +210,12 @@ bool TUpdateStaging::HasUnfinished(const QString& ProgramFolder)
 void TUpdateStaging::RequireFinished(const QString& ProgramFolder)
 {
     for (const QString& Folder : StagingFolders(ProgramFolder)) {
+        if (TFolderLock(Folder).HeldElsewhere())
+            throw EUpdateInProgress(Format(
+                u"En opdatering af programmet i \"%s\" er ved at blive installeret af et andet program, "
+                u"der kører nu. Vent til den er færdig, og start så programmet igen; indtil da søges "
+                u"der ikke efter nye opdateringer.",
+                WithSlash(ProgramFolder)));
         if (!HasJournal(Folder))
             continue;
         TCommitJournal Journal(WithSlash(ProgramFolder), Folder);
