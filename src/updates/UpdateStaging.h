@@ -58,8 +58,8 @@ public:
     // Whether a commit of an earlier run is still unfinished.
     static bool HasUnfinished(const QString& ProgramFolder);
     // Raises EUnfinishedUpdate, naming the files, when a commit of an earlier run is still
-    // unfinished, and EUpdateInProgress when another running program's update holds a staging
-    // folder (its commit is not unfinished, but under way).
+    // unfinished, else EUpdateInProgress when another running program's update holds a staging
+    // folder (its commit, if any, is not unfinished but under way, and is not looked at).
     static void RequireFinished(const QString& ProgramFolder);
     // Removes staging folders an earlier run left behind (a crash, a power cut), but neither
     // one in use by a running update nor one holding an unfinished commit.

@@ -286,9 +286,18 @@ TEST_F(UpdateCommitTest, AnUpdateOfAnotherRunningProgramIsWaitedFor)
               Program.filePath(u"Quorva.bin.update"_s));
     EXPECT_FALSE(TUpdateStaging::HasUnfinished(Program.path()));
 
-    SCOPED_TRACE("downloading");
-    Put(Program.filePath(u".quorva-update-abc123/lock"_s), {});
-    ExpectWaitedFor(Program.filePath(u".quorva-update-abc123"_s));
+    {
+        SCOPED_TRACE("downloading");
+        Put(Program.filePath(u".quorva-update-abc123/lock"_s), {});
+        ExpectWaitedFor(Program.filePath(u".quorva-update-abc123"_s));
+    }
+    // A commit that no running program finishes is told of even then, whatever folder the
+    // other program's update holds.
+    CommitKilledAtRename(4);
+    Put(Program.filePath(u".quorva-update-000000/lock"_s), {});
+    const TLockHolder Holder(Program.filePath(u".quorva-update-000000"_s));
+    ASSERT_TRUE(Holder.Locked());
+    EXPECT_THROW(TUpdateStaging::RequireFinished(Program.path()), EUnfinishedUpdate);
 }
 
 } // namespace
