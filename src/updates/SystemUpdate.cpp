@@ -3,14 +3,62 @@
 #include "foundation/AppValues.h"
 #include "foundation/DBProfile.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileErrors.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFile.h"
 #include "updates/FileSyncFiles.h"
+#include "updates/UpdateList.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The master's list of installed packages, copied as the installed list takes over a list: a
+// package's recorded version never goes down, or an older package could pass for a newer one
+// at the next web update.
+class TInstalledListTask : public TFileSyncTask
+{
+public:
+    using TFileSyncTask::TFileSyncTask;
+
+    void Perform(const TFileSyncAgent& Agent) const override
+    {
+        const QString Master = QDir(Agent.RemotePath).filePath(RelativeName());
+        const QString Local = QDir(Agent.LocalPath).filePath(RelativeName());
+        const QByteArray List = ReadUpdateListText(Master);
+        const QByteArray Merged = MergeWithInstalled(List, ReadUpdateListFile(Local));
+        if (Merged == List) {
+            TFileSyncTask::Perform(Agent);
+            return;
+        }
+        // Copied from a private folder with the master's mode and time, so that the next start
+        // finds the two alike.
+        struct stat Info
+        {
+        };
+        errno = 0;
+        const bool Known = ::stat(QFile::encodeName(Master).constData(), &Info) == 0;
+        const struct timespec Times[2] = {Info.st_atim, Info.st_mtim};
+        const QTemporaryDir Temporary;
+        QFile Copy(Temporary.filePath(u"list"_s));
+        if (!Known || !Temporary.isValid() || !Copy.open(QIODevice::WriteOnly) ||
+            Copy.write(Merged) != Merged.size() || !Copy.flush() ||
+            ::fchmod(Copy.handle(), Info.st_mode & 0777) != 0 || ::futimens(Copy.handle(), Times) != 0)
+            throw Exception(Format(u"\"%s\" kan ikke skrives: %s", Local, FileErrorText(errno)));
+        Copy.close();
+        PerformOn(Copy.fileName(), Agent.LocalPath, RelativeName());
+    }
+};
+
+} // namespace
 
 QString GetMasterDatabasePath(const QString& MasterFolder)
 {
@@ -39,6 +87,12 @@ TSystemUpdate::TSystemUpdate(const QString& MasterFolder, const QString& Masks,
     FAgent.RemotePath = MasterFolder;
     FAgent.AllowedDirections = 1 << sdRemoteToLocal;
     FAgent.AddMasks(Masks);
+    const QString InstalledList = QFileInfo(FProgramFile).completeBaseName() + u".upd"_s;
+    for (std::unique_ptr<TFileSyncTask>& Task : FAgent.Tasks())
+        if (Task->Direction() == sdRemoteToLocal && Task->Operation() != foDelete &&
+            Task->RelativeName() == InstalledList)
+            Task = std::make_unique<TInstalledListTask>(Task->Direction(), Task->RelativeName(),
+                                                        Task->Operation());
     if (!Profile)
         return;
     const QString Local = Profile->GetDatabasePath();

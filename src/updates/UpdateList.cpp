@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <deque>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -29,11 +30,12 @@ struct TSection
     }
 };
 
-QString DecodeLine(const QByteArray& Line)
+// One line of a list, trimmed: UTF-8 where it is that, else ANSI.
+QString ReadLine(const QByteArray& Line)
 {
     QStringDecoder Utf8(QStringDecoder::Utf8);
     const QString Text = Utf8(Line);
-    return Utf8.hasError() ? AnsiToString(Line) : Text;
+    return (Utf8.hasError() ? AnsiToString(Line) : Text).trimmed();
 }
 
 // The sections by their lower-case names.
@@ -60,16 +62,24 @@ private:
     QHash<QString, size_t> FIndex;
 };
 
+// The lower-case name of the section that Line (read by ReadLine) begins, else none.
+std::optional<QString> SectionName(const QString& Line)
+{
+    if (!Line.startsWith(u'[') || !Line.endsWith(u']'))
+        return std::nullopt;
+    return Line.mid(1, Line.size() - 2).trimmed().toLower();
+}
+
 TSections ReadSections(const QByteArray& Text)
 {
     TSections Sections;
     TSection* Current = nullptr;
     for (const QByteArray& Raw : Text.split('\n')) {
-        const QString Line = DecodeLine(Raw).trimmed();
+        const QString Line = ReadLine(Raw);
         if (Line.isEmpty() || Line.startsWith(u';'))
             continue;
-        if (Line.startsWith(u'[') && Line.endsWith(u']')) {
-            Current = &Sections[Line.mid(1, Line.size() - 2).trimmed().toLower()];
+        if (const std::optional<QString> Name = SectionName(Line)) {
+            Current = &Sections[*Name];
             continue;
         }
         const qsizetype Equals = Line.indexOf(u'=');
@@ -179,7 +189,7 @@ TUpdateCollection ReadUpdateList(const QByteArray& Text, const TFileVersion& Pro
     return List;
 }
 
-TUpdateCollection ReadUpdateListFile(const QString& FileName, const TFileVersion& Program)
+QByteArray ReadUpdateListText(const QString& FileName)
 {
     QFile File(FileName);
     if (!File.exists())
@@ -189,7 +199,50 @@ TUpdateCollection ReadUpdateListFile(const QString& FileName, const TFileVersion
             Format(u"Opdateringslisten \"%s\" kan ikke læses: %s", FileName, File.errorString()));
     if (File.size() > MaxUpdateListSize)
         throw Exception(Format(u"Opdateringslisten \"%s\" er for stor", FileName));
-    return ReadUpdateList(File.read(MaxUpdateListSize), Program);
+    return File.read(MaxUpdateListSize);
+}
+
+TUpdateCollection ReadUpdateListFile(const QString& FileName, const TFileVersion& Program)
+{
+    return ReadUpdateList(ReadUpdateListText(FileName), Program);
+}
+
+QByteArray MergeWithInstalled(const QByteArray& List, const TUpdateCollection& Installed,
+                              const TFileVersion& Program)
+{
+    const TUpdateCollection Listed = ReadUpdateList(List, Program);
+    const QByteArray Break = List.contains("\r\n") ? "\r\n" : "\n";
+    QByteArray Kept;
+    for (int Index = 0; Index < Installed.Count(); ++Index) {
+        const TUpdate& Package = Installed[Index];
+        const int Found = Listed.IndexOf(Package.Name);
+        if (Found < 0 || Listed[Found].Version < Package.Version)
+            Kept +=
+                (Package.Name + u'=' + Package.FileName + u';' + QString::number(Package.Version)).toUtf8() +
+                Break;
+    }
+    if (Kept.isEmpty())
+        return List;
+    // Right below the first [Files] line, where the first of a repeated name counts; or in a
+    // [Files] section of their own at the end, so that no line before the list's first section
+    // comes to count.
+    QByteArray Merged;
+    for (qsizetype Start = 0; Start < List.size() && Merged.isEmpty();) {
+        const qsizetype End = List.indexOf('\n', Start);
+        const qsizetype Next = End < 0 ? List.size() : End + 1;
+        if (SectionName(ReadLine(List.mid(Start, Next - Start))) == u"files"_s)
+            Merged = List.left(Next) + (End < 0 ? Break : QByteArray()) + Kept + List.mid(Next);
+        Start = Next;
+    }
+    if (Merged.isEmpty())
+        Merged =
+            List + (List.isEmpty() || List.endsWith('\n') ? QByteArray() : Break) + "[Files]" + Break + Kept;
+    if (Merged.size() > MaxUpdateListSize)
+        throw Exception(
+            Format(u"Opdateringslisten er for stor: med de installerede pakker, som den udelader "
+                   u"eller nævner med en lavere version, fylder den over %d KB",
+                   MaxUpdateListSize / 1024));
+    return Merged;
 }
 
 bool IsPlainFileName(const QString& Name)

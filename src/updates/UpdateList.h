@@ -58,7 +58,17 @@ TUpdateCollection ReadUpdateList(const QByteArray& Text, const TFileVersion& Pro
 // be read or is larger than MaxUpdateListSize.
 TUpdateCollection ReadUpdateListFile(const QString& FileName,
                                      const TFileVersion& Program = ProgramFileVersion());
+// The text of a list file, empty when there is none; raises as ReadUpdateListFile.
+QByteArray ReadUpdateListText(const QString& FileName);
 inline constexpr qint64 MaxUpdateListSize = 1024 * 1024;
+
+// List as the installed list takes it over from Installed, so that no package's recorded
+// version goes down: word for word, except that every package of Installed that List leaves
+// out, or gives a lower version, keeps its entry of Installed, written first in List's [Files]
+// (where it counts before List's own lines, its [Addons] sections too). Raises Exception when
+// the result would be larger than MaxUpdateListSize.
+QByteArray MergeWithInstalled(const QByteArray& List, const TUpdateCollection& Installed,
+                              const TFileVersion& Program = ProgramFileVersion());
 
 // Whether Name can name a file in a folder and nothing else: not empty, no separator, no ".."
 // and no control character. The server's list names the archives.

@@ -209,7 +209,13 @@ bool TUpdateStaging::HasUnfinished(const QString& ProgramFolder)
 
 void TUpdateStaging::RequireFinished(const QString& ProgramFolder)
 {
+    bool InProgress = false;
     for (const QString& Folder : StagingFolders(ProgramFolder)) {
+        // Its commit, if any, is another running program's to finish.
+        if (TFolderLock(Folder).HeldElsewhere()) {
+            InProgress = true;
+            continue;
+        }
         if (!HasJournal(Folder))
             continue;
         TCommitJournal Journal(WithSlash(ProgramFolder), Folder);
@@ -220,6 +226,12 @@ void TUpdateStaging::RequireFinished(const QString& ProgramFolder)
         }
         throw Unfinished(WithSlash(ProgramFolder), Folder, Journal.Unsettled());
     }
+    if (InProgress)
+        throw EUpdateInProgress(
+            Format(u"En opdatering af programmet i \"%s\" er ved at blive installeret af et andet program, "
+                   u"der kører nu. Vent til den er færdig, og start så programmet igen; indtil da søges "
+                   u"der ikke efter nye opdateringer.",
+                   WithSlash(ProgramFolder)));
 }
 
 void TUpdateStaging::RemoveLeftovers(const QString& ProgramFolder)

@@ -14,6 +14,13 @@ public:
     using Exception::Exception;
 };
 
+// Another running program is installing an update into the same program folder.
+class EUpdateInProgress : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 // A fresh private folder inside the program folder that takes an update's downloads and its
 // unpacked files, so that nothing of the installation changes until every package has arrived
 // and unpacked. Being on the same file system, its files move into place by rename(2). The
@@ -51,7 +58,8 @@ public:
     // Whether a commit of an earlier run is still unfinished.
     static bool HasUnfinished(const QString& ProgramFolder);
     // Raises EUnfinishedUpdate, naming the files, when a commit of an earlier run is still
-    // unfinished.
+    // unfinished, else EUpdateInProgress when another running program's update holds a staging
+    // folder (its commit, if any, is not unfinished but under way, and is not looked at).
     static void RequireFinished(const QString& ProgramFolder);
     // Removes staging folders an earlier run left behind (a crash, a power cut), but neither
     // one in use by a running update nor one holding an unfinished commit.

@@ -69,6 +69,14 @@ void CheckSignedIdentity(const TPackageManifest& Manifest, const TUpdate& Packag
                    Package.FileName, Signed.Name, Signed.Version, Package.Name, Package.Version));
 }
 
+// Text as the whole of FileName, through a temporary file; an existing file keeps its mode.
+void WriteListFile(const QString& FileName, const QByteArray& Text)
+{
+    QSaveFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly) || File.write(Text) != Text.size() || !File.commit())
+        throw Exception(Format(u"\"%s\" kan ikke skrives: %s", FileName, File.errorString()));
+}
+
 // What a file takes on disk beyond its bytes, at most: one block.
 constexpr qint64 BlockSize = 4096;
 
@@ -131,7 +139,19 @@ QString TWebUpdate::DownloadedListFileName() const
 
 void TWebUpdate::DeleteDownloadedList() const
 {
-    QFile::remove(DownloadedListFileName());
+    if (FOwnsDownloadedList)
+        QFile::remove(DownloadedListFileName());
+}
+
+QByteArray TWebUpdate::MergedList(const QByteArray& List) const
+{
+    return MergeWithInstalled(List, ReadUpdateListFile(FUpdFileName));
+}
+
+void TWebUpdate::AdoptDownloadedList() const
+{
+    if (const QString Reason = RenameFile(DownloadedListFileName(), FUpdFileName); !Reason.isEmpty())
+        throw Exception(Format(u"\"%s\" kan ikke omdøbes: %s", DownloadedListFileName(), Reason));
 }
 
 void TWebUpdate::Download(const QString& FileName, QIODevice& Sink, qint64 MaxBytes,
@@ -200,15 +220,21 @@ TExtractOptions TWebUpdate::ExtractOptions() const
 
 bool TWebUpdate::CheckForUpdates()
 {
+    FOwnsDownloadedList = false;
     TUpdateStaging::RequireFinished(FProgramFolder);
+    FOwnsDownloadedList = true;
     TUpdateStaging::RemoveLeftovers(FProgramFolder);
     if (QFileInfo::exists(DownloadedListFileName())) {
         // A command cut short leaves its control file: then its update is offered again.
         if (HasPendingPackageCommand(FProgramFolder))
             DeleteDownloadedList();
-        else if (const QString Reason = RenameFile(DownloadedListFileName(), FUpdFileName);
-                 !Reason.isEmpty())
-            throw Exception(Format(u"\"%s\" kan ikke omdøbes: %s", DownloadedListFileName(), Reason));
+        else {
+            // It was merged when it was written; a list put there otherwise (copied from a
+            // master installation) keeps the rule too.
+            WriteListFile(DownloadedListFileName(),
+                          MergedList(ReadUpdateListText(DownloadedListFileName())));
+            AdoptDownloadedList();
+        }
     }
     const TUpdateCollection Installed = ReadUpdateListFile(FUpdFileName);
     FPackages = {};
@@ -281,28 +307,29 @@ void TWebUpdate::DoUpdate(const TChanged& Changed, const TProgress& Progress)
             }
         }
         Archives.clear();
+        // A package that brought its own list keeps that one instead of the server's. Either
+        // goes into place merged with the installed one, so that no recorded version goes down
+        // (an older package could pass for a newer one at a later update).
+        const QString OwnList = Staging.FilesFolder() + QFileInfo(FUpdFileName).fileName();
         const bool BringsOwnList = Staging.Files().contains(QFileInfo(FUpdFileName).fileName());
+        const QByteArray Brought = BringsOwnList ? ReadUpdateListText(OwnList) : FServerList;
+        const QByteArray Adopted = MergedList(Brought);
+        if (BringsOwnList && Adopted != Brought)
+            WriteListFile(OwnList, Adopted);
         Staging.Commit();
         if (!Replacement.isEmpty())
             FReplacement = FProgramFolder + Replacement.mid(Staging.FilesFolder().size());
         for (Current = 0; Current < FPackages.Count(); ++Current)
             SetState(FPackages[Current], usInstalled, Changed);
         Current = -1;
-        // The server's list stands beside the installed one from now on: a command that ends
-        // the program leaves it to be adopted at the next start. A package that brought its own
-        // list keeps that one.
-        if (!BringsOwnList) {
-            QSaveFile Downloaded(DownloadedListFileName());
-            if (!Downloaded.open(QIODevice::WriteOnly) ||
-                Downloaded.write(FServerList) != FServerList.size() || !Downloaded.commit())
-                throw Exception(Format(u"\"%s\" kan ikke skrives: %s", DownloadedListFileName(),
-                                       Downloaded.errorString()));
-        }
+        // The server's list stands beside the installed one while the commands run. A command
+        // that ends the program leaves its control file beside the list, so that the next start
+        // drops the list and offers the update again; only a list that stands alone is adopted.
+        if (!BringsOwnList)
+            WriteListFile(DownloadedListFileName(), Adopted);
         RunPackageCommands(FProgramFolder, ControlFiles);
-        if (!BringsOwnList) {
-            if (const QString Reason = RenameFile(DownloadedListFileName(), FUpdFileName); !Reason.isEmpty())
-                throw Exception(Format(u"\"%s\" kan ikke omdøbes: %s", DownloadedListFileName(), Reason));
-        }
+        if (!BringsOwnList)
+            AdoptDownloadedList();
     } catch (...) {
         if (Current >= 0 && Current < FPackages.Count())
             SetState(FPackages[Current], usFailed, Changed);

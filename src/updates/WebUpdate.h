@@ -73,8 +73,9 @@ public:
     // commands all ended (a control file left beside it means a command was cut short: the
     // list is dropped, so the update is offered again), reads the installed list and, when
     // that has entries, the server's: true when the server has new or newer packages
-    // (Packages()). Raises when the server's list cannot be fetched, and EUnfinishedUpdate while
-    // the commit of an earlier update is unfinished.
+    // (Packages()). Raises when the server's list cannot be fetched, EUnfinishedUpdate while
+    // the commit of an earlier update is unfinished, and EUpdateInProgress while another
+    // program installs an update.
     bool CheckForUpdates();
     TUpdateCollection& Packages() { return FPackages; }
 
@@ -84,7 +85,9 @@ public:
     // Downloads every package, verifies each one's signature (made for the name and version the
     // list offers it under) and contents, unpacks all into staging (checking each entry against
     // its signature), moves the files into place, runs the commands of the packages' control
-    // files and adopts the server's list. Raises on the first failure: the files and the
+    // files and adopts the server's list (or the one a package brought), merged with the
+    // installed one so that no package's recorded version goes down: a package left out keeps
+    // its entry, and so does one listed lower. Raises on the first failure: the files and the
     // installed list stay as they were, except after a failed command, when the files stay in
     // place and the list is not adopted (so the update is offered again).
     void DoUpdate(const TChanged& Changed = {}, const TProgress& Progress = {});
@@ -94,6 +97,8 @@ public:
     // The server's list beside the installed one (".upd$"), there only from the moment the
     // files are in place until the list is adopted.
     QString DownloadedListFileName() const;
+    // Deletes it once CheckForUpdates got past the updates of earlier and other programs: not
+    // when it found another program's update running, whose list it may be.
     void DeleteDownloadedList() const;
 
 private:
@@ -102,6 +107,8 @@ private:
     void Fetch(const TUpdate& Package, const QString& Folder, const TProgress& Progress) const;
     void CheckRoom(qint64 Needed) const;
     TExtractOptions ExtractOptions() const;
+    QByteArray MergedList(const QByteArray& List) const;
+    void AdoptDownloadedList() const;
 
     QString FUpdateUrl;
     QString FUpdFileName;
@@ -114,4 +121,5 @@ private:
     QByteArray FServerList;
     TUpdateCollection FPackages;
     QString FReplacement;
+    bool FOwnsDownloadedList = false;
 };

@@ -159,6 +159,31 @@ TEST_F(SystemUpdateTest, TheDatabaseFollowsTheMastersWhenItIsNewer)
     EXPECT_EQ(QFileInfo(Local() + u"/Quorva.qdb"_s).lastModified().toSecsSinceEpoch(), Base + Day);
 }
 
+// The master's list of installed packages is copied as the web update adopts a list: an older
+// or a missing entry there lowers no recorded version here.
+TEST_F(SystemUpdateTest, TheMastersListLowersNoRecordedVersion)
+{
+    Put(Local(), u"Quorva.upd"_s, "[Files]\nBase=base.zip;3\nB=b.zip;2\n", Base);
+    Put(Master(), u"Quorva.upd"_s, "[Files]\nBase=base.zip;1\nC=c.zip;1\n", Base + Day);
+    ASSERT_TRUE(QFile::setPermissions(Master() + u"/Quorva.upd"_s, QFile::ReadOwner | QFile::ReadGroup));
+    // Another list is copied as it stands.
+    Put(Master(), u"Other.upd"_s, "[Files]\nBase=base.zip;1\n", Base + Day);
+    Put(Local(), u"Other.upd"_s, "[Files]\nBase=base.zip;3\n", Base);
+    TSystemUpdate Update(Master(), u"*.upd"_s, nullptr, Local(), Local() + u"/Quorva.bin"_s);
+    EXPECT_EQ(Describe(Update.Agent().Tasks()),
+              (QStringList{u"update Other.upd"_s, u"update Quorva.upd"_s}));
+    const QStringList Failures = Update.Perform(All(Update.Agent().Tasks()), {});
+    EXPECT_TRUE(Failures.isEmpty()) << Failures.join(u'\n').toStdString();
+    EXPECT_EQ(Read(Local(), u"Quorva.upd"_s),
+              "[Files]\nBase=base.zip;3\nB=b.zip;2\nBase=base.zip;1\nC=c.zip;1\n");
+    EXPECT_EQ(Read(Local(), u"Other.upd"_s), "[Files]\nBase=base.zip;1\n");
+    EXPECT_EQ(QFile::permissions(Local() + u"/Quorva.upd"_s),
+              QFile::permissions(Master() + u"/Quorva.upd"_s));
+    // It carries the master's time: the next start finds nothing to do.
+    EXPECT_FALSE(
+        TSystemUpdate(Master(), u"*.upd"_s, nullptr, Local(), Local() + u"/Quorva.bin"_s).HasTasks());
+}
+
 // A folder or file of the installation linked elsewhere (a shared data folder, say) is the
 // user's: the update neither writes into its target nor replaces the link.
 TEST_F(SystemUpdateTest, NothingIsWrittenThroughALinkInTheProgramFolder)

@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +32,52 @@ void Put(const QString& Path, const QByteArray& Content)
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write(Content);
 }
+
+// Holds the lock of a staging folder from a child process, as a running update does, until it
+// is freed.
+class TLockHolder
+{
+public:
+    explicit TLockHolder(const QString& Folder)
+    {
+        const QByteArray Lock = QFile::encodeName(Folder + u"/lock"_s);
+        int Ready[2];
+        int Release[2];
+        if (::pipe(Ready) != 0 || ::pipe(Release) != 0)
+            return;
+        FChild = ::fork();
+        if (FChild == 0) {
+            ::close(Ready[0]);
+            ::close(Release[1]);
+            const int File = ::open(Lock.constData(), O_RDONLY | O_CREAT, 0600);
+            char Byte = File >= 0 && ::flock(File, LOCK_EX) == 0 ? 'y' : 'n';
+            if (::write(Ready[1], &Byte, 1) == 1)
+                while (::read(Release[0], &Byte, 1) > 0) {
+                }
+            ::_exit(0);
+        }
+        ::close(Ready[1]);
+        ::close(Release[0]);
+        FRelease = Release[1];
+        char Byte = 0;
+        FLocked = FChild > 0 && ::read(Ready[0], &Byte, 1) == 1 && Byte == 'y';
+        ::close(Ready[0]);
+    }
+    ~TLockHolder()
+    {
+        ::close(FRelease);
+        if (FChild > 0)
+            ::waitpid(FChild, nullptr, 0);
+    }
+    TLockHolder(const TLockHolder&) = delete;
+    TLockHolder& operator=(const TLockHolder&) = delete;
+    bool Locked() const { return FLocked; }
+
+private:
+    pid_t FChild = -1;
+    int FRelease = -1;
+    bool FLocked = false;
+};
 
 class UpdateCommitTest : public ::testing::Test
 {
@@ -198,6 +248,56 @@ TEST_F(UpdateCommitTest, ACommitThatCanBeNeitherFinishedNorUndoneNamesTheFolderA
     EXPECT_FALSE(TUpdateStaging::HasUnfinished(Program.path()));
     EXPECT_EQ(ProgramFolder(),
               (QStringList{u"Quorva.bin"_s, u"Quorva.bin.update"_s, u"a.txt"_s, u"b"_s, u"d.txt"_s}));
+}
+
+// A commit that another running program is finishing is neither finished nor undone here,
+// and no update is looked for meanwhile; nor while that program downloads and unpacks.
+TEST_F(UpdateCommitTest, AnUpdateOfAnotherRunningProgramIsWaitedFor)
+{
+    Put(Program.filePath(u"Quorva.upd"_s), "[Files]\nBase=base.zip;3\n");
+    Put(Program.filePath(u"Quorva.upd$"_s), "[Files]\nBase=base.zip;4\n");
+    const auto ExpectWaitedFor = [this](const QString& Folder) {
+        const QByteArray Before = TreeHash(Program.path());
+        const TLockHolder Holder(Folder);
+        ASSERT_TRUE(Holder.Locked());
+        TWebUpdate Web(u"http://127.0.0.1:1"_s, Program.filePath(u"Quorva.upd"_s));
+        try {
+            Web.CheckForUpdates();
+            ADD_FAILURE() << "an update was looked for";
+        } catch (const EUpdateInProgress& Error) {
+            EXPECT_EQ(
+                Error.Message(),
+                u"En opdatering af programmet i \"%1/\" er ved at blive installeret af et andet "
+                u"program, der kører nu. Vent til den er færdig, og start så programmet igen; indtil da "
+                u"søges der ikke efter nye opdateringer."_s.arg(Program.path()));
+        }
+        // The other program's list stays for it to adopt.
+        Web.DeleteDownloadedList();
+        EXPECT_EQ(FinishInterruptedUpdate(Program.path(), Program.filePath(u"Quorva.bin"_s)), QString());
+        EXPECT_EQ(TreeHash(Program.path()), Before);
+    };
+    CommitKilledAtRename(4);
+    {
+        SCOPED_TRACE("committing");
+        ExpectWaitedFor(Program.filePath(ProgramFolder().filter(u".quorva-update-"_s).value(0)));
+    }
+    // Once the other program is gone, the next start finishes the commit.
+    EXPECT_EQ(FinishInterruptedUpdate(Program.path(), Program.filePath(u"Quorva.bin"_s)),
+              Program.filePath(u"Quorva.bin.update"_s));
+    EXPECT_FALSE(TUpdateStaging::HasUnfinished(Program.path()));
+
+    {
+        SCOPED_TRACE("downloading");
+        Put(Program.filePath(u".quorva-update-abc123/lock"_s), {});
+        ExpectWaitedFor(Program.filePath(u".quorva-update-abc123"_s));
+    }
+    // A commit that no running program finishes is told of even then, whatever folder the
+    // other program's update holds.
+    CommitKilledAtRename(4);
+    Put(Program.filePath(u".quorva-update-000000/lock"_s), {});
+    const TLockHolder Holder(Program.filePath(u".quorva-update-000000"_s));
+    ASSERT_TRUE(Holder.Locked());
+    EXPECT_THROW(TUpdateStaging::RequireFinished(Program.path()), EUnfinishedUpdate);
 }
 
 } // namespace

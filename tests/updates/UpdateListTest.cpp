@@ -55,6 +55,45 @@ TEST(UpdateList, OnlyNewOrNewerPackagesRemain)
     EXPECT_EQ(Describe(Server), u"A=a.zip;4 B=b.zip;1"_s);
 }
 
+// What the installed list becomes when it takes over a list: no recorded version goes down.
+TEST(UpdateList, AMergedListKeepsEveryRecordedVersion)
+{
+    const TUpdateCollection Installed = ReadUpdateList("[Files]\nA=a.zip;3\nB=b.zip;2\nC=c.zip;1\n");
+    struct TCase
+    {
+        const char* What;
+        QByteArray List;
+        QByteArray Merged;
+        QString Reads;
+    } Cases[] = {
+        {"nothing lower", "[Files]\nA=a.zip;3\nB=b.zip;4\nC=c.zip;1\nD=d.zip;1\n",
+         "[Files]\nA=a.zip;3\nB=b.zip;4\nC=c.zip;1\nD=d.zip;1\n",
+         u"A=a.zip;3 B=b.zip;4 C=c.zip;1 D=d.zip;1"_s},
+        {"one lower, one left out", ";kommentar\n[Files]\nA=a.zip;3\nB=b.zip;1\n",
+         ";kommentar\n[Files]\nB=b.zip;2\nC=c.zip;1\nA=a.zip;3\nB=b.zip;1\n",
+         u"B=b.zip;2 C=c.zip;1 A=a.zip;3"_s},
+        // A line before the first section stays without meaning; what an [Addons] section lists
+        // counts too.
+        {"no [Files]", "B=b.zip;9\n[Addons]\nNew=1.6.0.0\n[New]\nA=a.zip;1\nB=b.zip;2",
+         "B=b.zip;9\n[Addons]\nNew=1.6.0.0\n[New]\nA=a.zip;1\nB=b.zip;2\n[Files]\nA=a.zip;3\nC=c.zip;1\n",
+         u"A=a.zip;3 C=c.zip;1 B=b.zip;2"_s},
+        {"CR LF, [Files] last", "[Addons]\r\nNew=1.6.0.0\r\n[New]\r\nA=a.zip;4\r\n [FILES] ",
+         "[Addons]\r\nNew=1.6.0.0\r\n[New]\r\nA=a.zip;4\r\n [FILES] \r\nB=b.zip;2\r\nC=c.zip;1\r\n",
+         u"B=b.zip;2 C=c.zip;1 A=a.zip;4"_s},
+        {"an empty list", "", "[Files]\nA=a.zip;3\nB=b.zip;2\nC=c.zip;1\n",
+         u"A=a.zip;3 B=b.zip;2 C=c.zip;1"_s},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        const QByteArray Merged = MergeWithInstalled(Case.List, Installed, {1, 6, 0, 0});
+        EXPECT_EQ(Merged, Case.Merged);
+        EXPECT_EQ(Describe(ReadUpdateList(Merged, {1, 6, 0, 0})), Case.Reads);
+    }
+    // The recorded versions and a list of nearly the largest size are too large together.
+    const QByteArray Large = "[Files]\n" + QByteArray(MaxUpdateListSize - 10, ';');
+    EXPECT_THROW(MergeWithInstalled(Large, Installed), Exception);
+}
+
 TEST(UpdateList, AListOverOneMebibyteIsRefusedAndAMissingOneIsEmpty)
 {
     QTemporaryDir Dir;

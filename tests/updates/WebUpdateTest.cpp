@@ -10,6 +10,14 @@ namespace {
 
 using WebUpdateInstall = WebUpdateOverBoth;
 
+// The version the installed list List records for Name, -1 when it names none.
+int RecordedVersion(const QString& List, const QString& Name)
+{
+    const TUpdateCollection Recorded = ReadUpdateListFile(List);
+    const int Index = Recorded.IndexOf(Name);
+    return Index < 0 ? -1 : Recorded[Index].Version;
+}
+
 TEST_F(WebUpdateTest, NoInstalledListMakesNoRequest)
 {
     for (const QByteArray& Installed : {QByteArray(), QByteArray("[Files]\n")}) {
@@ -155,6 +163,63 @@ TEST_F(WebUpdateTest, TheServersListLeftByAnEarlierRunIsAdoptedOnlyWhenItsComman
     EXPECT_FALSE(QFile::exists(Web.DownloadedListFileName()));
 }
 
+// A list can lower no recorded version: else a later list could offer an older, genuinely
+// signed package above the lowered record, and it would install over the newer one.
+TEST_F(WebUpdateTest, NoListLowersARecordedVersion)
+{
+    Server.AddFile(u"Update/Quorva16/a.zip"_s, MakeSignedArchive({{"a.txt", "A 1"}}, {u"A"_s, 1}));
+    const QByteArray OlderB = MakeSignedArchive({{"b.txt", "B 2"}}, {u"B"_s, 2});
+    const QString Installed = Program.filePath(u"Quorva.upd"_s);
+    const auto InstallOffered = [this] {
+        TWebUpdate Web = Update();
+        ASSERT_TRUE(Web.CheckForUpdates());
+        Web.DoUpdate();
+    };
+    struct TCase
+    {
+        const char* What;
+        QByteArray B;
+    } Cases[] = {
+        {"B one version lower", "B=b.zip;2\n"},
+        {"B at version 0", "B=b.zip;0\n"},
+        {"B left out", ""},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        WriteProgramFile(u"Quorva.upd"_s, "[Files]\nBase=base.zip;3\nB=b.zip;3\n");
+        WriteProgramFile(u"b.txt"_s, "B 3");
+        Server.AddFile(u"Update/Quorva16/_Packages.upd"_s, "[Files]\nBase=base.zip;3\nA=a.zip;1\n" + Case.B);
+        InstallOffered();
+        EXPECT_EQ(ReadProgramFile(u"a.txt"_s), "A 1");
+        EXPECT_EQ(RecordedVersion(Installed, u"A"_s), 1);
+        EXPECT_EQ(RecordedVersion(Installed, u"B"_s), 3);
+
+        // The older B, offered under the version it was signed for, is not offered.
+        Serve("[Files]\nBase=base.zip;3\nA=a.zip;1\nB=b.zip;2\n", {{u"b.zip"_s, OlderB}});
+        EXPECT_FALSE(Update().CheckForUpdates());
+        EXPECT_EQ(ReadProgramFile(u"b.txt"_s), "B 3");
+    }
+    Serve("[Files]\nB=b.zip;4\n", {{u"b.zip"_s, MakeSignedArchive({{"b.txt", "B 4"}}, {u"B"_s, 4})}});
+    InstallOffered();
+    EXPECT_EQ(ReadProgramFile(u"b.txt"_s), "B 4");
+    EXPECT_EQ(RecordedVersion(Installed, u"B"_s), 4);
+    EXPECT_EQ(RecordedVersion(Installed, u"Base"_s), 3);
+}
+
+// The server's list left beside the installed one, or one copied there from a master
+// installation, is merged as it is adopted.
+TEST_F(WebUpdateTest, AListLeftBesideTheInstalledOneLowersNoRecordedVersion)
+{
+    WriteProgramFile(u"Quorva.upd"_s, "[Files]\nBase=base.zip;3\nB=b.zip;2\n");
+    WriteProgramFile(u"Quorva.upd$"_s, "[Files]\nBase=base.zip;1\nC=c.zip;1\n");
+    Server.AddFile(u"Update/Quorva16/_Packages.upd"_s, "[Files]\nBase=base.zip;3\nB=b.zip;2\nC=c.zip;1\n");
+    TWebUpdate Web = Update();
+    EXPECT_FALSE(Web.CheckForUpdates());
+    EXPECT_EQ(ReadProgramFile(u"Quorva.upd"_s),
+              "[Files]\nBase=base.zip;3\nB=b.zip;2\nBase=base.zip;1\nC=c.zip;1\n");
+    EXPECT_FALSE(QFile::exists(Web.DownloadedListFileName()));
+}
+
 TEST_F(WebUpdateTest, APackageWithItsOwnListKeepsIt)
 {
     const QByteArray Folder = Program.path().toUtf8();
@@ -167,7 +232,8 @@ TEST_F(WebUpdateTest, APackageWithItsOwnListKeepsIt)
     TWebUpdate Web = Update();
     ASSERT_TRUE(Web.CheckForUpdates());
     Web.DoUpdate();
-    EXPECT_EQ(ReadProgramFile(u"Quorva.upd"_s), "[Files]\nOwn=own.zip;1\n");
+    // Merged with the installed one: Base, which it leaves out, keeps its entry.
+    EXPECT_EQ(ReadProgramFile(u"Quorva.upd"_s), "[Files]\nBase=base.zip;3\nOwn=own.zip;1\n");
     // No server's list stood beside it even while the command ran: a kill then adopts nothing.
     EXPECT_TRUE(ReadProgramFile(u"seen.txt"_s).contains("Quorva.upd\n"));
     EXPECT_FALSE(ReadProgramFile(u"seen.txt"_s).contains("Quorva.upd$"));

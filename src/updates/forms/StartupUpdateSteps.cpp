@@ -12,6 +12,7 @@
 #include "updates/CatalogueUpdates.h"
 #include "updates/PatchClient.h"
 #include "updates/SystemUpdate.h"
+#include "updates/UpdateStaging.h"
 #include "updates/forms/SystemUpdateWizardForm.h"
 #include "updates/forms/WebUpdateForm.h"
 
@@ -90,6 +91,9 @@ void TStartupUpdateSteps::RunWebUpdate()
         if (UseProxy)
             Form->SetProxy(Config.ProxyServer, Config.ProxyPort, Config.ProxyUsername, Config.ProxyPassword);
         Form->Execute();
+    } catch (const EUpdateInProgress& Error) {
+        // Not a failure: the other program's update is under way.
+        UserInteraction().ShowMessage(Error.Message());
     } catch (const std::exception& Error) {
         QString Msg = u"Opdatering mislykkedes.\rOpdateringsserveren kunne ikke kontaktes"_s;
         if (UseProxy)
