@@ -250,7 +250,8 @@ bool TTextReader::ReadCsvRecord(QByteArray& Record, char Delimiter, char Quote)
 
 bool TTextReader::EndOfCsvText()
 {
-    return EndOfText() || FChars.PeekString(2) == "\x1A";
+    char C;
+    return !FChars.PeekChar(C) || (C == '\x1A' && FChars.PeekString(2).size() == 1);
 }
 
 bool FileStartsWith(const QString& FileName, const QByteArray& Signature)

@@ -86,7 +86,8 @@ TEST_F(SupplierCsvReading, AllNumbersOfAFileAreReadByOneRule)
          "EAN;ListPrice;NetPrice\r\n5700000000017;123.456;2.375\r\n5700000000024;35.000;1.250\r\n",
          {Pricing("5700000000017", 0, 123456, 2375), Pricing("5700000000024", 0, 35000, 1250)},
          {},
-         {u"Kolonnen \"ListPrice\" er læst med punktum som tusindtalsseparator: 123.456 er læst som 123456."_s,
+         {u"Kolonnen \"ListPrice\" er læst med punktum som tusindtalsseparator: 123.456 er læst som "
+          "123456."_s,
           u"Kolonnen \"NetPrice\" er læst med punktum som tusindtalsseparator: 2.375 er læst som 2375."_s},
          QString()},
         {"three-decimal discounts alone",
