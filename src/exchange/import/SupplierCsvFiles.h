@@ -49,6 +49,7 @@ protected:
     struct TNumberColumn
     {
         QString Name;
+        // A discount in percent, which lies between -100 and 100.
         bool Discount;
     };
 
