@@ -70,7 +70,7 @@ FindBench | BM_FindIntoAnswerGrid | ratio_to_baseline | 2 | plain recursive walk
 GatewayBench | BM_GetProductsOverTheSocket(/.*)? | ratio_to_direct | 1.2 | the same request served directly
 ImportBench | BM_LocalArticleRunBesideTheModel.* | ratio_to_model | 2 | the same products made through the model
 ImportBench | BM_PasteIntoPreviewBesidePlainSplit.* | ratio_to_split | 3 | the same lines split into string lists
-ImportBench | BM_PointDecimalCsvBesideCommaCsv | ratio_to_comma | 1.3 | the same price list with decimal commas
+ImportBench | BM_PointDecimalCsvBesideCommaCsv | ratio_to_one_reading | 1.3 | the import reading the decimal-comma list once
 UpdatesBench | BM_WebUpdate_AgainstPlainDownloadAndExtract | ratio_to_plain | 1.5 | plain libcurl download + libzip unzip
 """
 targets = [[f.strip() for f in line.split("|")] for line in TARGETS.strip().splitlines()]

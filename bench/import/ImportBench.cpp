@@ -3,12 +3,14 @@
 // raw SQLite loop that deletes the same rows and parse-inserts the same ids and values with one
 // prepared statement in one transaction. A run whose rows differ from the raw loop's refuses to
 // report; the heap growth of the import is reported beside the time. The same price list written
-// with decimal points, which the Danish locale rejects and the import reads column by column,
-// is imported beside the decimal-comma list and must store the same rows.
+// with decimal points, which the Danish locale rejects and which the import reads twice (once to
+// decide how the file writes its numbers), is imported beside a copy of the import that reads
+// the decimal-comma list once, knowing its numbers, and must store the same rows.
 #include "import/ImportBenchWorld.h"
 
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/suppliers/Contacts.h"
+#include "exchange/import/DiscountCsvImport.h"
 #include "exchange/import/DiscountFileImporters.h"
 #include "platform/persistence/InstantSQLite.h"
 #include "support/BenchMemory.h"
@@ -229,14 +231,32 @@ quint64 HashPricings(const QString& Database)
     return Hash;
 }
 
-double Import(const QString& Database, const QString& File, double& HeapGrowth)
+// The price-file import of a file known to write the locale's decimal comma: it reads the file
+// once, with no first reading to decide how the file writes its numbers.
+class TOneReadingImporter : public TArticlePricingCsvImporter
+{
+public:
+    using TArticlePricingCsvImporter::TArticlePricingCsvImporter;
+
+protected:
+    void DecideNumbers(TSupplierCsvReader&, TSupplierNumbers&) override {}
+};
+
+std::unique_ptr<TDataImporter> OneReadingImporter(const QString& File, TSupplier* Supplier)
+{
+    return CreateImporter<TOneReadingImporter>(File, Supplier);
+}
+
+template <class TCreate = decltype(&CreateDiscountFileImporter)>
+double Import(const QString& Database, const QString& File, double& HeapGrowth,
+              TCreate Create = &CreateDiscountFileImporter)
 {
     TUserDataContext User(nullptr, Database, false);
     User.Connect();
     TInstantPtr<TSupplier> Supplier = User.FindSupplier(SupplierId);
     const BenchMemory::TGrowth Growth;
     const auto Start = std::chrono::steady_clock::now();
-    CreateDiscountFileImporter(File, Supplier.get())->Execute();
+    Create(File, Supplier.get())->Execute();
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     HeapGrowth = Growth.Heap();
     return Seconds;
@@ -284,14 +304,14 @@ void Replace(benchmark::State& State, bool Fixed)
     Beside(State, File, "raw", [&](const QString& Database) { return RawReplace(Database, File, Fixed); });
 }
 
-// The decimal-point list, whose columns the import reads twice to decide how each writes its
-// numbers, beside the decimal-comma list.
+// The decimal-point list, which the import reads twice to decide how the file writes its
+// numbers, beside the one-reading copy of the import over the decimal-comma list.
 void BM_PointDecimalCsvBesideCommaCsv(benchmark::State& State)
 {
     const TFixtures& Fixtures = TFixtures::Get();
-    Beside(State, Fixtures.PointCsv, "comma", [&](const QString& Database) {
+    Beside(State, Fixtures.PointCsv, "one_reading", [&](const QString& Database) {
         double Growth = 0;
-        return Import(Database, Fixtures.PricingCsv, Growth);
+        return Import(Database, Fixtures.PricingCsv, Growth, &OneReadingImporter);
     });
 }
 

@@ -26,9 +26,11 @@ TTextCsvReader::TTextCsvReader(QIODevice* Stream, QChar Quote, QChar Delimiter)
     : TTextStreamReader(Stream)
     , FValues(Delimiter, Quote)
 {
-    // The header ends at the first line end, as the data lines do: a NUL in it is data, not
-    // the start of a quoted stretch as in delimited scheme files.
-    TCsvParser::Split(AnsiToString(Reader().ReadLine()), FHeader, Delimiter, Quote);
+    // The header is a record as the data records are: a NUL in it is data, not the start of a
+    // quoted stretch as in delimited scheme files.
+    QByteArray Header;
+    Reader().ReadCsvRecord(Header, char(Delimiter.unicode()), char(Quote.unicode()));
+    TCsvParser::Split(AnsiToString(Header), FHeader, Delimiter, Quote);
 }
 
 bool TTextCsvReader::IsNull(const QString& Name)
@@ -46,9 +48,13 @@ QVariant TTextCsvReader::GetValue(const QString& Name)
 
 bool TTextCsvReader::ReadNext()
 {
-    if (Reader().EndOfText())
+    if (Reader().EndOfCsvText())
         return false;
-    FValues.SetLine(AnsiToString(Reader().ReadLine()));
+    QByteArray Record;
+    FRecordEnded =
+        Reader().ReadCsvRecord(Record, char(FValues.Delimiter().unicode()), char(FValues.Quote().unicode()));
+    FRecord = AnsiToString(Record);
+    FValues.SetLine(FRecord);
     return true;
 }
 

@@ -26,7 +26,8 @@ private:
     TTextReader FReader;
 };
 
-// CSV lines whose first line names the columns.
+// CSV records whose first record names the columns. A quoted value may hold line breaks, as
+// spreadsheets write them (RFC 4180); a lone 0x1A at the end of the text ends it.
 class TTextCsvReader : public TTextStreamReader
 {
 public:
@@ -34,6 +35,10 @@ public:
 
     const QStringList& Header() const { return FHeader; }
     const TCsvValues& Values() const { return FValues; }
+    // The current record as the file has it, and whether a line end ended it (the end of the
+    // text may end the last one).
+    const QString& RecordText() const { return FRecord; }
+    bool RecordEnded() const { return FRecordEnded; }
 
     int GetFieldCount() override { return int(FHeader.size()); }
     QString GetFieldName(int Index) override { return FHeader[Index]; }
@@ -47,6 +52,8 @@ public:
 private:
     QStringList FHeader;
     TCsvValues FValues;
+    QString FRecord;
+    bool FRecordEnded = true;
 };
 
 // Lines described by a record scheme (not owned).

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -190,6 +191,67 @@ QByteArray TTextReader::ReadRecordLine()
             FChars.ReadChar(C);
     }
     return Line;
+}
+
+bool TTextReader::ReadCsvRecord(QByteArray& Record, char Delimiter, char Quote)
+{
+    enum TState : unsigned char { FieldStart, Plain, Quoted, QuoteInQuoted };
+    TState State = FieldStart;
+    bool Spans = false;
+    bool Unclosed = false;
+    const qint64 Start = Position();
+    qint64 At = Start;
+    const auto IsStop = [&](char C) {
+        const qint64 Here = At++;
+        if (State == Quoted) {
+            if (C == Quote) {
+                State = QuoteInQuoted;
+            } else if (IsLineEnd(C)) {
+                // A reading that spanned every line end from FUnclosedFrom on in a quoted value
+                // went on to the end of the text: this one, at the same state, would too.
+                if (FUnclosedFrom >= 0 && Here >= FUnclosedFrom) {
+                    Unclosed = true;
+                    return true;
+                }
+                Spans = true;
+            }
+            return false;
+        }
+        // A quote opens a value at its start, and one right behind a quote inside a value is a
+        // doubled quote: the value goes on. Elsewhere a quote is text.
+        if (C == Quote && State != Plain) {
+            State = Quoted;
+            return false;
+        }
+        if (IsLineEnd(C))
+            return true;
+        State = C == Delimiter ? FieldStart : Plain;
+        return false;
+    };
+    Record.clear();
+    const bool Stopped = FChars.ReadUntil(Record, IsStop);
+    if (Stopped && !(Unclosed && Spans)) {
+        char C;
+        FChars.ReadChar(C);
+        if (FChars.PeekChar(C) && IsLineEnd(C))
+            FChars.ReadChar(C);
+        return true;
+    }
+    if (Unclosed || (State == Quoted && Spans)) {
+        FUnclosedFrom = FUnclosedFrom >= 0 ? std::min(FUnclosedFrom, Start) : Start;
+        Seek(Start);
+        Record = ReadLine();
+        return true;
+    }
+    if (Record.endsWith('\x1A'))
+        Record.chop(1);
+    return false;
+}
+
+bool TTextReader::EndOfCsvText()
+{
+    char C;
+    return !FChars.PeekChar(C) || (C == '\x1A' && FChars.PeekString(2).size() == 1);
 }
 
 bool FileStartsWith(const QString& FileName, const QByteArray& Signature)

@@ -62,10 +62,21 @@ public:
     // One record: line ends between two bytes 0 belong to the record; every line end
     // directly behind it is consumed, so empty lines are skipped.
     QByteArray ReadRecordLine();
+    // One CSV record into Record: a line end inside a quoted value (a quote opens a value only
+    // at its start, as TCsvParser reads it) belongs to the record; the line end behind it is
+    // consumed as ReadLine consumes one. A quote still open at the end of the text opened no
+    // value across lines, and the record is then its first line. A lone byte 0x1A (Ctrl-Z, as
+    // DOS programs end their files) at the end of the text is no part of the record. False when
+    // the end of the text ended the record.
+    bool ReadCsvRecord(QByteArray& Record, char Delimiter, char Quote);
+    // At the end of the text, or before a lone 0x1A that ends it.
+    bool EndOfCsvText();
 
 private:
     QIODevice* FStream;
     TCharReader FChars;
+    // Where a CSV record began whose quoted value was never closed; -1 when none was met.
+    qint64 FUnclosedFrom = -1;
 };
 
 // Holds the stream that the text writers of persistent objects write to.

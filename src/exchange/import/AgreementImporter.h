@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/Model/suppliers/Contacts.h"
+#include "exchange/import/AgreementFile.h"
 #include "exchange/import/AgreementReplacement.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -14,10 +15,10 @@
 // reading ends normally and stored a group or a pricing; an error, a cancel or a file that
 // gave nothing leaves the user database as it was.
 template <class TBase>
-class TAgreementImporter : public TBase
+class TAgreementImporter : public TBase, public TAgreementFile
 {
 public:
-    TSupplier* Supplier() const { return FSupplier.get(); }
+    TSupplier* Supplier() const override { return FSupplier.get(); }
 
 protected:
     template <class... TArgs>
@@ -27,8 +28,6 @@ protected:
     {
     }
 
-    // What the file replaces.
-    virtual TAgreementReplacement::TScope ReplacedScope() const = 0;
     // The replacement of the running import.
     TAgreementReplacement& Replacement() { return *FReplacement; }
 

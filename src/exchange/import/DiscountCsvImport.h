@@ -10,12 +10,15 @@ public:
     // Raises "Supplier is required" without a supplier.
     TDiscountGroupCsvImporter(QString FileName, TSupplier* Supplier);
 
-protected:
-    QString ClassName() const override { return QStringLiteral("TDiscountGroupCsvImporter"); }
     TAgreementReplacement::TScope ReplacedScope() const override
     {
         return TAgreementReplacement::GroupsOnly;
     }
+    bool BringsGroups() const override { return HoldsKey(QStringLiteral("GroupNumber")); }
+    bool BringsPricings() const override { return false; }
+
+protected:
+    QString ClassName() const override { return QStringLiteral("TDiscountGroupCsvImporter"); }
     bool AcceptRecord(TDataReader& Reader, bool& Continue) override;
     virtual void StoreDiscountGroup(const QString& GroupNumber, const QString& Text, double Discount);
 };
@@ -27,12 +30,15 @@ public:
     // Raises "Supplier is required" without a supplier.
     TArticlePricingCsvImporter(QString FileName, TSupplier* Supplier);
 
-protected:
-    QString ClassName() const override { return QStringLiteral("TArticlePricingCsvImporter"); }
     TAgreementReplacement::TScope ReplacedScope() const override
     {
         return TAgreementReplacement::GroupsAndPricings;
     }
+    bool BringsGroups() const override { return HoldsKey(QStringLiteral("DiscountGroupNumber")); }
+    bool BringsPricings() const override { return HoldsKey(QStringLiteral("EAN")); }
+
+protected:
+    QString ClassName() const override { return QStringLiteral("TArticlePricingCsvImporter"); }
     bool AcceptRecord(TDataReader& Reader, bool& Continue) override;
 
 private:

@@ -11,12 +11,15 @@ public:
     // Raises "Supplier is unassigned" without a supplier.
     TDiscountImporter(QString FileName, TSupplier* Supplier);
 
-protected:
-    QString ClassName() const override { return QStringLiteral("TDiscountImporter"); }
     TAgreementReplacement::TScope ReplacedScope() const override
     {
         return TAgreementReplacement::GroupsAndPricings;
     }
+    bool BringsGroups() const override { return HoldsGroupRecords(); }
+    bool BringsPricings() const override { return HoldsPricingRecords(); }
+
+protected:
+    QString ClassName() const override { return QStringLiteral("TDiscountImporter"); }
     void StoreDiscountGroup(const QString& GroupNumber, const QString& Text, double Discount) override;
     void StoreArticleDiscount(const QString& ProductId, double Discount) override;
     void StoreArticleListPrice(const QString& ProductId, double Price) override;

@@ -122,21 +122,26 @@ void TDiscountImporterBase::ReadHeader()
         TDataImporter::ReadHeader();
 }
 
-// The header, then as far as the first record of a known type: a file without one is refused
-// before it can touch anything.
+// The header, then the records as far as the import reads them (to a second header), until
+// both groups and pricings were met: a file without a record of a known type is refused before
+// it can touch anything, and the wizard asks before one without groups or pricings removes them.
 void TDiscountImporterBase::AnalyzeHeader(TDataReader& Reader)
 {
     int LineCount = 0;
-    while (Reader.ReadNext()) {
+    bool Known = false;
+    FHoldsGroupRecords = FHoldsPricingRecords = false;
+    while (!(FHoldsGroupRecords && FHoldsPricingRecords) && Reader.ReadNext()) {
         const QString RecordType = Reader.GetRecordType();
-        if (++LineCount == 1 && RecordType.startsWith(u'0'))
+        const QChar Kind = RecordType.isEmpty() ? QChar() : RecordType.front();
+        Known = Known || IsKnownRecordType(RecordType);
+        if (++LineCount == 1 && Kind == u'0')
             ReadAnnouncement(Reader);
-        if (IsKnownRecordType(RecordType)) {
-            FFileProblem.clear();
-            return;
-        }
+        else if (Kind == u'0')
+            break;
+        FHoldsGroupRecords = FHoldsGroupRecords || Kind == u'1' || Kind == u'4';
+        FHoldsPricingRecords = FHoldsPricingRecords || Kind == u'2' || Kind == u'3';
     }
-    FFileProblem = DescribeUnreadable(LineCount);
+    FFileProblem = Known ? QString() : DescribeUnreadable(LineCount);
 }
 
 void TDiscountImporterBase::ReadAnnouncement(TDataReader& Reader)

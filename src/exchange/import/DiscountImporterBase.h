@@ -28,6 +28,10 @@ public:
     // In Danish, why the file holds nothing to read (no record of the types '0' to '4');
     // empty when it holds a record.
     const QString& FileProblem() const { return FFileProblem; }
+    // Whether the records that the import reads hold a group ('1' or '4'), and whether they hold
+    // an article discount or price ('2' or '3').
+    bool HoldsGroupRecords() const { return FHoldsGroupRecords; }
+    bool HoldsPricingRecords() const { return FHoldsPricingRecords; }
 
     void GetFieldReport(QStringList& Strings) override;
     // False when the scheme lacks or misses a field that the import reads, or when the file
@@ -64,4 +68,6 @@ private:
     int FDiscountGroupCount = 0;
     int FArticleDiscountCount = 0;
     int FArticlePriceCount = 0;
+    bool FHoldsGroupRecords = false;
+    bool FHoldsPricingRecords = false;
 };

@@ -1,6 +1,7 @@
 #include "exchange/import/SupplierCsvFiles.h"
 
 #include "exchange/import/SupplierFileReaders.h"
+#include "foundation/Csv.h"
 #include "foundation/TextReaders.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -8,18 +9,22 @@
 #include <QFile>
 
 #include <algorithm>
-#include <vector>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+constexpr char Delimiter = ';';
+constexpr char Quote = '"';
 const QString EanColumn = u"EAN"_s;
 const QString GroupNumberColumn = u"DiscountGroupNumber"_s;
 const QString ValueColumns[] = {u"ProductDiscount"_s, u"ListPrice"_s, u"NetPrice"_s, GroupNumberColumn};
 // The longest text of a record that a report shows.
 constexpr int ShownRecordLength = 80;
+// A discount of more, either way, takes more than the whole price or adds more than it.
+constexpr double MaxDiscount = 100;
 
 void OpenForReading(QFile& File)
 {
@@ -35,32 +40,58 @@ bool FileBeginsWith(const QString& FileName, const QByteArray& Text)
     return Start.startsWith(Text) || Start.startsWith(QByteArray(Utf8Bom + Text));
 }
 
-bool IsLineEnd(char C)
+void SplitRecord(const QByteArray& Record, QStringList& Fields)
 {
-    return C == '\r' || C == '\n';
+    TCsvParser::Split(QString::fromLatin1(Record), Fields, QLatin1Char(Delimiter), QLatin1Char(Quote));
 }
 
-// The last data record of the file when the file's last byte is no line end.
-std::optional<TUnendedRecord> UnendedLastRecordOf(const QString& FileName, bool Utf8)
+// What the analysis learns from every record of the file.
+struct TRecordSurvey
+{
+    std::optional<TUnendedRecord> Unended;
+    QStringList FilledKeys;
+};
+
+// The file's records as the CSV reader reads them, the header first: how the last one ends, and
+// which of Keys hold a value in some record. Quotes, delimiters and line ends are the same bytes
+// in either encoding, so only the last record is decoded.
+TRecordSurvey SurveyRecords(const QString& FileName, bool Utf8, const QStringList& Keys)
 {
     QFile File(FileName);
     OpenForReading(File);
-    if (File.size() == 0 || !File.seek(File.size() - 1) || IsLineEnd(File.read(1).front()))
-        return std::nullopt;
-    File.seek(0);
-    // Line by line as the CSV reader reads the records, the header line first.
     TTextReader Reader(&File);
-    Reader.ReadLine();
-    TUnendedRecord Last;
-    QByteArray Line;
-    while (!Reader.EndOfText()) {
-        Line = Reader.ReadLine();
-        ++Last.Number;
+    QByteArray Record;
+    QStringList Fields;
+    Reader.ReadCsvRecord(Record, Delimiter, Quote);
+    if (Record.startsWith(Utf8Bom))
+        Record.remove(0, Utf8Bom.size());
+    SplitRecord(Record, Fields);
+    std::vector<std::pair<qsizetype, QString>> Unfilled;
+    for (const QString& Key : Keys) {
+        if (const qsizetype Field = Fields.indexOf(Key); Field >= 0)
+            Unfilled.emplace_back(Field, Key);
     }
-    if (Last.Number == 0)
-        return std::nullopt;
-    Last.Text = Utf8 ? QString::fromUtf8(Line) : AnsiToString(Line);
-    return Last;
+    TRecordSurvey Survey;
+    int Number = 0;
+    bool Ended = true;
+    while (!Reader.EndOfCsvText()) {
+        Ended = Reader.ReadCsvRecord(Record, Delimiter, Quote);
+        ++Number;
+        if (Unfilled.empty())
+            continue;
+        SplitRecord(Record, Fields);
+        for (auto Key = Unfilled.begin(); Key != Unfilled.end();) {
+            if (Key->first < Fields.size() && !Fields[Key->first].isEmpty()) {
+                Survey.FilledKeys.append(Key->second);
+                Key = Unfilled.erase(Key);
+            } else {
+                ++Key;
+            }
+        }
+    }
+    if (!Ended && Number > 0)
+        Survey.Unended = TUnendedRecord{Number, Utf8 ? QString::fromUtf8(Record) : AnsiToString(Record)};
+    return Survey;
 }
 
 } // namespace
@@ -87,15 +118,18 @@ bool IsDiscountGroupCsvFile(const QString& FileName)
 
 std::unique_ptr<TDataReader> TSupplierCsvFile::CreateReader(QIODevice* Stream)
 {
-    return std::make_unique<TSupplierCsvReader>(Stream, QLatin1Char('"'), QLatin1Char(';'));
+    return std::make_unique<TSupplierCsvReader>(Stream, QLatin1Char(Quote), QLatin1Char(Delimiter));
 }
 
 bool TSupplierCsvFile::Analyze()
 {
     FUnended.reset();
+    FFilledKeys.clear();
     if (!TCsvImporter::Analyze())
         return false;
-    FUnended = UnendedLastRecordOf(FileName, Encoding() == Utf8);
+    TRecordSurvey Survey = SurveyRecords(FileName, Encoding() == Utf8, KeyColumns());
+    FUnended = std::move(Survey.Unended);
+    FFilledKeys = std::move(Survey.FilledKeys);
     return true;
 }
 
@@ -106,50 +140,64 @@ void TSupplierCsvFile::GetFieldReport(QStringList& Strings)
         Strings.append(UnendedRecordText(*FUnended));
 }
 
-QStringList TSupplierCsvFile::PointDecimalColumns() const
-{
-    QStringList Columns;
-    for (const QString& Name : NumberColumns()) {
-        if (FNumberColumns.value(Name).ReadsPoint())
-            Columns.append(Name);
-    }
-    return Columns;
-}
-
-// The file writes each column's numbers one way, and a value far down the file may be the first
-// that shows which: every value is seen before any is read. The rows are then read from the
-// start; it all happens in the one transaction of the import.
+// A file writes all its numbers one way, and a value far down the file may be the first that
+// shows which: every value is seen before any is read. The rows are then read from the start;
+// it all happens in the one transaction of the import.
 void TSupplierCsvFile::ReadRows(TDataReader& Reader)
 {
+    FNumbers = TSupplierNumbers(FLocale);
+    FDiscountColumns.clear();
+    for (const TNumberColumn& Column : NumberColumns()) {
+        if (Column.Discount)
+            FDiscountColumns.append(Column.Name);
+    }
     // CreateReader made it.
-    auto& Csv = static_cast<TSupplierCsvReader&>(Reader);
-    FNumberColumns.clear();
-    for (const QString& Name : NumberColumns()) {
-        if (Reader.IndexOfField(Name) >= 0)
-            FNumberColumns.insert(Name, TSupplierNumberColumn());
-    }
-    // Taken once every column is in, so that no insertion moves them.
-    std::vector<std::pair<int, TSupplierNumberColumn*>> Present;
-    for (auto Column = FNumberColumns.begin(); Column != FNumberColumns.end(); ++Column)
-        Present.emplace_back(Reader.IndexOfField(Column.key()), &Column.value());
-    if (!Present.empty()) {
-        while (Csv.ReadNext()) {
-            const TCsvValues& Values = Csv.Values();
-            for (const auto& [Index, Column] : Present) {
-                if (Index < Values.Count())
-                    Column->Note(Values.Values(Index));
-            }
-        }
-        Csv.Rewind();
-    }
+    DecideNumbers(static_cast<TSupplierCsvReader&>(Reader), FNumbers);
     TCsvImporter::ReadRows(Reader);
+}
+
+void TSupplierCsvFile::DecideNumbers(TSupplierCsvReader& Reader, TSupplierNumbers& Numbers)
+{
+    std::vector<std::pair<int, int>> Present; // (field of the reader, column of Numbers)
+    for (const TNumberColumn& Column : NumberColumns()) {
+        if (const int Field = Reader.IndexOfField(Column.Name); Field >= 0)
+            Present.emplace_back(Field, Numbers.AddColumn(Column.Name));
+    }
+    if (Present.empty())
+        return;
+    while (Reader.ReadNext()) {
+        const TCsvValues& Values = Reader.Values();
+        for (const auto& [Field, Column] : Present) {
+            if (Field < Values.Count())
+                Numbers.Note(Column, Values.Values(Field));
+        }
+    }
+    Reader.Rewind();
 }
 
 bool TSupplierCsvFile::TryReadNumber(const QString& Text, const QString& Column, double& Value) const
 {
-    const auto Found = FNumberColumns.constFind(Column);
-    return Found != FNumberColumns.cend() ? Found->TryRead(Text, Value)
-                                          : TSupplierNumberColumn().TryRead(Text, Value);
+    switch (FNumbers.Read(Text, Value)) {
+    case TSupplierNumbers::NoNumber:
+        return false;
+    case TSupplierNumbers::OtherMark: {
+        const bool Point = FNumbers.Mark() == TDecimalMark::Point;
+        throw Exception(u"Kolonnen \"%1\" har tallet %2 med %3 som decimaltegn, men filens tal har %4 som "
+                        "decimaltegn. Ret tallet i filen, og indlæs den igen."_s.arg(
+                            Column, Text.trimmed(), TSupplierNumbers::SeparatorName(Point ? u',' : u'.'),
+                            TSupplierNumbers::SeparatorName(Point ? u'.' : u',')));
+    }
+    case TSupplierNumbers::Number:
+        break;
+    }
+    if (std::abs(Value) > MaxDiscount && FDiscountColumns.contains(Column)) {
+        QLocale Shown = FLocale;
+        Shown.setNumberOptions(QLocale::OmitGroupSeparator);
+        throw Exception(u"Kolonnen \"%1\" har rabatten %2, læst som %3 %, men en rabat ligger mellem -100 % "
+                        "og 100 %. Ret rabatten i filen, og indlæs den igen."_s.arg(
+                            Column, Text.trimmed(), Shown.toString(Value, 'g', 15)));
+    }
+    return true;
 }
 
 double TSupplierCsvFile::StrictNumber(TDataReader& Reader, const QString& Column) const
@@ -174,9 +222,14 @@ void TDiscountGroupCsvFile::DefineFields(TCsvFieldInfos& List)
     List.emplace_back(u"Discount"_s, false, u"Rabat"_s);
 }
 
-QStringList TDiscountGroupCsvFile::NumberColumns() const
+std::vector<TSupplierCsvFile::TNumberColumn> TDiscountGroupCsvFile::NumberColumns() const
 {
-    return {u"Discount"_s};
+    return {{u"Discount"_s, true}};
+}
+
+QStringList TDiscountGroupCsvFile::KeyColumns() const
+{
+    return {u"GroupNumber"_s};
 }
 
 void TDiscountGroupCsvFile::GetFieldReport(QStringList& Strings)
@@ -218,9 +271,17 @@ bool TArticlePricingCsvFile::HasColumn(const QString& Name)
                        [&Name](const TCsvFieldInfo& Info) { return Info.Name == Name && Info.Found; });
 }
 
-QStringList TArticlePricingCsvFile::NumberColumns() const
+std::vector<TSupplierCsvFile::TNumberColumn> TArticlePricingCsvFile::NumberColumns() const
 {
-    return {u"ProductDiscount"_s, u"ListPrice"_s, u"NetPrice"_s, u"GroupDiscount"_s};
+    return {{u"ProductDiscount"_s, true},
+            {u"ListPrice"_s, false},
+            {u"NetPrice"_s, false},
+            {u"GroupDiscount"_s, true}};
+}
+
+QStringList TArticlePricingCsvFile::KeyColumns() const
+{
+    return {EanColumn, GroupNumberColumn};
 }
 
 bool TArticlePricingCsvFile::HasKeyColumn()

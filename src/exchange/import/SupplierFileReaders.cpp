@@ -1,44 +1,18 @@
 #include "exchange/import/SupplierFileReaders.h"
 
 #include "foundation/TextSchemes.h"
-#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
-
-#include <QIODevice>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The bytes of the stream behind its last line end, read from its end; the stream's position
-// stays where it was.
-QByteArray UnendedLastLine(QIODevice& Stream)
-{
-    constexpr qint64 Step = 4096;
-    const qint64 Position = Stream.pos();
-    QByteArray Line;
-    for (qint64 From = Stream.size(); From > 0;) {
-        const qint64 Length = std::min(From, Step);
-        From -= Length;
-        Stream.seek(From);
-        const QByteArray Chunk = Stream.read(Length);
-        const qsizetype End = std::max(Chunk.lastIndexOf('\r'), Chunk.lastIndexOf('\n'));
-        Line.prepend(Chunk.mid(End + 1));
-        if (End >= 0)
-            break;
-    }
-    Stream.seek(Position);
-    return Line;
-}
-
-// The fields of a line as it stands, an empty last one included (the parser drops it): a
-// character of no meaning to the parser behind the line turns an empty last field into one.
-int FieldCount(const QString& Line, QChar Delimiter, QChar Quote)
+// The fields of a record as it stands, an empty last one included (the parser drops it): a
+// character of no meaning to the parser behind the record turns an empty last field into one.
+int FieldCount(const QString& Record, QChar Delimiter, QChar Quote)
 {
     QStringList Fields;
-    TCsvParser::Split(QString(Line + u'x'), Fields, Delimiter, Quote);
+    TCsvParser::Split(QString(Record + u'x'), Fields, Delimiter, Quote);
     return int(Fields.size());
 }
 
@@ -106,7 +80,6 @@ void TDiscountFileReader::CheckCounts()
 
 TSupplierCsvReader::TSupplierCsvReader(QIODevice* Stream, QChar Quote, QChar Delimiter)
     : TTextCsvReader(Stream, Quote, Delimiter)
-    , FStream(Stream)
     , FFirstRecord(GetPosition())
 {
 }
@@ -122,12 +95,10 @@ bool TSupplierCsvReader::ReadNext()
     if (!TTextCsvReader::ReadNext())
         return false;
     ++FRecord;
-    if (!Reader().EndOfText())
+    // Only the end of the file ends a record without a line end.
+    if (RecordEnded())
         return true;
-    const QByteArray Unended = UnendedLastLine(*FStream);
-    if (Unended.isEmpty())
-        return true;
-    const int Fields = FieldCount(AnsiToString(Unended), Values().Delimiter(), Values().Quote());
+    const int Fields = FieldCount(RecordText(), Values().Delimiter(), Values().Quote());
     if (Fields < GetFieldCount())
         throw Exception(RecordErrorText(
             FRecord,

@@ -30,20 +30,19 @@ private:
     bool FChecked = false;
 };
 
-// The lines of a supplier's CSV file, which refuses a file cut in its last row: a last row that
-// has no line end and fewer fields than the header line raises an error naming the record. A
-// whole last row without a line end is read as any other.
+// The records of a supplier's CSV file, which refuses a file cut in its last record: a last
+// record that has no line end and fewer fields than the header raises an error naming the
+// record. A whole last record without a line end is read as any other.
 class TSupplierCsvReader : public TTextCsvReader
 {
 public:
     TSupplierCsvReader(QIODevice* Stream, QChar Quote, QChar Delimiter);
 
     bool ReadNext() override;
-    // Back to the first record, for one more reading of the rows.
+    // Back to the first record, for one more reading of the records.
     void Rewind();
 
 private:
-    QIODevice* FStream;
     qint64 FFirstRecord;
     int FRecord = 0;
 };

@@ -5,6 +5,7 @@
 #include "foundation/Csv.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ShellUtils.h"
+#include "foundation/TextReaders.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -12,12 +13,34 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr char Quote = '"';
+
 [[noreturn]] void RaiseFileError(const QFile& File)
 {
     throw Exception(u"Kan ikke læse filen %1: %2"_s.arg(File.fileName(), File.errorString()));
 }
 
+// A record of a file without the byte-order mark, as the wizard's preview shows it.
+QString RecordText(const QByteArray& Record)
+{
+    return AnsiToString(Utf8ToAnsiIfEncoded(Record));
+}
+
 } // namespace
+
+QStringList ReadDelimitedRecords(QIODevice& File, QChar Delimiter, int MaxCount)
+{
+    TTextReader Reader(&File);
+    QStringList Records;
+    QByteArray Record;
+    while (Records.size() < MaxCount && !Reader.EndOfCsvText()) {
+        Reader.ReadCsvRecord(Record, char(Delimiter.unicode()), Quote);
+        if (Records.isEmpty() && Record.startsWith("\xEF\xBB\xBF"))
+            Record.remove(0, 3);
+        Records.append(RecordText(Record));
+    }
+    return Records;
+}
 
 TTabularReader::TTabularReader(const TTabularProfile& Profile, unsigned char Options)
     : FProfile(Profile)
@@ -45,6 +68,7 @@ TTabularCsvFileReader::TTabularCsvFileReader(const TTabularProfile& Profile, uns
 
 TTabularCsvFileReader::~TTabularCsvFileReader()
 {
+    FReader.reset();
     FFile.reset();
     if (!FTempFileName.isEmpty())
         QFile::remove(FTempFileName);
@@ -55,31 +79,32 @@ void TTabularCsvFileReader::OpenFile()
     FFile = std::make_unique<QFile>(FTempFileName.isEmpty() ? FFileName : FTempFileName);
     if (!FFile->open(QIODevice::ReadOnly))
         RaiseFileError(*FFile);
+    FReader = std::make_unique<TTextReader>(FFile.get());
 }
 
 void TTabularCsvFileReader::ReadRow()
 {
-    if (FFile->atEnd()) {
+    if (FReader->EndOfCsvText()) {
+        if (FFile->error() != QFileDevice::NoError)
+            RaiseFileError(*FFile);
         FEof = true;
         FFields.clear();
         return;
     }
-    QByteArray Line = FFile->readLine();
-    if (Line.isEmpty() && FFile->error() != QFileDevice::NoError)
-        RaiseFileError(*FFile);
-    while (Line.endsWith('\n') || Line.endsWith('\r'))
-        Line.chop(1);
-    // Without the mark each line is read as the wizard's preview shows it.
-    SplitCsvText(AnsiToString(FTempFileName.isEmpty() ? Utf8ToAnsiIfEncoded(Line) : Line), FDelimiter,
-                 FFields);
+    QByteArray Record;
+    FReader->ReadCsvRecord(Record, char(FDelimiter.unicode()), Quote);
+    // Without the mark each record is read as the wizard's preview shows it.
+    SplitCsvText(FTempFileName.isEmpty() ? RecordText(Record) : AnsiToString(Record), FDelimiter, FFields);
     FEof = false;
 }
 
 void TTabularCsvFileReader::First()
 {
     OpenFile();
-    if (FSkipFirstLine && !FFile->atEnd())
-        FFile->readLine();
+    if (FSkipFirstLine && !FReader->EndOfCsvText()) {
+        QByteArray Header;
+        FReader->ReadCsvRecord(Header, char(FDelimiter.unicode()), Quote);
+    }
     ReadRow();
 }
 
@@ -93,11 +118,11 @@ int TTabularCsvFileReader::RecordCount()
     QFile Counter(FTempFileName.isEmpty() ? FFileName : FTempFileName);
     if (!Counter.open(QIODevice::ReadOnly))
         RaiseFileError(Counter);
+    TTextReader Reader(&Counter);
+    QByteArray Record;
     int Count = 0;
-    while (!Counter.atEnd()) {
-        Counter.readLine();
-        ++Count;
-    }
+    for (; !Reader.EndOfCsvText(); ++Count)
+        Reader.ReadCsvRecord(Record, char(FDelimiter.unicode()), Quote);
     return Count;
 }
 

@@ -7,7 +7,9 @@
 
 #include <memory>
 
+class QIODevice;
 class TTabularPreview;
+class TTextReader;
 class TTabularProfile;
 
 // Delivers the mapped values of one input row at a time.
@@ -38,9 +40,16 @@ private:
     unsigned char FOptions;
 };
 
-// A delimited text file read line by line; a UTF-8 file with the byte-order mark is read
-// through an ANSI copy in the private temporary folder, which goes with the reader. Without the
-// mark a line that holds UTF-8 sequences is read as UTF-8, else as ANSI, as the preview reads it.
+// The first records of a delimited text file (at most MaxCount), read as TTabularCsvFileReader
+// reads them, for the wizard's preview: without the byte-order mark, each as UTF-8 when it
+// holds UTF-8 sequences, else as ANSI.
+QStringList ReadDelimitedRecords(QIODevice& File, QChar Delimiter, int MaxCount);
+
+// A delimited text file read record by record: a quoted value may hold line breaks, and a lone
+// 0x1A at the end of the file ends it (TTextReader::ReadCsvRecord). A UTF-8 file with the
+// byte-order mark is read through an ANSI copy in the private temporary folder, which goes
+// with the reader. Without the mark a record that holds UTF-8 sequences is read as UTF-8, else
+// as ANSI, as the preview reads it.
 class TTabularCsvFileReader : public TTabularReader
 {
 public:
@@ -50,7 +59,7 @@ public:
     ~TTabularCsvFileReader() override;
 
     void First() override;
-    // Every line of the file, a skipped header line included.
+    // Every record of the file, a skipped header included.
     int RecordCount() override;
     // The values of the mapped columns joined with nothing between them.
     QString GetValue(const QString& FieldName) override;
@@ -66,6 +75,7 @@ private:
     bool FSkipFirstLine;
     QString FTempFileName;
     std::unique_ptr<QFile> FFile;
+    std::unique_ptr<TTextReader> FReader;
     QStringList FFields;
     bool FEof = true;
 };

@@ -100,7 +100,7 @@ TEST_F(CsvImport, AGroupFileReplacesOnlyTheGroups)
     auto Import = Importer("GroupNumber;Text;Discount\r\n"
                            "110; Kabler ;32,5\r\n"
                            ";Ingen nummer;1\r\n"
-                           "120;R\xF8r;1.250,5\r\n");
+                           "120;R\xF8r;-2,5\r\n");
     QStringList Report;
     Import->GetFieldReport(Report);
     EXPECT_EQ(Report, QStringList({u"Filtype: Rabatgrupper"_s, u"Rabatgruppenr. (GroupNumber): OK"_s,
@@ -108,7 +108,7 @@ TEST_F(CsvImport, AGroupFileReplacesOnlyTheGroups)
     Import->Execute();
     EXPECT_EQ(Import->AcceptedCount(), 3) << "every row counts";
     EXPECT_EQ(Groups(),
-              std::vector<QVariantList>({{u"110"_s, u"Kabler"_s, 32.5}, {u"120"_s, u"Rør"_s, 1250.5}}));
+              std::vector<QVariantList>({{u"110"_s, u"Kabler"_s, 32.5}, {u"120"_s, u"Rør"_s, -2.5}}));
     EXPECT_EQ(CountRows(u"ArticlePricing"_s, Ravnsborg), PricingsBefore);
 
     Importer("GroupNumber;Text\r\n7;Uden rabat\r\n")->Execute();
@@ -279,9 +279,9 @@ TEST_F(CsvImport, AFileThatStoresNothingLeavesTheAgreement)
     }
 }
 
-// Prices with a decimal point under the Danish locale, each in a file of its own: a text the
-// locale rejects that is digits, a point and digits takes the point as decimal separator;
-// anything else the locale rejects is 0 in a price file and an error in a group file.
+// Prices with a decimal point under the Danish locale, each in a file of its own: a number that
+// only the point reads, signed or not, takes the point as decimal separator; anything that is
+// no number either way is 0 in a price file and an error in a group file.
 TEST_F(CsvImport, ADecimalPointIsReadWhereTheLocaleRejectsIt)
 {
     struct TCase
@@ -291,7 +291,7 @@ TEST_F(CsvImport, ADecimalPointIsReadWhereTheLocaleRejectsIt)
     };
     const TCase Cases[] = {{"73.27", 73.27},    {" 0.5 ", 0.5}, {"73,27", 73.27}, {"1.250", 1250},
                            {"1.250,5", 1250.5}, {"", 0},        {"abc", 0},       {"1.2.3", 0},
-                           {".5", 0},           {"5.", 0},      {"-5.5", 0},      {"1,5.2", 0}};
+                           {".5", 0},           {"5.", 0},      {"-5.5", -5.5},   {"1,5.2", 0}};
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Text);
         Importer(QByteArray("EAN;NetPrice\r\n5700000000017;") + Case.Text + "\r\n")->Execute();

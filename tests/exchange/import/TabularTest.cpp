@@ -157,6 +157,26 @@ TEST_F(TabularFile, TheFileReaderJoinsWithNothingAndCountsTheHeaderLine)
     EXPECT_EQ(TempFiles(), Before) << "also on error";
 }
 
+// A quoted value may hold a line break, as spreadsheets write it, and a lone Ctrl-Z that ends
+// the file is no record: the reader and the wizard's preview read the same records.
+TEST_F(TabularFile, RecordsMayHoldLineBreaks)
+{
+    TSubjectLocalTabularProfile Profile;
+    Profile.Mappings().AddMapping(1, u"Number"_s);
+    Profile.Mappings().AddMapping(2, u"Text"_s);
+    const QString Name = Write("Nr;Tekst\r\nA;\"To\r\nlinjer\"\r\nB;x\r\n\x1A");
+    TTabularCsvFileReader Reader(Profile, 0, Name, u';', true);
+    EXPECT_EQ(Reader.RecordCount(), 3);
+    QStringList Rows;
+    for (Reader.First(); !Reader.Eof(); Reader.Next())
+        Rows << Reader.GetValue(u"Number"_s) + u'/' + Reader.GetValue(u"Text"_s);
+    EXPECT_EQ(Rows, QStringList({u"A/To\r\nlinjer"_s, u"B/x"_s}));
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReadDelimitedRecords(File, u';', 10),
+              QStringList({u"Nr;Tekst"_s, u"A;\"To\r\nlinjer\""_s, u"B;x"_s}));
+}
+
 TEST_F(TabularFile, TheIteratorMakesOneObjectPerRow)
 {
     TSubjectLocalTabularProfile Profile;

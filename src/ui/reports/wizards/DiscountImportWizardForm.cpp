@@ -2,6 +2,7 @@
 
 #include "Common/Model/suppliers/Contacts.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
+#include "exchange/import/AgreementFile.h"
 #include "exchange/import/DiscountCsvImport.h"
 #include "exchange/import/DiscountFileImporters.h"
 #include "exchange/import/DiscountImport.h"
@@ -9,7 +10,8 @@
 
 #include <QFileInfo>
 #include <QListWidget>
-#include <QLocale>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -53,21 +55,24 @@ void TDiscountImportWizardForm::GetInfo(QStringList& Lines)
 bool TDiscountImportWizardForm::ConfirmRun()
 {
     const auto* File = dynamic_cast<TSupplierCsvFile*>(Importer());
-    if (!File || !File->UnendedLastRecord())
+    if (File && File->UnendedLastRecord() &&
+        !UserInteraction().Confirm(UnendedRecordText(*File->UnendedLastRecord()) +
+                                       u"\n\nVil du indlæse filen alligevel? Den nuværende rabataftale "
+                                       "erstattes af filens."_s,
+                                   false))
+        return false;
+    const auto* Agreement = dynamic_cast<TAgreementFile*>(Importer());
+    if (!Agreement)
         return true;
-    return UserInteraction().Confirm(UnendedRecordText(*File->UnendedLastRecord()) +
-                                         u"\n\nVil du indlæse filen alligevel? Den nuværende rabataftale "
-                                         "erstattes af filens."_s,
-                                     false);
+    const QStringList Warnings = RemovalWarnings(*Agreement);
+    return std::all_of(Warnings.begin(), Warnings.end(),
+                       [](const QString& Warning) { return UserInteraction().Confirm(Warning, false); });
 }
 
 void TDiscountImportWizardForm::GetEndInfo(QStringList& Lines)
 {
-    const auto* File = dynamic_cast<TSupplierCsvFile*>(Importer());
-    if (!File || QLocale().decimalPoint() != u","_s)
-        return;
-    for (const QString& Column : File->PointDecimalColumns())
-        Lines.append(u"Kolonnen \"%1\" er læst med punktum som decimaltegn."_s.arg(Column));
+    if (const auto* File = dynamic_cast<TSupplierCsvFile*>(Importer()))
+        Lines.append(File->ReadingNotes());
 }
 
 TDiscountGroupDefinitionImportWizardForm::TDiscountGroupDefinitionImportWizardForm(

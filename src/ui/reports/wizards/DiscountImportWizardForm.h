@@ -24,9 +24,11 @@ protected:
     // is an article-price or discount-group file by its first bytes, else none.
     std::unique_ptr<TDataImporter> CreateImporter() override;
     void GetInfo(QStringList& Lines) override;
-    // A CSV file whose last record has no line end may have been cut: asked, "Nej" first.
+    // Asked, "Nej" first: about a CSV file whose last record has no line end, which may have
+    // been cut, and about the groups or pricings of the agreement that the import would remove
+    // while the file brings none of that kind.
     bool ConfirmRun() override;
-    // Each column read with the decimal point where the locale's decimal separator is the comma.
+    // What the user may not expect of how the numbers of a CSV file were read, per column.
     void GetEndInfo(QStringList& Lines) override;
 
 private:

@@ -8,9 +8,7 @@
 #include "exchange/import/SubjectLocalImport.h"
 #include "exchange/import/SubjectLocalImportRun.h"
 #include "exchange/import/TabularReaders.h"
-#include "foundation/FileUtils.h"
 #include "foundation/forms/SpecialDialogs.h"
-#include "platform/rtl/CodePages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,16 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A line of the file as text: UTF-8 when it holds UTF-8 sequences, else ANSI.
-QString LineText(QByteArray Bytes)
-{
-    while (Bytes.endsWith('\n') || Bytes.endsWith('\r'))
-        Bytes.chop(1);
-    if (Bytes.startsWith("\xEF\xBB\xBF"))
-        Bytes.remove(0, 3);
-    return AnsiToString(Utf8ToAnsiIfEncoded(Bytes));
-}
 
 // What the import tells on its way, titled as a message rather than as information.
 void ShowNotice(const QString& Msg)
@@ -104,12 +92,12 @@ void TSubjectLocalImportWizardForm::LoadFile()
         ShowNotice(u"Filen er åben i et andet vindue. Gem og luk filen, og prøv at importere igen."_s);
         return;
     }
-    QStringList Lines;
-    const QString FirstLine = LineText(File.readLine());
-    if (!Mapper().IgnoreHeader() && !(FirstLine.isEmpty() && File.atEnd()))
-        Lines << FirstLine;
-    while (Lines.size() < MaxPreviewLines && !File.atEnd())
-        Lines << LineText(File.readLine());
+    // Records as the import reads them: a quoted text may hold line breaks.
+    const QStringList Records = ReadDelimitedRecords(File, u';', MaxPreviewLines + 1);
+    const QString FirstLine = Records.value(0);
+    const QStringList Lines = Mapper().IgnoreHeader() || (FirstLine.isEmpty() && Records.size() == 1)
+                                  ? Records.mid(1)
+                                  : Records.mid(0, MaxPreviewLines);
     if (Lines.isEmpty())
         return;
     Mapper().LoadData(Lines, Profile(), u';');

@@ -137,6 +137,23 @@ public:
     std::vector<bool> Defaults;
 };
 
+// The questions the scripted user was asked.
+QStringList Questions(const TScriptedInteraction& User)
+{
+    return User.Log.filter(QRegularExpression(u"^confirm: "_s));
+}
+
+// A user who says Ja to every question, where the questions are not what a test is about.
+class TAnswersYes : public TScriptedInteraction
+{
+public:
+    bool Confirm(const QString& Msg, bool) override
+    {
+        Log << u"confirm: "_s + Msg;
+        return true;
+    }
+};
+
 // The extension decides first, then the file's first bytes.
 TEST_F(DiscountWizard, TheImporterFollowsTheExtensionThenTheBytes)
 {
@@ -229,6 +246,8 @@ TEST_F(DiscountWizard, AnAbortedRunLeavesTheAgreementAndReturnsToTheConfirmation
     Confirm(WriteFile(u"agreement.txt"_s, FixedAgreement(40)));
     TDataImporter* Importer = Wizard->Importer();
     TScriptedInteraction User;
+    // The file has no pricings: Ja to removing the agreement's.
+    User.AnswerConfirm(true);
     User.AnswerConfirm(false);
     User.AnswerConfirm(false);
     User.AnswerConfirm(true);
@@ -411,6 +430,8 @@ TEST_F(DiscountWizard, EachSupplierFileEndsOnAPageThatSaysWhatHappened)
         TScriptedInteraction Scripted;
         if (!Case.Bytes.endsWith("\r\n") && File.endsWith(u".csv"_s))
             Scripted.AnswerConfirm(true);
+        // Each of these files brings no groups or no pricings: Ja to removing the agreement's.
+        Scripted.AnswerConfirm(true);
         Wizard->OkButton()->click();
         const QStringList Errors = Scripted.Log.filter(QRegularExpression(u"^error: "_s));
         if (Case.Page == Failed) {
@@ -475,11 +496,70 @@ TEST_F(DiscountWizard, AFileWithoutAFinalLineEndIsImportedWhenTheUserSaysSo)
     EXPECT_EQ(Pricings(), Stored);
 }
 
-// Each column of a supplier file is read as the file writes its numbers, under the Danish and
-// the American locale: a column that holds a value only the point reads is read with the
-// point, and the last page names it where the decimal separator is the comma; a comma-decimal
-// file and a column of thousands points alone read as the locale reads them.
-TEST_F(DiscountWizard, EachColumnIsReadAsTheFileWritesItsNumbers)
+// An import that would remove the agreement's groups or pricings while the file brings none of
+// that kind asks before Udfør runs, "Nej" offered first: "Nej" leaves the agreement as it was,
+// "Ja" imports. A file that brings both, and a group file, which leaves the pricings, ask nothing.
+TEST_F(DiscountWizard, AFileWithoutGroupsOrPricingsAsksBeforeTheAgreementsGo)
+{
+    const int GroupCount = int(Groups().size()), PricingCount = int(Pricings().size());
+    ASSERT_GT(GroupCount, 1);
+    ASSERT_GT(PricingCount, 1);
+    const QString NoGroups =
+        u"Filen indeholder ingen rabatgrupper. Aftalens %1 rabatgrupper fjernes, hvis du "
+        "fortsætter."_s.arg(GroupCount);
+    const QString NoPricings = u"Filen indeholder ingen varepriser. Aftalens %1 varepriser fjernes, hvis du "
+                               "fortsætter."_s.arg(PricingCount);
+    const QByteArray EmptyGroupColumn =
+        "EAN;ProductNumber;Text;Unit;ProductDiscount;ListPrice;NetPrice;DiscountGroupNumber\r\n"
+        "5700000000017;A1;Kabel;stk;5;100,50;80;\r\n5700000000024;A2;R\xF8r;m;;20;16;\r\n";
+    const struct
+    {
+        const char* Name;
+        const char* File;
+        QByteArray Bytes;
+        QString Question;
+    } Asking[] = {
+        {"an empty group column", "priser.csv", EmptyGroupColumn, NoGroups},
+        {"no EAN", "priser.csv", "EAN;DiscountGroupNumber;GroupDiscount\r\n;110;30\r\n;120;12,5\r\n",
+         NoPricings},
+        {"a fixed-format file of groups alone", "rabat.txt", FixedAgreement(2), NoPricings},
+    };
+    const std::vector<QVariantList> Before = Dump(Ravnsborg);
+    for (const auto& Case : Asking) {
+        SCOPED_TRACE(Case.Name);
+        TDefaultsNoted User;
+        User.AnswerConfirm(false);
+        Import(WriteFile(QString::fromLatin1(Case.File), Case.Bytes));
+        EXPECT_EQ(Questions(User), QStringList({u"confirm: "_s + Case.Question}));
+        EXPECT_EQ(User.Defaults, std::vector<bool>({false}));
+        EXPECT_EQ(Wizard->GetActivePage(), Wizard->InfoSheet());
+        EXPECT_EQ(Dump(Ravnsborg), Before);
+    }
+
+    TScriptedInteraction User;
+    User.AnswerConfirm(true);
+    Import(WriteFile(u"priser.csv"_s, EmptyGroupColumn));
+    EXPECT_EQ(Questions(User), QStringList({u"confirm: "_s + NoGroups}));
+    ASSERT_EQ(Wizard->GetActivePage(), Wizard->EndSheet());
+    EXPECT_EQ(Groups(), std::vector<QVariantList>());
+    EXPECT_EQ(Pricings(), std::vector<QVariantList>({{u"5700000000017"_s, u"Kabel"_s, 5.0, 100.5, 80.0},
+                                                     {u"5700000000024"_s, u"Rør"_s, 0.0, 20.0, 16.0}}));
+
+    User.Log.clear();
+    for (const auto& [File, Bytes] :
+         {std::pair{"priser.csv", PricingCsv}, std::pair{"grupper.csv", GroupCsv}}) {
+        Import(WriteFile(QString::fromLatin1(File), Bytes));
+        EXPECT_EQ(Wizard->GetActivePage(), Wizard->EndSheet()) << File;
+    }
+    EXPECT_EQ(Questions(User), QStringList());
+}
+
+// A supplier file is read as it writes its numbers, under the Danish and the American locale:
+// a file that holds a value only the point reads is read with the point, and the last page
+// names its number columns where the decimal separator is the comma; a comma-decimal file and
+// one of thousands points alone read as the locale reads them, and the last page says where a
+// point became a thousands separator.
+TEST_F(DiscountWizard, AFileIsReadAsItWritesItsNumbers)
 {
     const QLocale Danish(QLocale::Danish, QLocale::Denmark),
         American(QLocale::English, QLocale::UnitedStates);
@@ -527,7 +607,7 @@ TEST_F(DiscountWizard, EachColumnIsReadAsTheFileWritesItsNumbers)
          {Danish},
          {Pricing("5700000000017", 0, 0, 1250)},
          {},
-         {}},
+         {u"Kolonnen \"NetPrice\" er læst med punktum som tusindtalsseparator: 1.250 er læst som 1250."_s}},
         {"thousands points alone, American",
          "EAN;NetPrice\r\n5700000000017;1.250\r\n",
          {American},
@@ -535,6 +615,8 @@ TEST_F(DiscountWizard, EachColumnIsReadAsTheFileWritesItsNumbers)
          {},
          {}},
     };
+    // Files without groups ask before the agreement's go.
+    const TAnswersYes User;
     for (const TCase& Case : Cases) {
         for (const QLocale& Locale : Case.Locales) {
             SCOPED_TRACE(Case.Name + (" " + Locale.name().toStdString()));
