@@ -263,10 +263,11 @@ TEST_F(StartupRecoveryTest, ADamagedUserDatabaseIsKeptAsideAndANewOneBuilt)
                                         UserDatabase() + u".bak1\""_s))
             << Shown[0].toStdString();
         EXPECT_EQ(ReadAll(UserDatabase() + u".bak1"_s), Bytes) << "kept byte for byte";
-        const QString Told = Case.SuppliersRead
-                                 ? u"\rLeverandører: 25 overført, 0 kunne ikke læses\r"_s
-                                 : u" Intet kunne læses af den gemte fil, så dine egne rabataftaler er ikke "
-                                   u"med i den nye.\r\rDetaljer:\r"_s;
+        const QString Told =
+            Case.SuppliersRead
+                ? u"\rLeverandører: 25 overført, 0 kunne ikke læses\r"_s
+                : u" Intet kunne overføres fra den gemte fil, så dine egne rabataftaler er ikke "
+                  u"med i den nye.\r\rDetaljer:\r"_s;
         EXPECT_TRUE(Shown[0].contains(Told)) << Shown[0].toStdString();
         EXPECT_EQ(SupplierIds(),
                   QStringList({u"0000001"_s, u"1100017"_s}) + (Case.SuppliersRead ? Own : QStringList()));
@@ -315,7 +316,7 @@ TEST_F(StartupRecoveryTest, ABadPageInOneTableCostsOnlyTheRowsOnThatPage)
     EXPECT_TRUE(Warning.contains(Told)) << Warning.toStdString();
     EXPECT_EQ(ReadAll(UserDatabase() + u".bak1"_s), Bytes) << "kept byte for byte";
 
-    // The carried rows take the place of the catalogue's for the same supplier and group.
+    // The user's rows, not the catalogue's, for the same supplier and group.
     const QStringList Suppliers{u"0000001|Egen 0000001|1"_s, u"1100017|Grossist 1100017|0"_s,
                                 u"2000001|Egen 2000001|1"_s};
     const QStringList Groups{u"0000001-1|35"_s, u"1100017-10|0"_s, u"2000001-7|42.5"_s};
@@ -423,9 +424,20 @@ TEST_F(StartupUserDatabasePathTest, AFileOrFolderWithoutTheUsersRightsIsNamed)
                        WriteDatabaseWith(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                        QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
                    },
-                   u"du har ikke ret til at skrive i mappen \""_s + Folder + u"\", hvor den ligger"_s,
+                   u"du har ikke ret til at skrive i mappen \""_s + Folder + u"\""_s,
                    u"Giv din bruger adgang til at skrive i mappen \""_s + Folder +
                        u"\", og start programmet igen."_s});
+
+    // A database that the system update brings is only read at the start: reading it is enough.
+    QFile::setPermissions(Folder, Rights);
+    QFile::remove(UserDatabase());
+    QFile::remove(Legacy());
+    WriteIni(u"[Settings]\r\nAutoUpdate=1\r\nUpdatePath=\\\\server\\quorva\r\nUpdateFiles=*.prvdb\r\n"_s);
+    WriteSuppliers({u"0000001"_s, u"2000001"_s}, true);
+    QFile::setPermissions(UserDatabase(), QFileDevice::ReadOwner);
+    QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(StartAnswering({}), QStringList());
+    EXPECT_EQ(SupplierIds(), (QStringList{u"0000001"_s, u"2000001"_s}));
     QFile::setPermissions(Folder, Rights);
 }
 

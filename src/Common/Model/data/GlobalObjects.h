@@ -56,7 +56,7 @@ public:
     void InitAssemblyType();
 
     // Connects both databases and brings the user database in step with the catalogue: a new
-    // one is filled (as is the one built in place of a damaged one, which then gets what can be
+    // one is filled (as is the one built in place of a damaged one, which first gets what can be
     // read of the damaged one), an empty or half-filled one rebuilt, else the suppliers are
     // copied and refreshed (unless a master installation manages the user database). A user
     // database path that cannot take a database (a folder, a file the user may not read and
@@ -181,21 +181,12 @@ private:
         bool Asked = false;
     };
 
-    // A damaged user database that the start moved aside.
-    struct TDamagedUserDatabase
-    {
-        // Its backup name; empty when the user database was whole.
-        QString Kept;
-        // What the check found.
-        QString Details;
-    };
-
     // Connects the user database; a damaged one is kept aside under its backup name and a new
-    // one built.
-    TDamagedUserDatabase ConnectUserDatabase();
-    // Carries what can be read of the damaged database into the new one and tells the user
-    // how much, and where the damaged file lies.
-    void RecoverUserData(const TDamagedUserDatabase& Damaged);
+    // one built with what can be read of it.
+    void ConnectUserDatabase();
+    // Carries what can be read of the damaged database Kept into the new one and tells the user
+    // how much, and where the damaged file lies; Details says what the check found.
+    void RecoverUserData(const QString& Kept, QString Details);
     void UndoConversion(const TConversionMoves& Moves, const Exception& Error);
     bool IsWindowsBefore(QStringView Version);
     void BuildDefaults(TDefaults& Defaults);

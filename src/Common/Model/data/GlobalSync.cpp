@@ -52,7 +52,7 @@ const QStringView SUserDatabaseDamaged =
     u"Brugerdatabasen \"%s\" er beskadiget og kan ikke bruges.\r\rDen er gemt som \"%s\", og en ny "
     u"brugerdatabase er oprettet med leverandørerne fra kataloget. %s\r\rDetaljer:\r%s";
 const QString SNothingCarried =
-    u"Intet kunne læses af den gemte fil, så dine egne rabataftaler er ikke med i den nye."_s;
+    u"Intet kunne overføres fra den gemte fil, så dine egne rabataftaler er ikke med i den nye."_s;
 const QString SSomeNotCarried =
     u"\r\rDet, der ikke kunne læses, mangler i den nye: kontrollér dine rabataftaler, og indlæs de "
     u"manglende igen."_s;
@@ -142,17 +142,17 @@ QString FileNamePart(const QString& Path)
 void TGlobalObjects::SynchronizeData()
 {
     GetPublicDataContext().Connect();
-    // Such a path may be the user's own folder or another user's file: nothing is moved.
-    if (const QString Problem = UserDatabaseProblem(GetUserDatabasePath()); !Problem.isEmpty())
+    // Such a path may be the user's own folder or another user's file: nothing is moved. A
+    // database that the system update brings is not written at the start.
+    if (const QString Problem = UserDatabaseProblem(GetUserDatabasePath(), !IsUserDatabaseManaged());
+        !Problem.isEmpty())
         throw Exception(Problem);
     CheckLegacyDiscountFile();
     TUserDataContext& User = GetUserDataContext();
-    const TDamagedUserDatabase Damaged = ConnectUserDatabase();
-    if (User.Created()) {
+    ConnectUserDatabase();
+    if (User.Created())
         FillUserDatabase();
-        if (!Damaged.Kept.isEmpty())
-            RecoverUserData(Damaged);
-    } else if (!User.HasTables() || User.IsPristine())
+    else if (!User.HasTables() || User.IsPristine())
         RebuildUserDatabase();
     else if (!IsUserDatabaseManaged())
         UpdateSuppliers();
@@ -173,41 +173,39 @@ void TGlobalObjects::CheckLegacyDiscountFile()
 }
 
 // A damaged user database would stop every start: it is kept aside, as a rebuilt one is, and a
-// new one is built in its place.
-TGlobalObjects::TDamagedUserDatabase TGlobalObjects::ConnectUserDatabase()
+// new one is built in its place with what can still be read of it, before the new one is filled
+// (the catalogue's suppliers are added and those the user has not changed refreshed, as at any
+// start).
+void TGlobalObjects::ConnectUserDatabase()
 {
     TUserDataContext& User = GetUserDataContext();
-    TDamagedUserDatabase Damaged;
+    QString Kept;
+    QString Details;
     try {
         User.Connect();
         User.Connector()->CheckIntegrity();
-        return Damaged;
+        return;
     } catch (const EInstantDamagedDatabase& Error) {
         User.Disconnect();
-        Damaged = {BackupUserDatabase(), Error.Message()};
+        Kept = BackupUserDatabase();
+        Details = Error.Message();
     }
     User.Connect();
-    return Damaged;
+    RecoverUserData(Kept, Details);
 }
 
-// After the new database is filled, so that a carried row takes the place of the row the
-// catalogue brought for the same Id.
-void TGlobalObjects::RecoverUserData(const TDamagedUserDatabase& Damaged)
+// Raw rows under the connector's objects: nothing of the new database is loaded yet.
+void TGlobalObjects::RecoverUserData(const QString& Kept, QString Details)
 {
-    TUserDataContext& User = GetUserDataContext();
     QString Outcome;
-    QString Details = Damaged.Details;
     try {
-        Outcome = CarriedText(TUserDataRecovery(Damaged.Kept, *User.Connector()).Carry());
+        Outcome = CarriedText(TUserDataRecovery(Kept, *GetUserDataContext().Connector()).Carry());
     } catch (const Exception& Error) {
         Outcome = SNothingCarried;
         Details += u"\r"_s + Error.Message();
     }
-    // What the filling loaded does not show the carried rows.
-    User.Disconnect();
-    User.Connect();
     UserInteraction().ShowWarning(
-        Format(SUserDatabaseDamaged, GetUserDatabasePath(), Damaged.Kept, Outcome, Details));
+        Format(SUserDatabaseDamaged, GetUserDatabasePath(), Kept, Outcome, Details));
 }
 
 void TGlobalObjects::FillUserDatabase()

@@ -27,8 +27,8 @@ public:
     TUserDataRecovery(QString Damaged, TInstantSQLiteConnector& Target);
 
     // One entry per table. Raises, having carried nothing, when the damaged file cannot be
-    // opened at all or the rows cannot be stored. Objects the target has loaded do not see
-    // the carried rows: the caller connects it anew.
+    // opened at all or the rows cannot be stored. The rows are written under the target's
+    // objects: objects it has loaded before do not see them.
     std::vector<TCarriedTable> Carry();
 
 private:

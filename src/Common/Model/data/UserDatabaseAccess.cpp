@@ -20,8 +20,9 @@ QString Problem(const QString& Path, const QString& Why, const QString& WhatToDo
     return Format(u"Brugerdatabasen \"%s\" kan ikke bruges: %s.\r\r%s", Path, Why, WhatToDo);
 }
 
-// What a failed system call on the database (InFolder: on the folder it lies in) means.
-QString ErrorProblem(const QString& Path, int Error, bool InFolder)
+// What a failed system call on the database (InFolder: on the folder it lies in) means; Rights
+// says what the user must be allowed to do with the file.
+QString ErrorProblem(const QString& Path, int Error, bool InFolder, const QString& Rights = QString())
 {
     const QString Folder = QFileInfo(Path).absolutePath();
     switch (Error) {
@@ -29,14 +30,14 @@ QString ErrorProblem(const QString& Path, int Error, bool InFolder)
     case EPERM:
         if (InFolder)
             return Problem(
-                Path, Format(u"du har ikke ret til at skrive i mappen \"%s\", hvor den ligger", Folder),
-                Format(u"Giv din bruger adgang til at skrive i mappen \"%s\", og start programmet "
-                       u"igen.",
+                Path, Format(u"du har ikke ret til at skrive i mappen \"%s\"", Folder),
+                Format(u"Giv din bruger adgang til at skrive i mappen \"%s\", og start programmet igen.",
                        Folder));
         return Problem(
-            Path, u"du har ikke ret til at læse og skrive filen"_s,
-            u"Giv din bruger adgang til at læse og skrive filen (den tilhører måske en anden bruger), "
-            u"og start programmet igen."_s);
+            Path, Format(u"du har ikke ret til at %s filen", Rights),
+            Format(u"Giv din bruger adgang til at %s filen (den tilhører måske en anden bruger), og "
+                   u"start programmet igen.",
+                   Rights));
     case EROFS:
         return Problem(
             Path, u"drevet, den ligger på, er skrivebeskyttet"_s,
@@ -49,7 +50,7 @@ QString ErrorProblem(const QString& Path, int Error, bool InFolder)
 }
 
 // SQLite writes the database's journal beside it: without the right to write in the folder,
-// no change of the database could be stored.
+// no change of the database could be stored, nor a missing one made.
 QString FolderProblem(const QString& Path)
 {
     if (::access(QFile::encodeName(QFileInfo(Path).absolutePath()).constData(), W_OK | X_OK) != 0)
@@ -59,7 +60,7 @@ QString FolderProblem(const QString& Path)
 
 } // namespace
 
-QString UserDatabaseProblem(const QString& Path)
+QString UserDatabaseProblem(const QString& Path, bool Writes)
 {
     const QByteArray Name = QFile::encodeName(Path);
     struct stat Status = {};
@@ -71,9 +72,9 @@ QString UserDatabaseProblem(const QString& Path)
         return Problem(Path, u"det er en mappe og ikke en fil"_s, Move.arg(u"mappen"_s));
     if (!S_ISREG(Status.st_mode))
         return Problem(Path, u"det er ikke en almindelig fil"_s, Move.arg(u"den"_s));
-    const int Descriptor = ::open(Name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    const int Descriptor = ::open(Name.constData(), (Writes ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
     if (Descriptor < 0)
-        return ErrorProblem(Path, errno, false);
+        return ErrorProblem(Path, errno, false, Writes ? u"læse og skrive"_s : u"læse"_s);
     ::close(Descriptor);
-    return FolderProblem(Path);
+    return Writes ? FolderProblem(Path) : QString();
 }
