@@ -30,7 +30,7 @@ bool TScriptedInteraction::Confirm(const QString& Msg, bool DefaultYes)
         ADD_FAILURE() << "unexpected confirmation: " << Msg.toStdString();
         return DefaultYes;
     }
-    const bool Answer = FConfirms.front();
+    const bool Answer = FConfirms.front().value_or(DefaultYes);
     FConfirms.pop_front();
     return Answer;
 }

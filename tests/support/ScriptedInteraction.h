@@ -17,6 +17,8 @@ public:
 
     // Queues the answer of the next Confirm.
     void AnswerConfirm(bool Yes) { FConfirms.push_back(Yes); }
+    // Queues the default button as the answer of the next Confirm (the user presses Enter).
+    void AnswerConfirmDefault() { FConfirms.push_back(std::nullopt); }
     // Queues the answer of the next Choose or Input: a text, or nullopt for Cancel.
     void AnswerText(std::optional<QString> Text) { FTexts.push_back(std::move(Text)); }
     // Progress answers false (stop) from the call with this number on (1-based; 0 never).
@@ -40,7 +42,7 @@ private:
     bool NextText(QString& Value);
 
     IUserInteraction* FPrevious;
-    std::deque<bool> FConfirms;
+    std::deque<std::optional<bool>> FConfirms;
     std::deque<std::optional<QString>> FTexts;
     int FBusyDepth = 0;
     int FProgressCalls = 0;

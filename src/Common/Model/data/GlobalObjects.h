@@ -56,13 +56,16 @@ public:
     void InitAssemblyType();
 
     // Connects both databases and brings the user database in step with the catalogue: a new
-    // one is filled (as is the one built in place of a damaged one), an empty or half-filled one
-    // rebuilt, else the suppliers are copied and refreshed (unless a master installation
-    // manages the user database).
+    // one is filled (as is the one built in place of a damaged one, which first gets what can be
+    // read of the damaged one), an empty or half-filled one rebuilt, else the suppliers are
+    // copied and refreshed (unless a master installation manages the user database). A user
+    // database path that cannot take a database (a folder, a file the user may not read and
+    // write) is left as it is, and the error says why.
     void SynchronizeData();
     // A legacy agreements file newer than the user database: asks whether to load it in place
-    // of the present agreements (the user database is then moved aside); otherwise moves the
-    // legacy file to a backup name.
+    // of the present agreements (the user database is then moved aside), with "Nej" as the
+    // default when this very file failed last time; otherwise moves the legacy file to a
+    // backup name.
     void CheckLegacyDiscountFile();
     // Converts the legacy agreements file into a new user database and copies and refreshes
     // its suppliers, then ends the progress. A file that cannot be converted gets back what
@@ -178,9 +181,12 @@ private:
         bool Asked = false;
     };
 
-    // Connects the user database; a damaged one is kept aside under its backup name (the user
-    // is told where) and a new one built.
+    // Connects the user database; a damaged one is kept aside under its backup name and a new
+    // one built with what can be read of it.
     void ConnectUserDatabase();
+    // Carries what can be read of the damaged database Kept into the new one and tells the user
+    // how much, and where the damaged file lies; Details says what the check found.
+    void RecoverUserData(const QString& Kept, QString Details);
     void UndoConversion(const TConversionMoves& Moves, const Exception& Error);
     bool IsWindowsBefore(QStringView Version);
     void BuildDefaults(TDefaults& Defaults);

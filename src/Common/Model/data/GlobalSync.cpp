@@ -1,9 +1,12 @@
 // The start-up synchronisation of TGlobalObjects: the user database in step with the catalogue.
 #include "Common/Model/data/DataContext.h"
 #include "Common/Model/data/DatabaseTransaction.h"
+#include "Common/Model/data/FailedConversion.h"
 #include "Common/Model/data/GlobalObjects.h"
 #include "Common/Model/data/PrivateDataManager.h"
 #include "Common/Model/data/SupplierSync.h"
+#include "Common/Model/data/UserDataRecovery.h"
+#include "Common/Model/data/UserDatabaseAccess.h"
 #include "Common/Model/suppliers/Contacts.h"
 #include "Common/Trenqo/TrenqoInteraction.h"
 #include "foundation/Preferences.h"
@@ -15,6 +18,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -40,10 +44,64 @@ const QString SKeepPresentAgreements =
     u"\r\rDine nuværende rabataftaler er bevaret. Svar \"Nej\" ved næste start for at beholde dem."_s;
 // Said where nobody asked for the agreements: the start goes on.
 const QString SStartWithoutAgreements = u"\r\rProgrammet starter uden rabataftalerne fra denne fil."_s;
+// Added to the question about a legacy file whose conversion failed last time, unchanged since.
+const QStringView SLastTryFailed =
+    u"\r\rSidste forsøg på at indlæse filen, %s, mislykkedes, og filen er ikke ændret siden. Svar \"Nej\" "
+    u"for at beholde dine nuværende rabataftaler og starte programmet.";
 const QStringView SUserDatabaseDamaged =
     u"Brugerdatabasen \"%s\" er beskadiget og kan ikke bruges.\r\rDen er gemt som \"%s\", og en ny "
-    u"brugerdatabase er oprettet med leverandørerne fra kataloget. Dine egne rabataftaler er ikke med i "
-    u"den nye.\r\rDetaljer:\r%s";
+    u"brugerdatabase er oprettet med leverandørerne fra kataloget. %s\r\rDetaljer:\r%s";
+const QString SNothingCarried =
+    u"Intet kunne overføres fra den gemte fil, så dine egne rabataftaler er ikke med i den nye."_s;
+const QString SSomeNotCarried =
+    u"\r\rDet, der ikke kunne læses, mangler i den nye: kontrollér dine rabataftaler, og indlæs de "
+    u"manglende igen."_s;
+
+// The user's own data as the warning names its tables, in the order it lists them.
+const std::pair<QStringView, QStringView> TableLabels[] = {{u"TSupplier", u"Leverandører"},
+                                                           {u"TDiscountGroup", u"Rabatgrupper"},
+                                                           {u"TArticlePricing", u"Varepriser"}};
+constexpr qsizetype LabelCount = qsizetype(std::size(TableLabels));
+
+// The place of a table in that list; a table it does not name comes last.
+qsizetype LabelIndex(const QString& ClassName)
+{
+    qsizetype Index = 0;
+    while (Index < LabelCount && TableLabels[Index].first != ClassName)
+        ++Index;
+    return Index;
+}
+
+// What was carried over from a damaged user database, table by table.
+QString CarriedText(std::vector<TCarriedTable> Tables)
+{
+    std::stable_sort(Tables.begin(), Tables.end(), [](const TCarriedTable& A, const TCarriedTable& B) {
+        return LabelIndex(A.ClassName) < LabelIndex(B.ClassName);
+    });
+    QStringList Lines;
+    bool Missing = false;
+    for (const TCarriedTable& Table : Tables) {
+        const qsizetype Index = LabelIndex(Table.ClassName);
+        const QString Label = Index < LabelCount ? TableLabels[Index].second.toString() : Table.ClassName;
+        const QString Unreadable =
+            Table.Unreadable < 0 ? u"et ukendt antal"_s : QString::number(Table.Unreadable);
+        Lines << Format(u"%s: %d overført, %s kunne ikke læses", Label, Table.Carried, Unreadable);
+        Missing = Missing || Table.Unreadable != 0;
+    }
+    return u"Det, der kunne læses af dine egne data, er overført til den nye:\r"_s + Lines.join(u'\r') +
+           (Missing ? SSomeNotCarried : QString());
+}
+
+// The question about a legacy agreements file. After a failed try of this very file "Ja" would
+// end the start again: the default is then "Nej", and the question says why.
+bool ConfirmLegacyFile(const QFileInfo& Legacy)
+{
+    QString Question = Format(SOldDiscountAgreements, Legacy.filePath());
+    const std::optional<QDateTime> Failed = FailedConversionOf(Legacy);
+    if (Failed)
+        Question += Format(SLastTryFailed, Failed->toString(u"'den' dd-MM-yyyy 'kl.' HH:mm"_s));
+    return UserInteraction().Confirm(Question, !Failed);
+}
 
 // Puts From in the place of To in one step; the error is empty when it succeeded.
 std::error_code RenameOver(const QString& From, const QString& To)
@@ -84,6 +142,11 @@ QString FileNamePart(const QString& Path)
 void TGlobalObjects::SynchronizeData()
 {
     GetPublicDataContext().Connect();
+    // Such a path may be the user's own folder or another user's file: nothing is moved. A
+    // database that the system update brings is not written at the start.
+    if (const QString Problem = UserDatabaseProblem(GetUserDatabasePath(), !IsUserDatabaseManaged());
+        !Problem.isEmpty())
+        throw Exception(Problem);
     CheckLegacyDiscountFile();
     TUserDataContext& User = GetUserDataContext();
     ConnectUserDatabase();
@@ -101,8 +164,7 @@ void TGlobalObjects::CheckLegacyDiscountFile()
     const QFileInfo User(GetUserDatabasePath());
     if (!Legacy.exists() || !User.exists())
         return;
-    if (Legacy.lastModified() > User.lastModified() &&
-        UserInteraction().Confirm(Format(SOldDiscountAgreements, Legacy.filePath()), true)) {
+    if (Legacy.lastModified() > User.lastModified() && ConfirmLegacyFile(Legacy)) {
         // A new one is built and the legacy file converted into it; a failure puts this one back.
         FConversionMoves = {BackupUserDatabase(), false, true};
     } else {
@@ -111,21 +173,39 @@ void TGlobalObjects::CheckLegacyDiscountFile()
 }
 
 // A damaged user database would stop every start: it is kept aside, as a rebuilt one is, and a
-// new one is built in its place.
+// new one is built in its place with what can still be read of it, before the new one is filled
+// (the catalogue's suppliers are added and those the user has not changed refreshed, as at any
+// start).
 void TGlobalObjects::ConnectUserDatabase()
 {
     TUserDataContext& User = GetUserDataContext();
+    QString Kept;
+    QString Details;
     try {
         User.Connect();
         User.Connector()->CheckIntegrity();
         return;
     } catch (const EInstantDamagedDatabase& Error) {
         User.Disconnect();
-        const QString Kept = BackupUserDatabase();
-        UserInteraction().ShowWarning(
-            Format(SUserDatabaseDamaged, GetUserDatabasePath(), Kept, Error.Message()));
+        Kept = BackupUserDatabase();
+        Details = Error.Message();
     }
     User.Connect();
+    RecoverUserData(Kept, Details);
+}
+
+// Raw rows under the connector's objects: nothing of the new database is loaded yet.
+void TGlobalObjects::RecoverUserData(const QString& Kept, QString Details)
+{
+    QString Outcome;
+    try {
+        Outcome = CarriedText(TUserDataRecovery(Kept, *GetUserDataContext().Connector()).Carry());
+    } catch (const Exception& Error) {
+        Outcome = SNothingCarried;
+        Details += u"\r"_s + Error.Message();
+    }
+    UserInteraction().ShowWarning(
+        Format(SUserDatabaseDamaged, GetUserDatabasePath(), Kept, Outcome, Details));
 }
 
 void TGlobalObjects::FillUserDatabase()
@@ -158,6 +238,7 @@ void TGlobalObjects::RebuildUserDatabase()
 // out); where nobody asked, ending would end every start, so it goes on without the file.
 void TGlobalObjects::UndoConversion(const TConversionMoves& Moves, const Exception& Error)
 {
+    RememberFailedConversion(QFileInfo(GetPrivateDataFileName()));
     TUserDataContext& User = GetUserDataContext();
     if (!Moves.UserDatabase.isEmpty()) {
         User.Disconnect();
@@ -231,6 +312,7 @@ void TGlobalObjects::ConvertPrivateData()
         throw;
     }
     User.Connect();
+    ForgetFailedConversion();
     Manager.BackupFile();
 }
 
