@@ -351,8 +351,10 @@ TEST_F(PatchSafetyTest, APatchPastItsTimeEndsWithinSeconds)
     const TPatchClient Patcher = Client();
     QElapsedTimer Timer;
     Timer.start();
+    // Waited for a minute at most, so that a patch program that does not end fails the test.
     EXPECT_NE(Patcher.Run({u"/o=DownloadAndApplyPatch"_s, u"/i=2"_s, u"/p="_s + Patcher.PatchFileName(),
-                           u"/t="_s + Catalogue.Path, u"/l=1"_s}),
+                           u"/t="_s + Catalogue.Path, u"/l=1"_s},
+                          false, 60000),
               0);
     EXPECT_LT(Timer.elapsed(), 20000);
     EXPECT_EQ(ReadAll(Catalogue.Path), Before);
