@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,79 +29,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool IsListed(const char* Name, std::initializer_list<const char*> List)
+template <std::size_t Count>
+bool IsListed(const char* Name, const char* const (&List)[Count])
 {
-    return Name && std::any_of(List.begin(), List.end(),
+    return Name && std::any_of(std::begin(List), std::end(List),
                                [Name](const char* Listed) { return sqlite3_stricmp(Name, Listed) == 0; });
 }
 
 // Pragmas that only read the schema or the data, and the header's own version number.
-bool IsHarmlessPragma(const char* Name)
-{
-    return IsListed(Name, {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
-                           "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check",
-                           "user_version"});
-}
+constexpr const char* HarmlessPragmas[] = {
+    "table_info",       "table_xinfo",       "index_list",      "index_info",  "index_xinfo",
+    "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check", "user_version"};
 
 // SQLite's core scalar, aggregate and date functions that read only their arguments and the
 // connection's counters, and the program's own LIKE. Left out: whatever touches a pointer, a
 // file, an extension or the build (fts3_tokenizer, load_extension, sqlite_compileoption_get,
-// sqlite_offset ...), the JSON, mathematical and window functions, and every function of a
-// module or an extension.
-bool IsAllowedFunction(const char* Name)
-{
-    return IsListed(Name, {"abs",
-                           "avg",
-                           "changes",
-                           "char",
-                           "coalesce",
-                           "count",
-                           "current_date",
-                           "current_time",
-                           "current_timestamp",
-                           "date",
-                           "datetime",
-                           "format",
-                           "glob",
-                           "group_concat",
-                           "hex",
-                           "ifnull",
-                           "iif",
-                           "instr",
-                           "julianday",
-                           "last_insert_rowid",
-                           "length",
-                           "like",
-                           "likelihood",
-                           "likely",
-                           "lower",
-                           "ltrim",
-                           "max",
-                           "min",
-                           "nullif",
-                           "printf",
-                           "quote",
-                           "random",
-                           "randomblob",
-                           "replace",
-                           "round",
-                           "rtrim",
-                           "sign",
-                           "strftime",
-                           "substr",
-                           "substring",
-                           "sum",
-                           "time",
-                           "total",
-                           "total_changes",
-                           "trim",
-                           "typeof",
-                           "unicode",
-                           "unixepoch",
-                           "unlikely",
-                           "upper",
-                           "zeroblob"});
-}
+// sqlite_offset ...), the JSON, mathematical and window functions, SQLite's internal ones and
+// every function of a module or an extension.
+// clang-format off
+constexpr const char* AllowedFunctions[] = {
+    "abs", "avg", "changes", "char", "coalesce", "count", "current_date", "current_time",
+    "current_timestamp", "date", "datetime", "format", "glob", "group_concat", "hex", "ifnull",
+    "iif", "instr", "julianday", "last_insert_rowid", "length", "like", "likelihood", "likely",
+    "lower", "ltrim", "max", "min", "nullif", "printf", "quote", "random", "randomblob",
+    "replace", "round", "rtrim", "sign", "strftime", "substr", "substring", "sum", "time",
+    "total", "total_changes", "trim", "typeof", "unicode", "unixepoch", "unlikely", "upper",
+    "zeroblob"};
+// clang-format on
 
 bool IsMain(const char* Database)
 {
@@ -138,9 +93,9 @@ int AuthorizePatch(void*, int Action, const char* First, const char* Second, con
     case SQLITE_ALTER_TABLE:
         return IsMain(First) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_PRAGMA:
-        return IsHarmlessPragma(First) && (!Database || IsMain(Database)) ? SQLITE_OK : SQLITE_DENY;
+        return IsListed(First, HarmlessPragmas) && (!Database || IsMain(Database)) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_FUNCTION:
-        return IsAllowedFunction(Second) ? SQLITE_OK : SQLITE_DENY;
+        return IsListed(Second, AllowedFunctions) ? SQLITE_OK : SQLITE_DENY;
     default:
         return SQLITE_DENY;
     }
