@@ -153,6 +153,7 @@ TEST_F(PatchSafetyTest, ThePatchProgramRunsOnlyWhatACataloguePatchNeeds)
         {"fts5", "CREATE VIRTUAL TABLE t USING fts5(a);"},
         {"rtree", "CREATE VIRTUAL TABLE t USING rtree(id, x0, x1);"},
         {"dbstat", "CREATE VIRTUAL TABLE t USING dbstat;"},
+        {"a virtual table SQLite offers by itself", "SELECT name, pageno FROM dbstat;"},
         {"a function off the list", "SELECT sqlite_compileoption_get(0);"},
         {"a view", "CREATE VIEW v AS SELECT Id FROM TradeGroup;"},
     };

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QFile>
+#include <QSet>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -62,36 +63,65 @@ bool IsMain(const char* Database)
     return Database && std::strcmp(Database, "main") == 0;
 }
 
+// The tables a script may read and write: the catalogue's own, the ones it creates itself, and
+// SQLite's schema table, which SQLite writes when the script creates a table or an index or adds a
+// column (a script's own writes to it SQLite refuses itself). Not among them: the tables SQLite
+// offers by itself (dbstat, json_each, sqlite_stmt ...), which are virtual. SQLite asks about
+// the columns a statement reads, so a count(*) of one, which reads none, passes: those tables
+// only read.
+class TScriptTables
+{
+public:
+    explicit TScriptTables(const std::vector<TCatalogueTable>& Catalogue)
+    {
+        FNames.insert(u"sqlite_master"_s);
+        for (const TCatalogueTable& Table : Catalogue)
+            FNames.insert(Table.Name.toCaseFolded());
+    }
+    void Add(const char* Name) { FNames.insert(QString::fromUtf8(Name).toCaseFolded()); }
+    bool Contains(const char* Name) const
+    {
+        return Name && FNames.contains(QString::fromUtf8(Name).toCaseFolded());
+    }
+
+private:
+    QSet<QString> FNames;
+};
+
 // Every statement of a script is asked about at its preparation, action by action, and only what
-// a catalogue patch needs passes: reading rows (of the main database's tables, and of a WITH
-// clause or a subquery, which belong to no database), inserting, updating and deleting rows of
-// the main database's tables, creating tables and indexes there (the index is built at once: a
-// reindex of it), altering a table, the harmless pragmas and the listed functions. SQLite reports
-// the writes to its schema table that creating or altering makes as writes on "sqlite_master";
-// a script's own writes to it SQLite refuses itself. Denied is everything else: virtual tables
+// a catalogue patch needs passes: reading rows of the script's tables (and of a WITH clause or a
+// subquery, which belong to no database), inserting, updating and deleting them, creating tables
+// and indexes in the main database (the index is built at once: a reindex of it), altering a
+// table, the harmless pragmas and the listed functions. Denied is everything else: virtual tables
 // above all, triggers, views, dropping anything, temporary objects, attaching files and
 // transaction control. A trigger would run later, inside the program's own writes. ALTER TABLE
 // is one action for adding, renaming and dropping a column; the check after the script refuses
 // the last two, which SQLite carries out through internal functions that the list leaves out.
-int AuthorizePatch(void*, int Action, const char* First, const char* Second, const char* Database,
+int AuthorizePatch(void* Data, int Action, const char* First, const char* Second, const char* Database,
                    const char*)
 {
+    auto& Tables = *static_cast<TScriptTables*>(Data);
     switch (Action) {
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_READ:
-        // The rows of a WITH clause or a subquery belong to no database.
-        return !Database || IsMain(Database) ? SQLITE_OK : SQLITE_DENY;
+        return !Database || (IsMain(Database) && Tables.Contains(First)) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
+        return IsMain(Database) && Tables.Contains(First) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_CREATE_TABLE:
+        if (!IsMain(Database))
+            return SQLITE_DENY;
+        Tables.Add(First);
+        return SQLITE_OK;
     case SQLITE_CREATE_INDEX:
+        return IsMain(Database) && Tables.Contains(Second) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_REINDEX:
         return IsMain(Database) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_ALTER_TABLE:
-        return IsMain(First) ? SQLITE_OK : SQLITE_DENY;
+        return IsMain(First) && Tables.Contains(Second) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_PRAGMA:
         return IsListed(First, HarmlessPragmas) && (!Database || IsMain(Database)) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_FUNCTION:
@@ -191,10 +221,12 @@ void Execute(sqlite3* Handle, const char* Sql)
         throw Exception(ErrorOf(Handle, Error));
 }
 
-void RunScript(sqlite3* Handle, const QByteArray& Script, const TPatchLimits& Limits, qint64 Growth)
+void RunScript(sqlite3* Handle, const QByteArray& Script, const std::vector<TCatalogueTable>& Catalogue,
+               const TPatchLimits& Limits, qint64 Growth)
 {
     TWork Work{0, Limits.Work / WorkStep};
-    sqlite3_set_authorizer(Handle, &AuthorizePatch, nullptr);
+    TScriptTables Tables(Catalogue);
+    sqlite3_set_authorizer(Handle, &AuthorizePatch, &Tables);
     sqlite3_progress_handler(Handle, WorkStep, &CountWork, &Work);
     char* Error = nullptr;
     bool Done = false;
@@ -307,7 +339,7 @@ void ApplyPatch(const QString& PatchFile, const QString& Database, const TPatchL
         };
         LimitGrowth(Db.Handle, Growth);
         const std::vector<TCatalogueTable> Before = ReadCatalogueTables(Select);
-        RunScript(Db.Handle, Script, Limits, Growth);
+        RunScript(Db.Handle, Script, Before, Limits, Growth);
         // Checked inside the transaction, so that a patch that would damage the catalogue is
         // never committed.
         if (const QString Fault = CatalogueContentFault(Select); !Fault.isEmpty())
