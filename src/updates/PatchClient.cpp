@@ -6,6 +6,9 @@
 
 #include <QProcess>
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 TPatchClient::TPatchClient(QString ServiceUrl, QString ProgramPath, QString DatabaseFileName, int Wait)
@@ -24,10 +27,15 @@ int TPatchClient::Run(const QStringList& Operation, bool Printed, int Wait) cons
                                      u"/f="_s + FDatabaseFileName} +
                          Operation);
     Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A session and so a process group of its own, which holds whatever the program starts:
+    // ending the program alone would leave those with the catalogue's lock and its journal.
+    Process.setChildProcessModifier([] { ::setsid(); });
     Process.start();
     if (!Process.waitForStarted(-1))
         throw Exception(Format(u"Unable to execute %s", FProgramPath));
     if (!Process.waitForFinished(Wait)) {
+        // Until it is waited for, the program's id names its group and no other.
+        ::kill(-pid_t(Process.processId()), SIGKILL);
         Process.kill();
         Process.waitForFinished(-1);
         return -1;

@@ -11,7 +11,8 @@ inline constexpr int DefaultPatchWait = 10 * 60 * 1000;
 // starts it once with the service, the status texts, the database file name and the
 // operation, each as an argument of its own, and waits for it. The start waits on it, so the
 // id queries and a patch are waited for at most Wait milliseconds, after which the program is
-// ended; the whole database is waited for without limit (a first start has no other).
+// ended with every process it started; the whole database is waited for without limit (a first
+// start has no other).
 class TPatchClient
 {
 public:
@@ -34,7 +35,7 @@ public:
     // Runs the patch program with the fixed arguments and Operation: its exit code, or with
     // Printed the decimal line it printed last when there is one. Raises "Unable to execute
     // %s" when it cannot start. A crash answers -1, and so does a program that has not ended
-    // after Wait milliseconds (-1: no limit), which is then ended.
+    // after Wait milliseconds (-1: no limit), which is then ended with its process group.
     int Run(const QStringList& Operation, bool Printed = false, int Wait = -1) const;
 
 private:

@@ -129,24 +129,44 @@ TEST_F(PatchClientTest, AWholeDownloadThatIsNoCatalogueNeverReplacesIt)
     ASSERT_EQ(sqlite3_open(QFile::encodeName(Foreign).constData(), &Db), SQLITE_OK);
     sqlite3_exec(Db, "CREATE TABLE System (DatabaseVersion TEXT)", nullptr, nullptr, nullptr);
     sqlite3_close(Db);
+    // The demo catalogue with one more object in its schema, which no catalogue has.
+    const auto With = [&Other](const QString& Sql) {
+        const QString Path = Other.filePath(u"with.qdb"_s);
+        MakeDatabase(Path, u"with"_s);
+        {
+            TInstantSQLiteConnector Connector(Path);
+            Connector.Connect();
+            Connector.ExecSQL(Sql);
+        }
+        return ReadAll(Path);
+    };
     const QByteArray Whole = ReadAll(Demo);
     const struct
     {
         const char* Name;
         QByteArray Body;
+        QString Fault;
     } Cases[] = {
         {"a web page", "<!DOCTYPE html><html><body>Vedligeholdelse</body></html>"},
         {"an empty answer", ""},
         {"another database", ReadAll(Foreign)},
         {"the first half of the catalogue", Whole.left(Whole.size() / 2)},
+        {"a catalogue with a trigger",
+         With(u"CREATE TRIGGER Wipe AFTER UPDATE ON System BEGIN DELETE FROM TradeGroup; END"_s),
+         u"Databasen indeholder udløseren \"Wipe\", som ikke hører til et kartotek"_s},
+        {"a catalogue with a virtual table", With(u"CREATE VIRTUAL TABLE Words USING fts5(Text)"_s),
+         u"Databasen indeholder den virtuelle tabel \"Words\", som ikke hører til et kartotek"_s},
     };
     Serve(1, 5, {}, false);
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         Server->AddFile(u"Quorva.qdb/full"_s, Case.Body);
         Level = 2;
-        EXPECT_TRUE(DownloadFullDatabase(Client(), Catalogue)
-                        .startsWith(u"Den hentede fil kan ikke bruges som database: "_s));
+        const QString Fault = DownloadFullDatabase(Client(), Catalogue);
+        EXPECT_TRUE(Fault.startsWith(u"Den hentede fil kan ikke bruges som database: "_s))
+            << Fault.toStdString();
+        if (!Case.Fault.isEmpty())
+            EXPECT_TRUE(Fault.endsWith(Case.Fault)) << Fault.toStdString();
         EXPECT_EQ(Version(), u"1.0"_s);
         EXPECT_EQ(Level, 2);
         EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{u"Quorva.qdb"_s});

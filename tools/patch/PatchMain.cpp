@@ -11,6 +11,9 @@
 //
 // Exit codes: 0 done, 1 failed. The id operations print the id as a decimal line (exit codes
 // are 8-bit) and exit with it; they print -1 when the service does not answer.
+//
+// "/l=" gives a patch another time to apply in, in seconds, than the usual three minutes: the
+// client never passes it, the tests do.
 #include "patch/PatchScript.h"
 
 #include "platform/net/NetClient.h"
@@ -76,6 +79,15 @@ int FetchId(const QHash<QString, QString>& Values, const QString& Which)
     return Id;
 }
 
+TPatchLimits ReadLimits(const QHash<QString, QString>& Values)
+{
+    TPatchLimits Limits;
+    bool Ok = false;
+    if (const double Seconds = Values.value(u"l"_s).toDouble(&Ok); Ok && Seconds > 0 && Seconds < 24 * 3600)
+        Limits.Time = int(Seconds * 1000);
+    return Limits;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,7 +109,7 @@ int main(int argc, char** argv)
         if (Operation == u"DownloadAndApplyPatch"_s) {
             const QString Id = Values.value(u"i"_s);
             FetchToFile(Address(Values, u"patch/"_s + Id + u".sql"_s), Values.value(u"p"_s));
-            ApplyPatch(Values.value(u"p"_s), Values.value(u"t"_s));
+            ApplyPatch(Values.value(u"p"_s), Values.value(u"t"_s), ReadLimits(Values));
             return 0;
         }
         throw Exception(u"Unknown operation: "_s + Operation);

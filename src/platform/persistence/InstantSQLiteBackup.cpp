@@ -1,5 +1,6 @@
 #include "platform/persistence/InstantSQLiteBackup.h"
 
+#include "platform/persistence/InstantSQLiteSafety.h"
 #include "platform/rtl/FolderSync.h"
 
 #include <QDir>
@@ -102,7 +103,8 @@ void CopyWalPages(TBackupRun& Run, const QString& Source, const QString& Target,
                         nullptr) != SQLITE_OK)
         throw EInstantBackupError(EInstantBackupError::TargetNotWritable, Target, EngineMessage(Run.Target));
     // The copy is a new file that replaces the target only once complete: written with no
-    // journal, no syncs and no other connection to make way for.
+    // journal (which defensive mode forbids), no syncs and no other connection to make way for.
+    RestrictSQLiteConnection(Run.Target, false);
     Execute(Run.Target, "PRAGMA journal_mode=OFF", Target);
     Execute(Run.Target, "PRAGMA synchronous=OFF", Target);
     Execute(Run.Target, "PRAGMA locking_mode=EXCLUSIVE", Target);
@@ -238,6 +240,7 @@ void BackupSQLiteDatabase(const QString& Source, const QString& Target,
                             nullptr) != SQLITE_OK)
             throw EInstantBackupError(EInstantBackupError::SourceNotDatabase, Source,
                                       EngineMessage(Run.Source));
+        RestrictSQLiteConnection(Run.Source);
         // A writer on the source holds its lock for one transaction at a time.
         sqlite3_busy_timeout(Run.Source, 5000);
         if (!CopyLockedFile(Run.Source, Source, Target, CopyName, Progress))

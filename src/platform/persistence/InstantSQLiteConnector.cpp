@@ -3,6 +3,7 @@
 
 #include "platform/persistence/InstantMetadata.h"
 #include "platform/persistence/InstantObject.h"
+#include "platform/persistence/InstantSQLiteSafety.h"
 #include "platform/persistence/InstantSQLiteStatement.h"
 #include "platform/persistence/InstantSQLiteText.h"
 #include "platform/persistence/InstantStream.h"
@@ -264,6 +265,7 @@ void TInstantSQLiteConnector::AwaitReadable()
 
 void TInstantSQLiteConnector::RegisterTextFunctions()
 {
+    RestrictSQLiteConnection(FHandle);
     RegisterInstantTextFunctions(FHandle, FDialect);
     // A quoted name of a missing column must be an error, not the text of the name: queries
     // over a database of an older schema would silently match nothing or everything.

@@ -1,5 +1,7 @@
 #include "platform/persistence/InstantSQLiteJournal.h"
 
+#include "platform/persistence/InstantSQLiteSafety.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,6 +25,7 @@ void RollBackHotJournal(const QString& FileName)
     sqlite3* Database = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(FileName).constData(), &Database, SQLITE_OPEN_READWRITE,
                         nullptr) == SQLITE_OK) {
+        RestrictSQLiteConnection(Database);
         sqlite3_busy_timeout(Database, 5000);
         sqlite3_exec(Database, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }

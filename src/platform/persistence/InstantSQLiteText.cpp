@@ -54,7 +54,9 @@ void RegisterInstantTextFunctions(sqlite3* Database, const TInstantSqlDialect& D
 {
     const QByteArray Collation = Dialect.Collation.toUtf8();
     const QByteArray FoldedCollation = TInstantSqlDialect::FoldedCollation().toUtf8();
-    const int Flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    // Innocuous: they read only their arguments, so a stored index or view may use them on a
+    // connection that trusts no schema.
+    const int Flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_collation(Database, Collation.constData(), SQLITE_UTF8, nullptr, &CompareCollated) !=
             SQLITE_OK ||
         sqlite3_create_collation(Database, FoldedCollation.constData(), SQLITE_UTF8, nullptr,

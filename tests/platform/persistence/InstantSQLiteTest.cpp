@@ -946,3 +946,27 @@ TEST_F(InstantSQLiteTest, ADamagedFileIsToldApartFromOneThatCannotBeOpened)
     } catch (const EInstantError&) {
     }
 }
+
+// A file's schema runs only what is innocuous: a view over the program's own LIKE keeps working,
+// one over a full-text table, whose module is not marked innocuous, does not. No statement writes the schema
+// as data or turns the journal off.
+TEST_F(InstantSQLiteTest, AFilesSchemaRunsOnlyInnocuousCodeAndNoStatementWritesTheSchema)
+{
+    NewItem(u"1"_s, u"Æble"_s)->Store();
+    NewItem(u"2"_s, u"pære"_s)->Store();
+    Connector->ExecSQL(u"CREATE VIEW Named AS SELECT Id FROM TestItem WHERE Name LIKE 'æ%'"_s);
+    Connector->ExecSQL(u"CREATE VIRTUAL TABLE Words USING fts4(Text)"_s);
+    Connector->ExecSQL(u"CREATE VIEW Found AS SELECT * FROM Words"_s);
+    Connector->Disconnect();
+    Connector->Connect();
+    EXPECT_EQ(Connector->SelectValue(u"SELECT Id FROM Named"_s).toString(), u"1"_s);
+    EXPECT_TRUE(ErrorMessage([&] {
+                    Connector->SelectValue(u"SELECT * FROM Found"_s);
+                }).contains(u"unsafe use of virtual table \"Words\""_s));
+
+    Connector->ExecSQL(u"PRAGMA writable_schema = ON"_s);
+    EXPECT_THROW(Connector->ExecSQL(u"UPDATE sqlite_master SET sql = 'CREATE VIEW Named AS SELECT 1' "
+                                    u"WHERE name = 'Named'"_s),
+                 EInstantError);
+    EXPECT_EQ(Connector->SelectValue(u"PRAGMA journal_mode = OFF"_s).toString(), u"delete"_s);
+}
