@@ -50,7 +50,11 @@ QVariant NextValue(const uint8_t*& Data, const uint8_t* End)
     if (Data >= End)
         return QVariant();
     const uint8_t Kind = *Data++;
-    const size_t Length = Data < End ? std::min<size_t>(*Data++, size_t(End - Data)) : 0;
+    size_t Length = 0;
+    if (Data < End) {
+        const uint8_t Wanted = *Data++;
+        Length = std::min<size_t>(Wanted, size_t(End - Data));
+    }
     const QByteArray Bytes(reinterpret_cast<const char*>(Data), qsizetype(Length));
     Data += Length;
     switch (Kind % 5) {

@@ -147,10 +147,10 @@ TEST_F(PatchClientTest, AWholeDownloadThatIsNoCatalogueNeverReplacesIt)
         QByteArray Body;
         QString Fault;
     } Cases[] = {
-        {"a web page", "<!DOCTYPE html><html><body>Vedligeholdelse</body></html>"},
-        {"an empty answer", ""},
-        {"another database", ReadAll(Foreign)},
-        {"the first half of the catalogue", Whole.left(Whole.size() / 2)},
+        {"a web page", "<!DOCTYPE html><html><body>Vedligeholdelse</body></html>", {}},
+        {"an empty answer", "", {}},
+        {"another database", ReadAll(Foreign), {}},
+        {"the first half of the catalogue", Whole.left(Whole.size() / 2), {}},
         {"a catalogue with a trigger",
          With(u"CREATE TRIGGER Wipe AFTER UPDATE ON System BEGIN DELETE FROM TradeGroup; END"_s),
          u"Databasen indeholder udløseren \"Wipe\", som ikke hører til et kartotek"_s},
@@ -165,8 +165,9 @@ TEST_F(PatchClientTest, AWholeDownloadThatIsNoCatalogueNeverReplacesIt)
         const QString Fault = DownloadFullDatabase(Client(), Catalogue);
         EXPECT_TRUE(Fault.startsWith(u"Den hentede fil kan ikke bruges som database: "_s))
             << Fault.toStdString();
-        if (!Case.Fault.isEmpty())
+        if (!Case.Fault.isEmpty()) {
             EXPECT_TRUE(Fault.endsWith(Case.Fault)) << Fault.toStdString();
+        }
         EXPECT_EQ(Version(), u"1.0"_s);
         EXPECT_EQ(Level, 2);
         EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{u"Quorva.qdb"_s});

@@ -28,8 +28,14 @@ struct TTransportContext
         QString Error;
     };
 
-    TProject* Project = nullptr;
-    bool IncludePrices = false;
+    TTransportContext(TProject* Project, bool IncludePrices)
+        : Project(Project)
+        , IncludePrices(IncludePrices)
+    {
+    }
+
+    TProject* Project;
+    bool IncludePrices;
     // Lines share subjects: an import looks each number up once.
     QHash<QString, TFoundSubject> Subjects;
     // While an import makes the project's local subjects, the contents of local modules wait

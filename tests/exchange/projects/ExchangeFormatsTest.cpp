@@ -331,9 +331,10 @@ TEST_F(ExchangeFormats, NumbersLookedUpTogetherFindWhatEachFindsAlone)
     const auto Found = FindUniqueSubjectsById(Numbers, Project.get());
     for (const auto& Case : Cases) {
         EXPECT_EQ(Found.contains(Case.Number), Case.Together) << Case.Number.toStdString();
-        if (Found.contains(Case.Number))
+        if (Found.contains(Case.Number)) {
             EXPECT_EQ(Found.value(Case.Number).get(), FindUniqueSubject(Case.Number, Project.get()).get())
                 << Case.Number.toStdString();
+        }
     }
 
     // Through the import: a found number gives every line of it its subject, a missing one every
