@@ -231,8 +231,9 @@ bool TWebUpdate::CheckForUpdates()
         else {
             // It was merged when it was written; a list put there otherwise (copied from a
             // master installation) keeps the rule too.
-            WriteListFile(DownloadedListFileName(),
-                          MergedList(ReadUpdateListText(DownloadedListFileName())));
+            const QByteArray Left = ReadUpdateListText(DownloadedListFileName());
+            if (const QByteArray Merged = MergedList(Left); Merged != Left)
+                WriteListFile(DownloadedListFileName(), Merged);
             AdoptDownloadedList();
         }
     }
