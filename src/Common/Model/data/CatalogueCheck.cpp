@@ -142,7 +142,9 @@ QString CatalogueLossFault(const std::vector<TCatalogueTable>& Before, const TSe
         const TCatalogueTable* New = FindTable(After, Old.Name);
         if (!New)
             return Format(u"Tabellen \"%s\" mangler", Old.Name);
-        for (const auto& [Name, Type] : Old.Columns) {
+        for (const auto& OldColumn : Old.Columns) {
+            const QString& Name = OldColumn.first;
+            const QString& Type = OldColumn.second;
             const auto Same =
                 std::find_if(New->Columns.begin(), New->Columns.end(), [&](const auto& Column) {
                     return Column.first.compare(Name, Qt::CaseInsensitive) == 0;
